@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the build and the tests need.
+# Works as root or through sudo; does nothing when everything is there.
+set -euo pipefail
+
+BUILD_PACKAGES=(
+    g++ cmake ninja-build pkg-config git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
+    qt6-5compat-dev qt6-multimedia-dev qt6-tools-dev libqt6sql6-sqlite libqt6svg6
+    libsqlite3-dev libusb-1.0-0-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
+    libsndfile1-dev libcurl4-openssl-dev libcpp-httplib-dev fonts-wqy-microhei
+)
+TEST_PACKAGES=(
+    libspandsp-dev libbcg729-dev poppler-utils sox espeak-ng xvfb xauth valgrind
+    libphonenumber-dev unzip
+)
+
+missing=()
+for package in "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
