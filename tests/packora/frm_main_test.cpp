@@ -236,6 +236,21 @@ TEST_F(FrmMainTest, RefusedFileShowsAnErrorAndWritesNothing)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST_F(FrmMainTest, FailedWriteShowsAnErrorAndKeepsTheList)
+{
+    const QString smil = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
+    const QString target = pathOf(QStringLiteral("taken"));
+    QDir().mkpath(target + QStringLiteral("/inside"));
+    browse({smil});
+
+    save(target);
+
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+    EXPECT_TRUE(m_dialogs->messages[0].text.contains(target));
+    EXPECT_EQ(listed(), QStringList{smil});
+}
+
 TEST_F(FrmMainTest, SavesAPictureOfTheWindow)
 {
     browse({QStringLiteral("/home/user/彩信/hello.smil"), QStringLiteral("/home/user/彩信/图片.jpg"),
