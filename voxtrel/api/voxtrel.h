@@ -13,6 +13,23 @@
 extern "C" {
 #endif
 
+/* One queued telephone event, as TV_GetEvent fills it (56 bytes). */
+typedef struct TelEvent {
+    int32_t type;
+    int32_t param;
+    char text[46];
+    uint8_t reserved[2];
+} TelEvent;
+
+#ifdef __cplusplus
+}
+static_assert(sizeof(TelEvent) == 56, "TelEvent is 56 bytes");
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* ---- Library frame ---- */
 
 /* Sets the soft-ready flag that every readiness test reads; returns value. */
