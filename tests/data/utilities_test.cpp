@@ -8,6 +8,7 @@
 #include "data/timestamp.h"
 #include "tests/support/home_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -274,6 +275,24 @@ TEST(Captions, TablesPairUp)
     EXPECT_EQ(CustomerFieldColumns.last(), QStringLiteral("zdysj3"));
     EXPECT_EQ(GoodsFieldColumns.at(GoodsFieldCaptions.indexOf(QStringLiteral("商品进价"))),
               QStringLiteral("jhdj"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Version, FourDecimalParts)
+{
+    const QString saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.10.3"));
+    EXPECT_EQ(GetAppVersionText(), QStringLiteral("2.10.3.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3.4"));
+    EXPECT_EQ(GetAppVersionText(), QStringLiteral("1.2.3.4"));
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_EQ(GetAppVersionText(), QString());
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3.4.5"));
+    EXPECT_EQ(GetAppVersionText(), QString());
+    QCoreApplication::setApplicationVersion(saved);
 }
 
 } // namespace
