@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/money.h"
+
+#include <QString>
+
+#include <array>
+
+// The program-wide values that the login sets and every area reads. One instance, so
+// tests can put it back to its start state with `Globals = TelvoroGlobals{}`.
+struct TelvoroGlobals {
+    // The program's home folder, always with a trailing "/".
+    QString AppPath;
+    // The first parameter "d": numbered step messages during login and checkout.
+    bool DebugSteps = false;
+
+    QString SmsAccount;
+    QString SmsPassword;
+    QString MainConnectionString;
+    QString CurrentOperator;
+    // Rights 1 to 43 of the operator's group; index 0 unused.
+    std::array<bool, 44> OperatorRights{};
+    // True once the main window has been shown; rights and the operation log apply from then.
+    bool SessionStarted = false;
+
+    QString SmsSignature;
+    QString TriggerSignature;
+    int SmsPartLength = 70;
+    qint64 SmsBalance = 0;
+    qint64 TriggerSmsBalance = 0;
+    int PointsFactor = 1;
+};
+
+inline TelvoroGlobals Globals;

@@ -1,0 +1,55 @@
+#include "app/startup.h"
+
+#include "app/TFmMain.h"
+#include "app/app_path.h"
+#include "app/globals.h"
+#include "app/single_instance.h"
+#include "data/TDataModule1.h"
+#include "data/TdmSMS.h"
+#include "data/process_formats.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int RunTelvoro(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    FixProcessFormats();
+
+    const QStringList arguments = QApplication::arguments();
+    Globals.AppPath = ResolveAppPath(arguments);
+    const QStringList parameters = ProgramParameters(arguments);
+    Globals.DebugSteps = !parameters.isEmpty() && parameters.first() == QLatin1String("d");
+
+    if (!EnsurePrivateFolder(Globals.AppPath)) {
+        std::fprintf(stderr, "telvoro: cannot create the home folder %s\n",
+                     qPrintable(Globals.AppPath));
+        return 1;
+    }
+
+    SingleInstance instance(Globals.AppPath);
+    if (!instance.acquire()) {
+        instance.askRunningToRaise();
+        return 0;
+    }
+    instance.setRaiseHandler([] {
+        if (FmMain && FmMain->isVisible())
+            FmMain->bringToFront();
+    });
+
+    QApplication::setApplicationName(QStringLiteral("telvoro"));
+    QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
+
+    TdmSMS dataModule;
+    dmSMS = &dataModule;
+    TFmMain mainWindow;
+    FmMain = &mainWindow;
+    TDataModule1 secondDataModule;
+    DataModule1 = &secondDataModule;
+
+    if (!mainWindow.loginAccepted())
+        return 0;
+    mainWindow.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,105 @@
+#include "platform/vcl/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace vcl {
+namespace {
+
+class QtDialogService final : public DialogService {
+public:
+    Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
+                      Icon icon) override
+    {
+        QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons),
+                        QApplication::activeWindow());
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return Answer::Ok;
+        }
+    }
+
+    int showModal(QDialog *form) override { return form->exec(); }
+
+private:
+    static QMessageBox::Icon toQtIcon(Icon icon)
+    {
+        switch (icon) {
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Error:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::None:
+            break;
+        }
+        return QMessageBox::NoIcon;
+    }
+
+    static QMessageBox::StandardButtons toQtButtons(Buttons buttons)
+    {
+        switch (buttons) {
+        case Buttons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case Buttons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case Buttons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case Buttons::Ok:
+            break;
+        }
+        return QMessageBox::Ok;
+    }
+};
+
+QtDialogService g_qtService;
+DialogService *g_service = nullptr;
+
+} // namespace
+
+DialogService &dialogs()
+{
+    return g_service ? *g_service : g_qtService;
+}
+
+void setDialogService(DialogService *service)
+{
+    g_service = service;
+}
+
+Answer MessageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon)
+{
+    return dialogs().messageBox(text, caption, buttons, icon);
+}
+
+void ShowMessage(const QString &text)
+{
+    dialogs().messageBox(text, QApplication::applicationDisplayName(), Buttons::Ok, Icon::None);
+}
+
+bool Confirm(const QString &text, const QString &caption)
+{
+    return dialogs().messageBox(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+
+void ShowError(const QString &text, const QString &caption)
+{
+    dialogs().messageBox(text, caption, Buttons::Ok, Icon::Error);
+}
+
+int ShowModal(QDialog *form)
+{
+    return dialogs().showModal(form);
+}
+
+} // namespace vcl

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// The one road to message boxes, confirmations and modal forms. Forms never call
+// QMessageBox or QDialog::exec directly, so tests can script every answer.
+namespace vcl {
+
+// The system's fixed captions.
+inline const QString CaptionNotice = QStringLiteral("提示");
+inline const QString CaptionError = QStringLiteral("错误");
+inline const QString CaptionQuestion = QStringLiteral("询问");
+inline const QString CaptionNoticeInfo = QStringLiteral("提示信息");
+inline const QString CaptionSystem = QStringLiteral("系统提示");
+inline const QString CaptionWarning = QStringLiteral("警告");
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
+                              Icon icon) = 0;
+    // Runs the form modally and returns its result code (QDialog::Accepted, Rejected...).
+    virtual int showModal(QDialog *form) = 0;
+};
+
+// The service in force; the real one shows Qt dialogs.
+DialogService &dialogs();
+// Installs another service (tests); nullptr puts the real one back.
+void setDialogService(DialogService *service);
+
+Answer MessageBox(const QString &text, const QString &caption = CaptionNotice,
+                  Buttons buttons = Buttons::Ok, Icon icon = Icon::Information);
+// The plain notice dialog; it carries the application's title as caption.
+void ShowMessage(const QString &text);
+// Yes/No question; true for Yes.
+bool Confirm(const QString &text, const QString &caption = CaptionQuestion);
+void ShowError(const QString &text, const QString &caption = CaptionError);
+int ShowModal(QDialog *form);
+
+} // namespace vcl

@@ -1,0 +1,64 @@
+#include "platform/vcl/scripted_dialogs.h"
+
+#include <QDialog>
+
+namespace vcl {
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    setDialogService(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    if (&dialogs() == this)
+        setDialogService(nullptr);
+}
+
+Answer ScriptedDialogs::messageBox(const QString &text, const QString &caption, Buttons buttons,
+                                   Icon icon)
+{
+    m_shown.append({text, caption, buttons, icon});
+    Answer answer = m_defaultAnswer;
+    if (!m_answers.empty()) {
+        answer = m_answers.front();
+        m_answers.pop_front();
+    }
+    // An answer the box cannot give falls back to the box's first button.
+    const bool yesNo = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel;
+    if (yesNo && answer == Answer::Ok)
+        return Answer::Yes;
+    if (!yesNo && (answer == Answer::Yes || answer == Answer::No))
+        return answer == Answer::Yes ? Answer::Ok : Answer::Cancel;
+    return answer;
+}
+
+int ScriptedDialogs::showModal(QDialog *form)
+{
+    ++m_modalCount;
+    ModalHandler handler = m_defaultModal;
+    if (!m_modalHandlers.empty()) {
+        handler = std::move(m_modalHandlers.front());
+        m_modalHandlers.pop_front();
+    }
+    if (!handler)
+        return QDialog::Rejected;
+    const int result = handler(form);
+    form->setResult(result);
+    return result;
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList result;
+    for (const Shown &shown : m_shown)
+        result.append(shown.text);
+    return result;
+}
+
+bool ScriptedDialogs::wasShown(const QString &text) const
+{
+    return texts().contains(text);
+}
+
+} // namespace vcl

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/vcl/dialogs.h"
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+namespace vcl {
+
+// Stand-in for the dialogs: records every message, answers from a script and never blocks.
+class ScriptedDialogs final : public DialogService {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        Buttons buttons;
+        Icon icon;
+    };
+    using ModalHandler = std::function<int(QDialog *)>;
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
+                      Icon icon) override;
+    int showModal(QDialog *form) override;
+
+    // The next answers, in order; afterwards the default answer.
+    void queueAnswer(Answer answer) { m_answers.push_back(answer); }
+    void setDefaultAnswer(Answer answer) { m_defaultAnswer = answer; }
+    // What the next modal forms do, in order; afterwards the default handler (Rejected).
+    void queueModal(ModalHandler handler) { m_modalHandlers.push_back(std::move(handler)); }
+    void setDefaultModal(ModalHandler handler) { m_defaultModal = std::move(handler); }
+
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    bool wasShown(const QString &text) const;
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    QString lastCaption() const
+    {
+        return m_shown.isEmpty() ? QString() : m_shown.last().caption;
+    }
+    int modalCount() const { return m_modalCount; }
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<Shown> m_shown;
+    std::deque<Answer> m_answers;
+    Answer m_defaultAnswer = Answer::Ok;
+    std::deque<ModalHandler> m_modalHandlers;
+    ModalHandler m_defaultModal;
+    int m_modalCount = 0;
+};
+
+} // namespace vcl

@@ -1,0 +1,97 @@
+#include "app/TFmMain.h"
+#include "app/app_path.h"
+#include "app/login_seam.h"
+#include "app/single_instance.h"
+#include "tests/support/home_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+using StartUp = HomeFixture;
+
+TEST_F(StartUp, RefusedLoginNeverShowsTheMainWindow)
+{
+    int logins = 0;
+    setLoginProcedure([&](TFmMain *) {
+        ++logins;
+        return false;
+    });
+    TFmMain window;
+    setLoginProcedure(nullptr);
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(window.loginAccepted());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("QuenlowCRM管理系统")));
+}
+
+TEST_F(StartUp, HomeFolderAndParameters)
+{
+    const QString home = homePath(QStringLiteral("a/b"));
+    const QStringList arguments = {QStringLiteral("telvoro"), QStringLiteral("--home"), home,
+                                   QStringLiteral("d")};
+    EXPECT_EQ(ResolveAppPath(arguments), home + u'/');
+    EXPECT_EQ(ProgramParameters(arguments), QStringList{QStringLiteral("d")});
+    EXPECT_EQ(ProgramParameters({QStringLiteral("telvoro"), QStringLiteral("D")}).first(),
+              QStringLiteral("D"));
+
+    ASSERT_TRUE(EnsurePrivateFolder(home));
+    const QFileDevice::Permissions permissions = QFile::permissions(home);
+    EXPECT_TRUE(permissions.testFlag(QFileDevice::WriteOwner));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(permissions & others, QFileDevice::Permissions());
+}
+
+TEST_F(StartUp, SecondInstanceAsksTheFirstToComeForward)
+{
+    SingleInstance first(Globals.AppPath);
+    ASSERT_TRUE(first.acquire());
+    bool raised = false;
+    first.setRaiseHandler([&] { raised = true; });
+
+    SingleInstance second(Globals.AppPath);
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(second.askRunningToRaise());
+    QDeadlineTimer deadline(5000);
+    while (!raised && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(raised);
+}
+
+TEST_F(StartUp, TwoProcessesOnOneHomeLeaveOneRunning)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QStringList arguments = {QStringLiteral("--home"), Globals.AppPath};
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(TELVORO_BINARY), arguments);
+    ASSERT_TRUE(first.waitForStarted());
+    // The first instance holds its lock once it is ready to answer.
+    QDeadlineTimer ready(15000);
+    while (!QFile::exists(homePath(QStringLiteral("Quenlowcl.lock"))) && !ready.hasExpired())
+        first.waitForFinished(50);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().constData();
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(TELVORO_BINARY), arguments);
+    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    EXPECT_FALSE(first.waitForFinished(500));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    if (!first.waitForFinished(5000))
+        first.kill();
+}
+
+} // namespace

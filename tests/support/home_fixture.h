@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/globals.h"
+#include "platform/vcl/clock.h"
+#include "platform/vcl/scripted_dialogs.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Each test gets its own home folder as AppPath, fresh globals, scripted dialogs and a
+// clock it sets by hand.
+class HomeFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A path under the test's home folder.
+    QString homePath(const QString &relative = QString()) const;
+
+    QTemporaryDir m_home;
+    vcl::ScriptedDialogs m_dialogs;
+    vcl::ManualClock m_clock;
+};
