@@ -163,11 +163,12 @@ int DtmfDetector::DetectDtmf(const float *samples, int count)
     const size_t held = m_remainder.size() + static_cast<size_t>(count);
     try {
         m_work.resize(held);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         return 0;
     }
     std::copy(m_remainder.begin(), m_remainder.end(), m_work.begin());
-    std::copy(samples, samples + count, m_work.begin() + static_cast<ptrdiff_t>(m_remainder.size()));
+    const auto newSamples = m_work.begin() + static_cast<ptrdiff_t>(m_remainder.size());
+    std::copy(samples, samples + count, newSamples);
 
     int found = 0;
     size_t position = 0;
@@ -180,11 +181,10 @@ int DtmfDetector::DetectDtmf(const float *samples, int count)
         position += step;
     }
 
-    // The remainder never needs to grow beyond what the work array already holds.
+    // The tail of the work array becomes the remainder; no allocation after the resize above.
     const size_t kept = position < held ? held - position : 0;
-    m_remainder.resize(kept);
-    std::copy(m_work.begin() + static_cast<ptrdiff_t>(held - kept), m_work.end(),
-              m_remainder.begin());
+    m_work.erase(m_work.begin(), m_work.begin() + static_cast<ptrdiff_t>(held - kept));
+    m_remainder.swap(m_work);
 
     if (found < DigitTextSize)
         m_digits[found] = 0;
