@@ -1,0 +1,266 @@
+#include "packora/frm_main.h"
+
+#include "tests/packora/package_fixture.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <deque>
+
+namespace {
+
+using packora::DialogRunner;
+
+struct ShownMessage {
+    QString caption;
+    QString text;
+    DialogRunner::MessageKind kind;
+};
+
+// Answers the choosers from a script and keeps every message shown.
+class ScriptedDialogs : public DialogRunner {
+public:
+    QStringList runFileDialog(QFileDialog& dialog) override
+    {
+        openedDialogs.append(dialog.objectName());
+        if (answers.empty()) {
+            return {};
+        }
+        QStringList answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    void showMessage(QWidget*, const QString& caption, const QString& text,
+                     MessageKind kind) override
+    {
+        messages.push_back({caption, text, kind});
+    }
+
+    std::deque<QStringList> answers;
+    QStringList openedDialogs;
+    std::vector<ShownMessage> messages;
+};
+
+class FrmMainTest : public PackageFolderTest {
+protected:
+    FrmMainTest()
+    {
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        m_window = std::make_unique<TFrmMain>(std::move(dialogs));
+    }
+
+    template <typename Widget>
+    Widget* child(const char* name) const
+    {
+        auto* widget = m_window->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void click(const char* button) { child<QPushButton>(button)->click(); }
+
+    void browse(const QStringList& chosen)
+    {
+        m_dialogs->answers.push_back(chosen);
+        click("Button1");
+    }
+
+    void save(const QString& target)
+    {
+        m_dialogs->answers.push_back({target});
+        click("Button16");
+    }
+
+    QStringList listed() const
+    {
+        QStringList rows;
+        const auto* list = child<QListWidget>("ListBox1");
+        for (int row = 0; row < list->count(); ++row) {
+            rows.append(list->item(row)->text());
+        }
+        EXPECT_EQ(rows, m_window->fileList().paths());
+        return rows;
+    }
+
+    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<TFrmMain> m_window;
+};
+
+TEST_F(FrmMainTest, WindowHasItsLayoutCaptionsAndDialogs)
+{
+    EXPECT_EQ(m_window->objectName(), QStringLiteral("FrmMain"));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Kvp生成器"));
+    EXPECT_EQ(m_window->minimumSize(), QSize(576, 508));
+    EXPECT_EQ(m_window->maximumSize(), QSize(576, 508));
+    EXPECT_FALSE(m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    struct ButtonCase {
+        const char* name;
+        const char* caption;
+        int left;
+    };
+    const ButtonCase buttons[] = {
+        {"Button1", "浏览", 21},
+        {"Btnremove", "移除", 102},
+        {"BtnClear", "清除", 181},
+        {"Button16", "保存", 262},
+    };
+    for (const ButtonCase& button : buttons) {
+        auto* widget = child<QPushButton>(button.name);
+        EXPECT_EQ(widget->text(), QString::fromUtf8(button.caption)) << button.name;
+        EXPECT_EQ(widget->geometry(), QRect(button.left, 9, 75, 25)) << button.name;
+        EXPECT_EQ(widget->parent()->objectName(), QStringLiteral("Panel1")) << button.name;
+    }
+    EXPECT_EQ(child<QPushButton>("Button1")->nextInFocusChain(), child<QPushButton>("BtnClear"));
+    EXPECT_EQ(child<QPushButton>("BtnClear")->nextInFocusChain(),
+              child<QPushButton>("Btnremove"));
+    EXPECT_EQ(child<QPushButton>("Btnremove")->nextInFocusChain(),
+              child<QPushButton>("Button16"));
+
+    EXPECT_EQ(child<QLabel>("Label1")->text(),
+              QStringLiteral("说明：本程序把彩信SMIL文件及SMIL中引用文件打包成一个Kvp文件以便发送"));
+    EXPECT_EQ(child<QLabel>("Label2")->text(),
+              QStringLiteral("请输入 SMIL及引用文件地址，顺序没有关系，有几个文件输入几个"));
+
+    m_window->show();
+    EXPECT_EQ(child<QWidget>("Panel1")->geometry(), QRect(0, 0, 576, 41));
+    EXPECT_EQ(child<QWidget>("Panel2")->geometry(), QRect(0, 41, 576, 56));
+    EXPECT_EQ(child<QListWidget>("ListBox1")->geometry(), QRect(0, 97, 576, 411));
+    EXPECT_EQ(child<QListWidget>("ListBox1")->selectionMode(),
+              QAbstractItemView::ExtendedSelection);
+
+    auto* open = child<QFileDialog>("OpenDialog1");
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(open->nameFilters(), QStringList{QStringLiteral("所有文件(*.*) (*)")});
+    auto* saveDialog = child<QFileDialog>("SaveDialog1");
+    EXPECT_EQ(saveDialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(saveDialog->defaultSuffix(), QStringLiteral("kvp"));
+    EXPECT_EQ(saveDialog->nameFilters(), QStringList{QStringLiteral("KVP(*.kvp)")});
+    EXPECT_TRUE(saveDialog->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(FrmMainTest, BrowseAddsEachNewPathInSortedOrder)
+{
+    browse({QStringLiteral("/m/c.jpg"), QStringLiteral("/m/a.smil")});
+    browse({QStringLiteral("/M/A.SMIL"), QStringLiteral("/m/b.amr"), QStringLiteral("/m/c.jpg")});
+    browse({});  // cancelled
+    EXPECT_EQ(m_dialogs->openedDialogs, QStringList(3, QStringLiteral("OpenDialog1")));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("/m/a.smil"), QStringLiteral("/m/b.amr"),
+                                     QStringLiteral("/m/c.jpg")}));
+    EXPECT_TRUE(m_dialogs->messages.empty());
+}
+
+TEST_F(FrmMainTest, RemoveTakesExactlyTheSelectedEntriesAndClearTakesAll)
+{
+    browse({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"),
+            QStringLiteral("/d")});
+    auto* list = child<QListWidget>("ListBox1");
+
+    click("Btnremove");
+    EXPECT_EQ(listed().size(), 4);
+
+    list->item(0)->setSelected(true);
+    list->item(2)->setSelected(true);
+    list->item(3)->setSelected(true);
+    click("Btnremove");
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("/b")});
+
+    click("BtnClear");
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(FrmMainTest, SaveWritesTheListedFilesAndSaysSo)
+{
+    const QString media = writeFile(QStringLiteral("media/b.jpg"), QByteArray("JP"));
+    const QString smil = writeFile(QStringLiteral("media/a.smil"), QByteArray("xyz"));
+    const QString target = writeFile(QStringLiteral("out.kvp"), QByteArray("old content"));
+    browse({media, smil});
+
+    save(target);
+
+    EXPECT_EQ(readFile(target), QByteArray("a.smil\0\3\0\0\0xyzb.jpg\0\2\0\0\0JP", 26));
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].caption, QStringLiteral("Kvp生成器"));
+    EXPECT_EQ(m_dialogs->messages[0].text, QStringLiteral("保存成功"));
+    EXPECT_EQ(m_dialogs->openedDialogs.last(), QStringLiteral("SaveDialog1"));
+    EXPECT_EQ(listed(), (QStringList{smil, media}));
+}
+
+TEST_F(FrmMainTest, MissingFileIsReportedAndTheOldPackageKept)
+{
+    const QString smil = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
+    const QString gone = writeFile(QStringLiteral("b.jpg"), QByteArray("JP"));
+    const QString target = writeFile(QStringLiteral("out.kvp"), QByteArray("old content"));
+    browse({smil, gone});
+    QFile::remove(gone);
+
+    save(target);
+
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].text,
+              QStringLiteral("文件:") + gone + QStringLiteral("不存在"));
+    EXPECT_EQ(readFile(target), QByteArray("old content"));
+    EXPECT_EQ(listed(), (QStringList{smil, gone}));
+}
+
+TEST_F(FrmMainTest, EmptyListOrCancelledSaveWritesNothingAndSaysNothing)
+{
+    const QString target = pathOf(QStringLiteral("out.kvp"));
+    save(target);
+    EXPECT_FALSE(QFile::exists(target));
+
+    browse({pathOf(QStringLiteral("missing.smil"))});
+    click("Button16");  // the chooser is cancelled: the list is not looked at
+    EXPECT_TRUE(m_dialogs->messages.empty());
+    EXPECT_EQ(m_dialogs->openedDialogs.count(QStringLiteral("SaveDialog1")), 2);
+}
+
+TEST_F(FrmMainTest, RefusedFileShowsAnErrorAndWritesNothing)
+{
+    const QString big = writeFile(QStringLiteral("big.bin"), QByteArray());
+    QFile file(big);
+    ASSERT_TRUE(file.resize(Q_INT64_C(0x100000000)));
+    const QString target = pathOf(QStringLiteral("out.kvp"));
+    browse({big});
+
+    save(target);
+
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+    EXPECT_TRUE(m_dialogs->messages[0].text.contains(big));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(FrmMainTest, FailedWriteShowsAnErrorAndKeepsTheList)
+{
+    const QString smil = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
+    const QString target = pathOf(QStringLiteral("taken"));
+    QDir().mkpath(target + QStringLiteral("/inside"));
+    browse({smil});
+
+    save(target);
+
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+    EXPECT_TRUE(m_dialogs->messages[0].text.contains(target));
+    EXPECT_EQ(listed(), QStringList{smil});
+}
+
+TEST_F(FrmMainTest, SavesAPictureOfTheWindow)
+{
+    browse({QStringLiteral("/home/user/彩信/hello.smil"), QStringLiteral("/home/user/彩信/图片.jpg"),
+            QStringLiteral("/home/user/彩信/sound.amr"), QStringLiteral("/home/user/彩信/text.txt")});
+    child<QListWidget>("ListBox1")->item(1)->setSelected(true);
+    m_window->show();
+    const QPixmap picture = m_window->grab();
+    EXPECT_EQ(picture.size() / picture.devicePixelRatio(), QSize(576, 508));
+    const QString path = QStringLiteral(PACKORA_PICTURE_DIR "/packora_window.png");
+    EXPECT_TRUE(picture.save(path, "PNG")) << qPrintable(path);
+}
+
+}  // namespace
