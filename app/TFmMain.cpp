@@ -4,13 +4,26 @@
 #include "app/login_seam.h"
 #include "app/main_window_services.h"
 #include "app/main_window_skins.h"
+#include "app/public_config.h"
+#include "app/rights.h"
+#include "app/sms_config.h"
+#include "app/system_options.h"
+#include "data/base64.h"
+#include "data/ini_file.h"
+#include "data/lunar_calendar.h"
+#include "data/password_hash.h"
+#include "data/timestamp.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStyle>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -250,6 +263,7 @@ void TFmMain::buildTimers()
     Timer4 = makeTimer("Timer4", 1000);
     connect(Timer4, &QTimer::timeout, this, &TFmMain::Timer4Timer);
     Timer4->start();
+    Timer4Timer();
     // Filled by the areas that own them.
     tmrCheckDayAlert = makeTimer("tmrCheckDayAlert", 1000);
     tmrRcvMsg = makeTimer("tmrRcvMsg", 60000);
@@ -335,8 +349,8 @@ void TFmMain::FormCreate()
     Globals.MemberAreaLocked = true;
     Globals.TextAlertCount = 0;
     Globals.SendMode = QStringLiteral("pt");
-    LoadReceiptStyle();
-    LoadScannerOnlyOption();
+    Globals.ReceiptStyle = LoadReceiptStyle();
+    Globals.ScannerOnly = LoadScannerOnlyOption();
     ReadSystemOptions();
 
     Services().SetupVoiceBox(*this);
@@ -378,6 +392,8 @@ void TFmMain::FormShow()
 {
     if (Globals.SmsAccount.isEmpty() || Globals.SmsPassword.isEmpty() || m_formShown)
         return;
+    Globals.PrinterSettings = LoadPrinterSettingValues();
+    Globals.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
     read_hyglmm();
     Panel5->setVisible(Globals.MemberAreaLockOn);
     m_formShown = true;
@@ -409,6 +425,35 @@ void TFmMain::FormShow()
     chkAlertOnStart->setChecked(true);
 
     Globals.SessionStarted = true;
+}
+
+void TFmMain::ReadSystemOptions()
+{
+    Globals.SystemOptions = ReadSystemOptionValues();
+    Globals.HideNumbers = Globals.SystemOptions.HideNumbers.trimmed() == QLatin1String("1");
+}
+
+void TFmMain::read_hyglmm()
+{
+    IniFile ini(SystemIniPath());
+    const QString stored = ini.readString(QStringLiteral("system"), QStringLiteral("hyglmm"),
+                                          QString())
+                               .trimmed();
+    if (stored.isEmpty() || IsPasswordHash(stored)) {
+        Globals.MemberAreaPassword = stored;
+        return;
+    }
+    // An older file keeps the password as Base64: replace it by its hash at once.
+    write_hyglmm(Base64Decode(stored));
+}
+
+void TFmMain::write_hyglmm(const QString &value)
+{
+    Globals.MemberAreaPassword = value.isEmpty() ? QString() : HashPassword(value);
+    IniFile ini(SystemIniPath());
+    ini.writeString(QStringLiteral("system"), QStringLiteral("hyglmm"),
+                    Globals.MemberAreaPassword);
+    ini.updateFile();
 }
 
 void TFmMain::ShowOptions()

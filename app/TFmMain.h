@@ -41,6 +41,7 @@ public:
     void ShowOptions();
     void SaveSmsConfig();
     void ApplySkin(int index);
+    void ReadSystemOptions();
     void read_hyglmm();
     void write_hyglmm(const QString &value);
 

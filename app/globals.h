@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/system_options.h"
 #include "data/money.h"
 
 #include <QString>
@@ -40,6 +41,13 @@ struct TelvoroGlobals {
     bool MemberAreaLocked = true;
     bool MemberAreaLockOn = false;
     QString MemberAreaPassword;
+    // Options of system.ini read at creation and at the first show.
+    int ReceiptStyle = 2;
+    int ScannerOnly = 0;
+    SystemOptionValues SystemOptions;
+    PrinterSettingValues PrinterSettings;
+    bool HideNumbers = false;
+    bool ShowPointsCommandsHidden = false;
     // The provider's service numbers shown in the main window's caption.
     QString ServiceHotline;
 };

@@ -38,6 +38,11 @@ MainWindowServices &Services()
     return services;
 }
 
+void ResetMainWindowServices()
+{
+    Services() = makeDefaults();
+}
+
 void AddMainWindowExtension(MainWindowExtension extension)
 {
     extensions().push_back(std::move(extension));

@@ -28,6 +28,8 @@ struct MainWindowServices {
 };
 
 MainWindowServices &Services();
+// Puts every service back to its missing-service behaviour (tests).
+void ResetMainWindowServices();
 
 // An area's part of the main window: it adds its controls to the pages it owns and connects
 // its handlers and timers. Runs once per window, before the window's creation handler.
