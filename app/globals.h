@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/system_options.h"
 #include "data/money.h"
 
 #include <QString>
@@ -29,6 +30,26 @@ struct TelvoroGlobals {
     qint64 SmsBalance = 0;
     qint64 TriggerSmsBalance = 0;
     int PointsFactor = 1;
+
+    // The main window's shared flags.
+    bool MemberViewOnly = false;
+    int CardReaderHandle = -100;
+    bool IsSimulatedCall = false;
+    int TextAlertCount = 0;
+    QString SendMode = QStringLiteral("pt");
+    // The member page starts locked behind the member-area password (a salted hash).
+    bool MemberAreaLocked = true;
+    bool MemberAreaLockOn = false;
+    QString MemberAreaPassword;
+    // Options of system.ini read at creation and at the first show.
+    int ReceiptStyle = 2;
+    int ScannerOnly = 0;
+    SystemOptionValues SystemOptions;
+    PrinterSettingValues PrinterSettings;
+    bool HideNumbers = false;
+    bool ShowPointsCommandsHidden = false;
+    // The provider's service numbers shown in the main window's caption.
+    QString ServiceHotline;
 };
 
 inline TelvoroGlobals Globals;

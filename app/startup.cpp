@@ -2,6 +2,7 @@
 
 #include "app/TFmMain.h"
 #include "app/app_path.h"
+#include "app/area_extensions.h"
 #include "app/globals.h"
 #include "app/single_instance.h"
 #include "data/TDataModule1.h"
@@ -39,8 +40,10 @@ int RunTelvoro(int argc, char *argv[])
     });
 
     QApplication::setApplicationName(QStringLiteral("telvoro"));
+    QApplication::setApplicationVersion(QStringLiteral(TELVORO_VERSION));
     QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
 
+    RegisterAreaExtensions();
     TdmSMS dataModule;
     dmSMS = &dataModule;
     TFmMain mainWindow;
