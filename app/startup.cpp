@@ -7,7 +7,11 @@
 #include "app/single_instance.h"
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
+#include "data/database_error.h"
+#include "data/database_files.h"
 #include "data/process_formats.h"
+#include "platform/vcl/clock.h"
+#include "platform/vcl/dialogs.h"
 
 #include <QApplication>
 
@@ -34,6 +38,14 @@ int RunTelvoro(int argc, char *argv[])
         instance.askRunningToRaise();
         return 0;
     }
+    // Only the running instance makes the templates from which accounts are made.
+    try {
+        database_files::EnsureTemplates(Globals.AppPath, vcl::Now());
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+        return 1;
+    }
+
     instance.setRaiseHandler([] {
         if (FmMain && FmMain->isVisible())
             FmMain->bringToFront();
