@@ -5,6 +5,7 @@
 #include "app/area_extensions.h"
 #include "app/globals.h"
 #include "app/single_instance.h"
+#include "app/sms_config.h"
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
@@ -14,6 +15,7 @@
 #include "platform/vcl/dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -41,6 +43,10 @@ int RunTelvoro(int argc, char *argv[])
     // Only the running instance makes the templates from which accounts are made.
     try {
         database_files::EnsureTemplates(Globals.AppPath, vcl::Now());
+        // The account settings template: every key at its default.
+        const QString configTemplate = Globals.AppPath + QStringLiteral("config.ini");
+        if (!QFile::exists(configTemplate))
+            TSMSConfig().SaveToFile(configTemplate);
     } catch (const DatabaseError &error) {
         vcl::ShowError(error.message());
         return 1;
