@@ -1,5 +1,6 @@
 #include "app/TFmMain.h"
 
+#include "app/custom_field_menu.h"
 #include "app/globals.h"
 #include "app/login_seam.h"
 #include "app/main_window_services.h"
@@ -216,6 +217,9 @@ void TFmMain::buildMenus()
     N28 = accountMenu->addAction(QStringLiteral("修改密码"));
     N28->setObjectName(QStringLiteral("N28"));
 
+    N9 = new QMenu(QStringLiteral("自定义字段"), this);
+    N9->setObjectName(QStringLiteral("N9"));
+
     helpMenu = bsSkinMainMenu1->addMenu(QStringLiteral("帮助"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
 }
@@ -396,6 +400,7 @@ void TFmMain::FormShow()
     Globals.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
     read_hyglmm();
     Panel5->setVisible(Globals.MemberAreaLockOn);
+    BuildCustomFieldMenu(N9);
     m_formShown = true;
     bsSkinPageControl1->setCurrentWidget(page(QStringLiteral("bsSkinTabSheet1")));
 

@@ -4,7 +4,8 @@
 #include "app/public_config.h"
 #include "app/sms_config.h"
 #include "data/ini_file.h"
-#include "tests/support/home_fixture.h"
+#include "tests/support/database_fixture.h"
+#include "app/custom_field_menu.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -223,6 +224,30 @@ TEST_F(MainWindowTest, SkinChangeWrapsAndIsRemembered)
     window.bsSkinButton10->click();
     EXPECT_EQ(SmsConfig.skinindex, 0);
     EXPECT_TRUE(window.actSkins[0]->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+class MainWindowDataTest : public DatabaseFixture {};
+
+TEST_F(MainWindowDataTest, CustomFieldMenuListsTheFieldsOfTheAccount)
+{
+    m_module->OpenDatabases();
+    m_module->ExecSql(QStringLiteral("insert into zdy (mc) values (?)"),
+                      {QStringLiteral(" 车牌'号 ")});
+    QMenu menu;
+    BuildCustomFieldMenu(&menu);
+    QStringList captions;
+    for (QAction *action : menu.actions())
+        captions.append(action->text());
+    EXPECT_TRUE(captions.contains(QStringLiteral("车牌'号")));
+    QString chosen;
+    Services().FieldMenuClick = [&](const QString &field) { chosen = field; };
+    menu.actions().last()->trigger();
+    EXPECT_EQ(chosen, QStringLiteral("车牌'号"));
+    ResetMainWindowServices();
 }
 
 } // namespace
