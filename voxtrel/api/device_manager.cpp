@@ -158,8 +158,10 @@ void DeviceManager::OnStatusFrame(const uint8_t *frame, const device::StatusInfo
     if (frame != nullptr)
         m_lastStatus.store(frame[0]);
     if (!present && info.failedReads > 0) {
-        m_eventQueue.Raise(TVE_DEVICE_REMOVED);
+        // Cleared before the event goes out, so a host that asks on receiving
+        // it already sees the box closed.
         m_boxOpen.store(0);
+        m_eventQueue.Raise(TVE_DEVICE_REMOVED);
     }
 }
 
