@@ -182,7 +182,7 @@ VOXTREL_EXPORT int TV_EnableDeviceWatchDog(int on);
 
 VOXTREL_EXPORT int TV_SetVolume(int volume, int target);
 VOXTREL_EXPORT int TV_GetVolume(int target);
-VOXTREL_EXPORT int TV_StartPlayFile(const char *path, int unused1, int unused2, int open, int loop, int volume, int seconds);
+VOXTREL_EXPORT int TV_StartPlayFile(const char *path, int, int, int open, int loop, int volume, int seconds);
 VOXTREL_EXPORT int TV_StartPlayFileVol(const char *path, int volume, int open_play, int loop);
 VOXTREL_EXPORT int TV_StartPlayFileVol2(const char *path, int volume, int open, int loop, int seconds);
 VOXTREL_EXPORT int TV_ModifyPlayFileVol(int stream, int volume);
