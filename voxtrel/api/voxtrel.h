@@ -270,6 +270,17 @@ VOXTREL_EXPORT int VS_GetSigFreq(const char *samples, int length);
 
 /* ---- DTMF and caller ID ---- */
 
+/* DTMF dominance ratio by level: 1 gives 0.6, 2 0.75, 3 0.85, 4 0.9, any
+   other value 0.5. Returns level. */
+VOXTREL_EXPORT int TV_SetCheckDTMFLevel(int level);
+/* DTMF minimum power := level and minimum equal blocks := second, each only
+   when above 0; the middle two are not used. Returns 0. */
+VOXTREL_EXPORT int TV_SetDTMFParam(int level, int unused1, int unused2, int second);
+/* As TV_SetDTMFParam with one unused argument. Returns 0. */
+VOXTREL_EXPORT int TV_SetDTMFParam2(int level, int unused, int second);
+/* Reads nothing; returns 0. */
+VOXTREL_EXPORT int TV_GetDTMFParam(int unused1, int unused2, int unused3);
+
 #ifdef __cplusplus
 }
 #endif
