@@ -119,8 +119,6 @@ int main(int argc, char **argv)
         return 1;
     }
     const QByteArray portsJson = simulator.portsJson().toUtf8();
-    std::printf("%s\n", portsJson.constData());
-    std::fflush(stdout);
     if (!portsFile.isEmpty()) {
         QSaveFile file(portsFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(portsJson + '\n') < 0
@@ -130,6 +128,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // Printed last: whoever reads the line may rely on the ports file being there.
+    std::printf("%s\n", portsJson.constData());
+    std::fflush(stdout);
 
     for (;;) {
         timespec wait{0, 200 * 1000 * 1000};
