@@ -14,8 +14,7 @@ public:
 
     virtual QString HelloWorld() = 0;
     virtual int BatchSend(const QString &CorpID, const QString &Pwd, const QString &Mobile,
-                          const QString &Content, const QString &Cell,
-                          const QString &SendTime) = 0;
+                          const QString &Content, const QString &Cell, const QString &SendTime) = 0;
     virtual QString GetReportFail(const QString &CorpID, const QString &Pwd,
                                   const QString &cell) = 0;
     virtual int Reg(const QString &CorpID, const QString &Pwd, const QString &CorpName,
@@ -33,21 +32,19 @@ public:
     virtual int ChargeUp(const QString &CorpID, const QString &Pwd, const QString &CardNo,
                          const QString &CardPwd) = 0;
     virtual QString AgentChangeAccount(const QString &LoginName, const QString &LoginPwd,
-                                       const QString &CorpID, int SmsBalance,
-                                       int MmsBalance) = 0;
+                                       const QString &CorpID, int SmsBalance, int MmsBalance) = 0;
     virtual QString BalanceMMS(const QString &CorpID, const QString &Pwd) = 0;
     virtual QString SendMMS(const QString &CorpID, const QString &Pwd, const QString &Mobile,
                             const QString &Base64Content, const QString &Title,
                             const QString &ExtCode, const QString &SendTime) = 0;
-    virtual QString BatchSendMMS(const QString &CorpID, const QString &Pwd,
-                                 const QString &Mobiles, const QString &Base64Content,
-                                 const QString &Title, const QString &ExtCode,
-                                 const QString &SendTime) = 0;
+    virtual QString BatchSendMMS(const QString &CorpID, const QString &Pwd, const QString &Mobiles,
+                                 const QString &Base64Content, const QString &Title,
+                                 const QString &ExtCode, const QString &SendTime) = 0;
     virtual QString GetReportFailMMS(const QString &CorpID, const QString &Pwd,
                                      const QString &cell) = 0;
     virtual QString GetMMS(const QString &CorpID, const QString &Pwd) = 0;
-    virtual QString ChargeUpMMS(const QString &CorpID, const QString &Pwd,
-                                const QString &CardNo, const QString &CardPwd) = 0;
+    virtual QString ChargeUpMMS(const QString &CorpID, const QString &Pwd, const QString &CardNo,
+                                const QString &CardPwd) = 0;
     virtual QString AgentMakeAccount(const QString &LoginName, const QString &LoginPwd,
                                      const QString &CorpName, const QString &LinkMan,
                                      const QString &Tel, const QString &Mobile,
@@ -56,18 +53,16 @@ public:
     virtual QString GetReportSMS(const QString &CorpID, const QString &Pwd) = 0;
     virtual QString GetReportMMS(const QString &CorpID, const QString &Pwd) = 0;
     virtual QString Send2(const QString &CorpID, const QString &Pwd, const QString &Mobile,
-                          const QString &Content, const QString &Cell,
-                          const QString &SendTime) = 0;
+                          const QString &Content, const QString &Cell, const QString &SendTime) = 0;
     virtual QString SendMMS2(const QString &CorpID, const QString &Pwd, const QString &Mobile,
                              const QString &Base64Content, const QString &Title,
                              const QString &ExtCode, const QString &SendTime) = 0;
     virtual QString BatchSend2(const QString &CorpID, const QString &Pwd, const QString &Mobile,
                                const QString &Content, const QString &Cell,
                                const QString &SendTime) = 0;
-    virtual QString BatchSendMMS2(const QString &CorpID, const QString &Pwd,
-                                  const QString &Mobiles, const QString &Base64Content,
-                                  const QString &Title, const QString &ExtCode,
-                                  const QString &SendTime) = 0;
+    virtual QString BatchSendMMS2(const QString &CorpID, const QString &Pwd, const QString &Mobiles,
+                                  const QString &Base64Content, const QString &Title,
+                                  const QString &ExtCode, const QString &SendTime) = 0;
 };
 
 // Makes a gateway proxy. With an empty Addr it posts to the first host's endpoint chosen now

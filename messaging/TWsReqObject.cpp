@@ -19,9 +19,7 @@ constexpr int RequestFailed = -2;
 
 } // namespace
 
-TWsReqObject::TWsReqObject() : TWsReqObject(GetLinkWSSoap(false))
-{
-}
+TWsReqObject::TWsReqObject() : TWsReqObject(GetLinkWSSoap(false)) {}
 
 TWsReqObject::TWsReqObject(std::shared_ptr<LinkWSSoap> gateway)
     : m_gateway(std::move(gateway)), m_firstSendRecorder(RecordFirstSendTime)
@@ -95,8 +93,8 @@ int TWsReqObject::SendSms(const QString &Mobile, const QString &Content, const Q
                 true);
 }
 
-int TWsReqObject::SendTriggerSms(const QString &Mobile, const QString &Content,
-                                 const QString &Cell, const QString &SendTime, QString &Msg)
+int TWsReqObject::SendTriggerSms(const QString &Mobile, const QString &Content, const QString &Cell,
+                                 const QString &SendTime, QString &Msg)
 {
     return send(GatewayState.TriggerAccount, GatewayState.TriggerPassword, Mobile, Content, Cell,
                 SendTime, Msg, true);

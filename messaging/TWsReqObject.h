@@ -43,7 +43,10 @@ public:
 
     // Marks the first send as saved and records its time through the recorder.
     void SaveFirstSendTime();
-    void setFirstSendRecorder(FirstSendRecorder recorder) { m_firstSendRecorder = std::move(recorder); }
+    void setFirstSendRecorder(FirstSendRecorder recorder)
+    {
+        m_firstSendRecorder = std::move(recorder);
+    }
 
     // The text a send code leaves in Msg; a null text for codes that leave Msg alone.
     static QString SendResultText(int code);

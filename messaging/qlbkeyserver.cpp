@@ -6,20 +6,19 @@ namespace {
 
 class Service1SoapProxy final : public Service1Soap {
 public:
-    explicit Service1SoapProxy(std::shared_ptr<SoapClient> client) : m_client(std::move(client))
-    {
-    }
+    explicit Service1SoapProxy(std::shared_ptr<SoapClient> client) : m_client(std::move(client)) {}
 
     QString CheckBkey(const QString &sendtxt) override
     {
-        return m_client->Invoke(QStringLiteral("CheckBkey"), {{QStringLiteral("sendtxt"), sendtxt}});
+        return m_client->Invoke(QStringLiteral("CheckBkey"),
+                                {{QStringLiteral("sendtxt"), sendtxt}});
     }
 
     QString getuserinfo(const QString &userid, const QString &userpsw) override
     {
-        return m_client->Invoke(QStringLiteral("getuserinfo"),
-                                {{QStringLiteral("userid"), userid},
-                                 {QStringLiteral("userpsw"), userpsw}});
+        return m_client->Invoke(
+            QStringLiteral("getuserinfo"),
+            {{QStringLiteral("userid"), userid}, {QStringLiteral("userpsw"), userpsw}});
     }
 
     QString getnewsinfo(int hownews) override

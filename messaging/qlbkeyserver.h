@@ -19,6 +19,5 @@ public:
 };
 
 // Makes an account-service proxy; the endpoint follows UseIpEndpoint at this moment.
-std::shared_ptr<Service1Soap> GetService1Soap(bool UseWSDL = false,
-                                              const QString &Addr = QString(),
+std::shared_ptr<Service1Soap> GetService1Soap(bool UseWSDL = false, const QString &Addr = QString(),
                                               std::shared_ptr<SoapClient> HTTPRIO = nullptr);

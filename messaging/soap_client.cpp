@@ -132,9 +132,7 @@ QString ReadSoapResult(const QByteArray &reply)
                                       : QStringLiteral("the reply holds no result"));
 }
 
-SoapClient::SoapClient(const QString &url) : m_url(url), m_beforeExecute(SoapBeforeExecute)
-{
-}
+SoapClient::SoapClient(const QString &url) : m_url(url), m_beforeExecute(SoapBeforeExecute) {}
 
 QString SoapClient::Invoke(const QString &operation, const SoapParameters &parameters)
 {
@@ -145,8 +143,7 @@ QString SoapClient::Invoke(const QString &operation, const SoapParameters &param
 
     const QByteArray body = BuildSoapRequest(operation, parameters);
     const QByteArray url = m_url.toUtf8();
-    const QByteArray action
-        = "SOAPAction: \"" + SoapNamespace.toUtf8() + operation.toUtf8() + '"';
+    const QByteArray action = "SOAPAction: \"" + SoapNamespace.toUtf8() + operation.toUtf8() + '"';
     std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
     if (!handle)
         throw SoapError(SoapError::Kind::Transport, QStringLiteral("no network handle"));
@@ -168,7 +165,8 @@ QString SoapClient::Invoke(const QString &operation, const SoapParameters &param
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // libcurl has no separate send and receive time-outs; the request as a whole may take
     // the three together, the connection alone no more than its own.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.ConnectMilliseconds));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(timeouts.ConnectMilliseconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(timeouts.ConnectMilliseconds) + timeouts.SendMilliseconds
                          + timeouts.ReceiveMilliseconds);

@@ -19,8 +19,7 @@ protected:
         m_object->setFirstSendRecorder([this] { ++m_recorded; });
     }
 
-    void fault(const QString &service, const QString &operation, const QString &mode,
-               int count = 1)
+    void fault(const QString &service, const QString &operation, const QString &mode, int count = 1)
     {
         FaultRule rule;
         rule.service = service;
@@ -49,9 +48,9 @@ TEST_F(WsReqObjectTest, SendDeliversChineseTextUnchangedAndRecordsTheFirstSendOn
 {
     const QString content = QStringLiteral("您好，新品到店，欢迎光临！【测试店】");
     QString message;
-    EXPECT_EQ(m_object->SendSmsBatch(QStringLiteral("13800000001,13800000002"), content, {}, {},
-                                     message),
-              0);
+    EXPECT_EQ(
+        m_object->SendSmsBatch(QStringLiteral("13800000001,13800000002"), content, {}, {}, message),
+        0);
     EXPECT_EQ(message, QStringLiteral("发送成功。"));
     const QJsonArray sent = m_simulator->sent();
     ASSERT_EQ(sent.size(), 2);
@@ -59,8 +58,12 @@ TEST_F(WsReqObjectTest, SendDeliversChineseTextUnchangedAndRecordsTheFirstSendOn
     EXPECT_EQ(sent[1].toObject().value(u"mobile").toString(), QStringLiteral("13800000002"));
     EXPECT_EQ(balanceOf(MainAccount), 98);
     // The content check saw the same text as the gateway.
-    EXPECT_EQ(logOf(QStringLiteral("CheckBkey"))[0].toObject().value(u"params").toObject()
-                  .value(u"sendtxt").toString(),
+    EXPECT_EQ(logOf(QStringLiteral("CheckBkey"))[0]
+                  .toObject()
+                  .value(u"params")
+                  .toObject()
+                  .value(u"sendtxt")
+                  .toString(),
               content);
     EXPECT_TRUE(GatewayState.FirstSendSaved);
     EXPECT_EQ(m_recorded, 1);
@@ -88,30 +91,96 @@ TEST_F(WsReqObjectTest, GatewayRefusalsGiveTheirCodesAndTexts)
         QString message;
     };
     const QList<Case> cases = {
-        {MainAccount, QStringLiteral("wrong"), QStringLiteral("13800000001"), text, {}, {}, -3,
+        {MainAccount,
+         QStringLiteral("wrong"),
+         QStringLiteral("13800000001"),
+         text,
+         {},
+         {},
+         -3,
          QStringLiteral("帐号或者密码错误。")},
-        {QStringLiteral("v999"), MainPassword, QStringLiteral("13800000001"), text, {}, {}, -3,
+        {QStringLiteral("v999"),
+         MainPassword,
+         QStringLiteral("13800000001"),
+         text,
+         {},
+         {},
+         -3,
          QStringLiteral("帐号或者密码错误。")},
-        {MainAccount, MainPassword, numbers.join(u','), text, {}, {}, -4,
+        {MainAccount,
+         MainPassword,
+         numbers.join(u','),
+         text,
+         {},
+         {},
+         -4,
          QStringLiteral("一次提交信息不能超过600个手机号码。")},
         // 200 characters and the signature make 4 parts; 30 numbers cost 120 of 100.
-        {MainAccount, MainPassword, numbers.mid(0, 30).join(u','), QString(200, u'长'), {}, {}, -5,
+        {MainAccount,
+         MainPassword,
+         numbers.mid(0, 30).join(u','),
+         QString(200, u'长'),
+         {},
+         {},
+         -5,
          QStringLiteral("企业号帐户余额不足，请先充值再提交短信息！")},
-        {MainAccount, MainPassword, QStringLiteral("13800000001"), text,
-         QStringLiteral("20261301120000"), {}, -6, QStringLiteral("定时发送时间不是有效的时间格式。")},
-        {MainAccount, MainPassword, QStringLiteral("13800000001"), text, {},
-         QStringLiteral("code:-7"), -7, QStringLiteral("发送短信内容包含黑字典关键字。")},
-        {MainAccount, MainPassword, QStringLiteral("13800000001"), QStringLiteral("短信"), {}, {}, -8,
+        {MainAccount,
+         MainPassword,
+         QStringLiteral("13800000001"),
+         text,
+         QStringLiteral("20261301120000"),
+         {},
+         -6,
+         QStringLiteral("定时发送时间不是有效的时间格式。")},
+        {MainAccount,
+         MainPassword,
+         QStringLiteral("13800000001"),
+         text,
+         {},
+         QStringLiteral("code:-7"),
+         -7,
+         QStringLiteral("发送短信内容包含黑字典关键字。")},
+        {MainAccount,
+         MainPassword,
+         QStringLiteral("13800000001"),
+         QStringLiteral("短信"),
+         {},
+         {},
+         -8,
          QStringLiteral("发送内容需在3到250个字之间。")},
-        {MainAccount, MainPassword, QStringLiteral("  "), text, {}, {}, -9,
+        {MainAccount,
+         MainPassword,
+         QStringLiteral("  "),
+         text,
+         {},
+         {},
+         -9,
          QStringLiteral("发送号码为空。")},
-        {MainAccount, MainPassword, QStringLiteral("13800000001"), text, {},
-         QStringLiteral("code:-2"), -2, QStringLiteral("其他错误。")},
+        {MainAccount,
+         MainPassword,
+         QStringLiteral("13800000001"),
+         text,
+         {},
+         QStringLiteral("code:-2"),
+         -2,
+         QStringLiteral("其他错误。")},
         // Codes outside the table come back as they are and leave the text alone.
-        {MainAccount, MainPassword, QStringLiteral("13800000001"), text, {},
-         QStringLiteral("code:-1"), -1, QString()},
-        {MainAccount, MainPassword, QStringLiteral("13800000001"), text, {},
-         QStringLiteral("code:2"), 2, QString()},
+        {MainAccount,
+         MainPassword,
+         QStringLiteral("13800000001"),
+         text,
+         {},
+         QStringLiteral("code:-1"),
+         -1,
+         QString()},
+        {MainAccount,
+         MainPassword,
+         QStringLiteral("13800000001"),
+         text,
+         {},
+         QStringLiteral("code:2"),
+         2,
+         QString()},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.message.toStdString() + " " + std::to_string(testCase.code));
@@ -139,8 +208,7 @@ TEST_F(WsReqObjectTest, CodeOneIsSuccessAndOnlyTheBatchSendKeepsIt)
     QString triggerMessage;
     EXPECT_EQ(m_object->SendSmsBatch(QStringLiteral("13800000001"), text, {}, {}, batchMessage), 1);
     EXPECT_EQ(m_object->SendSms(QStringLiteral("13800000001"), text, {}, {}, singleMessage), 0);
-    EXPECT_EQ(m_object->SendTriggerSms(QStringLiteral("13800000001"), text, {}, {},
-                                       triggerMessage),
+    EXPECT_EQ(m_object->SendTriggerSms(QStringLiteral("13800000001"), text, {}, {}, triggerMessage),
               0);
     for (const QString &message : {batchMessage, singleMessage, triggerMessage})
         EXPECT_EQ(message, QStringLiteral("发送成功。"));
@@ -170,17 +238,19 @@ TEST_F(WsReqObjectTest, ContentCheckRefusalSendsNothing)
     };
     const QList<Case> cases = {
         {QStringLiteral("这里有违禁词啊"), {}, QStringLiteral("包含非法短语：违禁词")},
-        {QStringLiteral("普通内容"), QStringLiteral("reply:OK"), QStringLiteral("包含非法短语：OK")},
-        {QStringLiteral("普通内容"), QStringLiteral("reply:ok "), QStringLiteral("包含非法短语：ok ")},
+        {QStringLiteral("普通内容"), QStringLiteral("reply:OK"),
+         QStringLiteral("包含非法短语：OK")},
+        {QStringLiteral("普通内容"), QStringLiteral("reply:ok "),
+         QStringLiteral("包含非法短语：ok ")},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.message.toStdString());
         if (!testCase.injected.isEmpty())
             fault(QStringLiteral("account"), QStringLiteral("CheckBkey"), testCase.injected);
         QString message;
-        EXPECT_EQ(m_object->SendSms(QStringLiteral("13800000001"), testCase.content, {}, {},
-                                    message),
-                  -10);
+        EXPECT_EQ(
+            m_object->SendSms(QStringLiteral("13800000001"), testCase.content, {}, {}, message),
+            -10);
         EXPECT_EQ(message, testCase.message);
     }
     EXPECT_TRUE(logOf(QStringLiteral("BatchSend")).isEmpty());
@@ -189,8 +259,10 @@ TEST_F(WsReqObjectTest, ContentCheckRefusalSendsNothing)
 TEST_F(WsReqObjectTest, EveryKindOfRequestFailureIsANetworkError)
 {
     shortenTimeouts();
-    const QStringList modes = {QStringLiteral("http500"), QStringLiteral("soapfault"),
-                               QStringLiteral("malformed"), QStringLiteral("close"),
+    const QStringList modes = {QStringLiteral("http500"),
+                               QStringLiteral("soapfault"),
+                               QStringLiteral("malformed"),
+                               QStringLiteral("close"),
                                QStringLiteral("reply:not-a-number"),
                                QStringLiteral("delay:3000")};
     for (const QString &service : {QStringLiteral("account"), QStringLiteral("gateway")}) {
@@ -198,8 +270,8 @@ TEST_F(WsReqObjectTest, EveryKindOfRequestFailureIsANetworkError)
             if (service == u"account" && mode.startsWith(u"reply:"))
                 continue; // any text is a valid content-check reply
             SCOPED_TRACE((service + u' ' + mode).toStdString());
-            fault(service, service == u"account" ? QStringLiteral("CheckBkey")
-                                                 : QStringLiteral("BatchSend"),
+            fault(service,
+                  service == u"account" ? QStringLiteral("CheckBkey") : QStringLiteral("BatchSend"),
                   mode);
             QString message = QStringLiteral("unchanged");
             QElapsedTimer timer;
@@ -238,9 +310,9 @@ TEST_F(WsReqObjectTest, DefaultRecorderWithoutDatabaseFailsTheMessageNotTheCode)
 {
     TWsReqObject object;
     QString message;
-    EXPECT_EQ(object.SendSms(QStringLiteral("13800000001"), QStringLiteral("测试内容"), {}, {},
-                             message),
-              0);
+    EXPECT_EQ(
+        object.SendSms(QStringLiteral("13800000001"), QStringLiteral("测试内容"), {}, {}, message),
+        0);
     EXPECT_EQ(message, QStringLiteral("网络错误。"));
     EXPECT_TRUE(GatewayState.FirstSendSaved);
 }

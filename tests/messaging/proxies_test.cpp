@@ -30,14 +30,16 @@ TEST(SoapEnvelope, ReadsResultsFaultsAndRefusesGarbage)
                           "<SelSumResult>42</SelSumResult></SelSumResponse></soap:Body>"
                           "</soap:Envelope>";
     EXPECT_EQ(ReadSoapResult(ok), QStringLiteral("42"));
-    const QByteArray empty = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                             "<soap:Body><GetResponse xmlns=\"http://tempuri.org/\" />"
-                             "</soap:Body></soap:Envelope>";
+    const QByteArray empty =
+        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soap:Body><GetResponse xmlns=\"http://tempuri.org/\" />"
+        "</soap:Body></soap:Envelope>";
     EXPECT_EQ(ReadSoapResult(empty), QString());
-    const QByteArray fault = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                             "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode>"
-                             "<faultstring>boom</faultstring></soap:Fault></soap:Body>"
-                             "</soap:Envelope>";
+    const QByteArray fault =
+        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode>"
+        "<faultstring>boom</faultstring></soap:Fault></soap:Body>"
+        "</soap:Envelope>";
     try {
         ReadSoapResult(fault);
         FAIL() << "a fault must throw";
@@ -61,8 +63,12 @@ TEST_F(ProxiesTest, LineBreaksAndFullWidthTextArriveUnchanged)
 {
     const QString text = QStringLiteral("第一行\r\n第二行 <&> 【测试店】");
     EXPECT_EQ(GetService1Soap()->CheckBkey(text), QStringLiteral("ok"));
-    EXPECT_EQ(logOf(QStringLiteral("CheckBkey"))[0].toObject().value(u"params").toObject()
-                  .value(u"sendtxt").toString(),
+    EXPECT_EQ(logOf(QStringLiteral("CheckBkey"))[0]
+                  .toObject()
+                  .value(u"params")
+                  .toObject()
+                  .value(u"sendtxt")
+                  .toString(),
               text);
 }
 
@@ -77,8 +83,12 @@ TEST_F(ProxiesTest, OperationsTheSystemNeverCallsAnswerAFault)
     }
     EXPECT_THROW(GetLinkWSSoap()->AgentChangeAccount({}, {}, {}, 1, 2), SoapError);
     EXPECT_THROW(GetService1Soap()->getnewsinfo(3), SoapError);
-    EXPECT_EQ(logOf(QStringLiteral("AgentChangeAccount"))[0].toObject().value(u"params")
-                  .toObject().value(u"SmsBalance").toString(),
+    EXPECT_EQ(logOf(QStringLiteral("AgentChangeAccount"))[0]
+                  .toObject()
+                  .value(u"params")
+                  .toObject()
+                  .value(u"SmsBalance")
+                  .toString(),
               QStringLiteral("1"));
 }
 
@@ -119,8 +129,8 @@ TEST_F(ProxiesTest, IntegerOperationWithAWordForAnAnswerFails)
 
 TEST_F(ProxiesTest, AccountInformationReadsBalancePartsAndSignature)
 {
-    const QStringList items = SplitDelimitedText(
-        GetService1Soap()->getuserinfo(MainAccount, MainPassword));
+    const QStringList items =
+        SplitDelimitedText(GetService1Soap()->getuserinfo(MainAccount, MainPassword));
     EXPECT_EQ(UserInfoNumber(items, UserInfoBalance), 100);
     EXPECT_EQ(UserInfoNumber(items, UserInfoPartLength), 70);
     EXPECT_EQ(UserInfoNumber(items, UserInfoLongPartLength), 67);
@@ -128,17 +138,16 @@ TEST_F(ProxiesTest, AccountInformationReadsBalancePartsAndSignature)
     EXPECT_EQ(UserInfoItem(items, UserInfoSignature), QStringLiteral("测试店"));
 
     // A wrong password gives one item: every later number is a failure of its step.
-    const QStringList refused = SplitDelimitedText(
-        GetService1Soap()->getuserinfo(MainAccount, QStringLiteral("wrong")));
+    const QStringList refused =
+        SplitDelimitedText(GetService1Soap()->getuserinfo(MainAccount, QStringLiteral("wrong")));
     EXPECT_EQ(refused, QStringList{QStringLiteral("-3")});
     EXPECT_THROW(UserInfoNumber(refused, UserInfoPartLength), std::runtime_error);
     EXPECT_EQ(UserInfoItem(refused, UserInfoSignature), QString());
 
-    m_simulator->mergeAccounts(
-        QJsonObject{{MainAccount, QJsonObject{{QStringLiteral("signature"),
-                                               QStringLiteral("测试 小店")}}}});
-    const QStringList blank = SplitDelimitedText(
-        GetService1Soap()->getuserinfo(MainAccount, MainPassword));
+    m_simulator->mergeAccounts(QJsonObject{
+        {MainAccount, QJsonObject{{QStringLiteral("signature"), QStringLiteral("测试 小店")}}}});
+    const QStringList blank =
+        SplitDelimitedText(GetService1Soap()->getuserinfo(MainAccount, MainPassword));
     EXPECT_EQ(UserInfoItem(blank, UserInfoSignature), QStringLiteral("测试"));
 }
 
@@ -149,8 +158,7 @@ TEST(UserInfo, SplitsLikeADelimitedListAndChecksNumbers)
         QStringList items;
     };
     const QList<Case> cases = {
-        {QStringLiteral("100,70,0,0,0,67,1,店"),
-         {"100", "70", "0", "0", "0", "67", "1", "店"}},
+        {QStringLiteral("100,70,0,0,0,67,1,店"), {"100", "70", "0", "0", "0", "67", "1", "店"}},
         {QStringLiteral("1,,2"), {"1", "", "2"}},
         {QStringLiteral("1,2,"), {"1", "2", ""}},
         {QStringLiteral("  a b\t,c"), {"a", "b", "c"}},

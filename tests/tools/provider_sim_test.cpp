@@ -91,7 +91,12 @@ protected:
     qint64 voice() const
     {
         return m_simulator->state()
-            .value(u"apiLogins").toObject().value(u"api").toObject().value(u"voice").toInteger();
+            .value(u"apiLogins")
+            .toObject()
+            .value(u"api")
+            .toObject()
+            .value(u"voice")
+            .toInteger();
     }
     httplib::Client client(int port) const
     {
@@ -108,8 +113,8 @@ TEST_F(ProviderSimTest, ShowAccountNeedsTheLogin)
     EXPECT_EQ(execute(command(QStringLiteral("ShowAccount"))),
               QStringLiteral("<Root><Code>0000</Code><Message>操作成功</Message><SMS>5</SMS>"
                              "<Voice>20</Voice></Root>"));
-    const QString refused = execute(command(QStringLiteral("ShowAccount"), {},
-                                            QStringLiteral("wrong")));
+    const QString refused =
+        execute(command(QStringLiteral("ShowAccount"), {}, QStringLiteral("wrong")));
     EXPECT_EQ(codeOf(refused), QStringLiteral("1001"));
     EXPECT_FALSE(refused.contains(QStringLiteral("<SMS>")));
     EXPECT_EQ(codeOf(execute(command(QStringLiteral("Dance")))), QStringLiteral("9999"));
@@ -172,9 +177,9 @@ TEST_F(ProviderSimTest, UnescapedTextIsReadTheCarelessWayAndLogged)
                                     voiceData(QStringLiteral("13900000001"), QStringLiteral("0"),
                                               QStringLiteral("a &lt; b &amp; c")));
     EXPECT_EQ(codeOf(execute(escaped)), QStringLiteral("0000"));
-    const QString raw = command(QStringLiteral("SendVoice2"),
-                                voiceData(QStringLiteral("13900000001"), QStringLiteral("0"),
-                                          QStringLiteral("a < b & c")));
+    const QString raw = command(
+        QStringLiteral("SendVoice2"),
+        voiceData(QStringLiteral("13900000001"), QStringLiteral("0"), QStringLiteral("a < b & c")));
     EXPECT_EQ(codeOf(execute(raw)), QStringLiteral("0000"));
     const QJsonArray log = m_simulator->log();
     EXPECT_TRUE(log[0].toObject().value(u"wellFormed").toBool());
@@ -187,12 +192,12 @@ TEST_F(ProviderSimTest, ConferenceLimitsAndBalance)
 {
     const auto conference = [this](const QString &participants, const QString &listeners,
                                    const QString &tip) {
-        return codeOf(execute(command(
-            QStringLiteral("SendConfer"),
-            {QStringLiteral("<Title>标题</Title>"),
-             QStringLiteral("<ReceiveNum>%1</ReceiveNum>").arg(participants),
-             QStringLiteral("<AuditorNum>%1</AuditorNum>").arg(listeners),
-             QStringLiteral("<TipVoice>%1</TipVoice>").arg(tip)})));
+        return codeOf(
+            execute(command(QStringLiteral("SendConfer"),
+                            {QStringLiteral("<Title>标题</Title>"),
+                             QStringLiteral("<ReceiveNum>%1</ReceiveNum>").arg(participants),
+                             QStringLiteral("<AuditorNum>%1</AuditorNum>").arg(listeners),
+                             QStringLiteral("<TipVoice>%1</TipVoice>").arg(tip)})));
     };
     EXPECT_EQ(conference(QStringLiteral("\r\n,,"), {}, {}), QStringLiteral("1003"));
     EXPECT_EQ(conference(numbers(16), {}, {}), QStringLiteral("1003"));
@@ -200,22 +205,22 @@ TEST_F(ProviderSimTest, ConferenceLimitsAndBalance)
     EXPECT_EQ(conference(numbers(1), {}, QString(31, u'字')), QStringLiteral("1003"));
     EXPECT_EQ(conference(numbers(15), numbers(6), {}), QStringLiteral("1002"));
     // Line breaks of the cleaned memo are dropped; a balance equal to the seats is enough.
-    EXPECT_EQ(conference(QStringLiteral("13900000001\r\n,13900000002"), numbers(18),
-                         QString(30, u'字')),
-              QStringLiteral("0000"));
+    EXPECT_EQ(
+        conference(QStringLiteral("13900000001\r\n,13900000002"), numbers(18), QString(30, u'字')),
+        QStringLiteral("0000"));
     EXPECT_EQ(voice(), 0);
 }
 
 TEST_F(ProviderSimTest, WebMessageIsHostedUnderItsSearchId)
 {
     const auto webMessage = [this](const QString &title, const QString &receivers) {
-        return execute(command(
-            QStringLiteral("SendMessage"),
-            {QStringLiteral("<Title>%1</Title>").arg(title),
-             QStringLiteral("<FixSendTime></FixSendTime>"),
-             QStringLiteral("<MessageType>0</MessageType>"),
-             QStringLiteral("<ReceiveNum>%1</ReceiveNum>").arg(receivers),
-             QStringLiteral("<Content><![CDATA[<p>新品 & 优惠</p>]]></Content>")}));
+        return execute(
+            command(QStringLiteral("SendMessage"),
+                    {QStringLiteral("<Title>%1</Title>").arg(title),
+                     QStringLiteral("<FixSendTime></FixSendTime>"),
+                     QStringLiteral("<MessageType>0</MessageType>"),
+                     QStringLiteral("<ReceiveNum>%1</ReceiveNum>").arg(receivers),
+                     QStringLiteral("<Content><![CDATA[<p>新品 & 优惠</p>]]></Content>")}));
     };
     EXPECT_EQ(codeOf(webMessage(QStringLiteral("新品上市"), numbers(1))), QStringLiteral("1003"));
     EXPECT_EQ(codeOf(webMessage(QStringLiteral("【店】尊敬的客户，新品上市"), numbers(6))),
@@ -270,7 +275,8 @@ TEST_F(ProviderSimTest, FirstUploadCanBeRedirectedWithACookie)
     ProviderSimulator simulator(redirecting);
     ASSERT_TRUE(simulator.start());
     const httplib::MultipartFormDataItems items = {
-        {"LoginName", "api", "", ""}, {"Password", "apisecret", "", ""},
+        {"LoginName", "api", "", ""},
+        {"Password", "apisecret", "", ""},
         {"Myfile", std::string("\xFF\xD8\xFF\xE0", 4), "a.jpg", "text/plain"}};
     httplib::Client http("127.0.0.1", simulator.ports().command);
     const auto first = http.Post("/Partner/FileUpload", items);
@@ -310,19 +316,19 @@ TEST_F(ProviderSimTest, LogMasksEveryPassword)
 TEST_F(ProviderSimTest, WrongActionsPathsAndMethodsAreRefused)
 {
     const std::string envelope =
-        BuildSoapRequest(QStringLiteral("SelSum"), {{QStringLiteral("CorpID"),
-                                                     QStringLiteral("v100")}})
+        BuildSoapRequest(QStringLiteral("SelSum"),
+                         {{QStringLiteral("CorpID"), QStringLiteral("v100")}})
             .toStdString();
     auto http = client(m_simulator->ports().gatewayHost);
-    const auto mismatch = http.Post("/sdk/linkws.ASMX",
-                                    {{"SOAPAction", "\"http://tempuri.org/BatchSend\""}}, envelope,
-                                    "text/xml; charset=utf-8");
+    const auto mismatch =
+        http.Post("/sdk/linkws.ASMX", {{"SOAPAction", "\"http://tempuri.org/BatchSend\""}},
+                  envelope, "text/xml; charset=utf-8");
     ASSERT_TRUE(mismatch);
     EXPECT_EQ(mismatch->status, 500);
     EXPECT_NE(mismatch->body.find("faultstring"), std::string::npos);
-    const auto matching = http.Post("/SDK/LINKWS.asmx",
-                                    {{"SOAPAction", "\"http://tempuri.org/SelSum\""}}, envelope,
-                                    "text/xml; charset=utf-8");
+    const auto matching =
+        http.Post("/SDK/LINKWS.asmx", {{"SOAPAction", "\"http://tempuri.org/SelSum\""}}, envelope,
+                  "text/xml; charset=utf-8");
     ASSERT_TRUE(matching);
     EXPECT_EQ(matching->status, 200);
     EXPECT_NE(matching->body.find("<SelSumResult>-3</SelSumResult>"), std::string::npos);
@@ -344,7 +350,8 @@ TEST_F(ProviderSimTest, ControlListenerDrivesFaultsInboxAndReset)
                              "application/json"));
     EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")), -2);
     EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")), -2);
-    EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")), 100);
+    EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")),
+              100);
 
     ASSERT_TRUE(control.Post(
         "/ctl/inbox",
@@ -361,7 +368,8 @@ TEST_F(ProviderSimTest, ControlListenerDrivesFaultsInboxAndReset)
     EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")), 7);
 
     ASSERT_TRUE(control.Post("/ctl/reset", "", "application/json"));
-    EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")), 100);
+    EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")),
+              100);
     EXPECT_EQ(GetService1Soap()->CheckBkey(QStringLiteral("代开发票")), QStringLiteral("ok"));
     const auto state = control.Get("/ctl/state");
     ASSERT_TRUE(state);

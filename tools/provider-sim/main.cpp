@@ -58,6 +58,10 @@ int main(int argc, char **argv)
     for (qsizetype index = 0; index < arguments.size(); ++index) {
         const QString &argument = arguments[index];
         const bool hasValue = index + 1 < arguments.size();
+        if (argument == u"--help") {
+            usage();
+            return 0;
+        }
         if (argument == u"--demo") {
             demo = true;
         } else if (argument == u"--config" && hasValue) {
@@ -89,8 +93,8 @@ int main(int argc, char **argv)
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
         if (!document.isObject()) {
-            std::fprintf(stderr, "provider-sim: %s is no JSON object: %s\n",
-                         qPrintable(configFile), qPrintable(error.errorString()));
+            std::fprintf(stderr, "provider-sim: %s is no JSON object: %s\n", qPrintable(configFile),
+                         qPrintable(error.errorString()));
             return 1;
         }
         config = document.object();

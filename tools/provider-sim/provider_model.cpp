@@ -59,7 +59,7 @@ bool isAudio(const QByteArray &bytes, const QString &fileType)
         if (bytes.startsWith("ID3"))
             return true;
         return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
-            && (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0;
+               && (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0;
     }
     return false;
 }
@@ -94,13 +94,16 @@ bool parseCommand(const QString &command, QMap<QString, QString> *fields)
 QMap<QString, QString> cutCommand(const QString &command)
 {
     static const QStringList names = {
-        QStringLiteral("Function"), QStringLiteral("LoginName"), QStringLiteral("Password"),
-        QStringLiteral("ReceiveNum"), QStringLiteral("AuditorNum"), QStringLiteral("EndAction"),
+        QStringLiteral("Function"),        QStringLiteral("LoginName"),
+        QStringLiteral("Password"),        QStringLiteral("ReceiveNum"),
+        QStringLiteral("AuditorNum"),      QStringLiteral("EndAction"),
         QStringLiteral("TurnPersonPhone"), QStringLiteral("IsRecord"),
-        QStringLiteral("FixSendTime"), QStringLiteral("CallShowNum"), QStringLiteral("SendType"),
-        QStringLiteral("TextContent"), QStringLiteral("FileID"), QStringLiteral("ByteContent"),
-        QStringLiteral("FileType"), QStringLiteral("Title"), QStringLiteral("TipVoice"),
-        QStringLiteral("MessageType"), QStringLiteral("Content")};
+        QStringLiteral("FixSendTime"),     QStringLiteral("CallShowNum"),
+        QStringLiteral("SendType"),        QStringLiteral("TextContent"),
+        QStringLiteral("FileID"),          QStringLiteral("ByteContent"),
+        QStringLiteral("FileType"),        QStringLiteral("Title"),
+        QStringLiteral("TipVoice"),        QStringLiteral("MessageType"),
+        QStringLiteral("Content")};
     QMap<QString, QString> fields;
     for (const QString &name : names) {
         const QString open = u'<' + name + u'>';
@@ -160,8 +163,8 @@ void ProviderModel::load(const QJsonObject &config)
     m_redirectFirstUpload = config.value(u"uploadRedirect").toBool(false);
     const QString clock = config.value(u"clock").toString();
     m_fixedClock = clock.isEmpty() || clock == u"real"
-        ? QDateTime()
-        : QDateTime::fromString(clock, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                       ? QDateTime()
+                       : QDateTime::fromString(clock, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void ProviderModel::mergeAccounts(const QJsonObject &accounts)
@@ -224,9 +227,8 @@ int ProviderModel::partsOf(const QString &text, int partLength, int longPartLeng
     return (length + perPart - 1) / perPart;
 }
 
-int ProviderModel::BatchSend(const QString &corpId, const QString &password,
-                             const QString &mobile, const QString &content, const QString &,
-                             const QString &sendTime)
+int ProviderModel::BatchSend(const QString &corpId, const QString &password, const QString &mobile,
+                             const QString &content, const QString &, const QString &sendTime)
 {
     auto account = m_accounts.find(corpId);
     if (account == m_accounts.end() || !account->registered || account->password != password)
@@ -250,7 +252,7 @@ int ProviderModel::BatchSend(const QString &corpId, const QString &password,
     if (!account->signature.isEmpty())
         billed += QStringLiteral("【") + account->signature + QStringLiteral("】");
     const qint64 cost = static_cast<qint64>(numbers.size())
-        * partsOf(billed, account->partLength, account->longPartLength);
+                        * partsOf(billed, account->partLength, account->longPartLength);
     if (cost > account->balance)
         return -5;
     account->balance -= cost;
@@ -277,8 +279,8 @@ QString ProviderModel::Get(const QString &corpId, const QString &password)
     return m_inbox.take(corpId).join(QStringLiteral("||"));
 }
 
-int ProviderModel::ChargeUp(const QString &corpId, const QString &password,
-                            const QString &cardNo, const QString &cardPassword)
+int ProviderModel::ChargeUp(const QString &corpId, const QString &password, const QString &cardNo,
+                            const QString &cardPassword)
 {
     auto account = m_accounts.find(corpId);
     if (account == m_accounts.end() || !account->registered)
@@ -492,8 +494,8 @@ QString ProviderModel::Upload(const QString &loginName, const QString &password,
         return reply(CodeParameter, QStringLiteral("文件太大"));
     if (!content.startsWith("\xFF\xD8\xFF"))
         return reply(CodeParameter, QStringLiteral("不是JPG文件"));
-    const QString name
-        = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex())
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex())
         + QStringLiteral(".jpg");
     m_uploads.insert(name, content);
     return reply(CodeOk, QStringLiteral("上传成功"),

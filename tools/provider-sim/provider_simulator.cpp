@@ -29,32 +29,44 @@ const QString Masked = QStringLiteral("***");
 
 const QSet<QString> &gatewayOperations()
 {
-    static const QSet<QString> operations = {
-        QStringLiteral("HelloWorld"), QStringLiteral("BatchSend"),
-        QStringLiteral("GetReportFail"), QStringLiteral("Reg"), QStringLiteral("UpdPwd"),
-        QStringLiteral("UpdReg"), QStringLiteral("SelSum"), QStringLiteral("Send"),
-        QStringLiteral("Get"), QStringLiteral("UnReg"), QStringLiteral("ChargeUp"),
-        QStringLiteral("AgentChangeAccount"), QStringLiteral("BalanceMMS"),
-        QStringLiteral("SendMMS"), QStringLiteral("BatchSendMMS"),
-        QStringLiteral("GetReportFailMMS"), QStringLiteral("GetMMS"),
-        QStringLiteral("ChargeUpMMS"), QStringLiteral("AgentMakeAccount"),
-        QStringLiteral("GetReportSMS"), QStringLiteral("GetReportMMS"), QStringLiteral("Send2"),
-        QStringLiteral("SendMMS2"), QStringLiteral("BatchSend2"),
-        QStringLiteral("BatchSendMMS2")};
+    static const QSet<QString> operations = {QStringLiteral("HelloWorld"),
+                                             QStringLiteral("BatchSend"),
+                                             QStringLiteral("GetReportFail"),
+                                             QStringLiteral("Reg"),
+                                             QStringLiteral("UpdPwd"),
+                                             QStringLiteral("UpdReg"),
+                                             QStringLiteral("SelSum"),
+                                             QStringLiteral("Send"),
+                                             QStringLiteral("Get"),
+                                             QStringLiteral("UnReg"),
+                                             QStringLiteral("ChargeUp"),
+                                             QStringLiteral("AgentChangeAccount"),
+                                             QStringLiteral("BalanceMMS"),
+                                             QStringLiteral("SendMMS"),
+                                             QStringLiteral("BatchSendMMS"),
+                                             QStringLiteral("GetReportFailMMS"),
+                                             QStringLiteral("GetMMS"),
+                                             QStringLiteral("ChargeUpMMS"),
+                                             QStringLiteral("AgentMakeAccount"),
+                                             QStringLiteral("GetReportSMS"),
+                                             QStringLiteral("GetReportMMS"),
+                                             QStringLiteral("Send2"),
+                                             QStringLiteral("SendMMS2"),
+                                             QStringLiteral("BatchSend2"),
+                                             QStringLiteral("BatchSendMMS2")};
     return operations;
 }
 
 const QSet<QString> &accountOperations()
 {
-    static const QSet<QString> operations = {QStringLiteral("CheckBkey"),
-                                             QStringLiteral("getuserinfo"),
-                                             QStringLiteral("getnewsinfo")};
+    static const QSet<QString> operations = {
+        QStringLiteral("CheckBkey"), QStringLiteral("getuserinfo"), QStringLiteral("getnewsinfo")};
     return operations;
 }
 
 bool isPasswordKey(const QString &key)
 {
-    static const QSet<QString> keys = {QStringLiteral("Pwd"), QStringLiteral("Password"),
+    static const QSet<QString> keys = {QStringLiteral("Pwd"),     QStringLiteral("Password"),
                                        QStringLiteral("CardPwd"), QStringLiteral("NewPwd"),
                                        QStringLiteral("userpsw"), QStringLiteral("LoginPwd"),
                                        QStringLiteral("Pass")};
@@ -106,9 +118,8 @@ QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters)
 QString maskCommandPassword(const QString &command)
 {
     // An unclosed element is masked to the end, so a broken command leaks nothing either.
-    static const QRegularExpression password(
-        QStringLiteral("<Password>.*?(</Password>|$)"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression password(QStringLiteral("<Password>.*?(</Password>|$)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
     QString masked = command;
     masked.replace(password, QStringLiteral("<Password>***\\1"));
     return masked;
@@ -177,8 +188,8 @@ bool ProviderSimulator::start(const Ports &requested, QString *error)
             bound[index] = m_impl->servers[index]->bind_to_any_port("127.0.0.1");
         } else {
             bound[index] = m_impl->servers[index]->bind_to_port("127.0.0.1", wanted[index])
-                ? wanted[index]
-                : -1;
+                               ? wanted[index]
+                               : -1;
         }
         if (bound[index] <= 0) {
             if (error != nullptr)
@@ -410,7 +421,8 @@ void ProviderSimulator::Impl::serve(const QString &listener, const httplib::Requ
     } catch (const std::exception &exception) {
         outcome = Outcome();
         outcome.status = 500;
-        outcome.body = soapFault(QStringLiteral("soap:Server"), QString::fromUtf8(exception.what()));
+        outcome.body =
+            soapFault(QStringLiteral("soap:Server"), QString::fromUtf8(exception.what()));
     }
     if (logged) {
         entry.insert(QStringLiteral("status"), outcome.close ? 0 : outcome.status);
@@ -421,9 +433,8 @@ void ProviderSimulator::Impl::serve(const QString &listener, const httplib::Requ
     if (outcome.close) {
         // Headers go out, then the connection drops before the promised body.
         response.status = 200;
-        response.set_content_provider(
-            1024, "text/xml; charset=utf-8",
-            [](size_t, size_t, httplib::DataSink &) { return false; });
+        response.set_content_provider(1024, "text/xml; charset=utf-8",
+                                      [](size_t, size_t, httplib::DataSink &) { return false; });
         return;
     }
     response.status = outcome.status;
@@ -460,9 +471,9 @@ Outcome ProviderSimulator::Impl::soapCall(const QString &listener, const QString
     if (action != ServiceNamespace + soap.operation)
         return fault(QStringLiteral("soap:Client"),
                      QStringLiteral("SOAPAction does not name the operation"));
-    const bool known = service == GatewayService ? gatewayOperations().contains(soap.operation)
-        : service == AccountService ? accountOperations().contains(soap.operation)
-                                    : soap.operation == u"Execute";
+    const bool known = service == GatewayService   ? gatewayOperations().contains(soap.operation)
+                       : service == AccountService ? accountOperations().contains(soap.operation)
+                                                   : soap.operation == u"Execute";
     if (!known)
         return fault(QStringLiteral("soap:Client"), QStringLiteral("unknown operation"));
 
@@ -490,7 +501,7 @@ Outcome ProviderSimulator::Impl::soapCall(const QString &listener, const QString
             return fault(QStringLiteral("soap:Server"), QStringLiteral("injected fault"));
         } else if (mode == u"malformed") {
             outcome.body = "<?xml version=\"1.0\"?><soap:Envelope><soap:Body><"
-                + soap.operation.toUtf8() + "Response><broken";
+                           + soap.operation.toUtf8() + "Response><broken";
             outcome.logged = QStringLiteral("malformed");
             return outcome;
         } else if (mode == u"close") {
@@ -521,9 +532,7 @@ Outcome ProviderSimulator::Impl::soapCall(const QString &listener, const QString
 // Runs one gateway or account operation; a null text for the ones the simulator leaves out.
 QString ProviderSimulator::Impl::runOperation(const QString &service, const SoapRequest &soap)
 {
-    const auto value = [&soap](const char *name) {
-        return soap.parameter(QLatin1String(name));
-    };
+    const auto value = [&soap](const char *name) { return soap.parameter(QLatin1String(name)); };
     const QString &operation = soap.operation;
     QString result;
     if (service == AccountService) {
@@ -534,9 +543,9 @@ QString ProviderSimulator::Impl::runOperation(const QString &service, const Soap
         else
             return QString();
     } else if (operation == u"BatchSend") {
-        result = QString::number(model.BatchSend(value("CorpID"), value("Pwd"), value("Mobile"),
-                                                 value("Content"), value("Cell"),
-                                                 value("SendTime")));
+        result =
+            QString::number(model.BatchSend(value("CorpID"), value("Pwd"), value("Mobile"),
+                                            value("Content"), value("Cell"), value("SendTime")));
     } else if (operation == u"SelSum") {
         result = QString::number(model.SelSum(value("CorpID"), value("Pwd")));
     } else if (operation == u"Get") {
@@ -558,13 +567,12 @@ Outcome ProviderSimulator::Impl::upload(const httplib::Request &request, QJsonOb
     Outcome outcome;
     outcome.contentType = QStringLiteral("text/xml; charset=utf-8");
     const auto field = [&request](const char *name) {
-        return request.has_file(name) ? fromUtf8(request.get_file_value(name).content)
-                                      : QString();
+        return request.has_file(name) ? fromUtf8(request.get_file_value(name).content) : QString();
     };
     const bool hasFile = request.has_file("Myfile");
-    const QByteArray content
-        = hasFile ? QByteArray::fromStdString(request.get_file_value("Myfile").content)
-                  : QByteArray();
+    const QByteArray content =
+        hasFile ? QByteArray::fromStdString(request.get_file_value("Myfile").content)
+                : QByteArray();
     entry->insert(QStringLiteral("service"), UploadService);
     entry->insert(QStringLiteral("op"), QStringLiteral("FileUpload"));
     entry->insert(QStringLiteral("params"),
@@ -611,8 +619,8 @@ Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
     const QJsonObject body = document.object();
     const auto json = [&outcome](const QJsonValue &value) {
         outcome.body = value.isArray()
-            ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+                           ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     };
     std::lock_guard lock(mutex);
     if (request.method == "GET" && path == u"/ctl/log") {
@@ -660,8 +668,8 @@ Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
         json(QJsonObject{{QStringLiteral("ok"), true}});
     } else if (request.method == "POST" && path == u"/ctl/phrases") {
         QStringList phrases;
-        const QJsonArray list = document.isArray() ? document.array()
-                                                   : body.value(u"phrases").toArray();
+        const QJsonArray list =
+            document.isArray() ? document.array() : body.value(u"phrases").toArray();
         for (const QJsonValue &phrase : list)
             phrases.append(phrase.toString());
         model.setPhrases(phrases);

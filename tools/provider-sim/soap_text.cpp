@@ -29,8 +29,8 @@ SoapRequest parseSoapRequest(const QByteArray &body)
                 request.operation = reader.name().toString();
             } else if (bodyDepth > 0 && depth == bodyDepth + 2) {
                 const QString name = reader.name().toString();
-                const QString value = reader.readElementText(
-                    QXmlStreamReader::IncludeChildElements);
+                const QString value =
+                    reader.readElementText(QXmlStreamReader::IncludeChildElements);
                 request.parameters.append({name, value});
                 --depth;
             }
@@ -69,28 +69,27 @@ QString escapeXmlText(const QString &text)
 
 QByteArray soapResponse(const QString &operation, const QString &result)
 {
-    const QString value = result.isEmpty()
-        ? QStringLiteral("<%1Result />").arg(operation)
-        : QStringLiteral("<%1Result>%2</%1Result>").arg(operation, escapeXmlText(result));
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-               "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-               "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-               "<soap:Body><%1Response xmlns=\"%2\">%3</%1Response></soap:Body>"
-               "</soap:Envelope>")
+    const QString value =
+        result.isEmpty()
+            ? QStringLiteral("<%1Result />").arg(operation)
+            : QStringLiteral("<%1Result>%2</%1Result>").arg(operation, escapeXmlText(result));
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                          "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+                          "<soap:Body><%1Response xmlns=\"%2\">%3</%1Response></soap:Body>"
+                          "</soap:Envelope>")
         .arg(operation, ServiceNamespace, value)
         .toUtf8();
 }
 
 QByteArray soapFault(const QString &code, const QString &text)
 {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-               "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-               "<soap:Body><soap:Fault><faultcode>%1</faultcode>"
-               "<faultstring>%2</faultstring><detail /></soap:Fault></soap:Body>"
-               "</soap:Envelope>")
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                          "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                          "<soap:Body><soap:Fault><faultcode>%1</faultcode>"
+                          "<faultstring>%2</faultstring><detail /></soap:Fault></soap:Body>"
+                          "</soap:Envelope>")
         .arg(escapeXmlText(code), escapeXmlText(text))
         .toUtf8();
 }
