@@ -1,0 +1,201 @@
+// Detection figures and speed of the DTMF detector and the FSK caller-ID demodulator.
+// The figures are counters of benchmarks that run once: detected_pct, false_keys and so on.
+
+#include "tests/voxtrel/line_signals.h"
+#include "voxtrel/dsp/dtmf.h"
+#include "voxtrel/dsp/fsk_callerid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace voxtrel;
+using namespace voxtrel::line_signals;
+
+namespace {
+
+// Keys 100 ms on and 100 ms off; the signal-to-noise ratio is against both tones together.
+constexpr int KeyRounds = 25;
+
+struct OpenedDetector : DtmfDetector
+{
+    OpenedDetector() { SetDtmfThresholds(0.75f, 6); }
+};
+
+void DtmfAgainstNoise(benchmark::State &state)
+{
+    const int snr = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    const double keyPowerDbm0 = level + 3.0;
+    int sent = 0;
+    int detected = 0;
+    int wrong = 0;
+    for (auto _ : state) {
+        OpenedDetector detector;
+        std::mt19937 random(static_cast<unsigned>(1000 + snr - level));
+        for (int round = 0; round < KeyRounds; ++round) {
+            for (int key = 0; key < Keys; ++key) {
+                // Each key with its gap; a key is reported about 30 ms after it ends.
+                auto segment = SpandspDtmf(std::string(1, KeyCharacters[key]), level, 0,
+                                           100, 100);
+                AddNoise(segment, keyPowerDbm0 - snr, static_cast<int>(random() % 100000));
+                const std::string heard = DetectAll(detector, LineFloats(segment));
+                ++sent;
+                const bool hit = heard.find(KeyCharacters[key]) != std::string::npos;
+                detected += hit ? 1 : 0;
+                wrong += static_cast<int>(heard.size()) - (hit ? 1 : 0);
+            }
+        }
+    }
+    state.counters["keys"] = sent;
+    state.counters["detected_pct"] = 100.0 * detected / sent;
+    state.counters["false_keys"] = wrong;
+}
+
+// Ten minutes of espeak-ng speech in several voices, made once and kept in the temp folder.
+const std::vector<int16_t> &TenMinutesOfSpeech()
+{
+    static const std::vector<int16_t> speech = [] {
+        static const char *const words[] = {
+            "the", "number", "please", "call", "me", "back", "tomorrow", "morning", "seven",
+            "nine", "four", "hello", "this", "is", "about", "your", "order", "which", "arrived",
+            "yesterday", "evening", "we", "would", "like", "to", "confirm", "delivery", "address",
+            "and", "payment", "thank", "you", "very", "much", "for", "waiting", "our", "shop",
+            "opens", "at", "eight", "o'clock", "every", "day", "except", "Sunday", "members",
+            "receive", "points", "with", "each", "purchase", "questions", "answered", "quickly",
+            "music", "sings", "sweetly", "whistle", "high", "pitch", "eeee", "ooooh", "mmmm",
+        };
+        const char *const voices[] = {"en", "en-us+f3", "en+m3", "de", "fr+f2", "es+m5",
+                                      "cmn", "en-gb-x-rp+f4"};
+        std::vector<int16_t> all;
+        std::mt19937 random(42);
+        const auto folder = std::filesystem::temp_directory_path() / "voxtrel-bench-speech";
+        std::filesystem::create_directories(folder);
+        for (int piece = 0; all.size() < static_cast<size_t>(600 * SampleRate); ++piece) {
+            std::string text;
+            for (int word = 0; word < 250; ++word) {
+                text += words[random() % std::size(words)];
+                text += word % 12 == 11 ? ". " : " ";
+            }
+            const std::string voice = voices[piece % std::size(voices)];
+            const auto file = folder / ("piece" + std::to_string(piece) + ".raw");
+            const auto samples = Speech(file, voice, text);
+            if (samples.empty())
+                break;
+            Append(all, samples);
+        }
+        return all;
+    }();
+    return speech;
+}
+
+void DtmfTalkOff(benchmark::State &state)
+{
+    const auto &speech = TenMinutesOfSpeech();
+    if (speech.empty()) {
+        state.SkipWithError("espeak-ng or sox missing");
+        return;
+    }
+    // espeak-ng speaks close to full scale: a loud talker; also heard 12 dB softer.
+    const double gain = std::pow(10.0, static_cast<double>(state.range(0)) / 20.0);
+    std::vector<int16_t> scaled(speech.size());
+    for (size_t i = 0; i < speech.size(); ++i)
+        scaled[i] = static_cast<int16_t>(speech[i] * gain);
+    std::string heard;
+    for (auto _ : state) {
+        OpenedDetector detector;
+        heard = DetectAll(detector, LineFloats(scaled));
+    }
+    state.counters["speech_s"] = static_cast<double>(speech.size()) / SampleRate;
+    state.counters["false_keys"] = static_cast<double>(heard.size());
+    state.SetLabel(heard.empty() ? "none" : "heard " + heard);
+}
+
+std::string RandomNumber(std::mt19937 &random)
+{
+    std::string number = "1";
+    for (int i = 0; i < 10; ++i)
+        number += static_cast<char>('0' + random() % 10);
+    return number;
+}
+
+void FskAgainstNoise(benchmark::State &state)
+{
+    const int snr = static_cast<int>(state.range(0));
+    const bool multiple = state.range(1) != 0;
+    constexpr int Messages = 100;
+    // spandsp sends caller ID at about -14 dBm0.
+    constexpr double MessagePowerDbm0 = -14.0;
+    int correct = 0;
+    int wrong = 0;
+    for (auto _ : state) {
+        std::mt19937 random(7 + snr);
+        FskDemodulator demodulator;
+        for (int message = 0; message < Messages; ++message) {
+            const std::string number = RandomNumber(random);
+            auto signal = Silence(4000);
+            Append(signal, SpandspCallerId(multiple ? MultipleMessage("03151230", number)
+                                                    : SingleMessage("03151230", number)));
+            Append(signal, Silence(4000));
+            AddNoise(signal, MessagePowerDbm0 - snr, static_cast<int>(random() % 100000));
+            const auto numbers = DemodulateAll(demodulator, ToAlaw(signal));
+            for (const std::string &heard : numbers)
+                (heard == number ? correct : wrong) += 1;
+            // The DSP channel resets reception when its window runs out.
+            demodulator.ResetFskDemodulator();
+        }
+    }
+    state.counters["messages"] = Messages;
+    state.counters["correct_pct"] = 100.0 * correct / Messages;
+    state.counters["wrong_numbers"] = wrong;
+}
+
+void DtmfSpeed(benchmark::State &state)
+{
+    auto signal = Silence(SampleRate * 10);
+    AddNoise(signal, -30.0, 5);
+    Append(signal, SpandspDtmf("0123456789*#ABCD", -20, 0, 100, 100));
+    const auto floats = LineFloats(signal);
+    OpenedDetector detector;
+    for (auto _ : state) {
+        for (size_t start = 0; start + LineBlock <= floats.size(); start += LineBlock)
+            benchmark::DoNotOptimize(detector.DetectDtmf(floats.data() + start, LineBlock));
+    }
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(floats.size() / LineBlock * LineBlock) / SampleRate,
+        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void FskSpeed(benchmark::State &state)
+{
+    auto signal = Silence(4000);
+    Append(signal, SpandspCallerId(MultipleMessage("03151230", "13800138000")));
+    AddNoise(signal, -40.0, 9);
+    const auto alaw = ToAlaw(signal);
+    const auto floats = ToFloats(alaw);
+    for (auto _ : state) {
+        FskDemodulator demodulator;
+        for (size_t start = 0; start + LineBlock <= alaw.size(); start += LineBlock)
+            benchmark::DoNotOptimize(demodulator.DemodulateFsk(alaw.data() + start,
+                                                               floats.data() + start, LineBlock));
+    }
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(alaw.size() / LineBlock * LineBlock) / SampleRate,
+        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace
+
+BENCHMARK(DtmfAgainstNoise)->ArgNames({"snr_db", "level_dbm0"})
+    ->ArgsProduct({{30, 20, 15, 10, 6, 3}, {-10, -20, -30}})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DtmfTalkOff)->ArgName("gain_db")->Arg(0)->Arg(-12)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FskAgainstNoise)->ArgNames({"snr_db", "multiple"})
+    ->ArgsProduct({{30, 20, 15, 10, 6}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DtmfSpeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(FskSpeed)->Unit(benchmark::kMillisecond);

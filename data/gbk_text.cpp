@@ -1,0 +1,53 @@
+#include "data/gbk_text.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// Runs one whole conversion; nothing on any invalid or unconvertible input.
+std::optional<QByteArray> convert(const char *to, const char *from, const QByteArray &input)
+{
+    iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    QByteArray output(input.size() * 2 + 16, Qt::Uninitialized);
+    QByteArray source = input;
+    char *in = source.data();
+    size_t inLeft = static_cast<size_t>(source.size());
+    char *out = output.data();
+    size_t outLeft = static_cast<size_t>(output.size());
+    bool ok = true;
+    while (inLeft > 0) {
+        if (iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
+            continue;
+        if (errno != E2BIG) {
+            ok = false;
+            break;
+        }
+        const qsizetype written = out - output.data();
+        output.resize(output.size() * 2);
+        out = output.data() + written;
+        outLeft = static_cast<size_t>(output.size() - written);
+    }
+    iconv_close(converter);
+    if (!ok)
+        return std::nullopt;
+    output.truncate(out - output.data());
+    return output;
+}
+
+} // namespace
+
+std::optional<QByteArray> EncodeGbk(const QString &text)
+{
+    return convert("GBK", "UTF-8", text.toUtf8());
+}
+
+std::optional<QString> DecodeGbk(const QByteArray &bytes)
+{
+    const std::optional<QByteArray> utf8 = convert("UTF-8", "GBK", bytes);
+    if (!utf8)
+        return std::nullopt;
+    return QString::fromUtf8(*utf8);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// GBK (code page 936) at the few boundaries that need its bytes.
+
+// The GBK bytes of the text; nothing when a character has no GBK form.
+std::optional<QByteArray> EncodeGbk(const QString &text);
+// Decodes GBK bytes; nothing when they are not valid GBK.
+std::optional<QString> DecodeGbk(const QByteArray &bytes);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The Chinese lunar date of a day from 1990-01-27 to 2051-02-10, as the status bar shows it:
+// "农历二零二六年一月初一", with "(闰)" after the month of a leap month. Days outside the
+// table give "输入越界".
+QString LunarDateText(const QDate &date);

@@ -1,0 +1,64 @@
+#include "data/string_cipher.h"
+
+#include "app/globals.h"
+#include "data/ini_file.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+
+#include <cctype>
+
+QString EncryptText(const QString &text, const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    const QByteArray keyBytes = key.toUtf8();
+    const QByteArray plain = text.toUtf8();
+    int state = static_cast<int>(QRandomGenerator::system()->bounded(256));
+    QByteArray cipher;
+    cipher.reserve(plain.size() + 1);
+    cipher.append(static_cast<char>(state));
+    for (qsizetype index = 0; index < plain.size(); ++index) {
+        const int byte = static_cast<unsigned char>(plain.at(index));
+        const int keyCode = static_cast<unsigned char>(keyBytes.at(index % keyBytes.size()));
+        state = ((state + byte) % 255) ^ keyCode;
+        cipher.append(static_cast<char>(state));
+    }
+    return QString::fromLatin1(cipher.toHex().toUpper());
+}
+
+QString DecryptText(const QString &hex, const QString &key)
+{
+    if (hex.isEmpty() || key.isEmpty() || hex.size() < 4 || hex.size() % 2 != 0)
+        return QString();
+    const QByteArray digits = hex.toLatin1();
+    for (char digit : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(digit)))
+            return QString();
+    }
+    const QByteArray cipher = QByteArray::fromHex(digits);
+    const QByteArray keyBytes = key.toUtf8();
+    int state = static_cast<unsigned char>(cipher.at(0));
+    QByteArray plain;
+    plain.reserve(cipher.size() - 1);
+    for (qsizetype index = 1; index < cipher.size(); ++index) {
+        const int value = static_cast<unsigned char>(cipher.at(index));
+        const int keyCode = static_cast<unsigned char>(keyBytes.at((index - 1) % keyBytes.size()));
+        const int mixed = value ^ keyCode;
+        const int byte = state < mixed ? mixed - state : mixed - state + 255;
+        plain.append(static_cast<char>(byte));
+        state = value;
+    }
+    return QString::fromUtf8(plain);
+}
+
+QString CipherKey()
+{
+    const QString fallback = QString::fromLatin1(DefaultCipherKey);
+    if (Globals.AppPath.isEmpty())
+        return fallback;
+    const IniFile ini(Globals.AppPath + QStringLiteral("system.ini"));
+    const QString key = ini.readString(QStringLiteral("system"), QStringLiteral("CipherKey"),
+                                       fallback);
+    return key.isEmpty() ? fallback : key;
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "voxtrel/api/event_queue.h"
+
+namespace {
+
+using namespace voxtrel;
+
+struct Posted {
+    TvHostWindow *window;
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+std::vector<Posted> posted;
+
+void Record(TvHostWindow *window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    posted.push_back({window, message, wParam, lParam});
+}
+
+struct EventQueueTest : ::testing::Test {
+    void SetUp() override { posted.clear(); }
+    TvHostWindow first{&Record, nullptr};
+    TvHostWindow second{&Record, nullptr};
+    EventQueue queue;
+};
+
+TEST_F(EventQueueTest, TwentyOneEventsKeepTheNewestTwenty)
+{
+    for (int ring = 1; ring <= 21; ++ring)
+        queue.Raise(TVE_RING, ring, 0);
+    EXPECT_EQ(queue.Count(), 20);
+    for (int expected = 2; expected <= 21; ++expected) {
+        TelEvent event;
+        ASSERT_EQ(queue.Pop(event), 1);
+        EXPECT_EQ(event.type, TVE_RING);
+        EXPECT_EQ(event.param, expected);
+    }
+    TelEvent event;
+    EXPECT_EQ(queue.Pop(event), 0);
+}
+
+TEST_F(EventQueueTest, PopIntoChecksTheTextSize)
+{
+    queue.Raise(TVE_CALLERID, 0x10000, 0, "13800138000");
+    int32_t type = 0;
+    int32_t param = 0;
+    char text[64];
+    std::memset(text, 'x', sizeof(text));
+    EXPECT_EQ(queue.PopInto(&type, &param, text, 45), -1);
+    EXPECT_EQ(queue.Count(), 1);
+    EXPECT_EQ(queue.PopInto(&type, &param, text, 46), 1);
+    EXPECT_EQ(type, TVE_CALLERID);
+    EXPECT_EQ(param, 0x10000);
+    EXPECT_STREQ(text, "13800138000");
+    EXPECT_EQ(queue.PopInto(&type, &param, text, 46), 0);
+}
+
+TEST_F(EventQueueTest, LongTextsAreCutTo45Characters)
+{
+    std::string digits(50, '7');
+    queue.Raise(TVE_CALLERID, 0, 0, digits.c_str());
+    TelEvent event;
+    ASSERT_EQ(queue.Pop(event), 1);
+    EXPECT_EQ(std::string(event.text), digits.substr(0, 45));
+}
+
+TEST_F(EventQueueTest, WindowTableRules)
+{
+    EXPECT_EQ(queue.RegisterWindow(&first, 0), 1);
+    EXPECT_EQ(queue.RegisterWindow(&first, 0), 0);
+    EXPECT_EQ(queue.RegisterWindow(&second, 0), 1);
+    // Entry 0 freed: the scan stops at the first empty entry, so `second`
+    // is stored a second time and gets every message twice.
+    EXPECT_EQ(queue.UnregisterWindow(&first, 0), 1);
+    EXPECT_EQ(queue.UnregisterWindow(&first, 0), 0);
+    EXPECT_EQ(queue.RegisterWindow(&second, 0), 1);
+    queue.Raise(TVE_PHONE_OFFHOOK);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].window, &second);
+    EXPECT_EQ(posted[1].window, &second);
+    EXPECT_EQ(posted[0].message, 0x0400u + 712);
+
+    posted.clear();
+    EXPECT_EQ(queue.RegisterWindow(&first, 1), 1);
+    queue.Raise(TVE_FLASH);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].window, &first);
+    posted.clear();
+    EXPECT_EQ(queue.UnregisterWindow(&second, 1), 1); // any window clears the exclusive one
+    queue.Raise(TVE_FLASH);
+    EXPECT_EQ(posted.size(), 2u);
+
+    for (int index = 0; index < 20; ++index)
+        queue.RegisterWindow(reinterpret_cast<HWND>(0x1000 + index), 0);
+    EXPECT_EQ(queue.RegisterWindow(reinterpret_cast<HWND>(0x9000), 0), 0);
+}
+
+TEST_F(EventQueueTest, MessagesAndParameters)
+{
+    queue.RegisterWindow(&first, 0);
+    struct Case {
+        int32_t code;
+        int32_t value;
+        int32_t detail;
+        const char *text;
+        uint32_t message;
+        uintptr_t wParam;
+        int32_t param;
+        const char *queuedText;
+    };
+    const Case cases[] = {
+        {TVE_RING, 3, 1, nullptr, 710, 3, 3, "1"},
+        {TVE_RING, 4, 0, nullptr, 710, 4, 4, ""},
+        {TVE_PLAY_FILE, 2, 1, nullptr, 716, 2, 2, "1"},
+        {TVE_HOOK_CTRL, 1, 0, nullptr, 730, 1, 1, ""},
+        {TVE_DEVICE_REMOVED, 0, 0, nullptr, 700, 0, 0, ""},
+        {TVE_DEVICE_ATTACHED, 0, 0, nullptr, 700, 1, 0, ""},
+        {TVE_MIC_IN, 0, 0, nullptr, 725, 1, 0, ""},
+        {TVE_MIC_OUT, 0, 0, nullptr, 725, 0, 0, ""},
+        {TVE_RING_END, 2, 0, nullptr, 720, 2, 2, ""},
+        {TVE_REMOTE_ANSWER, 5, 0, nullptr, 709, 5, 5, ""},
+        {TVE_SPEECH_RESULT, 0, 0, "hello", 731, 0, 0, "hello"},
+    };
+    for (const Case &testCase : cases) {
+        posted.clear();
+        ASSERT_TRUE(queue.Raise(testCase.code, testCase.value, testCase.detail, testCase.text));
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].message, 0x0400u + testCase.message) << testCase.code;
+        EXPECT_EQ(posted[0].wParam, testCase.wParam) << testCase.code;
+        TelEvent event;
+        ASSERT_EQ(queue.Pop(event), 1);
+        EXPECT_EQ(event.param, testCase.param) << testCase.code;
+        EXPECT_STREQ(event.text, testCase.queuedText) << testCase.code;
+    }
+}
+
+TEST_F(EventQueueTest, DtmfPostsOneMessagePerCharacter)
+{
+    queue.RegisterWindow(&first, 0);
+    const char digits[] = "12#";
+    queue.Raise(TVE_DTMF, 1, 0, digits);
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0].message, 0x0400u + 707);
+    EXPECT_EQ(posted[0].lParam, reinterpret_cast<intptr_t>(digits));
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(posted[index + 1].message, 0x0400u + 722);
+        EXPECT_EQ(posted[index + 1].wParam, 1u);
+        EXPECT_EQ(posted[index + 1].lParam, digits[index]);
+    }
+    TelEvent event;
+    ASSERT_EQ(queue.Pop(event), 1);
+    EXPECT_STREQ(event.text, "1");
+    EXPECT_EQ(event.param, 1);
+}
+
+TEST_F(EventQueueTest, MutingAndRingbackRules)
+{
+    queue.RegisterWindow(&first, 0);
+    queue.SetMuted(1);
+    EXPECT_FALSE(queue.Raise(TVE_RING, 1, 0));
+    EXPECT_TRUE(queue.Raise(TVE_PHONE_OFFHOOK));
+    EXPECT_EQ(queue.Count(), 1);
+    queue.SetMuted(0);
+    EXPECT_FALSE(queue.Raise(TVE_RINGBACK_PC, 0, 0, ""));
+    EXPECT_TRUE(queue.Raise(TVE_RINGBACK_PC, 0, 0, "123"));
+    EXPECT_FALSE(queue.Raise(99));
+    EXPECT_EQ(queue.Dialled(), 0);
+    queue.Raise(TVE_DIAL_END);
+    EXPECT_EQ(queue.Dialled(), 1);
+    queue.Clear();
+    EXPECT_EQ(queue.Count(), 0);
+}
+
+// A window that raises another event from its post function must not
+// deadlock: messages are posted after the queue's lock is released.
+EventQueue *reentrantQueue = nullptr;
+void Reenter(TvHostWindow *, uint32_t message, uintptr_t, intptr_t)
+{
+    if (message == 0x0400u + 726)
+        reentrantQueue->Raise(TVE_PHONE_OFFHOOK);
+}
+
+TEST_F(EventQueueTest, PostingHappensOutsideTheLock)
+{
+    TvHostWindow window{&Reenter, nullptr};
+    reentrantQueue = &queue;
+    queue.RegisterWindow(&window, 0);
+    queue.Raise(TVE_FLASH);
+    EXPECT_EQ(queue.Count(), 2);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "voxtrel/dsp/dtmf.h"
+
+namespace voxtrel {
+
+// The DTMF detector of the line's DSP channel, which the detector settings act on. It is
+// made on first use and lives as long as the library.
+DtmfDetector &LineDtmfDetector();
+
+} // namespace voxtrel

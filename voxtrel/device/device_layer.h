@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "voxtrel/device/transport.h"
+#include "voxtrel/platform/event.h"
+#include "voxtrel/platform/thread.h"
+
+namespace voxtrel::device {
+
+constexpr int kStatusFrameLength = 10;
+constexpr uint32_t kPresentFlag = 0x01;
+
+struct StatusInfo {
+    uint32_t flags = 0;
+    int32_t failedReads = 0;
+};
+
+using StatusCallback = void (*)(const uint8_t *frame, const StatusInfo &info, void *user);
+using RecordCallback = void (*)(const uint8_t *block, int32_t length, void *user);
+
+// Consumer and thread states.
+enum : int32_t { kRun = 1, kPaused = 2, kStop = 3 };
+
+// Moves status frames, control bytes and audio between the library and the
+// box: finds and opens it, runs the monitor, player and recorder threads,
+// and reopens the box after it was pulled out.
+class DeviceLayer {
+public:
+    DeviceLayer();
+    ~DeviceLayer();
+    DeviceLayer(const DeviceLayer &) = delete;
+    DeviceLayer &operator=(const DeviceLayer &) = delete;
+
+    // Uses this transport instead of the one SelectTransport gives.
+    void SetTransport(Transport *transport) { m_transport = transport; }
+
+    // 0 when the box opened (its first status frame is in `frame`), -3 when
+    // not; with keep-trying the threads run either way.
+    int OpenLayer(uint8_t *frame, int32_t filter, int32_t keepTrying, int32_t serial);
+    void CloseLayer(bool reinit);
+    // Closes and opens again with the last filter; 0 when the box opened.
+    int ReinitLayer();
+
+    bool RegisterStatusConsumer(StatusCallback callback, void *user);
+    bool RegisterRecordConsumer(RecordCallback callback, void *user);
+    // Remembers A and sends it; 0 when the box took it, -10 when not.
+    int WriteControl(uint8_t controlA);
+    int SendCommand(const uint8_t *bytes, uint32_t length);
+
+    int32_t Family() const { return m_family.load(); }
+    int32_t DeviceType() const { return m_family.load() == 2 ? 2 : 1; }
+    uint8_t LastControl() const { return m_lastControl.load(); }
+    bool ThreadsRunning() const;
+
+private:
+    static uint32_t MonitorThread(void *self);
+    static uint32_t PlayerThread(void *self);
+    static uint32_t RecorderThread(void *self);
+
+    // 0 opened, -1 no USB access, -2 no box.
+    int LocateOnce();
+    int LocateAndOpen();
+    void CloseBox();
+    void StartThreads();
+    void StopThread(std::atomic<int32_t> &state, platform::Event &wake,
+                    platform::ThreadHandle &thread);
+    bool ReadStatus(uint8_t *frame);
+    // Waits up to `milliseconds`; true when the layer is being stopped.
+    bool WaitOrStop(int64_t milliseconds);
+    void RunMonitor();
+    void RunRecorder();
+    void RunPlayer();
+
+    Transport *m_transport = nullptr;
+    std::mutex m_playerLock;
+    std::mutex m_middleLock;
+    std::mutex m_monitorLock;
+    std::atomic<uint32_t> m_handle{0};
+    std::atomic<int32_t> m_family{0};
+    std::atomic<uint8_t> m_lastControl{0};
+    int32_t m_filter = 0;
+    int32_t m_serial = 0;
+    std::atomic<bool> m_stopping{false};
+
+    std::atomic<uint32_t> m_statusFlags{0};
+    std::atomic<int32_t> m_failedReads{0};
+    std::atomic<int32_t> m_recordFailures{0};
+    uint8_t m_lastFrame[kStatusFrameLength] = {};
+
+    std::atomic<int32_t> m_statusState{0};
+    StatusCallback m_statusCallback = nullptr;
+    void *m_statusUser = nullptr;
+    std::atomic<int32_t> m_recordState{0};
+    RecordCallback m_recordCallback = nullptr;
+    void *m_recordUser = nullptr;
+    std::atomic<int32_t> m_playState{0};
+    bool m_playSourceRegistered = false;
+
+    platform::Event m_playerWake{true};
+    platform::Event m_recorderWake{true};
+    platform::Event m_monitorWake{true};
+    platform::Event m_stopSignal{true};
+    platform::ThreadHandle m_monitor;
+    platform::ThreadHandle m_player;
+    platform::ThreadHandle m_recorder;
+    std::atomic<bool> m_monitorRunning{false};
+    std::atomic<bool> m_playerRunning{false};
+    std::atomic<bool> m_recorderRunning{false};
+};
+
+} // namespace voxtrel::device

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace voxtrel::device {
+
+constexpr uint16_t kFirstFamilyVendor = 0x0471;
+constexpr uint16_t kFirstFamilyProduct = 0x1808;
+constexpr uint32_t kStatusSuccess = 0;
+constexpr uint32_t kStatusDeviceNotFound = 0x2000000F;
+
+// The seam under the device layer: the pipes of a first-family box. The
+// real backend speaks USB; tests plug an emulated box in instead.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // The USB access layer is there at all.
+    virtual bool Available() = 0;
+    // Unique ids of the boxes with this vendor and product id.
+    virtual std::vector<uint32_t> Scan(uint16_t vendor, uint16_t product) = 0;
+    // A device handle, 0 when the box cannot be taken.
+    virtual uint32_t Open(uint32_t uniqueId) = 0;
+    virtual void Close(uint32_t handle) = 0;
+    // One transfer on a pipe (0x80 set: from the box); returns its status.
+    virtual uint32_t Transfer(uint32_t handle, uint8_t pipe, uint8_t *buffer, uint32_t length,
+                              uint32_t timeoutMilliseconds, uint32_t &transferred) = 0;
+};
+
+// The transport the library uses: an emulated box when the host program
+// offers one (a test host), else USB.
+Transport &SelectTransport();
+
+// The name of the C function a test host exports to offer its emulated box;
+// it returns a Transport that the host owns and keeps alive.
+constexpr const char *kEmulatedTransportSymbol = "voxtrel_emulated_transport";
+
+} // namespace voxtrel::device

@@ -1,0 +1,141 @@
+#include <dlfcn.h>
+#include <libusb.h>
+
+#include <map>
+#include <mutex>
+
+#include "voxtrel/device/transport.h"
+
+namespace voxtrel::device {
+
+namespace {
+
+// First-family boxes through libusb-1.0.
+class UsbTransport : public Transport {
+public:
+    ~UsbTransport() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto &entry : m_open) {
+            libusb_release_interface(entry.second, 0);
+            libusb_close(entry.second);
+        }
+        m_open.clear();
+        if (m_context != nullptr)
+            libusb_exit(m_context);
+    }
+
+    bool Available() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_context == nullptr && libusb_init(&m_context) != 0)
+            m_context = nullptr;
+        return m_context != nullptr;
+    }
+
+    std::vector<uint32_t> Scan(uint16_t vendor, uint16_t product) override
+    {
+        std::vector<uint32_t> found;
+        if (!Available())
+            return found;
+        libusb_device **list = nullptr;
+        ssize_t count = libusb_get_device_list(m_context, &list);
+        for (ssize_t index = 0; index < count; ++index) {
+            libusb_device_descriptor descriptor{};
+            if (libusb_get_device_descriptor(list[index], &descriptor) != 0)
+                continue;
+            if (descriptor.idVendor == vendor && descriptor.idProduct == product) {
+                uint32_t id = (uint32_t{libusb_get_bus_number(list[index])} << 8) |
+                              libusb_get_device_address(list[index]);
+                found.push_back(id);
+            }
+        }
+        if (list != nullptr)
+            libusb_free_device_list(list, 1);
+        return found;
+    }
+
+    uint32_t Open(uint32_t uniqueId) override
+    {
+        if (!Available())
+            return 0;
+        libusb_device **list = nullptr;
+        ssize_t count = libusb_get_device_list(m_context, &list);
+        libusb_device_handle *handle = nullptr;
+        for (ssize_t index = 0; index < count && handle == nullptr; ++index) {
+            uint32_t id = (uint32_t{libusb_get_bus_number(list[index])} << 8) |
+                          libusb_get_device_address(list[index]);
+            if (id == uniqueId && libusb_open(list[index], &handle) != 0)
+                handle = nullptr;
+        }
+        if (list != nullptr)
+            libusb_free_device_list(list, 1);
+        if (handle == nullptr)
+            return 0;
+        libusb_set_auto_detach_kernel_driver(handle, 1);
+        if (libusb_claim_interface(handle, 0) != 0) {
+            libusb_close(handle);
+            return 0;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        uint32_t key = m_nextHandle++;
+        m_open[key] = handle;
+        return key;
+    }
+
+    void Close(uint32_t handle) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_open.find(handle);
+        if (found == m_open.end())
+            return;
+        libusb_release_interface(found->second, 0);
+        libusb_close(found->second);
+        m_open.erase(found);
+    }
+
+    uint32_t Transfer(uint32_t handle, uint8_t pipe, uint8_t *buffer, uint32_t length,
+                      uint32_t timeoutMilliseconds, uint32_t &transferred) override
+    {
+        transferred = 0;
+        libusb_device_handle *device = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto found = m_open.find(handle);
+            if (found != m_open.end())
+                device = found->second;
+        }
+        if (device == nullptr)
+            return kStatusDeviceNotFound;
+        int done = 0;
+        int result = libusb_bulk_transfer(device, pipe, buffer, static_cast<int>(length), &done,
+                                          timeoutMilliseconds);
+        transferred = static_cast<uint32_t>(done);
+        if (result == LIBUSB_ERROR_NO_DEVICE)
+            return kStatusDeviceNotFound;
+        return result == 0 ? kStatusSuccess : 1;
+    }
+
+private:
+    std::mutex m_mutex;
+    libusb_context *m_context = nullptr;
+    std::map<uint32_t, libusb_device_handle *> m_open;
+    uint32_t m_nextHandle = 1;
+};
+
+} // namespace
+
+Transport &SelectTransport()
+{
+    using Factory = Transport *(*)();
+    void *symbol = dlsym(RTLD_DEFAULT, kEmulatedTransportSymbol);
+    if (symbol != nullptr) {
+        Transport *emulated = reinterpret_cast<Factory>(symbol)();
+        if (emulated != nullptr)
+            return *emulated;
+    }
+    static UsbTransport usb;
+    return usb;
+}
+
+} // namespace voxtrel::device

@@ -1,0 +1,327 @@
+#include "voxtrel/dsp/fsk_callerid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+namespace voxtrel {
+
+namespace {
+
+constexpr int SampleRate = 8000;
+constexpr int MarkRunLimit = 1200;
+constexpr int SpaceRunLimit = 67;
+constexpr int WarmUpLimit = 100;
+// The discriminator's window fills with 9 samples; its values are trusted from here on.
+constexpr int FirstDiscriminatedSample = 12;
+constexpr int FirstDespikedSample = 16;
+constexpr int LongSpaceBits = 10;
+constexpr int LongMarkAfterRuns = 75;
+constexpr int SignalMarkBits = 55;
+constexpr int FrameBits = 10;
+
+double GoertzelPower(const double *window, int count, double coefficient)
+{
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double s = window[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - s1 * coefficient * s2;
+}
+
+bool IsMark(double value)
+{
+    return value >= 0.0;
+}
+
+} // namespace
+
+FskDemodulator::FskDemodulator()
+{
+    ResetFskDemodulator();
+    m_markCoefficient = 2.0 * std::cos(2.0 * std::numbers::pi * 1200.0 / SampleRate);
+    m_spaceCoefficient = 2.0 * std::cos(2.0 * std::numbers::pi * 2200.0 / SampleRate);
+}
+
+void FskDemodulator::ResetFskDemodulator()
+{
+    m_kind = 0;
+    std::fill(std::begin(m_number), std::end(m_number), 0);
+    m_numberLength = 0;
+    m_complete = false;
+    m_inMark = false;
+    m_markRun = 0;
+    m_spaceRun = 0;
+    m_seizureCount = 0;
+    m_bitPosition = 0;
+    m_character = 0;
+    m_messageLength = 0;
+    m_byteCount = 0;
+    m_fieldPosition = 0;
+    m_parameterLength = -1;
+    m_state = Seizure;
+    m_dataState = TypeByte;
+    std::fill(std::begin(m_window), std::end(m_window), 0.0);
+}
+
+int FskDemodulator::DemodulateFsk(const uint8_t *alawBytes, const float *samples, int count)
+{
+    if (count <= 0 || alawBytes == nullptr || samples == nullptr || m_complete)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t byte = alawBytes[i];
+        // A 0x0D 0x0A pair is taken for a line end that slipped into the data: drop the 0x0A.
+        const bool skipped = byte == 0x0A && m_previousAlaw == 0x0D;
+        m_previousAlaw = byte;
+        if (skipped)
+            continue;
+
+        const bool mark = IsMark(Discriminate(samples[i]));
+        bool completed = false;
+        if (mark) {
+            if (m_inMark) {
+                if (m_markRun < MarkRunLimit)
+                    ++m_markRun;
+            } else {
+                m_inMark = true;
+                m_markRun = 1;
+            }
+            if (m_markRun == 3)
+                completed = ConvertRun(m_spaceRun, 0);
+        } else if (!m_inMark) {
+            if (m_spaceRun < SpaceRunLimit)
+                ++m_spaceRun;
+        } else if (m_markRun <= 2) {
+            // A mark glitch of one or two samples inside a space.
+            m_spaceRun += m_markRun;
+            m_markRun = 0;
+            m_inMark = false;
+        } else {
+            completed = ConvertRun(m_markRun, 1);
+            m_spaceRun = 1;
+            m_inMark = false;
+        }
+        if (completed)
+            return m_numberLength;
+    }
+    return 0;
+}
+
+double FskDemodulator::Discriminate(float sample)
+{
+    std::copy(std::begin(m_window) + 1, std::end(m_window), std::begin(m_window));
+    m_window[8] = sample;
+    if (m_sampleCounter < WarmUpLimit)
+        ++m_sampleCounter;
+    if (m_sampleCounter < FirstDiscriminatedSample)
+        return -1.0;
+
+    const double markPower = GoertzelPower(m_window, 9, m_markCoefficient);
+    const double spacePower = GoertzelPower(m_window, 9, m_spaceCoefficient);
+    m_values[0] = m_values[1];
+    m_values[1] = m_values[2];
+    m_values[2] = markPower - spacePower;
+    // A single value against both neighbours is a spike: turn it over.
+    if (m_sampleCounter >= FirstDespikedSample) {
+        const bool middle = IsMark(m_values[1]);
+        if (middle != IsMark(m_values[0]) && middle != IsMark(m_values[2]))
+            m_values[1] = -m_values[1];
+    }
+    return m_values[1];
+}
+
+bool FskDemodulator::ConvertRun(int run, int value)
+{
+    if (run < 1)
+        return false;
+    int bits = 1;
+    if (run >= 6.666666666)
+        bits = static_cast<int>((run + 3) * 0.150000000015);
+    if (value == 0)
+        m_spaceRun = 0;
+    else
+        m_markRun = 0;
+    return TakeBits(bits, value);
+}
+
+bool FskDemodulator::TakeBits(int bits, int value)
+{
+    switch (m_state) {
+    case Seizure:
+        if (value == 0)
+            return false;
+        if (bits >= m_longMarkBits && m_seizureCount > LongMarkAfterRuns) {
+            m_state = Data;
+            m_dataState = TypeByte;
+            return false;
+        }
+        ++m_seizureCount;
+        if (m_seizureCount == m_seizurePulses) {
+            m_state = MarkSignal;
+            return TakeMarkInSignalState(bits - 1);
+        }
+        return false;
+    case MarkSignal:
+        if (value == 0)
+            return false;
+        return TakeMarkInSignalState(bits);
+    default:
+        break;
+    }
+
+    if (value == 0) {
+        if (bits >= LongSpaceBits) {
+            ResetFskDemodulator();
+            return false;
+        }
+        if (m_bitPosition == 0) {
+            m_bitPosition = static_cast<int16_t>(bits);
+            m_character = 0;
+        } else {
+            m_bitPosition = static_cast<int16_t>(m_bitPosition + bits);
+        }
+        return false;
+    }
+
+    // Idle marks between characters.
+    if (m_bitPosition == 0)
+        return false;
+    for (int bit = m_bitPosition - 1; bit < m_bitPosition - 1 + bits && bit < 8; ++bit)
+        m_character = static_cast<int16_t>(m_character | (1 << bit));
+    m_bitPosition = static_cast<int16_t>(m_bitPosition + bits);
+    if (m_bitPosition < FrameBits)
+        return false;
+    m_bitPosition = 0;
+    return TakeCharacter(m_character);
+}
+
+bool FskDemodulator::TakeMarkInSignalState(int bits)
+{
+    if (bits >= SignalMarkBits && bits <= m_longMarkBits) {
+        m_state = Data;
+        m_dataState = TypeByte;
+    }
+    return false;
+}
+
+bool FskDemodulator::TakeCharacter(int character)
+{
+    if (ProcessCharacter(character))
+        return true;
+    const bool inMessage = m_dataState == ParameterType || m_dataState == DateAndTime
+        || m_dataState == Number;
+    if (m_state == Data && inMessage && m_byteCount == m_messageLength) {
+        m_dataState = Complete;
+        m_complete = true;
+        return true;
+    }
+    return false;
+}
+
+bool FskDemodulator::ProcessCharacter(int character)
+{
+    if (m_dataState == TypeByte) {
+        if (character == 0x04) {
+            m_kind = 1;
+        } else if (character == 0x80) {
+            m_kind = 2;
+        } else {
+            ResetFskDemodulator();
+            return false;
+        }
+        m_dataState = LengthByte;
+        return false;
+    }
+
+    character &= 0x7F;
+    switch (m_dataState) {
+    case LengthByte:
+        m_messageLength = static_cast<int16_t>(character);
+        m_byteCount = 0;
+        if (m_kind == 2) {
+            m_dataState = ParameterType;
+        } else {
+            while (m_messageLength > 30)
+                m_messageLength = static_cast<int16_t>(m_messageLength / 2);
+            m_fieldPosition = 0;
+            m_dataState = DateAndTime;
+        }
+        break;
+    case ParameterType:
+        ++m_byteCount;
+        m_fieldPosition = 0;
+        if (character == 2) {
+            m_parameterLength = -1;
+            m_dataState = Number;
+        }
+        break;
+    case DateAndTime:
+        if (character == 2) {
+            m_dataState = Number;
+            break;
+        }
+        ++m_byteCount;
+        if (++m_fieldPosition >= 8) {
+            m_fieldPosition = 0;
+            m_dataState = Number;
+        }
+        break;
+    case Number:
+        ++m_byteCount;
+        if (m_kind == 2 && m_parameterLength < 0) {
+            m_parameterLength = static_cast<int16_t>(character);
+        } else if (m_kind == 1) {
+            AppendNumberCharacter(CorrectDigit(character));
+        } else if (m_fieldPosition < m_parameterLength) {
+            AppendNumberCharacter(CorrectDigit(character));
+            ++m_fieldPosition;
+        } else {
+            m_dataState = Complete;
+            m_complete = true;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FskDemodulator::AppendNumberCharacter(int character)
+{
+    if (m_numberLength < NumberCapacity)
+        m_number[m_numberLength++] = static_cast<char>(character);
+}
+
+char FskDemodulator::CorrectDigit(int character)
+{
+    if (character > '9' && character != 'O' && character != 'P') {
+        // Clear the highest set bit that cannot take the character below '0'.
+        while (character > '9') {
+            int bit = 0x80;
+            while (bit > 0 && ((character & bit) == 0 || bit > character - '0'))
+                bit >>= 1;
+            if (bit == 0)
+                return '?';
+            character &= ~bit;
+        }
+    } else if (character < '0') {
+        // Set the highest clear bit that lands the character in '0'..'9'.
+        while (character < '0') {
+            int bit = 0x20;
+            while (bit > 0
+                   && ((character & bit) != 0 || bit < '0' - character || bit > '9' - character))
+                bit >>= 1;
+            if (bit == 0)
+                return '?';
+            character |= bit;
+        }
+    }
+    return static_cast<char>(character);
+}
+
+} // namespace voxtrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+namespace voxtrel {
+
+// Caller ID sent as 1200 bit/s FSK (1200 Hz mark, 2200 Hz space) in the single-message
+// (type 0x04) and multiple-message (type 0x80) formats, decoded sample by sample.
+class FskDemodulator
+{
+public:
+    static constexpr int NumberCapacity = 40;
+
+    FskDemodulator();
+
+    // The A-law bytes and the same samples as floats (value / 32767). Returns the length of
+    // the number when a message completes in this call, else 0; a completed message freezes
+    // the demodulator until ResetFskDemodulator.
+    int DemodulateFsk(const uint8_t *alawBytes, const float *samples, int count);
+    const char *FskNumber() const { return m_number; }
+    void ResetFskDemodulator();
+
+    bool complete() const { return m_complete; }
+
+    // Number characters with bit errors pulled back into '0'..'9' ('?' when impossible).
+    static char CorrectDigit(int character);
+
+private:
+    enum ReceiverState : int16_t { Seizure = 0, MarkSignal = 1, Data = 2 };
+    enum DataState : int16_t {
+        TypeByte = 0,
+        LengthByte = 1,
+        ParameterType = 2,
+        DateAndTime = 3,
+        Number = 4,
+        Complete = 6,
+    };
+
+    double Discriminate(float sample);
+    // True when the conversion completed a message.
+    bool ConvertRun(int run, int value);
+    bool TakeBits(int bits, int value);
+    bool TakeMarkInSignalState(int bits);
+    bool TakeCharacter(int character);
+    bool ProcessCharacter(int character);
+    void AppendNumberCharacter(int character);
+
+    int16_t m_kind = 0;
+    char m_number[NumberCapacity + 1] = {};
+    int m_numberLength = 0;
+    bool m_complete = false;
+    bool m_inMark = false;
+    int m_markRun = 0;
+    int m_spaceRun = 0;
+    int m_seizureCount = 0;
+    int16_t m_bitPosition = 0;
+    int16_t m_character = 0;
+    int16_t m_messageLength = 0;
+    int16_t m_byteCount = 0;
+    int16_t m_fieldPosition = 0;
+    // -1 until the length byte of the number parameter has been read.
+    int16_t m_parameterLength = -1;
+    int16_t m_state = Seizure;
+    int16_t m_dataState = TypeByte;
+    int16_t m_seizurePulses = 150;
+    int16_t m_longMarkBits = 180;
+    uint8_t m_previousAlaw = 0;
+
+    double m_window[9] = {};
+    double m_markCoefficient = 0.0;
+    double m_spaceCoefficient = 0.0;
+    double m_values[3] = {-1.0, -1.0, -1.0};
+    int m_sampleCounter = 0;
+};
+
+} // namespace voxtrel

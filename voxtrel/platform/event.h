@@ -1,0 +1,30 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace voxtrel::platform {
+
+// A waitable event: manual reset stays set until Reset, automatic reset
+// releases one waiter and clears itself.
+class Event {
+public:
+    explicit Event(bool manualReset, bool initiallySet = false);
+    Event(const Event &) = delete;
+    Event &operator=(const Event &) = delete;
+
+    void Set();
+    void Reset();
+    bool IsSet() const;
+    // Waits at most timeoutMilliseconds (negative: no limit); true when set.
+    bool Wait(int64_t timeoutMilliseconds = -1);
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_manualReset;
+    bool m_set;
+};
+
+} // namespace voxtrel::platform
