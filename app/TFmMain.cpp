@@ -1,10 +1,80 @@
 #include "app/TFmMain.h"
 
+#include "app/globals.h"
 #include "app/login_seam.h"
+#include "app/main_window_services.h"
+#include "app/main_window_skins.h"
+#include "app/public_config.h"
+#include "app/rights.h"
+#include "app/sms_config.h"
+#include "app/system_options.h"
+#include "data/base64.h"
+#include "data/ini_file.h"
+#include "data/lunar_calendar.h"
+#include "data/password_hash.h"
+#include "data/timestamp.h"
+#include "platform/vcl/clock.h"
+#include "platform/vcl/dialogs.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStyle>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct PageSpec {
+    const char *name;
+    const char16_t *caption;
+};
+
+// Captions exactly as the users know them, blanks included.
+constexpr PageSpec Pages[] = {
+    {"bsSkinTabSheet1", u"    会员消费    "},   {"bsSkinTabSheet2", u"    来电管理    "},
+    {"bsSkinTabSheet3", u"    短信管理    "},   {"bsSkinTabSheet27", u"    网语信管理  "},
+    {"bsSkinTabSheet4", u"    会员管理    "},   {"bsSkinTabSheet7", u"商品管理"},
+    {"bsSkinTabSheet11", u"事件提醒"},           {"bsSkinTabSheet5", u"统计管理"},
+    {"bsSkinTabSheet8", u"系统公告"},            {"bsSkinTabSheet6", u"    系统管理    "},
+};
+
+const char *const MemberPageName = "bsSkinTabSheet4";
+const char *const SystemPageName = "bsSkinTabSheet6";
+
+QString hotlineCaption()
+{
+    return QString::fromUtf16(ApplicationTitle) + QString(46, QChar(0x3000))
+           + QStringLiteral("服务热线：") + Globals.ServiceHotline;
+}
+
+} // namespace
 
 TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
 {
     setObjectName(QStringLiteral("FmMain"));
+    FmMain = this;
+    buildPages();
+    buildMenus();
+    buildStatusBar();
+    buildSystemPage();
+    buildTimers();
+    for (const MainWindowExtension &extension : MainWindowExtensions())
+        extension(*this);
     FormCreate();
 }
 
@@ -14,10 +84,602 @@ TFmMain::~TFmMain()
         FmMain = nullptr;
 }
 
+QWidget *TFmMain::page(const QString &name) const
+{
+    return bsSkinPageControl1->findChild<QWidget *>(name);
+}
+
+void TFmMain::buildPages()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel3 = new QFrame(central);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameShape(QFrame::StyledPanel);
+    auto *toolLayout = new QHBoxLayout(Panel3);
+    toolLayout->setContentsMargins(6, 2, 6, 2);
+    lblAppname = new QLabel(QString::fromUtf16(ApplicationTitle), Panel3);
+    lblAppname->setObjectName(QStringLiteral("lblAppname"));
+    lblAppVersion = new QLabel(Panel3);
+    lblAppVersion->setObjectName(QStringLiteral("lblAppVersion"));
+    toolLayout->addWidget(lblAppname);
+    toolLayout->addWidget(lblAppVersion);
+    toolLayout->addStretch();
+    layout->addWidget(Panel3);
+
+    bsSkinPageControl1 = new QTabWidget(central);
+    bsSkinPageControl1->setObjectName(QStringLiteral("bsSkinPageControl1"));
+    for (const PageSpec &spec : Pages) {
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(spec.name));
+        new QVBoxLayout(sheet);
+        bsSkinPageControl1->addTab(sheet, QString::fromUtf16(spec.caption));
+    }
+    // The minimise and maximise buttons sit on the page bar.
+    auto *corner = new QWidget(bsSkinPageControl1);
+    auto *cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 1, 0, 0);
+    BitBtn1 = new QPushButton(QStringLiteral("_"), corner);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("□"), corner);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    cornerLayout->addWidget(BitBtn1);
+    cornerLayout->addWidget(BitBtn2);
+    bsSkinPageControl1->setCornerWidget(corner, Qt::TopRightCorner);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFmMain::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFmMain::BitBtn2Click);
+    layout->addWidget(bsSkinPageControl1, 1);
+    setCentralWidget(central);
+
+    // The member page's lock cover and the button that locks it again.
+    QWidget *memberPage = page(QString::fromLatin1(MemberPageName));
+    Panel5 = new QFrame(central);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameShape(QFrame::StyledPanel);
+    auto *lockLayout = new QVBoxLayout(Panel5);
+    auto *lockText = new QLabel(QStringLiteral("会员资料已经上锁"), Panel5);
+    lockText->setAlignment(Qt::AlignCenter);
+    lockLayout->addWidget(lockText);
+    Panel5->setVisible(false);
+    layout->insertWidget(1, Panel5);
+    bsSkinXFormButton10 = new QPushButton(QStringLiteral("锁会员资料"), memberPage);
+    bsSkinXFormButton10->setObjectName(QStringLiteral("bsSkinXFormButton10"));
+    bsSkinXFormButton10->setVisible(false);
+    memberPage->layout()->addWidget(bsSkinXFormButton10);
+    connect(bsSkinXFormButton10, &QPushButton::clicked, this,
+            &TFmMain::bsSkinXFormButton10Click);
+
+    // The statistics page's year boxes.
+    QWidget *statisticsPage = page(QStringLiteral("bsSkinTabSheet5"));
+    for (QComboBox **box : {&bsSkinComboBox10, &bsSkinComboBox7}) {
+        *box = new QComboBox(statisticsPage);
+        for (int year = 2008; year <= vcl::Today().year() + 1; ++year)
+            (*box)->addItem(QString::number(year));
+        statisticsPage->layout()->addWidget(*box);
+    }
+    bsSkinComboBox10->setObjectName(QStringLiteral("bsSkinComboBox10"));
+    bsSkinComboBox7->setObjectName(QStringLiteral("bsSkinComboBox7"));
+
+    connect(bsSkinPageControl1, &QTabWidget::currentChanged, this,
+            &TFmMain::bsSkinPageControl1Change);
+}
+
+void TFmMain::buildMenus()
+{
+    bsSkinMainMenu1 = new QMenuBar(this);
+    bsSkinMainMenu1->setObjectName(QStringLiteral("bsSkinMainMenu1"));
+    setMenuBar(bsSkinMainMenu1);
+
+    QMenu *systemMenu = bsSkinMainMenu1->addMenu(QStringLiteral("系统"));
+    N37 = systemMenu->addAction(QStringLiteral("退出系统"));
+    N37->setObjectName(QStringLiteral("N37"));
+    connect(N37, &QAction::triggered, this, &TFmMain::N37Click);
+
+    QMenu *viewMenu = bsSkinMainMenu1->addMenu(QStringLiteral("查看"));
+    N31 = viewMenu->addAction(QStringLiteral("工具栏"));
+    N31->setObjectName(QStringLiteral("N31"));
+    N31->setCheckable(true);
+    N31->setChecked(true);
+    connect(N31, &QAction::triggered, this, &TFmMain::N31Click);
+    N30 = viewMenu->addAction(QStringLiteral("状态栏"));
+    N30->setObjectName(QStringLiteral("N30"));
+    N30->setCheckable(true);
+    N30->setChecked(true);
+    connect(N30, &QAction::triggered, this, &TFmMain::N30Click);
+    viewMenu->addSeparator();
+    auto *skinGroup = new QActionGroup(this);
+    for (int index = 0; index < SkinCount; ++index) {
+        QAction *action = viewMenu->addAction(index == 0 ? QStringLiteral("默认皮肤")
+                                                         : SkinCaption(index));
+        action->setObjectName(QStringLiteral("actSkin%1").arg(index));
+        action->setData(index);
+        action->setCheckable(true);
+        skinGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { actSkin0Execute(action); });
+        actSkins[index] = action;
+    }
+
+    navigationMenu = bsSkinMainMenu1->addMenu(QStringLiteral("功能导航"));
+    navigationMenu->setObjectName(QStringLiteral("navigationMenu"));
+    for (int index = 0; index < bsSkinPageControl1->count(); ++index) {
+        QAction *action = navigationMenu->addAction(bsSkinPageControl1->tabText(index).trimmed());
+        connect(action, &QAction::triggered, this,
+                [this, index] { bsSkinPageControl1->setCurrentIndex(index); });
+    }
+
+    QMenu *accountMenu = bsSkinMainMenu1->addMenu(QStringLiteral("帐号管理"));
+    N27 = accountMenu->addAction(QStringLiteral("在线充值"));
+    N27->setObjectName(QStringLiteral("N27"));
+    N28 = accountMenu->addAction(QStringLiteral("修改密码"));
+    N28->setObjectName(QStringLiteral("N28"));
+
+    helpMenu = bsSkinMainMenu1->addMenu(QStringLiteral("帮助"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+}
+
+void TFmMain::buildStatusBar()
+{
+    bsSkinStatusBar1 = new QStatusBar(this);
+    bsSkinStatusBar1->setObjectName(QStringLiteral("bsSkinStatusBar1"));
+    setStatusBar(bsSkinStatusBar1);
+    pnlUserInfo = new QLabel(bsSkinStatusBar1);
+    pnlUserInfo->setObjectName(QStringLiteral("pnlUserInfo"));
+    pnlLunar = new QLabel(bsSkinStatusBar1);
+    pnlLunar->setObjectName(QStringLiteral("pnlLunar"));
+    pnlTime = new QLabel(bsSkinStatusBar1);
+    pnlTime->setObjectName(QStringLiteral("pnlTime"));
+    bsSkinStatusBar1->addWidget(pnlUserInfo, 1);
+    bsSkinStatusBar1->addPermanentWidget(pnlLunar);
+    bsSkinStatusBar1->addPermanentWidget(pnlTime);
+
+    bsTrayIcon1 = new QSystemTrayIcon(this);
+    bsTrayIcon1->setObjectName(QStringLiteral("bsTrayIcon1"));
+    bsTrayIcon1->setIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    bsTrayIcon1->setToolTip(QString::fromUtf16(ApplicationTitle));
+    connect(bsTrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick
+                    || reason == QSystemTrayIcon::Trigger)
+                    bsTrayIcon1DblClick();
+            });
+    auto *trayMenu = new QMenu(this);
+    QAction *trayExit = trayMenu->addAction(QStringLiteral("退出系统"));
+    trayExit->setObjectName(QStringLiteral("trayExit"));
+    connect(trayExit, &QAction::triggered, this, &TFmMain::N37Click);
+    bsTrayIcon1->setContextMenu(trayMenu);
+}
+
+void TFmMain::buildTimers()
+{
+    auto makeTimer = [this](const char *name, int interval) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(interval);
+        return timer;
+    };
+    Timer4 = makeTimer("Timer4", 1000);
+    connect(Timer4, &QTimer::timeout, this, &TFmMain::Timer4Timer);
+    Timer4->start();
+    Timer4Timer();
+    // Filled by the areas that own them.
+    tmrCheckDayAlert = makeTimer("tmrCheckDayAlert", 1000);
+    tmrRcvMsg = makeTimer("tmrRcvMsg", 60000);
+    tmrCheckBalance = makeTimer("tmrCheckBalance", 60000);
+    TimersendGj = makeTimer("TimersendGj", 100);
+    Timer3 = makeTimer("Timer3", 1000);
+}
+
+void TFmMain::buildSystemPage()
+{
+    QWidget *systemPage = page(QString::fromLatin1(SystemPageName));
+    auto *options = new QFrame(systemPage);
+    options->setObjectName(QStringLiteral("optionsPanel"));
+    auto *grid = new QVBoxLayout(options);
+    auto addCheck = [&](QCheckBox *&box, const char *name, const char16_t *caption) {
+        box = new QCheckBox(QString::fromUtf16(caption), options);
+        box->setObjectName(QString::fromLatin1(name));
+        grid->addWidget(box);
+    };
+    addCheck(chkMinimizeToTray, "chkMinimizeToTray", u"最小化时隐藏到系统托盘");
+    addCheck(chkAlertOnStart, "chkAlertOnStart", u"启用提醒");
+    addCheck(chkAlertWindowOnStart, "chkAlertWindowOnStart", u"漂浮窗口提醒");
+    addCheck(chkAlertSoundOnStart, "chkAlertSoundOnStart", u"声音提醒");
+    auto *soundRow = new QHBoxLayout;
+    edtAlertSoundOnStart = new QLineEdit(options);
+    edtAlertSoundOnStart->setObjectName(QStringLiteral("edtAlertSoundOnStart"));
+    bsSkinSpeedButton9 = new QToolButton(options);
+    bsSkinSpeedButton9->setObjectName(QStringLiteral("bsSkinSpeedButton9"));
+    bsSkinSpeedButton9->setText(QStringLiteral("..."));
+    soundRow->addWidget(edtAlertSoundOnStart);
+    soundRow->addWidget(bsSkinSpeedButton9);
+    grid->addLayout(soundRow);
+    addCheck(chkStartWhenOSBoot, "chkStartWhenOSBoot", u"开机时自动启动");
+    addCheck(bsSkinCheckRadioBox2, "bsSkinCheckRadioBox2", u"自动登录系统");
+    addCheck(bsSkinCheckRadioBox3, "bsSkinCheckRadioBox3", u"开启客户管理密码");
+    addCheck(chkAutoRcvMsg, "chkAutoRcvMsg", u"自动接收短信息");
+    edtRcvMsgInterval = new QSpinBox(options);
+    edtRcvMsgInterval->setObjectName(QStringLiteral("edtRcvMsgInterval"));
+    edtRcvMsgInterval->setRange(1, 1440);
+    grid->addWidget(edtRcvMsgInterval);
+
+    auto *buttons = new QHBoxLayout;
+    btnSaveConfig = new QPushButton(QStringLiteral("保存设置"), options);
+    btnSaveConfig->setObjectName(QStringLiteral("btnSaveConfig"));
+    bsSkinButton10 = new QPushButton(QStringLiteral("更换皮肤"), options);
+    bsSkinButton10->setObjectName(QStringLiteral("bsSkinButton10"));
+    bsSkinButton112 = new QPushButton(QStringLiteral("退出系统"), options);
+    bsSkinButton112->setObjectName(QStringLiteral("bsSkinButton112"));
+    buttons->addWidget(btnSaveConfig);
+    buttons->addWidget(bsSkinButton10);
+    buttons->addWidget(bsSkinButton112);
+    buttons->addStretch();
+    grid->addLayout(buttons);
+    grid->addStretch();
+    systemPage->layout()->addWidget(options);
+
+    bsSkinSpeedButton13 = new QToolButton(Panel3);
+    bsSkinSpeedButton13->setObjectName(QStringLiteral("bsSkinSpeedButton13"));
+    bsSkinSpeedButton13->setText(QStringLiteral("退出"));
+    Panel3->layout()->addWidget(bsSkinSpeedButton13);
+    SpeedButton3 = new QToolButton(Panel3);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setText(QStringLiteral("模拟电话来电"));
+    Panel3->layout()->addWidget(SpeedButton3);
+
+    connect(chkAlertOnStart, &QCheckBox::toggled, chkAlertWindowOnStart, &QWidget::setEnabled);
+    connect(chkAutoRcvMsg, &QCheckBox::toggled, edtRcvMsgInterval, &QWidget::setEnabled);
+    connect(btnSaveConfig, &QPushButton::clicked, this, &TFmMain::btnSaveConfigClick);
+    connect(bsSkinButton10, &QPushButton::clicked, this, &TFmMain::bsSkinButton10Click);
+    connect(bsSkinButton112, &QPushButton::clicked, this, &TFmMain::bsSkinButton112Click);
+    connect(bsSkinSpeedButton13, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton13Click);
+    connect(bsSkinSpeedButton9, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton9Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFmMain::SpeedButton3Click);
+    connect(bsSkinCheckRadioBox3, &QCheckBox::clicked, this, &TFmMain::bsSkinCheckRadioBox3Click);
+}
+
 void TFmMain::FormCreate()
 {
-    setWindowTitle(QString::fromUtf16(ApplicationTitle));
+    Globals.MemberViewOnly = false;
+    Globals.CardReaderHandle = -100;
+    Globals.SessionStarted = false;
+    Globals.IsSimulatedCall = false;
+    Globals.MemberAreaLocked = true;
+    Globals.TextAlertCount = 0;
+    Globals.SendMode = QStringLiteral("pt");
+    Globals.ReceiptStyle = LoadReceiptStyle();
+    Globals.ScannerOnly = LoadScannerOnlyOption();
+    ReadSystemOptions();
+
+    Services().SetupVoiceBox(*this);
+
+    setWindowTitle(hotlineCaption());
+    QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
+    m_formShown = false;
+
+    const QString systemIni = Globals.AppPath + QStringLiteral("system.ini");
+    PublicConfig.LoadFromFile(systemIni);
+    if (PublicConfig.RunTimes == 1)
+        PublicConfig.SetAutoStart(true);
+    PublicConfig.RunTimes += 1;
+    PublicConfig.SaveToFile(systemIni);
+
     m_loginAccepted = runLogin(this);
+
+    ShowOptions();
+    if (Globals.SmsAccount.isEmpty() || Globals.SmsPassword.isEmpty())
+        return;
+
+    ApplySkin(SmsConfig.skinindex);
+    lblAppname->setText(QString::fromUtf16(ApplicationTitle));
+    lblAppVersion->setText(QStringLiteral("Ver ") + GetAppVersionText());
+    pnlLunar->setText(LunarDateText(vcl::Today()));
+    pnlUserInfo->setText(QStringLiteral("当前用户：") + Globals.CurrentOperator);
+    const QString year = QString::number(vcl::Today().year());
+    bsSkinComboBox10->setCurrentText(year);
+    bsSkinComboBox7->setCurrentText(year);
+}
+
+void TFmMain::showEvent(QShowEvent *event)
+{
+    Tfform::showEvent(event);
+    FormShow();
+}
+
+void TFmMain::FormShow()
+{
+    if (Globals.SmsAccount.isEmpty() || Globals.SmsPassword.isEmpty() || m_formShown)
+        return;
+    Globals.PrinterSettings = LoadPrinterSettingValues();
+    Globals.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
+    read_hyglmm();
+    Panel5->setVisible(Globals.MemberAreaLockOn);
+    m_formShown = true;
+    bsSkinPageControl1->setCurrentWidget(page(QStringLiteral("bsSkinTabSheet1")));
+
+    const QString advice = QStringLiteral("\n\n为保障你给客户提供更好的服务，我们建议你尽快充值！");
+    if (Globals.SmsBalance < 5000)
+        Services().ShowToast(QStringLiteral("温馨提示"),
+                             QStringLiteral("您的短信余额目前为：%1条！").arg(Globals.SmsBalance)
+                                 + advice,
+                             0);
+    if (Globals.TriggerSmsBalance < 2000)
+        Services().ShowToast(
+            QStringLiteral("温馨提示"),
+            QStringLiteral("您的触发短信余额目前为：%1条！").arg(Globals.TriggerSmsBalance) + advice,
+            0);
+
+    if (chkAutoRcvMsg->isChecked())
+        tmrRcvMsg->start();
+    tmrCheckBalance->start();
+    tmrCheckDayAlert->start();
+
+    // The reminders are on for every run; config.ini keeps them only when saved.
+    SmsConfig.AlertByWindow = true;
+    SmsConfig.AlertBySound = true;
+    SmsConfig.AlertOnStart = true;
+    chkAlertWindowOnStart->setChecked(true);
+    chkAlertSoundOnStart->setChecked(true);
+    chkAlertOnStart->setChecked(true);
+
+    Globals.SessionStarted = true;
+}
+
+void TFmMain::ReadSystemOptions()
+{
+    Globals.SystemOptions = ReadSystemOptionValues();
+    Globals.HideNumbers = Globals.SystemOptions.HideNumbers.trimmed() == QLatin1String("1");
+}
+
+void TFmMain::read_hyglmm()
+{
+    IniFile ini(SystemIniPath());
+    const QString stored = ini.readString(QStringLiteral("system"), QStringLiteral("hyglmm"),
+                                          QString())
+                               .trimmed();
+    if (stored.isEmpty() || IsPasswordHash(stored)) {
+        Globals.MemberAreaPassword = stored;
+        return;
+    }
+    // An older file keeps the password as Base64: replace it by its hash at once.
+    write_hyglmm(Base64Decode(stored));
+}
+
+void TFmMain::write_hyglmm(const QString &value)
+{
+    Globals.MemberAreaPassword = value.isEmpty() ? QString() : HashPassword(value);
+    IniFile ini(SystemIniPath());
+    ini.writeString(QStringLiteral("system"), QStringLiteral("hyglmm"),
+                    Globals.MemberAreaPassword);
+    ini.updateFile();
+}
+
+void TFmMain::ShowOptions()
+{
+    chkMinimizeToTray->setChecked(SmsConfig.MinimizeTotray);
+    chkAlertOnStart->setChecked(SmsConfig.AlertOnStart);
+    chkAlertWindowOnStart->setEnabled(SmsConfig.AlertOnStart);
+    chkAlertWindowOnStart->setChecked(SmsConfig.AlertByWindow);
+    chkAlertSoundOnStart->setChecked(SmsConfig.AlertBySound);
+    edtAlertSoundOnStart->setText(SmsConfig.AlertSoundFile);
+    chkStartWhenOSBoot->setChecked(PublicConfig.IsAutoStart());
+    bsSkinCheckRadioBox2->setChecked(SmsConfig.AutoLogindx);
+    bsSkinCheckRadioBox3->setChecked(SmsConfig.Auto_clw);
+    chkAutoRcvMsg->setChecked(SmsConfig.AutoRcveiveMsg);
+    edtRcvMsgInterval->setEnabled(SmsConfig.AutoRcveiveMsg);
+    edtRcvMsgInterval->setValue(SmsConfig.ReceiveMsgInterval);
+    bsTrayIcon1->setVisible(SmsConfig.MinimizeTotray && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TFmMain::SaveSmsConfig()
+{
+    SmsConfig.SaveToFile(Globals.AppPath + Globals.SmsAccount + QStringLiteral("/config.ini"));
+}
+
+void TFmMain::btnSaveConfigClick()
+{
+    if (!CheckRight(41, QStringLiteral("您没有权限管理设置，请联系管理。")))
+        return;
+    SmsConfig.MinimizeTotray = chkMinimizeToTray->isChecked();
+    bsTrayIcon1->setVisible(SmsConfig.MinimizeTotray && QSystemTrayIcon::isSystemTrayAvailable());
+    SmsConfig.AlertByWindow = chkAlertWindowOnStart->isChecked();
+    SmsConfig.AlertBySound = chkAlertSoundOnStart->isChecked();
+    SmsConfig.AlertSoundFile = edtAlertSoundOnStart->text();
+    SmsConfig.AlertOnStart = chkAlertOnStart->isChecked();
+    SmsConfig.AutoLogindx = bsSkinCheckRadioBox2->isChecked();
+    SmsConfig.Auto_clw = bsSkinCheckRadioBox3->isChecked();
+    PublicConfig.SetAutoStart(chkStartWhenOSBoot->isChecked());
+    SmsConfig.AutoRcveiveMsg = chkAutoRcvMsg->isChecked();
+    SmsConfig.ReceiveMsgInterval = edtRcvMsgInterval->value();
+    Globals.MemberAreaLockOn = SmsConfig.Auto_clw;
+    PublicConfig.SaveToFile(Globals.AppPath + QStringLiteral("system.ini"));
+    SaveSmsConfig();
+    vcl::MessageBox(QStringLiteral("设置保存成功。"), vcl::CaptionNotice);
+}
+
+void TFmMain::ApplySkin(int index)
+{
+    if (index < 0 || index >= SkinCount)
+        index = 0;
+    m_skinIndex = index;
+    setStyleSheet(SkinStyleSheet(index));
+    actSkins[index]->setChecked(true);
+}
+
+void TFmMain::actSkin0Execute(QAction *action)
+{
+    const int index = action->data().toInt();
+    ApplySkin(index);
+    SmsConfig.skinindex = index;
+    SaveSmsConfig();
+}
+
+void TFmMain::bsSkinButton10Click()
+{
+    actSkin0Execute(actSkins[(m_skinIndex + 1) % SkinCount]);
+}
+
+void TFmMain::bsSkinSpeedButton9Click()
+{
+    const QString fileName = vcl::OpenFileName(QStringLiteral("选择声音文件"),
+                                               QStringLiteral("声音文件 (*.wav)"));
+    if (!fileName.isEmpty())
+        edtAlertSoundOnStart->setText(fileName);
+}
+
+void TFmMain::N30Click()
+{
+    bsSkinStatusBar1->setVisible(N30->isChecked());
+}
+
+void TFmMain::N31Click()
+{
+    Panel3->setVisible(N31->isChecked());
+}
+
+void TFmMain::BitBtn1Click()
+{
+    showMinimized();
+}
+
+void TFmMain::BitBtn2Click()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void TFmMain::bsTrayIcon1DblClick()
+{
+    showNormal();
+    bringToFront();
+}
+
+void TFmMain::changeEvent(QEvent *event)
+{
+    Tfform::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && SmsConfig.MinimizeTotray
+        && bsTrayIcon1->isVisible())
+        QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TFmMain::Timer4Timer()
+{
+    pnlTime->setText(vcl::Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+int TFmMain::memberPageIndex() const
+{
+    return bsSkinPageControl1->indexOf(page(QString::fromLatin1(MemberPageName)));
+}
+
+void TFmMain::bsSkinPageControl1Change(int index)
+{
+    if (index == bsSkinPageControl1->indexOf(page(QString::fromLatin1(SystemPageName))))
+        tmrCheckBalance->start();
+    const bool passwordSet = !Globals.MemberAreaPassword.isEmpty();
+    if (passwordSet && Globals.MemberAreaLocked && Globals.MemberAreaLockOn) {
+        if (index != memberPageIndex())
+            return;
+        const std::optional<QString> answer = Services().PromptMemberAreaPassword();
+        if (answer && VerifyPassword(*answer, Globals.MemberAreaPassword))
+            unlockMemberArea();
+        else
+            lockMemberArea();
+        return;
+    }
+    if (passwordSet && !Globals.MemberAreaLocked)
+        return;
+    page(QString::fromLatin1(MemberPageName))->setEnabled(true);
+    Panel5->setVisible(false);
+}
+
+void TFmMain::unlockMemberArea()
+{
+    Globals.MemberAreaLocked = false;
+    bsSkinXFormButton10->setVisible(true);
+    page(QString::fromLatin1(MemberPageName))->setEnabled(true);
+    Panel5->setVisible(false);
+}
+
+void TFmMain::lockMemberArea()
+{
+    Services().CloseMemberDataset();
+    Panel5->setVisible(true);
+    page(QString::fromLatin1(MemberPageName))->setEnabled(false);
+}
+
+void TFmMain::bsSkinXFormButton10Click()
+{
+    Globals.MemberAreaLocked = true;
+    bsSkinXFormButton10->setVisible(false);
+    lockMemberArea();
+}
+
+void TFmMain::bsSkinCheckRadioBox3Click()
+{
+    if (!Globals.SessionStarted || !bsSkinCheckRadioBox3->isChecked())
+        return;
+    if (!Globals.MemberAreaPassword.isEmpty()) {
+        const std::optional<QString> old = vcl::InputBox(QStringLiteral("修改管理会员密码"),
+                                                         QStringLiteral("请输入管理会员的旧密码："),
+                                                         QString(), true);
+        if (!old || !VerifyPassword(*old, Globals.MemberAreaPassword)) {
+            vcl::MessageBox(QStringLiteral("密码错误。请重试。"), vcl::CaptionNotice,
+                            vcl::Buttons::Ok, vcl::Icon::Information);
+            return;
+        }
+        const std::optional<QString> fresh = vcl::InputBox(
+            QStringLiteral("修改密码"), QStringLiteral("请输入新密码："), QString(), true);
+        if (fresh && !fresh->isEmpty()) {
+            write_hyglmm(*fresh);
+            vcl::MessageBox(QStringLiteral("修改管理会员密码成功！"), vcl::CaptionNotice,
+                            vcl::Buttons::Ok, vcl::Icon::Warning);
+        } else {
+            vcl::MessageBox(QStringLiteral("你输入密码为空。取消修改密码。"), vcl::CaptionNotice);
+        }
+        return;
+    }
+    const std::optional<QString> fresh = vcl::InputBox(
+        QStringLiteral("设置管理会员密码"), QStringLiteral("请输入管理会员的新密码："), QString(),
+        true);
+    if (fresh && !fresh->isEmpty()) {
+        write_hyglmm(*fresh);
+        vcl::MessageBox(QStringLiteral("设置管理会员密码成功！"), vcl::CaptionNotice,
+                        vcl::Buttons::Ok, vcl::Icon::Warning);
+    }
+}
+
+void TFmMain::SpeedButton3Click()
+{
+    Services().ShowSimulatedCall(*this);
+}
+
+void TFmMain::N37Click()
+{
+    close();
+}
+
+void TFmMain::bsSkinButton112Click()
+{
+    close();
+}
+
+void TFmMain::bsSkinSpeedButton13Click()
+{
+    close();
+}
+
+void TFmMain::closeEvent(QCloseEvent *event)
+{
+    // Every way of closing ends here; the exit prompt may refuse.
+    if (Services().FormCloseQuery(*this))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TFmMain::bringToFront()

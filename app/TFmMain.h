@@ -1,9 +1,31 @@
 #pragma once
 
 #include "app/Tfform.h"
+#include "data/money.h"
 
-// The program's only main window. Its creation runs the login; when the login does not
-// end with OK, loginAccepted() is false and the window must never be shown.
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QRadioButton;
+
+// The program's only main window. Every area puts its pages and handlers into it through
+// a MainWindowExtension; the frame owns creation, first show, options, skins, the tray icon,
+// the clock, the view toggles, the member-area lock and the one road to closing.
 class TFmMain : public Tfform {
     Q_OBJECT
 public:
@@ -13,11 +35,118 @@ public:
     bool loginAccepted() const { return m_loginAccepted; }
     // Brings the window to the front without moving or sizing it.
     void bringToFront();
+    // A page of bsSkinPageControl1 by its component name (bsSkinTabSheet1...).
+    QWidget *page(const QString &name) const;
+
+    void ShowOptions();
+    void SaveSmsConfig();
+    void ApplySkin(int index);
+    void ReadSystemOptions();
+    void read_hyglmm();
+    void write_hyglmm(const QString &value);
+
+    // Handlers of the frame.
+    void btnSaveConfigClick();
+    void actSkin0Execute(QAction *action);
+    void bsSkinButton10Click();
+    void bsSkinSpeedButton9Click();
+    void N30Click();
+    void N31Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void bsTrayIcon1DblClick();
+    void Timer4Timer();
+    void bsSkinPageControl1Change(int index);
+    void bsSkinXFormButton10Click();
+    void bsSkinCheckRadioBox3Click();
+    void SpeedButton3Click();
+    void N37Click();
+    void bsSkinButton112Click();
+    void bsSkinSpeedButton13Click();
+
+    // Hand-overs between areas: the pending triggered SMS, the counter's member, the line.
+    QString PendingSmsPhone;
+    QString PendingSmsText;
+    QString CurrentMemberId;
+    QString CurrentMemberCard;
+    QString CurrentMemberName;
+    Money CurrentMemberBalance;
+    QString CurrentTelephone;
+    QString MemberPassword;
+    Money MemberDiscountRate = Money::fromWhole(1);
+    QString DeskMemberMobile;
+
+    // Components under their own names.
+    QTabWidget *bsSkinPageControl1 = nullptr;
+    QMenuBar *bsSkinMainMenu1 = nullptr;
+    QAction *N37 = nullptr;
+    QAction *N31 = nullptr;
+    QAction *N30 = nullptr;
+    QAction *N27 = nullptr;
+    QAction *N28 = nullptr;
+    QAction *actSkins[10] = {};
+    QMenu *helpMenu = nullptr;
+    QMenu *navigationMenu = nullptr;
+    QFrame *Panel3 = nullptr;
+    QStatusBar *bsSkinStatusBar1 = nullptr;
+    QLabel *pnlTime = nullptr;
+    QLabel *pnlLunar = nullptr;
+    QLabel *pnlUserInfo = nullptr;
+    QLabel *lblAppname = nullptr;
+    QLabel *lblAppVersion = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QFrame *Panel5 = nullptr;
+    QPushButton *bsSkinXFormButton10 = nullptr;
+    QPushButton *bsSkinButton10 = nullptr;
+    QPushButton *bsSkinButton112 = nullptr;
+    QToolButton *bsSkinSpeedButton13 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QPushButton *btnSaveConfig = nullptr;
+    QSystemTrayIcon *bsTrayIcon1 = nullptr;
+
+    QCheckBox *chkMinimizeToTray = nullptr;
+    QCheckBox *chkAlertOnStart = nullptr;
+    QCheckBox *chkAlertWindowOnStart = nullptr;
+    QCheckBox *chkAlertSoundOnStart = nullptr;
+    QLineEdit *edtAlertSoundOnStart = nullptr;
+    QToolButton *bsSkinSpeedButton9 = nullptr;
+    QCheckBox *chkStartWhenOSBoot = nullptr;
+    QCheckBox *bsSkinCheckRadioBox2 = nullptr;
+    QCheckBox *bsSkinCheckRadioBox3 = nullptr;
+    QCheckBox *chkAutoRcvMsg = nullptr;
+    QSpinBox *edtRcvMsgInterval = nullptr;
+
+    QComboBox *bsSkinComboBox10 = nullptr;
+    QComboBox *bsSkinComboBox7 = nullptr;
+
+    QTimer *Timer4 = nullptr;
+    QTimer *tmrCheckDayAlert = nullptr;
+    QTimer *tmrRcvMsg = nullptr;
+    QTimer *tmrCheckBalance = nullptr;
+    QTimer *TimersendGj = nullptr;
+    QTimer *Timer3 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void buildPages();
+    void buildMenus();
+    void buildStatusBar();
+    void buildSystemPage();
+    void buildTimers();
     void FormCreate();
+    void FormShow();
+    void lockMemberArea();
+    void unlockMemberArea();
+    int memberPageIndex() const;
 
     bool m_loginAccepted = false;
+    bool m_formShown = false;
+    int m_skinIndex = 0;
 };
 
 inline TFmMain *FmMain = nullptr;

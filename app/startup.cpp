@@ -2,13 +2,20 @@
 
 #include "app/TFmMain.h"
 #include "app/app_path.h"
+#include "app/area_extensions.h"
 #include "app/globals.h"
 #include "app/single_instance.h"
+#include "app/sms_config.h"
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
+#include "data/database_error.h"
+#include "data/database_files.h"
 #include "data/process_formats.h"
+#include "platform/vcl/clock.h"
+#include "platform/vcl/dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -33,14 +40,28 @@ int RunTelvoro(int argc, char *argv[])
         instance.askRunningToRaise();
         return 0;
     }
+    // Only the running instance makes the templates from which accounts are made.
+    try {
+        database_files::EnsureTemplates(Globals.AppPath, vcl::Now());
+        // The account settings template: every key at its default.
+        const QString configTemplate = Globals.AppPath + QStringLiteral("config.ini");
+        if (!QFile::exists(configTemplate))
+            TSMSConfig().SaveToFile(configTemplate);
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+        return 1;
+    }
+
     instance.setRaiseHandler([] {
         if (FmMain && FmMain->isVisible())
             FmMain->bringToFront();
     });
 
     QApplication::setApplicationName(QStringLiteral("telvoro"));
+    QApplication::setApplicationVersion(QStringLiteral(TELVORO_VERSION));
     QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
 
+    RegisterAreaExtensions();
     TdmSMS dataModule;
     dmSMS = &dataModule;
     TFmMain mainWindow;

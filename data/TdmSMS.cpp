@@ -1,12 +1,284 @@
 #include "data/TdmSMS.h"
 
+#include "app/globals.h"
+#include "data/account_settings_reader.h"
+#include "data/database_error.h"
+#include "data/database_files.h"
+#include "data/datetime_text.h"
+#include "data/schema/field_text.h"
+#include "data/sql_statement.h"
+#include "platform/vcl/clock.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Number texts hold one number per line; a last line break adds no entry.
+QStringList linesOf(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineBreak);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// jfnumst is points per currency unit's divisor; 0, less, or no number counts as 1.
+double pointsFactorOf(const QString &text)
+{
+    bool isNumber = false;
+    const int divisor = text.trimmed().toInt(&isNumber);
+    if (!isNumber || divisor <= 0)
+        return 1.0;
+    return 1.0 / divisor;
+}
+
+} // namespace
+
 TdmSMS::TdmSMS(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dmSMS"));
+    m_datasets = {
+        &qryClient, &qryClientType, &qryClient111, &tempADOQuery, &tempADOQuery1, &khldxxFind,
+        &MAXLASTquery, &adoklx, &qryGetClientIdByMobile, &qryCustomMSG, &qryBirthday,
+        &qryCustomdateClient, &zdyadycent1, &zdyadycent2, &zdyadycent3, &qryJiFenClient,
+        &qryCheckBirthday, &checkzdyclient1, &checkzdyclient2, &checkzdyclient3,
+        &checkzdyclient4, &ADOQuery2, &ADOQuery3, &ADOQuery4, &qryCheckCustomDate,
+        &qryCheckJiFen, &qryOtherPara, &ADOQuery5, &qrySendLog, &qrySendDetail, &qrySendLogRec,
+        &qrydssend, &qrydssenddetail, &qryDssendRec, &qryRcvMsgs, &qryRcvMsgsRec,
+        &qryPhraseType, &qryPharse, &ADOQuery1, &tblHoliday, &qryCheckHoliday, &ldxxADOQuery,
+        &ldxx2ADOQuery, &LdxxfindADOQuery, &quyADOQuery, &spADOQuery, &spmlADOQuery6,
+        &spxfADOQuery, &spxfshowADOQuery, &spxfshowADO, &spxfshowXJ, &spxfshowCwTj,
+        &spxfshowCwTjed, &hyjfshowADOQuery, &hyjfshowtempADOQuery, &hyczlbAdoquery,
+        &qryspxfLogRec, &qryhyczLogRec, &ADOtongjjhs1, &adoyg, &adotempyg, &adoygtepm,
+        &adoygxflog, &adoygxflog1, &adospkcbd,
+    };
 }
 
 TdmSMS::~TdmSMS()
 {
+    CloseDatabases();
     if (dmSMS == this)
         dmSMS = nullptr;
+}
+
+TDataset *TdmSMS::dataset(const QString &name) const
+{
+    for (TDataset *candidate : m_datasets) {
+        if (candidate->name() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void TdmSMS::showLabel(const QString &labelName, const QString &text)
+{
+    m_labelTexts.insert(labelName, text);
+    emit labelTextChanged(labelName, text);
+}
+
+void TdmSMS::OpenDatabases()
+{
+    if (Globals.SmsAccount.isEmpty())
+        return;
+    const TelvoroGlobals before = Globals;
+    try {
+        openDatabasesSteps();
+    } catch (...) {
+        CloseDatabases();
+        Globals = before;
+        throw;
+    }
+}
+
+void TdmSMS::openDatabasesSteps()
+{
+    CloseDatabases();
+    const QString accountFolder =
+        database_files::AccountFolder(Globals.AppPath, Globals.SmsAccount);
+    const QString mainFile = accountFolder + database_files::FileName(DatabaseFile::Main);
+    Globals.MainConnectionString = mainFile;
+
+    // Every file opens before any row is read or written, so a missing one changes nothing.
+    connClientqy.open(Globals.AppPath + database_files::FileName(DatabaseFile::Assist),
+                      DatabaseFile::Assist);
+    connWX.open(accountFolder + database_files::FileName(DatabaseFile::Wx), DatabaseFile::Wx);
+    connMsgLib.open(accountFolder + database_files::FileName(DatabaseFile::MsgLib),
+                    DatabaseFile::MsgLib);
+    connHoliday.open(accountFolder + database_files::FileName(DatabaseFile::Holiday),
+                     DatabaseFile::Holiday);
+    connClient.open(mainFile, DatabaseFile::Main);
+
+    const QString jfnumst =
+        ReadAccountSystemSetting(accountFolder, QStringLiteral("jfnumst"), QStringLiteral("1"));
+    const QString sdmd =
+        ReadAccountSystemSetting(accountFolder, QStringLiteral("sdmd"), QStringLiteral("0"));
+    Globals.ManualPriceEdit = sdmd == QLatin1String("1");
+    Globals.PointsFactor = pointsFactorOf(jfnumst);
+
+    tempADOQuery.setConnectionString(Globals.MainConnectionString);
+    loadTriggeredSmsSettings();
+
+    qryPharse.open(QStringLiteral("SELECT * FROM msgc"));
+    tblHoliday.setTableName(QStringLiteral("FeastDay"));
+    tblHoliday.open();
+    showLabel(QStringLiteral("lblHolidayCount"),
+              QStringLiteral("共 %1 条记录。").arg(tblHoliday.recordCount()));
+
+    ldxxADOQuery.setConnectionString(Globals.MainConnectionString);
+    ldxxADOQuery.open(QStringLiteral("SELECT * FROM ldxx LIMIT 100"));
+
+    const QDate today = vcl::Today();
+    const QVariantList todayRange = {datetime::StoredDate(today), datetime::StoredDayEnd(today)};
+    ldxx2ADOQuery.open(QStringLiteral("SELECT * FROM ldxx WHERE ctime >= ? AND ctime < ? "
+                                      "ORDER BY ctime DESC LIMIT 20"),
+                       todayRange);
+    spxfshowADOQuery.open(QStringLiteral("SELECT * FROM xfxx ORDER BY xfrq DESC LIMIT 20"));
+    hyjfshowADOQuery.open(QStringLiteral("SELECT * FROM hyjf ORDER BY jfrq DESC"));
+    hyczlbAdoquery.open(QStringLiteral("SELECT * FROM hycz ORDER BY khrq DESC"));
+    spxfshowADO.open(QStringLiteral("SELECT * FROM xfxx WHERE xfrq >= ? AND xfrq < ? LIMIT 20"),
+                     todayRange);
+    qrydssend.open(QStringLiteral("SELECT * FROM dssend"));
+
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    OpenSendLogsBetween(firstOfMonth, firstOfMonth.addMonths(1).addDays(-1));
+
+    loadLastSendDate();
+
+    OpenBirthdayList(0);
+    qryRcvMsgs.open(QStringLiteral(
+        "SELECT * FROM receivedMsg LEFT OUTER JOIN Custom ON Custom.sj = receivedMsg.Mobile"));
+    OpenCustomDateList(0);
+    OpenCustomDate1List(0);
+    OpenCustomDate2List(0);
+    OpenExpiryList(0);
+    const QString pointsLimit =
+        ReadAccountSystemSetting(accountFolder, QStringLiteral("JiFen"), QStringLiteral("0"));
+    OpenPointsList(pointsLimit.trimmed().toInt());
+    qryOtherPara.open(QStringLiteral("SELECT * FROM OtherPara"));
+}
+
+void TdmSMS::loadTriggeredSmsSettings()
+{
+    tempADOQuery.open(QStringLiteral("SELECT * FROM other ORDER BY ID LIMIT 1"));
+    // Without a row every switch is off and every template empty.
+    const bool hasRow = !tempADOQuery.isEmpty();
+    auto flag = [&](const char *column) {
+        return hasRow && StoredYesNo(tempADOQuery.value(QString::fromLatin1(column)));
+    };
+    auto text = [&](const char *column) {
+        return hasRow ? tempADOQuery.value(QString::fromLatin1(column)).toString() : QString();
+    };
+    Globals.HangupSmsOn = flag("isgj");
+    Globals.OutgoingHangupSmsOn = flag("isqd");
+    Globals.HangupSmsTemplate = text("gjMSG");
+    Globals.OutgoingHangupSmsTemplate = text("qdmsg");
+    Globals.ConsumptionSmsOn = flag("isxfdx");
+    Globals.PointsSmsOn = flag("isjfdx");
+    Globals.CardOpenSmsOn = flag("iskkdx");
+    Globals.RechargeSmsOn = flag("isczdx");
+    Globals.ConsumptionSmsTemplate = text("xfdx");
+    Globals.PointsSmsTemplate = text("jfdx");
+    Globals.CardOpenSmsTemplate = text("kkdx");
+    Globals.RechargeSmsTemplate = text("czdx");
+    tempADOQuery.close();
+}
+
+void TdmSMS::loadLastSendDate()
+{
+    ADOQuery5.setConnection(&connClient);
+    ADOQuery5.open(QStringLiteral("SELECT ID, sendcc FROM OtherPara ORDER BY ID LIMIT 1"));
+    const QDateTime now = vcl::Now();
+    const QString stored = ADOQuery5.isEmpty() ? QString() : ADOQuery5.value("sendcc").toString();
+    const std::optional<QDateTime> parsed = datetime::ParseDateTime(stored);
+    if (stored.isEmpty() || !parsed) {
+        // The first login of an account marks when sending began.
+        const QVariant rowId = ADOQuery5.isEmpty() ? QVariant() : ADOQuery5.value("ID");
+        ADOQuery5.close();
+        if (rowId.isValid()) {
+            RunStatement(connClient.database(),
+                         QStringLiteral("UPDATE OtherPara SET sendcc = ? WHERE ID = ?"),
+                         {datetime::StoredDateTime(now), rowId});
+        } else {
+            InsertRow(connClient.database(), QStringLiteral("OtherPara"),
+                      {{QStringLiteral("sendcc"), datetime::StoredDateTime(now)}});
+        }
+        Globals.LastSendDate = now;
+    } else {
+        Globals.LastSendDate = *parsed;
+    }
+    ADOQuery5.close();
+}
+
+void TdmSMS::CloseDatabases()
+{
+    for (TDataset *each : m_datasets)
+        each->close();
+    // The scratch datasets go back to connClient; their own connections end here.
+    tempADOQuery.setConnection(&connClient);
+    ldxxADOQuery.setConnection(&connClient);
+    tblHoliday.setFilter(QString());
+    tblHoliday.setFiltered(false);
+    connClient.close();
+    connWX.close();
+    connMsgLib.close();
+    connHoliday.close();
+    connClientqy.close();
+    if (!Globals.MainConnectionString.isEmpty())
+        database_files::CloseConnectionFor(Globals.MainConnectionString);
+}
+
+void TdmSMS::LoadGreetingTemplates()
+{
+    if (!qryOtherPara.active() || qryOtherPara.isEmpty())
+        return;
+    auto text = [&](const char *column) {
+        return qryOtherPara.value(QString::fromLatin1(column)).toString();
+    };
+    auto number = [&](const char *column) {
+        return qryOtherPara.value(QString::fromLatin1(column)).toInt();
+    };
+    Globals.BirthDayMSG = text("BirthDayMSG");
+    Globals.CustomDateMSG = text("CustomDateMSG");
+    Globals.CustomDateMobiles = text("CustomDateMobiles");
+    Globals.BirthdayMobiles = text("BirthdayMobiles");
+    Globals.JiFenMSG = text("JiFenMSG");
+    Globals.JiFenMobiles = text("JiFenMobiles");
+    Globals.zdymsg1 = text("zdymsg1");
+    Globals.zdymsg2 = text("zdymsg2");
+    Globals.zdymsg3 = text("zdymsg3");
+    Globals.zdyphone1 = text("zdyphone1");
+    Globals.zdyphone2 = text("zdyphone2");
+    Globals.zdyphone3 = text("zdyphone3");
+    Globals.CustomDateMobileList = linesOf(Globals.CustomDateMobiles);
+    Globals.JiFenMobileList = linesOf(Globals.JiFenMobiles);
+    Globals.BirthdayMobileList = linesOf(Globals.BirthdayMobiles);
+    Globals.Birthday2ClientMsg = text("Birthday2ClientMsg");
+    Globals.zdymsg1ClientMsg = text("zdymsg1ClientMsg");
+    Globals.zdymsg2ClientMsg = text("zdymsg2ClientMsg");
+    Globals.zdymsg3ClientMsg = text("zdymsg3ClientMsg");
+    Globals.zdymsg4ClientMsg = text("zdymsg4ClientMsg");
+    Globals.Birthday2ClientSendDate = number("Birthday2ClientSendDate");
+    Globals.CustomDateSendDate = number("CustomDateSendDate");
+    Globals.JiFenSendDate = number("JiFenSendDate");
+    Globals.BirthdaySendDate = number("BirthdaySendDate");
+    Globals.zdymsg1ClientSendDate = number("zdymsg1ClientSendDate");
+    Globals.zdymsg2ClientSendDate = number("zdymsg2ClientSendDate");
+    Globals.zdymsg3ClientSendDate = number("zdymsg3ClientSendDate");
+    Globals.zdymsg4ClientSendDate = number("zdymsg4ClientSendDate");
+    Globals.zdyphone1List = linesOf(Globals.zdyphone1);
+    Globals.zdyphone2List = linesOf(Globals.zdyphone2);
+    Globals.zdyphone3List = linesOf(Globals.zdyphone3);
+    Globals.zdySendDate1 = number("zdySendDate1");
+    Globals.zdySendDate2 = number("zdySendDate2");
+    Globals.zdySendDate3 = number("zdySendDate3");
+}
+
+void TdmSMS::ExecSql(const QString &sql, const QVariantList &values)
+{
+    if (!connClient.connected())
+        throw DatabaseError(QStringLiteral("connClient 没有打开。"));
+    RunStatement(connClient.database(), sql, values);
 }

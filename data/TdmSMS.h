@@ -1,14 +1,159 @@
 #pragma once
 
+#include "data/connection.h"
+#include "data/dataset.h"
+
+#include <QDate>
+#include <QHash>
 #include <QObject>
+#include <QVariantList>
+
+#include <vector>
+
+class QTreeWidget;
 
 // The data module: owns the connections to the database files and the shared datasets.
-// It lives for the whole process; the login opens its databases.
+// It lives for the whole process; the login opens its databases. Every dataset is closed
+// until OpenDatabases runs.
 class TdmSMS : public QObject {
     Q_OBJECT
 public:
     explicit TdmSMS(QObject *parent = nullptr);
     ~TdmSMS() override;
+
+    // Opens the five database files, the start-up datasets and the globals that come from
+    // them. All or nothing: on failure it throws DatabaseError naming the file or step,
+    // leaves no connection open and the globals as they were. Nothing for an empty account.
+    void OpenDatabases();
+    // Closes every dataset and connection (also the private ones of the scratch datasets).
+    void CloseDatabases();
+    // Reads the OtherPara row into the template globals and the six number lists.
+    void LoadGreetingTemplates();
+    // Runs one statement on connClient with its values bound to the "?" marks.
+    void ExecSql(const QString &sql, const QVariantList &values = {});
+
+    // Phrases and holidays.
+    void LoadPhraseTypeTree(QTreeWidget *tree);
+    int SearchPhrases(const QString &category, const QString &searchText);
+    bool IsNewPhraseCategory(const QString &name);
+    int FilterHolidaysByMonth(int month);
+    int FilterHolidaysByType(const QString &type);
+    void GetHolidayNames(QString &names, const QDate &date);
+
+    // The start-up lists (reminders by range code: 1 = 3 days, 2 = 7, 3 = 15, 4 = 30 days,
+    // anything else today only) and this month's send logs.
+    int OpenBirthdayList(int rangeCode);
+    int OpenCustomDateList(int rangeCode);
+    int OpenCustomDate1List(int rangeCode);
+    int OpenCustomDate2List(int rangeCode);
+    int OpenExpiryList(int rangeCode);
+    int OpenPointsList(int points);
+    void OpenSendLogsBetween(const QDate &firstDate, const QDate &lastDate);
+
+    // A dataset by its name ("qryClient"); nullptr for an unknown name.
+    TDataset *dataset(const QString &name) const;
+    const std::vector<TDataset *> &datasets() const { return m_datasets; }
+    // The text last shown in a label of the main window ("lblHolidayCount").
+    QString labelText(const QString &labelName) const { return m_labelTexts.value(labelName); }
+
+    // Connections. tempADOQuery and ldxxADOQuery get connections of their own at login.
+    TConnection connClient{QStringLiteral("connClient")};
+    TConnection connWX{QStringLiteral("connWX")};
+    TConnection connMsgLib{QStringLiteral("connMsgLib")};
+    TConnection connHoliday{QStringLiteral("connHoliday")};
+    TConnection connClientqy{QStringLiteral("connClientqy")};
+
+    // Members and groups.
+    TDataset qryClient{QStringLiteral("qryClient"), &connClient};
+    TDataset qryClientType{QStringLiteral("qryClientType"), &connClient};
+    TDataset qryClient111{QStringLiteral("qryClient111"), &connClient};
+    TDataset tempADOQuery{QStringLiteral("tempADOQuery"), &connClient};
+    TDataset tempADOQuery1{QStringLiteral("tempADOQuery1"), &connClient};
+    TDataset khldxxFind{QStringLiteral("khldxxFind"), &connClient};
+    TDataset MAXLASTquery{QStringLiteral("MAXLASTquery"), &connClient};
+    TDataset adoklx{QStringLiteral("adoklx"), &connClient};
+    TDataset qryGetClientIdByMobile{QStringLiteral("qryGetClientIdByMobile"), &connClient};
+    TDataset qryCustomMSG{QStringLiteral("qryCustomMSG"), &connClient};
+
+    // Reminder lists and counts.
+    TDataset qryBirthday{QStringLiteral("qryBirthday"), &connClient};
+    TDataset qryCustomdateClient{QStringLiteral("qryCustomdateClient"), &connClient};
+    TDataset zdyadycent1{QStringLiteral("zdyadycent1"), &connClient};
+    TDataset zdyadycent2{QStringLiteral("zdyadycent2"), &connClient};
+    TDataset zdyadycent3{QStringLiteral("zdyadycent3"), &connClient};
+    TDataset qryJiFenClient{QStringLiteral("qryJiFenClient"), &connClient};
+    TDataset qryCheckBirthday{QStringLiteral("qryCheckBirthday"), &connClient};
+    TDataset checkzdyclient1{QStringLiteral("checkzdyclient1"), &connClient};
+    TDataset checkzdyclient2{QStringLiteral("checkzdyclient2"), &connClient};
+    TDataset checkzdyclient3{QStringLiteral("checkzdyclient3"), &connClient};
+    TDataset checkzdyclient4{QStringLiteral("checkzdyclient4"), &connClient};
+    TDataset ADOQuery2{QStringLiteral("ADOQuery2"), &connClient};
+    TDataset ADOQuery3{QStringLiteral("ADOQuery3"), &connClient};
+    TDataset ADOQuery4{QStringLiteral("ADOQuery4"), &connClient};
+    TDataset qryCheckCustomDate{QStringLiteral("qryCheckCustomDate"), &connClient};
+    TDataset qryCheckJiFen{QStringLiteral("qryCheckJiFen"), &connClient};
+    TDataset qryOtherPara{QStringLiteral("qryOtherPara"), &connClient};
+    TDataset ADOQuery5{QStringLiteral("ADOQuery5"), &connClient};
+
+    // SMS logs.
+    TDataset qrySendLog{QStringLiteral("qrySendLog"), &connClient};
+    TDataset qrySendDetail{QStringLiteral("qrySendDetail"), &connClient};
+    TDataset qrySendLogRec{QStringLiteral("qrySendLogRec"), &connClient};
+    TDataset qrydssend{QStringLiteral("qrydssend"), &connClient};
+    TDataset qrydssenddetail{QStringLiteral("qrydssenddetail"), &connClient};
+    TDataset qryDssendRec{QStringLiteral("qryDssendRec"), &connClient};
+    TDataset qryRcvMsgs{QStringLiteral("qryRcvMsgs"), &connClient};
+    TDataset qryRcvMsgsRec{QStringLiteral("qryRcvMsgsRec"), &connClient};
+
+    // Phrases and holidays.
+    TDataset qryPhraseType{QStringLiteral("qryPhraseType"), &connMsgLib};
+    TDataset qryPharse{QStringLiteral("qryPharse"), &connMsgLib};
+    TDataset ADOQuery1{QStringLiteral("ADOQuery1"), &connMsgLib};
+    TDataset tblHoliday{QStringLiteral("tblHoliday"), &connHoliday};
+    TDataset qryCheckHoliday{QStringLiteral("qryCheckHoliday"), &connHoliday};
+
+    // Calls.
+    TDataset ldxxADOQuery{QStringLiteral("ldxxADOQuery"), &connClient};
+    TDataset ldxx2ADOQuery{QStringLiteral("ldxx2ADOQuery"), &connClient};
+    TDataset LdxxfindADOQuery{QStringLiteral("LdxxfindADOQuery"), &connClient};
+    TDataset quyADOQuery{QStringLiteral("quyADOQuery"), &connClientqy};
+
+    // Sales, goods, points, cards and staff.
+    TDataset spADOQuery{QStringLiteral("spADOQuery"), &connClient};
+    TDataset spmlADOQuery6{QStringLiteral("spmlADOQuery6"), &connClient};
+    TDataset spxfADOQuery{QStringLiteral("spxfADOQuery"), &connClient};
+    TDataset spxfshowADOQuery{QStringLiteral("spxfshowADOQuery"), &connClient};
+    TDataset spxfshowADO{QStringLiteral("spxfshowADO"), &connClient};
+    TDataset spxfshowXJ{QStringLiteral("spxfshowXJ"), &connClient};
+    TDataset spxfshowCwTj{QStringLiteral("spxfshowCwTj"), &connClient};
+    TDataset spxfshowCwTjed{QStringLiteral("spxfshowCwTjed"), &connClient};
+    TDataset hyjfshowADOQuery{QStringLiteral("hyjfshowADOQuery"), &connClient};
+    TDataset hyjfshowtempADOQuery{QStringLiteral("hyjfshowtempADOQuery"), &connClient};
+    TDataset hyczlbAdoquery{QStringLiteral("hyczlbAdoquery"), &connClient};
+    TDataset qryspxfLogRec{QStringLiteral("qryspxfLogRec"), &connClient};
+    TDataset qryhyczLogRec{QStringLiteral("qryhyczLogRec"), &connClient};
+    TDataset ADOtongjjhs1{QStringLiteral("ADOtongjjhs1"), &connClient};
+    TDataset adoyg{QStringLiteral("adoyg"), &connClient};
+    TDataset adotempyg{QStringLiteral("adotempyg"), &connClient};
+    TDataset adoygtepm{QStringLiteral("adoygtepm"), &connClient};
+    TDataset adoygxflog{QStringLiteral("adoygxflog"), &connClient};
+    TDataset adoygxflog1{QStringLiteral("adoygxflog1"), &connClient};
+    TDataset adospkcbd{QStringLiteral("adospkcbd"), &connClient};
+
+signals:
+    // A label of the main window that should now show this text.
+    void labelTextChanged(const QString &labelName, const QString &text);
+
+private:
+    void openDatabasesSteps();
+    void loadTriggeredSmsSettings();
+    void loadLastSendDate();
+    int openDayMatchList(TDataset &list, const QString &column, int rangeCode,
+                         const QString &labelName);
+    void showLabel(const QString &labelName, const QString &text);
+
+    std::vector<TDataset *> m_datasets;
+    QHash<QString, QString> m_labelTexts;
 };
 
 inline TdmSMS *dmSMS = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vcl {
@@ -27,6 +29,31 @@ public:
     }
 
     int showModal(QDialog *form) override { return form->exec(); }
+
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                    const QString &defaultText, bool hidden) override
+    {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(
+            QApplication::activeWindow(), caption, prompt,
+            hidden ? QLineEdit::Password : QLineEdit::Normal, defaultText, &accepted);
+        if (!accepted)
+            return std::nullopt;
+        return text;
+    }
+
+    QString openFileName(const QString &caption, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(),
+                                            filter);
+    }
+
+    QString saveFileName(const QString &caption, const QString &suggestedName,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption,
+                                            suggestedName, filter);
+    }
 
 private:
     static QMessageBox::Icon toQtIcon(Icon icon)
@@ -100,6 +127,22 @@ void ShowError(const QString &text, const QString &caption)
 int ShowModal(QDialog *form)
 {
     return dialogs().showModal(form);
+}
+
+std::optional<QString> InputBox(const QString &caption, const QString &prompt,
+                                const QString &defaultText, bool hidden)
+{
+    return dialogs().inputBox(caption, prompt, defaultText, hidden);
+}
+
+QString OpenFileName(const QString &caption, const QString &filter)
+{
+    return dialogs().openFileName(caption, filter);
+}
+
+QString SaveFileName(const QString &caption, const QString &suggestedName, const QString &filter)
+{
+    return dialogs().saveFileName(caption, suggestedName, filter);
 }
 
 } // namespace vcl

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QDialog;
 class QWidget;
 
@@ -28,6 +30,14 @@ public:
                               Icon icon) = 0;
     // Runs the form modally and returns its result code (QDialog::Accepted, Rejected...).
     virtual int showModal(QDialog *form) = 0;
+    // Asks for one line of text; nothing when cancelled.
+    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                            const QString &defaultText, bool hidden) = 0;
+    // Asks for a file to open; empty when cancelled.
+    virtual QString openFileName(const QString &caption, const QString &filter) = 0;
+    // Asks for a file to save; empty when cancelled.
+    virtual QString saveFileName(const QString &caption, const QString &suggestedName,
+                                 const QString &filter) = 0;
 };
 
 // The service in force; the real one shows Qt dialogs.
@@ -43,5 +53,10 @@ void ShowMessage(const QString &text);
 bool Confirm(const QString &text, const QString &caption = CaptionQuestion);
 void ShowError(const QString &text, const QString &caption = CaptionError);
 int ShowModal(QDialog *form);
+std::optional<QString> InputBox(const QString &caption, const QString &prompt,
+                                const QString &defaultText = QString(), bool hidden = false);
+QString OpenFileName(const QString &caption, const QString &filter = QString());
+QString SaveFileName(const QString &caption, const QString &suggestedName,
+                     const QString &filter = QString());
 
 } // namespace vcl

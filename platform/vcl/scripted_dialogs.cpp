@@ -48,6 +48,31 @@ int ScriptedDialogs::showModal(QDialog *form)
     return result;
 }
 
+std::optional<QString> ScriptedDialogs::inputBox(const QString &caption, const QString &prompt,
+                                                 const QString &, bool)
+{
+    m_inputPrompts.append(caption + u'/' + prompt);
+    if (m_inputs.empty())
+        return std::nullopt;
+    std::optional<QString> answer = m_inputs.front();
+    m_inputs.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::openFileName(const QString &, const QString &)
+{
+    if (m_fileNames.empty())
+        return QString();
+    const QString name = m_fileNames.front();
+    m_fileNames.pop_front();
+    return name;
+}
+
+QString ScriptedDialogs::saveFileName(const QString &caption, const QString &, const QString &filter)
+{
+    return openFileName(caption, filter);
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList result;

@@ -27,6 +27,18 @@ public:
     Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
                       Icon icon) override;
     int showModal(QDialog *form) override;
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                    const QString &defaultText, bool hidden) override;
+    QString openFileName(const QString &caption, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &suggestedName,
+                         const QString &filter) override;
+
+    // Answers of input boxes in order (nothing = cancelled); afterwards cancelled.
+    void queueInput(std::optional<QString> answer) { m_inputs.push_back(std::move(answer)); }
+    // Answers of file dialogs in order; afterwards empty (cancelled).
+    void queueFileName(const QString &fileName) { m_fileNames.push_back(fileName); }
+    // Prompts of the input boxes shown so far.
+    const QStringList &inputPrompts() const { return m_inputPrompts; }
 
     // The next answers, in order; afterwards the default answer.
     void queueAnswer(Answer answer) { m_answers.push_back(answer); }
@@ -53,6 +65,9 @@ private:
     std::deque<ModalHandler> m_modalHandlers;
     ModalHandler m_defaultModal;
     int m_modalCount = 0;
+    std::deque<std::optional<QString>> m_inputs;
+    std::deque<QString> m_fileNames;
+    QStringList m_inputPrompts;
 };
 
 } // namespace vcl

@@ -5,6 +5,8 @@ void HomeFixture::SetUp()
     ASSERT_TRUE(m_home.isValid());
     Globals = TelvoroGlobals{};
     Globals.AppPath = m_home.path() + u'/';
+    // Autostart entries and other per-user files stay inside the test's home.
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     vcl::setDialogService(&m_dialogs);
     vcl::setClock(&m_clock);
 }

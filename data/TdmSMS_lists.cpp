@@ -1,0 +1,95 @@
+// The reminder lists and send logs that the login opens.
+#include "data/TdmSMS.h"
+
+#include "data/datetime_text.h"
+#include "platform/vcl/clock.h"
+
+#include <QStringList>
+
+namespace {
+
+int daysOfRange(int rangeCode)
+{
+    switch (rangeCode) {
+    case 1:
+        return 3;
+    case 2:
+        return 7;
+    case 3:
+        return 15;
+    case 4:
+        return 30;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode,
+                             const QString &labelName)
+{
+    // Matched by month and day; the year of the stored date plays no part.
+    const QDate today = vcl::Today();
+    QStringList terms;
+    QVariantList values;
+    for (int day = 0; day < daysOfRange(rangeCode); ++day) {
+        const QDate date = today.addDays(day);
+        terms << QStringLiteral("(month(%1) = ? AND day(%1) = ?)").arg(column);
+        values << date.month() << date.day();
+    }
+    list.open(QStringLiteral("SELECT * FROM Custom WHERE ") + terms.join(QStringLiteral(" OR ")),
+              values);
+    const int count = list.recordCount();
+    showLabel(labelName, QString::number(count));
+    return count;
+}
+
+int TdmSMS::OpenBirthdayList(int rangeCode)
+{
+    return openDayMatchList(qryBirthday, QStringLiteral("sr"), rangeCode,
+                            QStringLiteral("lblBirthdayCount"));
+}
+
+int TdmSMS::OpenCustomDateList(int rangeCode)
+{
+    openDayMatchList(qryCustomdateClient, QStringLiteral("zdysj"), rangeCode,
+                     QStringLiteral("lblCustomDateCount"));
+    return 0;
+}
+
+int TdmSMS::OpenCustomDate1List(int rangeCode)
+{
+    openDayMatchList(zdyadycent1, QStringLiteral("zdysj1"), rangeCode,
+                     QStringLiteral("bsSkinStdLabel35"));
+    return 0;
+}
+
+int TdmSMS::OpenCustomDate2List(int rangeCode)
+{
+    openDayMatchList(zdyadycent2, QStringLiteral("zdysj2"), rangeCode,
+                     QStringLiteral("bsSkinStdLabel40"));
+    return 0;
+}
+
+int TdmSMS::OpenExpiryList(int rangeCode)
+{
+    openDayMatchList(zdyadycent3, QStringLiteral("hydq"), rangeCode,
+                     QStringLiteral("bsSkinStdLabel45"));
+    return 0;
+}
+
+int TdmSMS::OpenPointsList(int points)
+{
+    qryJiFenClient.open(QStringLiteral("SELECT * FROM Custom WHERE hyjf > ?"), {points});
+    const int count = qryJiFenClient.recordCount();
+    showLabel(QStringLiteral("lblJiFenCount"), QString::number(count));
+    return count;
+}
+
+void TdmSMS::OpenSendLogsBetween(const QDate &firstDate, const QDate &lastDate)
+{
+    // The last day counts whole: up to the start of the day after it.
+    qrySendLog.open(QStringLiteral("SELECT * FROM sendlog WHERE sendtime >= ? AND sendtime < ?"),
+                    {datetime::StoredDate(firstDate), datetime::StoredDayEnd(lastDate)});
+}

@@ -1,0 +1,75 @@
+// The phrase library and holiday helpers of the data module.
+#include "data/TdmSMS.h"
+
+#include "data/sql_statement.h"
+#include "data/tree_roles.h"
+
+#include <QTreeWidget>
+
+void TdmSMS::LoadPhraseTypeTree(QTreeWidget *tree)
+{
+    if (!tree)
+        return;
+    tree->clear();
+    auto *root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("常用短语")));
+    root->setData(0, TreeImageIndexRole, 1);
+    qryPhraseType.open(QStringLiteral("SELECT * FROM dtable"));
+    const int count = qryPhraseType.recordCount();
+    for (int row = 0; row < count; ++row) {
+        // Categories are stored behind a one-character prefix ("@").
+        const QString name = qryPhraseType.value(row, QStringLiteral("ChildDir")).toString();
+        auto *child = new QTreeWidgetItem(root, QStringList(name.mid(1)));
+        child->setData(0, TreeImageIndexRole, 1);
+    }
+    root->setExpanded(true);
+}
+
+int TdmSMS::SearchPhrases(const QString &category, const QString &searchText)
+{
+    QString sql = QStringLiteral("SELECT * FROM msgc WHERE DirInfo LIKE ? ESCAPE '\\'");
+    QVariantList values = {EscapeLike(category) + u'%'};
+    if (!searchText.isEmpty()) {
+        sql += QStringLiteral(" AND conn LIKE ? ESCAPE '\\'");
+        values << u'%' + EscapeLike(searchText) + u'%';
+    }
+    qryPharse.open(sql, values);
+    return qryPharse.recordCount();
+}
+
+bool TdmSMS::IsNewPhraseCategory(const QString &name)
+{
+    ADOQuery1.open(QStringLiteral("SELECT * FROM dtable WHERE ChildDir = ?"), {name});
+    return ADOQuery1.isEmpty();
+}
+
+int TdmSMS::FilterHolidaysByMonth(int month)
+{
+    if (month == 0)
+        tblHoliday.setFilter(QString());
+    else
+        tblHoliday.setFilter(QStringLiteral("FeastMonth = ?"), {month});
+    tblHoliday.setFiltered(true);
+    return tblHoliday.recordCount();
+}
+
+int TdmSMS::FilterHolidaysByType(const QString &type)
+{
+    if (type.isEmpty())
+        tblHoliday.setFilter(QString());
+    else
+        tblHoliday.setFilter(QStringLiteral("feastType = ?"), {type});
+    tblHoliday.setFiltered(true);
+    return tblHoliday.recordCount();
+}
+
+void TdmSMS::GetHolidayNames(QString &names, const QDate &date)
+{
+    qryCheckHoliday.open(
+        QStringLiteral("SELECT * FROM FeastDay WHERE FeastMonth = ? AND FeastDate = ?"),
+        {date.month(), date.day()});
+    const int count = qryCheckHoliday.recordCount();
+    for (int row = 0; row < count; ++row)
+        names += QStringLiteral("、") + qryCheckHoliday.value(row, QStringLiteral("FeastName")).toString();
+    if (!names.isEmpty())
+        names.remove(0, 1);
+}

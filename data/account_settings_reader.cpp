@@ -1,0 +1,10 @@
+#include "data/account_settings_reader.h"
+
+#include "data/ini_file.h"
+
+QString ReadAccountSystemSetting(const QString &accountFolder, const QString &key,
+                                 const QString &defaultValue)
+{
+    const IniFile ini(accountFolder + QStringLiteral("config.ini"));
+    return ini.readString(QStringLiteral("system"), key, defaultValue);
+}

@@ -1,0 +1,97 @@
+#include "data/schema/database_schema.h"
+
+namespace {
+
+// Schema versions of the files; raise one when its tables or columns change.
+constexpr int MainVersion = 1;
+constexpr int WxVersion = 1;
+constexpr int MsgLibVersion = 1;
+constexpr int HolidayVersion = 1;
+constexpr int AssistVersion = 1;
+
+DatabaseFileSchema build(DatabaseFile file, const char16_t *fileName, qint32 applicationId,
+                         int version, std::vector<TableDefinition> tables,
+                         std::function<void(QSqlDatabase &, const QDateTime &)> fill)
+{
+    DatabaseFileSchema schema;
+    schema.file = file;
+    schema.fileName = QString::fromUtf16(fileName);
+    schema.applicationId = applicationId;
+    schema.version = version;
+    schema.tables = std::move(tables);
+    schema.fillTemplate = std::move(fill);
+    return schema;
+}
+
+const std::vector<DatabaseFileSchema> &schemas()
+{
+    // Application ids: "TLV" followed by the file's number.
+    static const std::vector<DatabaseFileSchema> all = {
+        build(DatabaseFile::Main, u"netlkt.dll", 0x544c5601, MainVersion, MainTables(),
+              FillMainTemplate),
+        build(DatabaseFile::Wx, u"netlktwx.dll", 0x544c5602, WxVersion, WxTables(), nullptr),
+        build(DatabaseFile::MsgLib, u"msglib.dll", 0x544c5603, MsgLibVersion, MsgLibTables(),
+              FillMsgLibTemplate),
+        build(DatabaseFile::Holiday, u"FeastDay.dll", 0x544c5604, HolidayVersion,
+              HolidayTables(), FillHolidayTemplate),
+        build(DatabaseFile::Assist, u"Assist.dll", 0x544c5605, AssistVersion, AssistTables(),
+              FillAssistTemplate),
+    };
+    return all;
+}
+
+} // namespace
+
+const TableDefinition *DatabaseFileSchema::findTable(const QString &table) const
+{
+    for (const TableDefinition &definition : tables) {
+        if (definition.name.compare(table, Qt::CaseInsensitive) == 0)
+            return &definition;
+    }
+    return nullptr;
+}
+
+const DatabaseFileSchema &SchemaOf(DatabaseFile file)
+{
+    return schemas().at(static_cast<std::size_t>(file));
+}
+
+const std::vector<DatabaseFile> &AllDatabaseFiles()
+{
+    static const std::vector<DatabaseFile> files = {
+        DatabaseFile::Main, DatabaseFile::Wx, DatabaseFile::MsgLib, DatabaseFile::Holiday,
+        DatabaseFile::Assist,
+    };
+    return files;
+}
+
+std::optional<ColumnKind> ColumnKindOf(DatabaseFile file, const QString &table,
+                                       const QString &column)
+{
+    const TableDefinition *definition = SchemaOf(file).findTable(table);
+    if (!definition)
+        return std::nullopt;
+    const ColumnDefinition *found = definition->findColumn(column);
+    if (!found)
+        return std::nullopt;
+    return found->kind;
+}
+
+std::optional<ColumnKind> ResultColumnKind(DatabaseFile file, const QStringList &tableHints,
+                                           const QString &column)
+{
+    for (const QString &table : tableHints) {
+        if (const std::optional<ColumnKind> kind = ColumnKindOf(file, table, column))
+            return kind;
+    }
+    std::optional<ColumnKind> agreed;
+    for (const TableDefinition &table : SchemaOf(file).tables) {
+        const ColumnDefinition *found = table.findColumn(column);
+        if (!found)
+            continue;
+        if (agreed && *agreed != found->kind)
+            return std::nullopt;
+        agreed = found->kind;
+    }
+    return agreed;
+}

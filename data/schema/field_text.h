@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/money.h"
+#include "data/schema/column_kind.h"
+
+#include <QString>
+#include <QVariant>
+
+// How a stored value reads as text: the one place that grids, exports, receipts and every
+// "field as text" read ask, so raw units never show (125000 reads "12.5").
+QString FieldText(ColumnKind kind, const QVariant &stored);
+
+// Money from a money column (units of 1/10000); NULL and empty read as 0.
+Money StoredMoney(const QVariant &stored);
+// What to bind for a money column.
+QVariant MoneyValue(Money amount);
+// What to bind for a yes/no column.
+QVariant YesNoValue(bool on);
+// Yes/no from a stored value: any number other than 0 is yes.
+bool StoredYesNo(const QVariant &stored);

@@ -1,0 +1,507 @@
+// Tables of the account's main file "netlkt.dll".
+#include "data/schema/database_schema.h"
+
+using namespace schema_columns;
+
+namespace {
+
+IndexDefinition index(const QString &name, const QStringList &columns)
+{
+    return IndexDefinition{name, columns, 1};
+}
+
+TableDefinition memberTable()
+{
+    return TableDefinition{
+        QStringLiteral("Custom"),
+        {
+            AutoNumber(QStringLiteral("ID")),
+            IntegerColumn(QStringLiteral("lid")),
+            TextColumn(QStringLiteral("lidtext")),
+            TextColumn(QStringLiteral("khmc")),
+            TextColumn(QStringLiteral("jm")),
+            TextColumn(QStringLiteral("sj")),
+            TextColumn(QStringLiteral("sj2")),
+            DateTimeColumn(QStringLiteral("sr")),
+            DateTimeColumn(QStringLiteral("hydq")),
+            TextColumn(QStringLiteral("jsr")),
+            TextColumn(QStringLiteral("xb")),
+            DateTimeColumn(QStringLiteral("ctime")),
+            TextColumn(QStringLiteral("khxj")),
+            TextColumn(QStringLiteral("bz")),
+            TextColumn(QStringLiteral("zpxx")),
+            TextColumn(QStringLiteral("gsmc")),
+            TextColumn(QStringLiteral("dh")),
+            TextColumn(QStringLiteral("txdz")),
+            TextColumn(QStringLiteral("zy")),
+            TextColumn(QStringLiteral("qq")),
+            TextColumn(QStringLiteral("email")),
+            TextColumn(QStringLiteral("khlx")),
+            TextColumn(QStringLiteral("ly")),
+            DateTimeColumn(QStringLiteral("zdysj")),
+            DateTimeColumn(QStringLiteral("zdysj1")),
+            DateTimeColumn(QStringLiteral("zdysj2")),
+            DateTimeColumn(QStringLiteral("zdysj3")),
+            TextColumn(QStringLiteral("hy")),
+            TextColumn(QStringLiteral("sfz")),
+            TextColumn(QStringLiteral("ywy")),
+            TextColumn(QStringLiteral("zw")),
+            TextColumn(QStringLiteral("ch")),
+            TextColumn(QStringLiteral("gjz")),
+            YesNoColumn(QStringLiteral("iswk")),
+            TextColumn(QStringLiteral("hykh")),
+            TextColumn(QStringLiteral("klx")),
+            TextColumn(QStringLiteral("xflx")),
+            TextColumn(QStringLiteral("kmc")),
+            // Card password; wide enough for a salted hash.
+            TextColumn(QStringLiteral("khmm")),
+            IntegerColumn(QStringLiteral("hyjf")),
+            MoneyColumn(QStringLiteral("knje")),
+            MoneyColumn(QStringLiteral("hyje")),
+            DateTimeColumn(QStringLiteral("xfsj")),
+            TextColumn(QStringLiteral("gly")),
+            TextColumn(QStringLiteral("khzt")),
+            TextColumn(QStringLiteral("zmm")),
+        },
+        {
+            index(QStringLiteral("Custom_sj"), {QStringLiteral("sj")}),
+            index(QStringLiteral("Custom_lid"), {QStringLiteral("lid")}),
+            index(QStringLiteral("Custom_hykh"), {QStringLiteral("hykh")}),
+        },
+    };
+}
+
+TableDefinition groupTable(const QString &name)
+{
+    return TableDefinition{
+        name,
+        {
+            AutoNumber(QStringLiteral("ID")),
+            IntegerColumn(QStringLiteral("FatherID")),
+            NameColumn(QStringLiteral("groupName")),
+        },
+        {index(name + QStringLiteral("_FatherID"), {QStringLiteral("FatherID")})},
+    };
+}
+
+TableDefinition callTable()
+{
+    return TableDefinition{
+        QStringLiteral("ldxx"),
+        {
+            AutoNumber(QStringLiteral("id")),
+            DateTimeColumn(QStringLiteral("ctime")),
+            TextColumn(QStringLiteral("phone")),
+            TextColumn(QStringLiteral("phone1")),
+            TextColumn(QStringLiteral("ztype")),
+            TextColumn(QStringLiteral("qy")),
+            TextColumn(QStringLiteral("timeld")),
+            TextColumn(QStringLiteral("timejt")),
+            TextColumn(QStringLiteral("timelen")),
+            TextColumn(QStringLiteral("lyfilename")),
+            TextColumn(QStringLiteral("ldmc")),
+            TextColumn(QStringLiteral("ldxm")),
+            TextColumn(QStringLiteral("ldgh")),
+            TextColumn(QStringLiteral("bz")),
+            TextColumn(QStringLiteral("KEYstr")),
+        },
+        {
+            index(QStringLiteral("ldxx_ctime"), {QStringLiteral("ctime")}),
+            index(QStringLiteral("ldxx_phone"), {QStringLiteral("phone")}),
+        },
+    };
+}
+
+std::vector<TableDefinition> smsLogTables()
+{
+    return {
+        TableDefinition{
+            QStringLiteral("sendlog"),
+            {
+                AutoNumber(QStringLiteral("id")),
+                TextColumn(QStringLiteral("type")),
+                DateTimeColumn(QStringLiteral("sendtime")),
+                IntegerColumn(QStringLiteral("phonenum")),
+                IntegerColumn(QStringLiteral("sendnum")),
+                IntegerColumn(QStringLiteral("oknum")),
+                IntegerColumn(QStringLiteral("wrongnum")),
+                TextColumn(QStringLiteral("sendconn")),
+                IntegerColumn(QStringLiteral("SendType")),
+            },
+            {index(QStringLiteral("sendlog_sendtime"), {QStringLiteral("sendtime")})},
+        },
+        TableDefinition{
+            QStringLiteral("senddetail"),
+            {
+                AutoNumber(QStringLiteral("id")),
+                IntegerColumn(QStringLiteral("logId")),
+                TextColumn(QStringLiteral("phonenum")),
+                TextColumn(QStringLiteral("Response")),
+                TextColumn(QStringLiteral("sendconn")),
+                DateTimeColumn(QStringLiteral("CTime")),
+            },
+            {index(QStringLiteral("senddetail_logId"), {QStringLiteral("logId")})},
+        },
+        TableDefinition{
+            QStringLiteral("dssend"),
+            {
+                AutoNumber(QStringLiteral("id")),
+                IntegerColumn(QStringLiteral("phonenum")),
+                IntegerColumn(QStringLiteral("sendnum")),
+                IntegerColumn(QStringLiteral("oknum")),
+                IntegerColumn(QStringLiteral("wrongnum")),
+                TextColumn(QStringLiteral("sendconn")),
+                DateTimeColumn(QStringLiteral("dstime")),
+                IntegerColumn(QStringLiteral("isvalid")),
+                IntegerColumn(QStringLiteral("SendType")),
+            },
+            {},
+        },
+        TableDefinition{
+            QStringLiteral("dssenddetail"),
+            {
+                AutoNumber(QStringLiteral("id")),
+                IntegerColumn(QStringLiteral("dsid")),
+                TextColumn(QStringLiteral("phonenum")),
+                TextColumn(QStringLiteral("sendconn")),
+                TextColumn(QStringLiteral("Response")),
+                StampColumn(QStringLiteral("SendTime")),
+            },
+            {index(QStringLiteral("dssenddetail_dsid"), {QStringLiteral("dsid")})},
+        },
+        TableDefinition{
+            QStringLiteral("receivedMsg"),
+            {
+                AutoNumber(QStringLiteral("id")),
+                TextColumn(QStringLiteral("MsgType")),
+                TextColumn(QStringLiteral("Mobile")),
+                TextColumn(QStringLiteral("MsgBody")),
+                DateTimeColumn(QStringLiteral("ReceiveTime")),
+            },
+            {},
+        },
+    };
+}
+
+std::vector<TableDefinition> settingsTables()
+{
+    return {
+        TableDefinition{
+            QStringLiteral("other"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                YesNoColumn(QStringLiteral("isgj")),
+                YesNoColumn(QStringLiteral("isqd")),
+                TextColumn(QStringLiteral("gjMSG")),
+                TextColumn(QStringLiteral("qdmsg")),
+                YesNoColumn(QStringLiteral("isxfdx")),
+                TextColumn(QStringLiteral("xfdx")),
+                YesNoColumn(QStringLiteral("isjfdx")),
+                TextColumn(QStringLiteral("jfdx")),
+                YesNoColumn(QStringLiteral("iskkdx")),
+                TextColumn(QStringLiteral("kkdx")),
+                YesNoColumn(QStringLiteral("isczdx")),
+                TextColumn(QStringLiteral("czdx")),
+            },
+            {},
+        },
+        TableDefinition{
+            QStringLiteral("OtherPara"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                DateTimeColumn(QStringLiteral("sendcc")),
+                TextColumn(QStringLiteral("BirthdayMobiles")),
+                TextColumn(QStringLiteral("CustomDateMobiles")),
+                TextColumn(QStringLiteral("zdyphone1")),
+                TextColumn(QStringLiteral("zdyphone2")),
+                TextColumn(QStringLiteral("zdyphone3")),
+                TextColumn(QStringLiteral("JiFenMobiles")),
+                TextColumn(QStringLiteral("BirthDayMSG")),
+                TextColumn(QStringLiteral("CustomDateMSG")),
+                TextColumn(QStringLiteral("zdymsg1")),
+                TextColumn(QStringLiteral("zdymsg2")),
+                TextColumn(QStringLiteral("zdymsg3")),
+                TextColumn(QStringLiteral("JiFenMSG")),
+                TextColumn(QStringLiteral("Birthday2ClientMsg")),
+                TextColumn(QStringLiteral("zdymsg1ClientMsg")),
+                TextColumn(QStringLiteral("zdymsg2ClientMsg")),
+                TextColumn(QStringLiteral("zdymsg3ClientMsg")),
+                TextColumn(QStringLiteral("zdymsg4ClientMsg")),
+                IntegerColumn(QStringLiteral("BirthdaySendDate")),
+                IntegerColumn(QStringLiteral("CustomDateSendDate")),
+                IntegerColumn(QStringLiteral("zdySendDate1")),
+                IntegerColumn(QStringLiteral("zdySendDate2")),
+                IntegerColumn(QStringLiteral("zdySendDate3")),
+                IntegerColumn(QStringLiteral("JiFenSendDate")),
+                IntegerColumn(QStringLiteral("Birthday2ClientSendDate")),
+                IntegerColumn(QStringLiteral("zdymsg1ClientSendDate")),
+                IntegerColumn(QStringLiteral("zdymsg2ClientSendDate")),
+                IntegerColumn(QStringLiteral("zdymsg3ClientSendDate")),
+                IntegerColumn(QStringLiteral("zdymsg4ClientSendDate")),
+            },
+            {},
+        },
+        TableDefinition{
+            QStringLiteral("syslog"),
+            {
+                AutoNumber(QStringLiteral("id")),
+                TextColumn(QStringLiteral("czy")),
+                TextColumn(QStringLiteral("cznr")),
+                DateTimeColumn(QStringLiteral("eventdate")),
+            },
+            {index(QStringLiteral("syslog_eventdate"), {QStringLiteral("eventdate")})},
+        },
+        TableDefinition{
+            QStringLiteral("zdy"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                NameColumn(QStringLiteral("mc")),
+            },
+            {},
+        },
+    };
+}
+
+std::vector<TableDefinition> operatorTables()
+{
+    return {
+        TableDefinition{
+            QStringLiteral("czyb"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                NameColumn(QStringLiteral("czyname")),
+                // Empty, or a salted hash once the operator has a password.
+                TextColumn(QStringLiteral("czymm")),
+                TextColumn(QStringLiteral("phone")),
+                TextColumn(QStringLiteral("address")),
+                TextColumn(QStringLiteral("bz")),
+                TextColumn(QStringLiteral("qxz")),
+                DateTimeColumn(QStringLiteral("ctime")),
+            },
+            {},
+        },
+        TableDefinition{
+            QStringLiteral("qxgroup"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                NameColumn(QStringLiteral("qxname")),
+            },
+            {},
+        },
+        TableDefinition{
+            QStringLiteral("qx"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                IntegerColumn(QStringLiteral("qxd")),
+                NameColumn(QStringLiteral("qxgroupname")),
+                IntegerColumn(QStringLiteral("qxid")),
+                IntegerColumn(QStringLiteral("isok")),
+            },
+            {index(QStringLiteral("qx_qxd"), {QStringLiteral("qxd")})},
+        },
+    };
+}
+
+std::vector<TableDefinition> cardTables()
+{
+    return {
+        TableDefinition{
+            QStringLiteral("hyjf"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                TextColumn(QStringLiteral("fdid")),
+                IntegerColumn(QStringLiteral("sjjf")),
+                DateTimeColumn(QStringLiteral("jfrq")),
+                TextColumn(QStringLiteral("hymc")),
+                TextColumn(QStringLiteral("jftype")),
+                TextColumn(QStringLiteral("bz")),
+                MoneyColumn(QStringLiteral("jfje")),
+            },
+            {
+                index(QStringLiteral("hyjf_jfrq"), {QStringLiteral("jfrq")}),
+                index(QStringLiteral("hyjf_fdid"), {QStringLiteral("fdid")}),
+            },
+        },
+        TableDefinition{
+            QStringLiteral("hycz"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                TextColumn(QStringLiteral("hykh")),
+                TextColumn(QStringLiteral("hyid")),
+                TextColumn(QStringLiteral("hymc")),
+                DateTimeColumn(QStringLiteral("khrq")),
+                MoneyColumn(QStringLiteral("czje")),
+                MoneyColumn(QStringLiteral("sjje")),
+                MoneyColumn(QStringLiteral("oldje")),
+                TextColumn(QStringLiteral("czlx")),
+                TextColumn(QStringLiteral("bz")),
+            },
+            {
+                index(QStringLiteral("hycz_khrq"), {QStringLiteral("khrq")}),
+                index(QStringLiteral("hycz_hyid"), {QStringLiteral("hyid")}),
+            },
+        },
+        TableDefinition{
+            QStringLiteral("zkk"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                NameColumn(QStringLiteral("kmc")),
+                TextColumn(QStringLiteral("zkl")),
+                IntegerColumn(QStringLiteral("sx")),
+                IntegerColumn(QStringLiteral("xx")),
+                TextColumn(QStringLiteral("jfbz")),
+            },
+            {},
+        },
+        TableDefinition{
+            QStringLiteral("kyhzl"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                NameColumn(QStringLiteral("kmc")),
+                TextColumn(QStringLiteral("yhzl")),
+                TextColumn(QStringLiteral("yhzlid")),
+                IntegerColumn(QStringLiteral("ljxf")),
+                IntegerColumn(QStringLiteral("zhje")),
+                TextColumn(QStringLiteral("yhl")),
+                TextColumn(QStringLiteral("yetx")),
+                TextColumn(QStringLiteral("yhsm")),
+            },
+            {},
+        },
+    };
+}
+
+std::vector<TableDefinition> salesTables()
+{
+    return {
+        TableDefinition{
+            QStringLiteral("spxx"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                IntegerColumn(QStringLiteral("pid")),
+                TextColumn(QStringLiteral("lidtext")),
+                TextColumn(QStringLiteral("spmc")),
+                TextColumn(QStringLiteral("sbh")),
+                TextColumn(QStringLiteral("txm")),
+                TextColumn(QStringLiteral("jm")),
+                TextColumn(QStringLiteral("spdw")),
+                TextColumn(QStringLiteral("sgg")),
+                MoneyColumn(QStringLiteral("dj")),
+                MoneyColumn(QStringLiteral("jhdj")),
+                IntegerColumn(QStringLiteral("zgkc")),
+                IntegerColumn(QStringLiteral("zdkc")),
+                TextColumn(QStringLiteral("zdzk")),
+                TextColumn(QStringLiteral("spzk")),
+                TextColumn(QStringLiteral("spmm")),
+                YesNoColumn(QStringLiteral("cx")),
+                TextColumn(QStringLiteral("spys")),
+                TextColumn(QStringLiteral("spcm")),
+                TextColumn(QStringLiteral("spjj")),
+                TextColumn(QStringLiteral("spgys")),
+                MoneyColumn(QStringLiteral("spdpj")),
+                TextColumn(QStringLiteral("sppp")),
+                TextColumn(QStringLiteral("spcj")),
+                TextColumn(QStringLiteral("spzp")),
+                IntegerColumn(QStringLiteral("sl")),
+                TextColumn(QStringLiteral("jzkc")),
+                DateTimeColumn(QStringLiteral("createtime")),
+            },
+            {
+                index(QStringLiteral("spxx_pid"), {QStringLiteral("pid")}),
+                index(QStringLiteral("spxx_sbh"), {QStringLiteral("sbh")}),
+                index(QStringLiteral("spxx_txm"), {QStringLiteral("txm")}),
+            },
+        },
+        groupTable(QStringLiteral("spgroup")),
+        TableDefinition{
+            QStringLiteral("xfxx"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                TextColumn(QStringLiteral("hykh")),
+                MoneyColumn(QStringLiteral("xfje")),
+                DateTimeColumn(QStringLiteral("xfrq")),
+                MoneyColumn(QStringLiteral("dzhje")),
+                MoneyColumn(QStringLiteral("sdjf")),
+                MoneyColumn(QStringLiteral("sdje")),
+                TextColumn(QStringLiteral("bz")),
+                TextColumn(QStringLiteral("czy")),
+                TextColumn(QStringLiteral("czy1")),
+                MoneyColumn(QStringLiteral("jsrjf")),
+                TextColumn(QStringLiteral("fdid")),
+                MoneyColumn(QStringLiteral("je")),
+                MoneyColumn(QStringLiteral("xj")),
+                MoneyColumn(QStringLiteral("czk")),
+                MoneyColumn(QStringLiteral("xyk")),
+                MoneyColumn(QStringLiteral("djq")),
+                TextColumn(QStringLiteral("xffs")),
+                TextColumn(QStringLiteral("jetype")),
+                MoneyColumn(QStringLiteral("fkfs")),
+                MoneyColumn(QStringLiteral("xjje")),
+                YesNoColumn(QStringLiteral("isqk")),
+            },
+            {
+                index(QStringLiteral("xfxx_xfrq"), {QStringLiteral("xfrq")}),
+                index(QStringLiteral("xfxx_fdid"), {QStringLiteral("fdid")}),
+                index(QStringLiteral("xfxx_hykh"), {QStringLiteral("hykh")}),
+            },
+        },
+        TableDefinition{
+            QStringLiteral("xfsp"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                TextColumn(QStringLiteral("xfid")),
+                TextColumn(QStringLiteral("hykh")),
+                TextColumn(QStringLiteral("spid")),
+                MoneyColumn(QStringLiteral("dj")),
+                MoneyColumn(QStringLiteral("sl")),
+                MoneyColumn(QStringLiteral("hjje")),
+                TextColumn(QStringLiteral("dzl")),
+                MoneyColumn(QStringLiteral("zhje")),
+                TextColumn(QStringLiteral("spmc")),
+                TextColumn(QStringLiteral("bz")),
+            },
+            {index(QStringLiteral("xfsp_xfid"), {QStringLiteral("xfid")})},
+        },
+        TableDefinition{
+            QStringLiteral("spjh"),
+            {
+                AutoNumber(QStringLiteral("ID")),
+                DateTimeColumn(QStringLiteral("rq")),
+                TextColumn(QStringLiteral("spid")),
+                IntegerColumn(QStringLiteral("sl")),
+                TextColumn(QStringLiteral("czy")),
+                TextColumn(QStringLiteral("bz")),
+                TextColumn(QStringLiteral("ztype")),
+                TextColumn(QStringLiteral("gys")),
+                TextColumn(QStringLiteral("shr")),
+                TextColumn(QStringLiteral("jhdh")),
+                TextColumn(QStringLiteral("heje")),
+            },
+            {index(QStringLiteral("spjh_rq"), {QStringLiteral("rq")})},
+        },
+    };
+}
+
+void append(std::vector<TableDefinition> &into, std::vector<TableDefinition> more)
+{
+    for (TableDefinition &table : more)
+        into.push_back(std::move(table));
+}
+
+} // namespace
+
+std::vector<TableDefinition> MainTables()
+{
+    std::vector<TableDefinition> tables;
+    tables.push_back(memberTable());
+    tables.push_back(groupTable(QStringLiteral("Customergroup")));
+    tables.push_back(callTable());
+    append(tables, smsLogTables());
+    append(tables, settingsTables());
+    append(tables, operatorTables());
+    append(tables, cardTables());
+    // The other sales tables (stock movements, purchase lines, employees...) come with the
+    // sales records.
+    append(tables, salesTables());
+    return tables;
+}

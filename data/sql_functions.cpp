@@ -1,0 +1,132 @@
+#include "data/sql_functions.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+struct DateParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// Reads digits up to `maximum` of them; false when there is none.
+bool readNumber(const unsigned char *&cursor, const unsigned char *end, int maximum, int &value)
+{
+    int digits = 0;
+    value = 0;
+    while (cursor < end && digits < maximum && *cursor >= '0' && *cursor <= '9') {
+        value = value * 10 + (*cursor - '0');
+        ++cursor;
+        ++digits;
+    }
+    return digits > 0;
+}
+
+std::optional<DateParts> parseDate(const unsigned char *text, int length)
+{
+    const unsigned char *cursor = text;
+    const unsigned char *end = text + length;
+    while (cursor < end && *cursor == ' ')
+        ++cursor;
+    DateParts parts;
+    if (!readNumber(cursor, end, 4, parts.year) || cursor >= end)
+        return std::nullopt;
+    const unsigned char separator = *cursor;
+    if (separator != '-' && separator != '/')
+        return std::nullopt;
+    ++cursor;
+    if (!readNumber(cursor, end, 2, parts.month) || cursor >= end || *cursor != separator)
+        return std::nullopt;
+    ++cursor;
+    if (!readNumber(cursor, end, 2, parts.day))
+        return std::nullopt;
+    if (parts.month < 1 || parts.month > 12 || parts.day < 1 || parts.day > 31)
+        return std::nullopt;
+    if (cursor < end && (*cursor == ' ' || *cursor == 'T')) {
+        ++cursor;
+        if (readNumber(cursor, end, 2, parts.hour) && cursor < end && *cursor == ':') {
+            ++cursor;
+            readNumber(cursor, end, 2, parts.minute);
+            if (cursor < end && *cursor == ':') {
+                ++cursor;
+                readNumber(cursor, end, 2, parts.second);
+            }
+        }
+    }
+    return parts;
+}
+
+std::optional<DateParts> argumentDate(sqlite3_value *argument)
+{
+    if (sqlite3_value_type(argument) != SQLITE_TEXT)
+        return std::nullopt;
+    const unsigned char *text = sqlite3_value_text(argument);
+    return parseDate(text, sqlite3_value_bytes(argument));
+}
+
+template <int DateParts::*Part>
+void datePart(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const std::optional<DateParts> parts = argumentDate(arguments[0]);
+    if (parts)
+        sqlite3_result_int(context, (*parts).*Part);
+    else
+        sqlite3_result_null(context);
+}
+
+void cdate(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const std::optional<DateParts> parts = argumentDate(arguments[0]);
+    if (!parts) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::array<char, 32> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d",
+                                     parts->year, parts->month, parts->day, parts->hour,
+                                     parts->minute, parts->second);
+    sqlite3_result_text(context, buffer.data(), length, SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+bool RegisterSqlFunctions(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return false;
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct Function {
+        const char *name;
+        void (*call)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Function functions[] = {
+        {"year", &datePart<&DateParts::year>},
+        {"month", &datePart<&DateParts::month>},
+        {"day", &datePart<&DateParts::day>},
+        {"cdate", &cdate},
+    };
+    for (const Function &function : functions) {
+        if (sqlite3_create_function_v2(connection, function.name, 1, flags, nullptr,
+                                       function.call, nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+            return false;
+        }
+    }
+    return true;
+}

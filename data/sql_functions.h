@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// Registers year(), month(), day() and cdate() on a connection, so that queries read as the
+// old ones did. They take a date text "yyyy-mm-dd[ hh:mm[:ss]]" (also with "/" or "T") and
+// give NULL for anything else. cdate() gives the stored form "yyyy-MM-dd hh:mm:ss".
+// Returns false when the connection is not an SQLite one.
+bool RegisterSqlFunctions(const QSqlDatabase &database);

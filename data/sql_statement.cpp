@@ -1,0 +1,52 @@
+#include "data/sql_statement.h"
+
+#include "data/database_error.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+QSqlQuery RunStatement(const QSqlDatabase &database, const QString &sql,
+                       const QVariantList &values)
+{
+    QSqlQuery query(database);
+    if (!query.prepare(sql)) {
+        throw DatabaseError(QStringLiteral("数据库语句无效：%1（%2）")
+                                .arg(query.lastError().text(), sql));
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        throw DatabaseError(QStringLiteral("数据库操作失败：%1（%2）")
+                                .arg(query.lastError().text(), sql));
+    }
+    return query;
+}
+
+qint64 InsertRow(const QSqlDatabase &database, const QString &table,
+                 const std::vector<std::pair<QString, QVariant>> &values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList bound;
+    for (const auto &[column, value] : values) {
+        columns << u'"' + column + u'"';
+        marks << QStringLiteral("?");
+        bound << value;
+    }
+    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                            .arg(table, columns.join(u','), marks.join(u','));
+    const QSqlQuery query = RunStatement(database, sql, bound);
+    return query.lastInsertId().toLongLong();
+}
+
+QString EscapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
+        if (character == u'\\' || character == u'%' || character == u'_')
+            escaped += u'\\';
+        escaped += character;
+    }
+    return escaped;
+}

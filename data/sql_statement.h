@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <utility>
+#include <vector>
+
+// Runs one statement with its values bound in order ("?" placeholders); throws
+// DatabaseError naming the statement when it fails. Returns the finished query.
+QSqlQuery RunStatement(const QSqlDatabase &database, const QString &sql,
+                       const QVariantList &values = {});
+
+// Appends one row, its columns and values bound; returns the new row's id.
+qint64 InsertRow(const QSqlDatabase &database, const QString &table,
+                 const std::vector<std::pair<QString, QVariant>> &values);
+
+// Escapes a text for a LIKE pattern that uses ESCAPE '\'.
+QString EscapeLike(const QString &text);

@@ -1,0 +1,228 @@
+#include "app/TFmMain.h"
+#include "app/login_seam.h"
+#include "app/main_window_services.h"
+#include "app/public_config.h"
+#include "app/sms_config.h"
+#include "data/ini_file.h"
+#include "tests/support/home_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+class MainWindowTest : public HomeFixture {
+protected:
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        SmsConfig = TSMSConfig{};
+        PublicConfig = TPublicConfig{};
+        ResetMainWindowServices();
+        Services().ShowToast = [this](const QString &title, const QString &text, int) {
+            m_toasts.append(title + u'|' + text);
+        };
+        QDir().mkpath(homePath(QStringLiteral("v100")));
+        setLoginProcedure([](TFmMain *) {
+            Globals.SmsAccount = QStringLiteral("v100");
+            Globals.SmsPassword = QStringLiteral("secret");
+            Globals.CurrentOperator = QStringLiteral("系统管理员");
+            Globals.SmsBalance = 5000;
+            Globals.TriggerSmsBalance = 1999;
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        setLoginProcedure(nullptr);
+        ResetMainWindowServices();
+        HomeFixture::TearDown();
+    }
+
+    QStringList m_toasts;
+};
+
+TEST_F(MainWindowTest, ShowsEveryPageAndMenuUnderItsName)
+{
+    TFmMain window;
+    ASSERT_TRUE(window.loginAccepted());
+    window.show();
+    EXPECT_TRUE(Globals.SessionStarted);
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("QuenlowCRM管理系统")));
+
+    const std::pair<const char *, const char16_t *> pages[] = {
+        {"bsSkinTabSheet1", u"    会员消费    "}, {"bsSkinTabSheet2", u"    来电管理    "},
+        {"bsSkinTabSheet3", u"    短信管理    "}, {"bsSkinTabSheet27", u"    网语信管理  "},
+        {"bsSkinTabSheet4", u"    会员管理    "}, {"bsSkinTabSheet7", u"商品管理"},
+        {"bsSkinTabSheet11", u"事件提醒"},         {"bsSkinTabSheet5", u"统计管理"},
+        {"bsSkinTabSheet8", u"系统公告"},          {"bsSkinTabSheet6", u"    系统管理    "},
+    };
+    auto *pageControl = window.findChild<QTabWidget *>(QStringLiteral("bsSkinPageControl1"));
+    ASSERT_NE(pageControl, nullptr);
+    ASSERT_EQ(pageControl->count(), 10);
+    for (int index = 0; index < 10; ++index) {
+        EXPECT_EQ(pageControl->widget(index)->objectName(),
+                  QString::fromLatin1(pages[index].first));
+        EXPECT_EQ(pageControl->tabText(index), QString::fromUtf16(pages[index].second));
+    }
+    EXPECT_EQ(pageControl->currentWidget()->objectName(), QStringLiteral("bsSkinTabSheet1"));
+
+    for (const char *name : {"N37", "N31", "N30", "N27", "N28", "actSkin0", "actSkin9"})
+        EXPECT_NE(window.findChild<QAction *>(QString::fromLatin1(name)), nullptr) << name;
+    QStringList menus;
+    for (QAction *action : window.menuBar()->actions())
+        menus.append(action->text());
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("系统"), QStringLiteral("查看"),
+                                  QStringLiteral("功能导航"), QStringLiteral("帐号管理"),
+                                  QStringLiteral("帮助")}));
+    EXPECT_TRUE(window.findChild<QLabel *>(QStringLiteral("pnlUserInfo"))
+                    ->text()
+                    .endsWith(QStringLiteral("系统管理员")));
+
+    // A balance of exactly 5000 warns nothing; a trigger balance below 2000 does.
+    ASSERT_EQ(m_toasts.size(), 1);
+    EXPECT_TRUE(m_toasts.first().startsWith(QStringLiteral("温馨提示|您的触发短信余额目前为：1999条！")));
+    // No voice-box layer: the program runs on and says so.
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("打开设备失败")));
+
+    window.resize(1024, 700);
+    window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window.png"));
+}
+
+TEST_F(MainWindowTest, RefusedLoginStopsBeforeTheSession)
+{
+    setLoginProcedure([](TFmMain *) { return false; });
+    TFmMain window;
+    EXPECT_FALSE(window.loginAccepted());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(Globals.SessionStarted);
+}
+
+TEST_F(MainWindowTest, OptionsAreSavedAndReadBackAtTheNextStart)
+{
+    {
+        TFmMain window;
+        window.show();
+        Globals.OperatorRights[41] = true;
+        window.chkMinimizeToTray->setChecked(true);
+        window.chkAutoRcvMsg->setChecked(true);
+        window.edtRcvMsgInterval->setValue(12);
+        window.bsSkinCheckRadioBox2->setChecked(true);
+        window.chkStartWhenOSBoot->setChecked(true);
+        window.btnSaveConfig->click();
+        EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("设置保存成功。"));
+    }
+    IniFile config(homePath(QStringLiteral("v100/config.ini")));
+    EXPECT_EQ(config.readInteger(QStringLiteral("system"), QStringLiteral("ReceiveMsgInterval"), 0),
+              12);
+    EXPECT_TRUE(PublicConfig.IsAutoStart());
+
+    SmsConfig = TSMSConfig{};
+    setLoginProcedure([](TFmMain *) {
+        SmsConfig.LoadFromFile(Globals.AppPath + QStringLiteral("v100/config.ini"));
+        return true;
+    });
+    TFmMain again;
+    EXPECT_TRUE(again.chkMinimizeToTray->isChecked());
+    EXPECT_TRUE(again.chkAutoRcvMsg->isChecked());
+    EXPECT_EQ(again.edtRcvMsgInterval->value(), 12);
+    EXPECT_TRUE(again.bsSkinCheckRadioBox2->isChecked());
+    EXPECT_TRUE(again.chkStartWhenOSBoot->isChecked());
+}
+
+TEST_F(MainWindowTest, SavingOptionsNeedsItsRightOnceTheSessionRuns)
+{
+    TFmMain window;
+    window.show();
+    window.edtRcvMsgInterval->setValue(30);
+    window.btnSaveConfig->click();
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("您没有权限管理设置，请联系管理。"));
+    EXPECT_FALSE(QFile::exists(homePath(QStringLiteral("v100/config.ini"))));
+}
+
+TEST_F(MainWindowTest, StartCounterRegistersTheAutoStartOnTheSecondStart)
+{
+    { TFmMain first; }
+    IniFile afterFirst(homePath(QStringLiteral("system.ini")));
+    EXPECT_EQ(afterFirst.readInteger(QStringLiteral("system"), QStringLiteral("RunTimes"), -1), 1);
+    EXPECT_FALSE(PublicConfig.IsAutoStart());
+    { TFmMain second; }
+    IniFile afterSecond(homePath(QStringLiteral("system.ini")));
+    EXPECT_EQ(afterSecond.readInteger(QStringLiteral("system"), QStringLiteral("RunTimes"), -1),
+              2);
+    EXPECT_TRUE(PublicConfig.IsAutoStart());
+}
+
+TEST_F(MainWindowTest, MemberAreaStaysLockedUntilTheRightPassword)
+{
+    TFmMain window;
+    window.show();
+    window.write_hyglmm(QStringLiteral("8866"));
+    IniFile system(homePath(QStringLiteral("system.ini")));
+    EXPECT_FALSE(system.readString(QStringLiteral("system"), QStringLiteral("hyglmm"), QString())
+                     .contains(QStringLiteral("8866")));
+    Globals.MemberAreaLockOn = true;
+    QStringList answers = {QStringLiteral("1234"), QStringLiteral("8866")};
+    Services().PromptMemberAreaPassword = [&]() -> std::optional<QString> {
+        return answers.takeFirst();
+    };
+    QWidget *memberPage = window.page(QStringLiteral("bsSkinTabSheet4"));
+
+    window.bsSkinPageControl1->setCurrentWidget(memberPage);
+    EXPECT_FALSE(memberPage->isEnabled());
+    EXPECT_TRUE(window.Panel5->isVisible());
+    EXPECT_TRUE(Globals.MemberAreaLocked);
+
+    window.bsSkinPageControl1->setCurrentIndex(0);
+    window.bsSkinPageControl1->setCurrentWidget(memberPage);
+    EXPECT_TRUE(memberPage->isEnabled());
+    EXPECT_FALSE(window.Panel5->isVisible());
+    EXPECT_FALSE(Globals.MemberAreaLocked);
+
+    window.bsSkinXFormButton10->click();
+    EXPECT_TRUE(Globals.MemberAreaLocked);
+    EXPECT_FALSE(memberPage->isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryWayOfClosingReachesTheOneEntry)
+{
+    int asked = 0;
+    Services().FormCloseQuery = [&](TFmMain &) {
+        ++asked;
+        return false;
+    };
+    TFmMain window;
+    window.show();
+    window.N37->trigger();
+    window.bsSkinButton112->click();
+    window.bsSkinSpeedButton13->click();
+    window.bsTrayIcon1->contextMenu()->actions().first()->trigger();
+    window.close();
+    EXPECT_EQ(asked, 5);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, SkinChangeWrapsAndIsRemembered)
+{
+    TFmMain window;
+    window.show();
+    window.actSkins[9]->trigger();
+    EXPECT_EQ(SmsConfig.skinindex, 9);
+    window.bsSkinButton10->click();
+    EXPECT_EQ(SmsConfig.skinindex, 0);
+    EXPECT_TRUE(window.actSkins[0]->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "tests/data/database_fixture.h"
+
+#include "data/sql_statement.h"
+
+#include <QSettings>
+
+void DatabaseFixture::SetUp()
+{
+    HomeFixture::SetUp();
+    database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+    Globals.SmsAccount = QStringLiteral("v100");
+    ASSERT_TRUE(database_files::MakePrivateFolder(accountFolder()));
+    for (const QString &name : database_files::AccountDatabaseFileNames())
+        ASSERT_TRUE(database_files::CopyTemplateFile(name, Globals.AppPath, accountFolder()));
+    m_module = std::make_unique<TdmSMS>();
+}
+
+void DatabaseFixture::TearDown()
+{
+    m_module.reset();
+    HomeFixture::TearDown();
+}
+
+QString DatabaseFixture::accountFolder() const
+{
+    return database_files::AccountFolder(Globals.AppPath, QStringLiteral("v100"));
+}
+
+QString DatabaseFixture::accountFile(DatabaseFile file) const
+{
+    if (file == DatabaseFile::Assist)
+        return Globals.AppPath + database_files::FileName(file);
+    return accountFolder() + database_files::FileName(file);
+}
+
+void DatabaseFixture::writeAccountSetting(const QString &key, const QString &value)
+{
+    QSettings settings(accountFolder() + QStringLiteral("config.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("system/") + key, value);
+}
+
+qint64 DatabaseFixture::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = RunStatement(m_module->connClient.database(), sql, values);
+    return query.next() ? query.value(0).toLongLong() : -1;
+}

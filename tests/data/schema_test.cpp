@@ -1,0 +1,123 @@
+#include "data/database_files.h"
+#include "data/schema/field_text.h"
+#include "data/schema/schema_query_model.h"
+#include "data/sql_functions.h"
+#include "data/sql_statement.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(SchemaTest, EveryFileIsConsistent)
+{
+    for (DatabaseFile file : AllDatabaseFiles()) {
+        const DatabaseFileSchema &schema = SchemaOf(file);
+        QStringList tables;
+        for (const TableDefinition &table : schema.tables) {
+            EXPECT_FALSE(tables.contains(table.name, Qt::CaseInsensitive)) << qPrintable(table.name);
+            tables << table.name;
+            EXPECT_LE(table.since, schema.version);
+            QStringList columns;
+            for (const ColumnDefinition &column : table.columns) {
+                EXPECT_FALSE(columns.contains(column.name, Qt::CaseInsensitive))
+                    << qPrintable(table.name + u'.' + column.name);
+                columns << column.name;
+                EXPECT_LE(column.since, schema.version);
+            }
+        }
+    }
+}
+
+TEST(SchemaTest, KindsOfColumnsAndOfResultColumns)
+{
+    EXPECT_EQ(ColumnKindOf(DatabaseFile::Main, QStringLiteral("custom"), QStringLiteral("KNJE")),
+              ColumnKind::Money);
+    EXPECT_EQ(ColumnKindOf(DatabaseFile::Main, QStringLiteral("xfsp"), QStringLiteral("sl")),
+              ColumnKind::Money);
+    EXPECT_EQ(ColumnKindOf(DatabaseFile::Main, QStringLiteral("spxx"), QStringLiteral("sl")),
+              ColumnKind::Integer);
+    EXPECT_FALSE(ColumnKindOf(DatabaseFile::Main, QStringLiteral("nothing"), QStringLiteral("x")));
+    // Without a table, a name that two tables type differently has no kind.
+    EXPECT_FALSE(ResultColumnKind(DatabaseFile::Main, {}, QStringLiteral("sl")));
+    EXPECT_EQ(ResultColumnKind(DatabaseFile::Main, {QStringLiteral("spxx")}, QStringLiteral("sl")),
+              ColumnKind::Integer);
+    EXPECT_EQ(ResultColumnKind(DatabaseFile::Main, {}, QStringLiteral("xfje")), ColumnKind::Money);
+    EXPECT_EQ(SchemaQueryModel::TablesOf(QStringLiteral(
+                  "Select * from receivedMsg left outer join custom on custom.sj = 1")),
+              QStringList({QStringLiteral("receivedMsg"), QStringLiteral("custom")}));
+}
+
+TEST(SchemaTest, StoredValuesReadAsText)
+{
+    struct Case {
+        ColumnKind kind;
+        QVariant stored;
+        QString text;
+    };
+    const Case cases[] = {
+        {ColumnKind::Money, QVariant(qint64(125000)), QStringLiteral("12.5")},
+        {ColumnKind::Money, QVariant(qint64(-1)), QStringLiteral("-0.0001")},
+        {ColumnKind::Money, QVariant(qint64(0)), QStringLiteral("0")},
+        {ColumnKind::Money, QVariant(), QString()},
+        {ColumnKind::YesNo, QVariant(1), QStringLiteral("True")},
+        {ColumnKind::YesNo, QVariant(0), QStringLiteral("False")},
+        {ColumnKind::DateTime, QVariant(QStringLiteral("2026-03-04 00:00:00")),
+         QStringLiteral("2026-03-04")},
+        {ColumnKind::DateTime, QVariant(QStringLiteral("2026-03-04 05:06:07")),
+         QStringLiteral("2026-03-04 05:06:07")},
+        {ColumnKind::DateTime, QVariant(QStringLiteral("not a date")), QStringLiteral("not a date")},
+        {ColumnKind::Real, QVariant(0.25), QStringLiteral("0.25")},
+        {ColumnKind::Integer, QVariant(42), QStringLiteral("42")},
+        {ColumnKind::Text, QVariant(QStringLiteral("张三")), QStringLiteral("张三")},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ(FieldText(each.kind, each.stored), each.text) << qPrintable(each.text);
+}
+
+TEST(SchemaTest, DateFunctionsReadDateTexts)
+{
+    QTemporaryDir folder;
+    {
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("functions"));
+        database.setDatabaseName(folder.filePath(QStringLiteral("f.db")));
+        ASSERT_TRUE(database.open());
+        ASSERT_TRUE(RegisterSqlFunctions(database));
+        struct Case {
+            QVariant argument;
+            QVariant year;
+            QVariant month;
+            QVariant day;
+            QVariant date;
+        };
+        const Case cases[] = {
+            {QStringLiteral("2026-12-31 23:59:59"), 2026, 12, 31,
+             QStringLiteral("2026-12-31 23:59:59")},
+            {QStringLiteral("2024-02-29"), 2024, 2, 29, QStringLiteral("2024-02-29 00:00:00")},
+            {QStringLiteral("2026/3/4 5:06"), 2026, 3, 4, QStringLiteral("2026-03-04 05:06:00")},
+            {QStringLiteral("2026-13-01"), QVariant(), QVariant(), QVariant(), QVariant()},
+            {QStringLiteral(""), QVariant(), QVariant(), QVariant(), QVariant()},
+            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {QVariant(20261231), QVariant(), QVariant(), QVariant(), QVariant()},
+        };
+        for (const Case &each : cases) {
+            QSqlQuery query = RunStatement(database,
+                                           QStringLiteral("SELECT year(?), month(?), day(?), "
+                                                          "cdate(?)"),
+                                           {each.argument, each.argument, each.argument,
+                                            each.argument});
+            ASSERT_TRUE(query.next());
+            const QString label = each.argument.toString();
+            EXPECT_EQ(query.value(0).isNull(), each.year.isNull()) << qPrintable(label);
+            if (!each.year.isNull()) {
+                EXPECT_EQ(query.value(0).toInt(), each.year.toInt()) << qPrintable(label);
+                EXPECT_EQ(query.value(1).toInt(), each.month.toInt()) << qPrintable(label);
+                EXPECT_EQ(query.value(2).toInt(), each.day.toInt()) << qPrintable(label);
+                EXPECT_EQ(query.value(3).toString(), each.date.toString()) << qPrintable(label);
+            }
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("functions"));
+}
