@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTimer>
 
 #include <sndfile.h>
@@ -28,6 +29,28 @@ SimulatedBox &SimulatedBox::instance()
 SimulatedBox::SimulatedBox()
 {
     reset();
+    // TELVORO_VOICEBOX: "unplugged", or the shape "BOXESxCHANNELS" (default 1x2).
+    const QString shape = qEnvironmentVariable("TELVORO_VOICEBOX").trimmed().toLower();
+    if (shape.isEmpty())
+        return;
+    if (shape == QLatin1String("unplugged")) {
+        unplug();
+        return;
+    }
+    const QStringList parts = shape.split(u'x');
+    bool boxesRead = false;
+    bool channelsRead = false;
+    BoxConfiguration configuration;
+    if (parts.size() == 2) {
+        configuration.boxes = parts[0].toInt(&boxesRead);
+        configuration.channelsPerBox = parts[1].toInt(&channelsRead);
+    }
+    if (boxesRead && channelsRead && configuration.boxes >= 1 && configuration.boxes <= 16
+        && configuration.channelsPerBox >= 1 && configuration.channelsPerBox <= 64)
+        plug(configuration);
+    else
+        qWarning("TELVORO_VOICEBOX=%s is neither \"unplugged\" nor BOXESxCHANNELS; using 1x2",
+                 qPrintable(shape));
 }
 
 SimulatedBox::~SimulatedBox() = default;
