@@ -86,6 +86,8 @@ public:
     QAction *N28 = nullptr;
     QAction *actSkins[10] = {};
     QMenu *helpMenu = nullptr;
+    // The send page's menu of custom fields.
+    QMenu *N9 = nullptr;
     QMenu *navigationMenu = nullptr;
     QFrame *Panel3 = nullptr;
     QStatusBar *bsSkinStatusBar1 = nullptr;
@@ -117,6 +119,8 @@ public:
     QCheckBox *chkAutoRcvMsg = nullptr;
     QSpinBox *edtRcvMsgInterval = nullptr;
 
+    // bsSkinURLEdit6 to bsSkinURLEdit9.
+    QLabel *expiryLinks[4] = {};
     QComboBox *bsSkinComboBox10 = nullptr;
     QComboBox *bsSkinComboBox7 = nullptr;
 

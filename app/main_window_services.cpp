@@ -20,6 +20,7 @@ MainWindowServices makeDefaults()
     };
     services.CloseMemberDataset = [] {};
     services.ShowSimulatedCall = [](TFmMain &) {};
+    services.FieldMenuClick = [](const QString &) {};
     services.FormCloseQuery = [](TFmMain &) { return true; };
     return services;
 }

@@ -23,6 +23,8 @@ struct MainWindowServices {
     std::function<void()> CloseMemberDataset;
     // Shows the simulated-call group.
     std::function<void(TFmMain &)> ShowSimulatedCall;
+    // A custom field chosen from the menu "自定义字段": the send page inserts its placeholder.
+    std::function<void(const QString &field)> FieldMenuClick;
     // The exit prompt and shutdown; true lets the window close.
     std::function<bool(TFmMain &)> FormCloseQuery;
 };

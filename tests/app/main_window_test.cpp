@@ -4,7 +4,8 @@
 #include "app/public_config.h"
 #include "app/sms_config.h"
 #include "data/ini_file.h"
-#include "tests/support/home_fixture.h"
+#include "tests/support/database_fixture.h"
+#include "app/custom_field_menu.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -94,6 +95,9 @@ TEST_F(MainWindowTest, ShowsEveryPageAndMenuUnderItsName)
     // A balance of exactly 5000 warns nothing; a trigger balance below 2000 does.
     ASSERT_EQ(m_toasts.size(), 1);
     EXPECT_TRUE(m_toasts.first().startsWith(QStringLiteral("温馨提示|您的触发短信余额目前为：1999条！")));
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("bsSkinURLEdit7"))->text(),
+              QStringLiteral(" 会员到期（0人）(7   天)"));
+    EXPECT_TRUE(QDir(homePath(QStringLiteral("wxfile"))).exists());
     // No voice-box layer: the program runs on and says so.
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("打开设备失败")));
 
@@ -223,6 +227,30 @@ TEST_F(MainWindowTest, SkinChangeWrapsAndIsRemembered)
     window.bsSkinButton10->click();
     EXPECT_EQ(SmsConfig.skinindex, 0);
     EXPECT_TRUE(window.actSkins[0]->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+class MainWindowDataTest : public DatabaseFixture {};
+
+TEST_F(MainWindowDataTest, CustomFieldMenuListsTheFieldsOfTheAccount)
+{
+    m_module->OpenDatabases();
+    m_module->ExecSql(QStringLiteral("insert into zdy (mc) values (?)"),
+                      {QStringLiteral(" 车牌'号 ")});
+    QMenu menu;
+    BuildCustomFieldMenu(&menu);
+    QStringList captions;
+    for (QAction *action : menu.actions())
+        captions.append(action->text());
+    EXPECT_TRUE(captions.contains(QStringLiteral("车牌'号")));
+    QString chosen;
+    Services().FieldMenuClick = [&](const QString &field) { chosen = field; };
+    menu.actions().last()->trigger();
+    EXPECT_EQ(chosen, QStringLiteral("车牌'号"));
+    ResetMainWindowServices();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/data/database_fixture.h"
+#include "tests/support/database_fixture.h"
 
 #include "data/TDataModule1.h"
 #include "data/database_error.h"

@@ -1,4 +1,4 @@
-#include "tests/data/database_fixture.h"
+#include "tests/support/database_fixture.h"
 
 #include "data/sql_statement.h"
 #include "data/tree_roles.h"
