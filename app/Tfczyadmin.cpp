@@ -6,6 +6,7 @@
 #include "data/TdmSMS.h"
 #include "data/dataset.h"
 #include "data/sql_statement.h"
+#include "data/transaction.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QHBoxLayout>
@@ -180,9 +181,12 @@ void Tfczyadmin::btnDeleteClick()
     if (vcl::MessageBox(question, vcl::CaptionQuestion, vcl::Buttons::YesNo, vcl::Icon::Question)
         != vcl::Answer::Yes)
         return;
-    RunStatement(dmSMS->connClient.database(), QStringLiteral("delete from czyb where ID = ?"),
-                 {currentId()});
-    dmSMS->WriteOperationLog(QStringLiteral("删除操作员：") + name.trimmed());
+    const qint64 id = currentId();
+    InTransaction(dmSMS->connClient, [&] {
+        RunStatement(dmSMS->connClient.database(), QStringLiteral("delete from czyb where ID = ?"),
+                     {id});
+        dmSMS->WriteOperationLog(QStringLiteral("删除操作员：") + name.trimmed());
+    });
     openList();
 }
 

@@ -11,7 +11,8 @@ namespace {
 // its work and must not fail for the length of its log line.
 QString Fitted(const QString &column, const QString &text)
 {
-    const TableDefinition *table = SchemaOf(DatabaseFile::Main).findTable(QStringLiteral("syslog"));
+    const TableDefinition *table =
+        SchemaOf(DatabaseFile::Main).findTable(QStringLiteral("syslog"));
     const ColumnDefinition *definition = table ? table->findColumn(column) : nullptr;
     if (!definition || definition->maxLength <= 0 || text.size() <= definition->maxLength)
         return text;

@@ -113,7 +113,8 @@ bool XlsxWorkbook::save(const QString &fileName, QString *error)
     if (!scratch.isValid())
         return fail(QStringLiteral("cannot create a temporary folder: %1")
                         .arg(scratch.errorString()));
-    const QByteArray scratchFile = QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
+    const QByteArray scratchFile =
+        QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
 
     lxw_workbook *workbook = workbook_new(scratchFile.constData());
     if (!workbook)

@@ -48,7 +48,8 @@ protected:
     }
     qint64 groupId(const QString &name)
     {
-        return text(QStringLiteral("select ID from qxgroup where qxname = ?"), {name}).toLongLong();
+        const QString id = text(QStringLiteral("select ID from qxgroup where qxname = ?"), {name});
+        return id.toLongLong();
     }
     QStringList logTexts()
     {

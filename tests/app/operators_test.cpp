@@ -99,8 +99,8 @@ TEST_F(OperatorsTest, ProtectedOperatorCannotBeDeletedOthersAreWithTheirNameLogg
 TEST_F(OperatorsTest, ProtectedOperatorKeepsItsGroupAndNameButChangesItsPassword)
 {
     const qint64 cashiers = addGroup(QStringLiteral("收银员"), QList<int>(43, 0));
-    const qint64 id = text(QStringLiteral("select ID from czyb where czyname = ?"), {Administrator})
-                          .toLongLong();
+    const qint64 id =
+        text(QStringLiteral("select ID from czyb where czyname = ?"), {Administrator}).toLongLong();
     const QString groupBefore = text(QStringLiteral("select qxz from czyb where ID = ?"), {id});
     TFczyadd editor;
     ASSERT_TRUE(editor.setChangeMode(id));

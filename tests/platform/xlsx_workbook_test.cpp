@@ -25,7 +25,8 @@ TEST(XlsxWorkbookTest, WrittenBookReadsBackWithSheetNameCellsAndBoldTitles)
 
     const std::optional<XlsxContents> contents = ReadXlsx(path);
     ASSERT_TRUE(contents.has_value());
-    for (const char *entry : {"[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml"})
+    for (const char *entry :
+         {"[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml"})
         EXPECT_TRUE(contents->entries.contains(QString::fromLatin1(entry))) << entry;
     EXPECT_EQ(contents->sheetNames(), QStringList{QStringLiteral("操作日志统计")});
     const QList<QStringList> rows = contents->rows();
