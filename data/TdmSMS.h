@@ -31,6 +31,10 @@ public:
     void LoadGreetingTemplates();
     // Runs one statement on connClient with its values bound to the "?" marks.
     void ExecSql(const QString &sql, const QVariantList &values = {});
+    // Appends one row to the operation log (operator, text, now) on connClient, so inside a
+    // caller's transaction the row belongs to it. Nothing before SessionStarted; texts longer
+    // than their column are cut. Errors are not caught.
+    void WriteOperationLog(const QString &text);
 
     // Phrases and holidays.
     void LoadPhraseTypeTree(QTreeWidget *tree);

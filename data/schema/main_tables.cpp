@@ -245,8 +245,8 @@ std::vector<TableDefinition> settingsTables()
             QStringLiteral("syslog"),
             {
                 AutoNumber(QStringLiteral("id")),
-                TextColumn(QStringLiteral("czy")),
-                TextColumn(QStringLiteral("cznr")),
+                ShortTextColumn(QStringLiteral("czy"), 50),
+                ShortTextColumn(QStringLiteral("cznr"), 255),
                 DateTimeColumn(QStringLiteral("eventdate")),
             },
             {index(QStringLiteral("syslog_eventdate"), {QStringLiteral("eventdate")})},

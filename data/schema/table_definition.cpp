@@ -68,6 +68,13 @@ ColumnDefinition TextColumn(const QString &name, int since)
     return make(name, ColumnKind::Text, since);
 }
 
+ColumnDefinition ShortTextColumn(const QString &name, int maxLength, int since)
+{
+    ColumnDefinition column = make(name, ColumnKind::Text, since);
+    column.maxLength = maxLength;
+    return column;
+}
+
 ColumnDefinition NameColumn(const QString &name, int since)
 {
     ColumnDefinition column = make(name, ColumnKind::Text, since);

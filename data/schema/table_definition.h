@@ -17,6 +17,8 @@ struct ColumnDefinition {
     bool noCase = false;
     // A date-time that the database fills with the local time when a row leaves it out.
     bool defaultNow = false;
+    // The most characters a writer stores (0: no limit); longer texts are cut to it.
+    int maxLength = 0;
     int since = 1;
 };
 
@@ -47,6 +49,8 @@ ColumnDefinition StampColumn(const QString &name, int since = 1);
 ColumnDefinition YesNoColumn(const QString &name, int since = 1);
 ColumnDefinition TextColumn(const QString &name, int since = 1);
 ColumnDefinition NameColumn(const QString &name, int since = 1);
+// A text column whose writers keep at most `maxLength` characters.
+ColumnDefinition ShortTextColumn(const QString &name, int maxLength, int since = 1);
 } // namespace schema_columns
 
 // "CREATE TABLE ..." with every column of the table (used for new files and new tables).

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,8 +61,19 @@ void ControlServer::onNewConnection()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!PeerIsThisUser(socket)) {
-            socket->write("ERR not allowed\n");
-            socket->disconnectFromServer();
+            // Answer once the command has arrived, so the refusal is not lost to a client
+            // still writing into a socket we already closed.
+            auto refuse = [socket] {
+                if (socket->state() != QLocalSocket::ConnectedState)
+                    return;
+                socket->readAll();
+                socket->write("ERR not allowed\n");
+                socket->disconnectFromServer();
+            };
+            connect(socket, &QLocalSocket::readyRead, socket, refuse);
+            QTimer::singleShot(2000, socket, refuse);
+            if (socket->bytesAvailable() > 0)
+                refuse();
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QTableView;
+
+// Writes the grid's visible columns (titles in bold in row 1, then one row per record, texts
+// trimmed) to an .xlsx file the user names, with a worksheet named after the title. False
+// when the command must stop there (empty grid, failed write), so the caller writes no log
+// line; true otherwise, also when the user cancelled the save dialog.
+bool ExportLogGridToExcel(QTableView *grid, const QString &title);

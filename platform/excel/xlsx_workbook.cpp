@@ -1,0 +1,174 @@
+#include "platform/excel/xlsx_workbook.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <variant>
+#include <vector>
+
+namespace excel {
+
+namespace {
+
+constexpr int MaximumSheetNameLength = 31;
+
+struct Cell {
+    int row = 0;
+    int column = 0;
+    std::variant<QString, double> value;
+    bool bold = false;
+};
+
+struct Sheet {
+    QString name;
+    std::vector<Cell> cells;
+};
+
+QString ErrorText(lxw_error code)
+{
+    return QString::fromUtf8(lxw_strerror(code));
+}
+
+} // namespace
+
+struct XlsxWorkbook::Content {
+    std::vector<Sheet> sheets;
+};
+
+XlsxWorkbook::XlsxWorkbook() : m_content(std::make_unique<Content>()) {}
+
+XlsxWorkbook::~XlsxWorkbook() = default;
+
+QString XlsxWorkbook::SheetName(const QString &wanted)
+{
+    QString name;
+    for (const QChar character : wanted) {
+        const bool forbidden = QStringLiteral("[]:*?/\\").contains(character)
+                               || character.category() == QChar::Other_Control;
+        if (forbidden)
+            name += QLatin1Char('_');
+        else
+            name += character;
+    }
+    name = name.left(MaximumSheetNameLength).trimmed();
+    // A sheet name may not start or end with an apostrophe.
+    while (name.startsWith(QLatin1Char('\'')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('\'')))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
+void XlsxWorkbook::addWorksheet(const QString &name)
+{
+    QString sheetName = SheetName(name);
+    // Names are unique without case; number a repeated one.
+    int number = 1;
+    auto taken = [this](const QString &candidate) {
+        for (const Sheet &sheet : m_content->sheets) {
+            if (sheet.name.compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    const QString base = sheetName;
+    while (taken(sheetName)) {
+        ++number;
+        const QString suffix = QStringLiteral("(%1)").arg(number);
+        sheetName = base.left(MaximumSheetNameLength - suffix.size()) + suffix;
+    }
+    m_content->sheets.push_back(Sheet{sheetName, {}});
+}
+
+void XlsxWorkbook::writeText(int row, int column, const QString &text, bool bold)
+{
+    if (m_content->sheets.empty())
+        addWorksheet(QString());
+    m_content->sheets.back().cells.push_back(Cell{row, column, text, bold});
+}
+
+void XlsxWorkbook::writeNumber(int row, int column, double value, bool bold)
+{
+    if (m_content->sheets.empty())
+        addWorksheet(QString());
+    m_content->sheets.back().cells.push_back(Cell{row, column, value, bold});
+}
+
+bool XlsxWorkbook::save(const QString &fileName, QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (m_content->sheets.empty())
+        addWorksheet(QString());
+
+    // The library writes its own file; it is written in a private folder first and then
+    // put in place whole, so a failure never leaves half a file under the user's name.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(QStringLiteral("cannot create a temporary folder: %1")
+                        .arg(scratch.errorString()));
+    const QByteArray scratchFile =
+        QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
+
+    lxw_workbook *workbook = workbook_new(scratchFile.constData());
+    if (!workbook)
+        return fail(QStringLiteral("cannot start the workbook"));
+    lxw_format *boldFormat = workbook_add_format(workbook);
+    format_set_bold(boldFormat);
+
+    for (const Sheet &sheet : m_content->sheets) {
+        const QByteArray name = sheet.name.toUtf8();
+        lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.constData());
+        if (!worksheet) {
+            workbook_close(workbook);
+            return fail(QStringLiteral("cannot add the worksheet %1").arg(sheet.name));
+        }
+        for (const Cell &cell : sheet.cells) {
+            lxw_format *format = cell.bold ? boldFormat : nullptr;
+            const auto row = static_cast<lxw_row_t>(cell.row);
+            const auto column = static_cast<lxw_col_t>(cell.column);
+            lxw_error code = LXW_NO_ERROR;
+            if (const QString *text = std::get_if<QString>(&cell.value)) {
+                // An empty text would write nothing; a blank cell keeps the row complete.
+                if (text->isEmpty()) {
+                    code = worksheet_write_blank(worksheet, row, column, format);
+                } else {
+                    const QByteArray bytes = text->toUtf8();
+                    code = worksheet_write_string(worksheet, row, column, bytes.constData(),
+                                                  format);
+                }
+            } else {
+                code = worksheet_write_number(worksheet, row, column,
+                                              std::get<double>(cell.value), format);
+            }
+            if (code != LXW_NO_ERROR) {
+                workbook_close(workbook);
+                return fail(QStringLiteral("cannot write cell %1,%2: %3")
+                                .arg(cell.row)
+                                .arg(cell.column)
+                                .arg(ErrorText(code)));
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (closed != LXW_NO_ERROR)
+        return fail(QStringLiteral("cannot write the workbook: %1").arg(ErrorText(closed)));
+
+    QFile written(QFile::decodeName(scratchFile));
+    if (!written.open(QIODevice::ReadOnly))
+        return fail(written.errorString());
+    QSaveFile target(fileName);
+    if (!target.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("%1: %2").arg(fileName, target.errorString()));
+    if (target.write(written.readAll()) < 0 || !target.commit())
+        return fail(QStringLiteral("%1: %2").arg(fileName, target.errorString()));
+    return true;
+}
+
+} // namespace excel

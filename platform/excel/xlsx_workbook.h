@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// Writes one .xlsx file: worksheets of text and number cells, a bold style for titles.
+// Nothing is on disk until save() succeeds; a failed save leaves no partial file behind.
+namespace excel {
+
+class XlsxWorkbook {
+public:
+    XlsxWorkbook();
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook &) = delete;
+    XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
+
+    // Starts a new worksheet that the next cells go to. The name is cut and cleaned to what
+    // a sheet name may hold (31 characters, none of []:*?/\).
+    void addWorksheet(const QString &name);
+    // Rows and columns count from 0 (row 0, column 0 is A1).
+    void writeText(int row, int column, const QString &text, bool bold = false);
+    void writeNumber(int row, int column, double value, bool bold = false);
+
+    // Writes the file; false with a readable reason in *error when it cannot.
+    bool save(const QString &fileName, QString *error = nullptr);
+
+    // The sheet name that addWorksheet makes of a wanted name.
+    static QString SheetName(const QString &wanted);
+
+private:
+    struct Content;
+    std::unique_ptr<Content> m_content;
+};
+
+} // namespace excel

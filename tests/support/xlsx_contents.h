@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Reads back an .xlsx file the way a spreadsheet program would start to: the zip entries,
+// the sheet names and the cell texts of a worksheet (shared strings resolved).
+struct XlsxContents {
+    QStringList entries;
+    QMap<QString, QByteArray> files;
+
+    QStringList sheetNames() const;
+    // Rows of the n-th worksheet (1-based), each a list of cell texts from column A on.
+    QList<QStringList> rows(int sheet = 1) const;
+    // True when cell A1.. of row 1 are bold (style index other than the default).
+    bool firstRowStyled(int sheet = 1) const;
+};
+
+// Nothing when the file is not a readable zip archive.
+std::optional<XlsxContents> ReadXlsx(const QString &path);
