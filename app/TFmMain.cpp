@@ -9,7 +9,9 @@
 #include "app/rights.h"
 #include "app/sms_config.h"
 #include "app/system_options.h"
+#include "data/TdmSMS.h"
 #include "data/base64.h"
+#include "data/database_error.h"
 #include "data/ini_file.h"
 #include "data/lunar_calendar.h"
 #include "data/password_hash.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStyle>
@@ -152,6 +155,15 @@ void TFmMain::buildPages()
     memberPage->layout()->addWidget(bsSkinXFormButton10);
     connect(bsSkinXFormButton10, &QPushButton::clicked, this,
             &TFmMain::bsSkinXFormButton10Click);
+
+    // The counter page's notice area: member-expiry links.
+    QWidget *counterPage = page(QStringLiteral("bsSkinTabSheet1"));
+    for (int index = 0; index < 4; ++index) {
+        expiryLinks[index] = new QLabel(counterPage);
+        expiryLinks[index]->setObjectName(QStringLiteral("bsSkinURLEdit%1").arg(6 + index));
+        counterPage->layout()->addWidget(expiryLinks[index]);
+    }
+    static_cast<QVBoxLayout *>(counterPage->layout())->addStretch();
 
     // The statistics page's year boxes.
     QWidget *statisticsPage = page(QStringLiteral("bsSkinTabSheet5"));
@@ -401,6 +413,13 @@ void TFmMain::FormShow()
     read_hyglmm();
     Panel5->setVisible(Globals.MemberAreaLockOn);
     BuildCustomFieldMenu(N9);
+    if (dmSMS && dmSMS->connClient.connected()) {
+        try {
+            dmSMS->LoadGreetingTemplates();
+        } catch (const DatabaseError &error) {
+            vcl::ShowError(error.message());
+        }
+    }
     m_formShown = true;
     bsSkinPageControl1->setCurrentWidget(page(QStringLiteral("bsSkinTabSheet1")));
 
@@ -416,6 +435,7 @@ void TFmMain::FormShow()
             QStringLiteral("您的触发短信余额目前为：%1条！").arg(Globals.TriggerSmsBalance) + advice,
             0);
 
+    QDir().mkpath(Globals.AppPath + QStringLiteral("wxfile"));
     if (chkAutoRcvMsg->isChecked())
         tmrRcvMsg->start();
     tmrCheckBalance->start();
@@ -430,6 +450,13 @@ void TFmMain::FormShow()
     chkAlertOnStart->setChecked(true);
 
     Globals.SessionStarted = true;
+
+    // Members whose card expires within 3, 7, 15 and 30 days.
+    const char16_t *spans[] = {u"人）(3   天)", u"人）(7   天)", u"人）(15 天)", u"人）(30 天)"};
+    for (int range = 1; range <= 4; ++range)
+        expiryLinks[range - 1]->setText(QStringLiteral(" 会员到期（")
+                                        + QString::number(Services().CountExpiryInRange(range))
+                                        + QString::fromUtf16(spans[range - 1]));
 }
 
 void TFmMain::ReadSystemOptions()

@@ -119,6 +119,8 @@ public:
     QCheckBox *chkAutoRcvMsg = nullptr;
     QSpinBox *edtRcvMsgInterval = nullptr;
 
+    // bsSkinURLEdit6 to bsSkinURLEdit9.
+    QLabel *expiryLinks[4] = {};
     QComboBox *bsSkinComboBox10 = nullptr;
     QComboBox *bsSkinComboBox7 = nullptr;
 

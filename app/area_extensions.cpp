@@ -1,6 +1,9 @@
 #include "app/area_extensions.h"
 
+#include "calls/calls_area.h"
+
 void RegisterAreaExtensions()
 {
     // Each area adds its attach call here as it arrives.
+    AttachCallsArea();
 }

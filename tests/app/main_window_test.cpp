@@ -95,6 +95,9 @@ TEST_F(MainWindowTest, ShowsEveryPageAndMenuUnderItsName)
     // A balance of exactly 5000 warns nothing; a trigger balance below 2000 does.
     ASSERT_EQ(m_toasts.size(), 1);
     EXPECT_TRUE(m_toasts.first().startsWith(QStringLiteral("温馨提示|您的触发短信余额目前为：1999条！")));
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("bsSkinURLEdit7"))->text(),
+              QStringLiteral(" 会员到期（0人）(7   天)"));
+    EXPECT_TRUE(QDir(homePath(QStringLiteral("wxfile"))).exists());
     // No voice-box layer: the program runs on and says so.
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("打开设备失败")));
 

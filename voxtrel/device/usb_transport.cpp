@@ -28,15 +28,16 @@ public:
     bool Available() override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_context == nullptr && libusb_init(&m_context) != 0)
-            m_context = nullptr;
-        return m_context != nullptr;
+        bool available = EnsureContext();
+        ReleaseIdleContext();
+        return available;
     }
 
     std::vector<uint32_t> Scan(uint16_t vendor, uint16_t product) override
     {
         std::vector<uint32_t> found;
-        if (!Available())
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!EnsureContext())
             return found;
         libusb_device **list = nullptr;
         ssize_t count = libusb_get_device_list(m_context, &list);
@@ -44,40 +45,40 @@ public:
             libusb_device_descriptor descriptor{};
             if (libusb_get_device_descriptor(list[index], &descriptor) != 0)
                 continue;
-            if (descriptor.idVendor == vendor && descriptor.idProduct == product) {
-                uint32_t id = (uint32_t{libusb_get_bus_number(list[index])} << 8) |
-                              libusb_get_device_address(list[index]);
-                found.push_back(id);
-            }
+            if (descriptor.idVendor == vendor && descriptor.idProduct == product)
+                found.push_back(DeviceId(list[index]));
         }
         if (list != nullptr)
             libusb_free_device_list(list, 1);
+        ReleaseIdleContext();
         return found;
     }
 
     uint32_t Open(uint32_t uniqueId) override
     {
-        if (!Available())
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!EnsureContext())
             return 0;
         libusb_device **list = nullptr;
         ssize_t count = libusb_get_device_list(m_context, &list);
         libusb_device_handle *handle = nullptr;
         for (ssize_t index = 0; index < count && handle == nullptr; ++index) {
-            uint32_t id = (uint32_t{libusb_get_bus_number(list[index])} << 8) |
-                          libusb_get_device_address(list[index]);
-            if (id == uniqueId && libusb_open(list[index], &handle) != 0)
+            if (DeviceId(list[index]) == uniqueId && libusb_open(list[index], &handle) != 0)
                 handle = nullptr;
         }
         if (list != nullptr)
             libusb_free_device_list(list, 1);
-        if (handle == nullptr)
-            return 0;
-        libusb_set_auto_detach_kernel_driver(handle, 1);
-        if (libusb_claim_interface(handle, 0) != 0) {
-            libusb_close(handle);
+        if (handle != nullptr) {
+            libusb_set_auto_detach_kernel_driver(handle, 1);
+            if (libusb_claim_interface(handle, 0) != 0) {
+                libusb_close(handle);
+                handle = nullptr;
+            }
+        }
+        if (handle == nullptr) {
+            ReleaseIdleContext();
             return 0;
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
         uint32_t key = m_nextHandle++;
         m_open[key] = handle;
         return key;
@@ -92,6 +93,7 @@ public:
         libusb_release_interface(found->second, 0);
         libusb_close(found->second);
         m_open.erase(found);
+        ReleaseIdleContext();
     }
 
     uint32_t Transfer(uint32_t handle, uint8_t pipe, uint8_t *buffer, uint32_t length,
@@ -117,6 +119,29 @@ public:
     }
 
 private:
+    static uint32_t DeviceId(libusb_device *device)
+    {
+        return (uint32_t{libusb_get_bus_number(device)} << 8) | libusb_get_device_address(device);
+    }
+
+    // Under m_mutex.
+    bool EnsureContext()
+    {
+        if (m_context == nullptr && libusb_init(&m_context) != 0)
+            m_context = nullptr;
+        return m_context != nullptr;
+    }
+
+    // Under m_mutex. The USB library keeps an event thread while it is
+    // initialised, so it is let go whenever no box is open.
+    void ReleaseIdleContext()
+    {
+        if (m_context != nullptr && m_open.empty()) {
+            libusb_exit(m_context);
+            m_context = nullptr;
+        }
+    }
+
     std::mutex m_mutex;
     libusb_context *m_context = nullptr;
     std::map<uint32_t, libusb_device_handle *> m_open;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The state of the current call that the device layer and the event handling share. One
+// instance, so tests can put it back with `CallState = TelvoroCallState{}`.
+struct TelvoroCallState {
+    // Path of the last recording file named; written into the call's row when it ends.
+    QString RecordFileName;
+    bool IsIncomingCall = false;
+    QDateTime CallStartTime;
+};
+
+inline TelvoroCallState CallState;

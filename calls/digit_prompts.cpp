@@ -1,0 +1,26 @@
+#include "calls/digit_prompts.h"
+
+#include "data/resource_path.h"
+
+#include <QDir>
+#include <QFile>
+
+int InstallDigitPrompts(const QString &appPath)
+{
+    const QString folder = appPath + QStringLiteral("wav/");
+    if (!QDir(folder).exists()
+        && !QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                     | QFileDevice::ExeOwner))
+        return 0;
+    int copied = 0;
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QString name = QString::number(digit) + QStringLiteral(".wav");
+        const QString target = folder + name;
+        const QString source = ReadOnlyResourcePath(QStringLiteral("wav/") + name);
+        if (QFile::exists(target) || source.isEmpty() || !QFile::copy(source, target))
+            continue;
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ++copied;
+    }
+    return copied;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The rows of table zphone (number regions), generated at build time from libphonenumber's
+// geocoder and carrier data as tab-separated text: phone, code, province, city, cardtype,
+// with a header line.
+
+// The generated file; empty when the build made none.
+QString ZphoneRowsPath();
+// Inserts every row of the file into zphone of the open database in one transaction.
+// Returns the number of rows, or -1 (nothing inserted) when the file cannot be read or a
+// line is malformed or the database refuses; *error then says why.
+int LoadZphoneRows(QSqlDatabase &database, const QString &path, QString *error);

@@ -1,0 +1,204 @@
+#include "messaging/soap_client.h"
+
+#include "messaging/provider_settings.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const QString EnvelopeNamespace = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+
+void initialiseCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t appendReply(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+// Text with every carriage return as a character reference, so CR LF survives the parser.
+void writeText(QXmlStreamWriter &writer, const QString &text)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype carriageReturn = text.indexOf(u'\r', start);
+        if (carriageReturn < 0) {
+            writer.writeCharacters(text.mid(start));
+            return;
+        }
+        writer.writeCharacters(text.mid(start, carriageReturn - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = carriageReturn + 1;
+    }
+}
+
+struct CurlHandleDeleter {
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+SoapError::SoapError(Kind kind, const QString &message)
+    : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message)
+{
+}
+
+void SoapBeforeExecute(SoapTimeouts &timeouts)
+{
+    timeouts.ConnectMilliseconds = ProviderSettings.ConnectTimeoutMilliseconds;
+    timeouts.SendMilliseconds = ProviderSettings.SendTimeoutMilliseconds;
+    timeouts.ReceiveMilliseconds = ProviderSettings.ReceiveTimeoutMilliseconds;
+}
+
+QByteArray BuildSoapRequest(const QString &operation, const SoapParameters &parameters)
+{
+    QByteArray envelope;
+    QXmlStreamWriter writer(&envelope);
+    writer.writeStartDocument();
+    writer.writeNamespace(EnvelopeNamespace, QStringLiteral("soap"));
+    writer.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                          QStringLiteral("xsi"));
+    writer.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"),
+                          QStringLiteral("xsd"));
+    writer.writeStartElement(EnvelopeNamespace, QStringLiteral("Envelope"));
+    writer.writeStartElement(EnvelopeNamespace, QStringLiteral("Body"));
+    writer.writeDefaultNamespace(SoapNamespace);
+    writer.writeStartElement(SoapNamespace, operation);
+    for (const auto &parameter : parameters) {
+        writer.writeStartElement(SoapNamespace, parameter.first);
+        writeText(writer, parameter.second);
+        writer.writeEndElement();
+    }
+    writer.writeEndDocument();
+    return envelope;
+}
+
+QString ReadSoapResult(const QByteArray &reply)
+{
+    QXmlStreamReader reader(reply);
+    int depth = 0;
+    int bodyDepth = -1;
+    bool inResponse = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (inResponse && depth == bodyDepth + 1)
+                return QString(); // a response element without a value: an empty result
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        if (bodyDepth < 0) {
+            if (reader.name() == u"Body" && reader.namespaceUri() == EnvelopeNamespace)
+                bodyDepth = depth;
+            continue;
+        }
+        if (depth == bodyDepth + 1) {
+            if (reader.name() == u"Fault" && reader.namespaceUri() == EnvelopeNamespace) {
+                QString faultText;
+                while (reader.readNextStartElement()) {
+                    if (reader.name() == u"faultstring")
+                        faultText = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                    else
+                        reader.skipCurrentElement();
+                }
+                throw SoapError(SoapError::Kind::Fault, faultText);
+            }
+            inResponse = true;
+        } else if (inResponse && depth == bodyDepth + 2) {
+            const QString value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (reader.hasError())
+                break;
+            return value;
+        }
+    }
+    throw SoapError(SoapError::Kind::BadReply,
+                    reader.hasError() ? QStringLiteral("unreadable reply: ") + reader.errorString()
+                                      : QStringLiteral("the reply holds no result"));
+}
+
+SoapClient::SoapClient(const QString &url) : m_url(url), m_beforeExecute(SoapBeforeExecute) {}
+
+QString SoapClient::Invoke(const QString &operation, const SoapParameters &parameters)
+{
+    initialiseCurl();
+    SoapTimeouts timeouts;
+    if (m_beforeExecute)
+        m_beforeExecute(timeouts);
+
+    const QByteArray body = BuildSoapRequest(operation, parameters);
+    const QByteArray url = m_url.toUtf8();
+    const QByteArray action = "SOAPAction: \"" + SoapNamespace.toUtf8() + operation.toUtf8() + '"';
+    std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
+    if (!handle)
+        throw SoapError(SoapError::Kind::Transport, QStringLiteral("no network handle"));
+    curl_slist *rawHeaders = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
+    rawHeaders = curl_slist_append(rawHeaders, action.constData());
+    rawHeaders = curl_slist_append(rawHeaders, "Expect:");
+    std::unique_ptr<curl_slist, CurlListDeleter> headers(rawHeaders);
+
+    QByteArray reply;
+    CURL *curl = handle.get();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // libcurl has no separate send and receive time-outs; the request as a whole may take
+    // the three together, the connection alone no more than its own.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(timeouts.ConnectMilliseconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(timeouts.ConnectMilliseconds) + timeouts.SendMilliseconds
+                         + timeouts.ReceiveMilliseconds);
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        throw SoapError(SoapError::Kind::Timeout, QString::fromUtf8(curl_easy_strerror(result)));
+    if (result != CURLE_OK)
+        throw SoapError(SoapError::Kind::Transport, QString::fromUtf8(curl_easy_strerror(result)));
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200)
+        return ReadSoapResult(reply);
+    if (status == 500) {
+        // A fault comes with status 500; anything else there is a server error.
+        try {
+            ReadSoapResult(reply);
+        } catch (const SoapError &error) {
+            if (error.kind() == SoapError::Kind::Fault)
+                throw;
+        }
+    }
+    throw SoapError(SoapError::Kind::HttpStatus, QStringLiteral("HTTP status %1").arg(status));
+}
+
+int SoapClient::InvokeInteger(const QString &operation, const SoapParameters &parameters)
+{
+    const QString text = Invoke(operation, parameters);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw SoapError(SoapError::Kind::BadReply,
+                        QStringLiteral("%1 answered no number").arg(operation));
+    return value;
+}

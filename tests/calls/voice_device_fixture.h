@@ -1,0 +1,54 @@
+#pragma once
+
+#include "calls/call_state.h"
+#include "calls/channeldata.h"
+#include "calls/voice_device_panel.h"
+#include "platform/voicebox/plx.h"
+#include "platform/voicebox/simulated_box.h"
+#include "tests/support/home_fixture.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <vector>
+
+// A home, the simulated box on the test clock, a device panel and a window that keeps the
+// box's events.
+class VoiceDeviceFixture : public HomeFixture {
+protected:
+    class EventSink final : public QObject {
+    public:
+        std::vector<TVoiceBoxEvent> records;
+
+    protected:
+        bool event(QEvent *event) override
+        {
+            if (event->type() != VoiceBoxEvent::EventType)
+                return QObject::event(event);
+            records.push_back(static_cast<VoiceBoxEvent *>(event)->record());
+            return true;
+        }
+    };
+
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        box().reset({2, 3});
+        box().setTimeSource([this] { return m_clock.now(); });
+        ChannelHandles.fill(TChannelHandles{});
+        CallState = TelvoroCallState{};
+        m_panel = std::make_unique<TVoiceDevicePanel>();
+    }
+    void TearDown() override
+    {
+        PLX_CloseDevice(plx::CloseAllBoxes, 0);
+        m_panel.reset();
+        box().reset();
+        box().setTimeSource(nullptr);
+        HomeFixture::TearDown();
+    }
+    static voicebox::SimulatedBox &box() { return voicebox::SimulatedBox::instance(); }
+
+    std::unique_ptr<TVoiceDevicePanel> m_panel;
+    EventSink m_window;
+};

@@ -1,0 +1,148 @@
+// provider-sim: the SMS provider simulator as a program for the demo and for manual tests.
+
+#include "tools/provider-sim/demo_config.h"
+#include "tools/provider-sim/provider_simulator.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+void usage()
+{
+    std::fputs("usage: provider-sim [--demo] [--config FILE] [--ports-file FILE]\n"
+               "                    [--ports HOST,IP,API,CTL] [--idle-exit SECONDS]\n"
+               "  --demo        demo accounts on the demo ports 18101-18104\n"
+               "  --config      accounts, logins, cards, phrases and options as JSON\n"
+               "  --ports-file  write the bound ports there as JSON\n"
+               "  --ports       ports to bind (0 = any free port)\n"
+               "  --idle-exit   end after that many seconds without a request\n",
+               stderr);
+}
+
+bool parsePorts(const QString &text, providersim::Ports *ports)
+{
+    const QStringList items = text.split(u',');
+    if (items.size() != 4)
+        return false;
+    int values[4];
+    for (int index = 0; index < 4; ++index) {
+        bool ok = false;
+        values[index] = items[index].trimmed().toInt(&ok);
+        if (!ok || values[index] < 0 || values[index] > 65535)
+            return false;
+    }
+    *ports = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+
+    bool demo = false;
+    QString configFile;
+    QString portsFile;
+    QString portsText;
+    int idleExitSeconds = 0;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        const bool hasValue = index + 1 < arguments.size();
+        if (argument == u"--help") {
+            usage();
+            return 0;
+        }
+        if (argument == u"--demo") {
+            demo = true;
+        } else if (argument == u"--config" && hasValue) {
+            configFile = arguments[++index];
+        } else if (argument == u"--ports-file" && hasValue) {
+            portsFile = arguments[++index];
+        } else if (argument == u"--ports" && hasValue) {
+            portsText = arguments[++index];
+        } else if (argument == u"--idle-exit" && hasValue) {
+            bool ok = false;
+            idleExitSeconds = arguments[++index].toInt(&ok);
+            if (!ok || idleExitSeconds < 0) {
+                usage();
+                return 2;
+            }
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    QJsonObject config = demo ? providersim::demoConfig() : QJsonObject();
+    if (!configFile.isEmpty()) {
+        QFile file(configFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "provider-sim: cannot read %s\n", qPrintable(configFile));
+            return 1;
+        }
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (!document.isObject()) {
+            std::fprintf(stderr, "provider-sim: %s is no JSON object: %s\n", qPrintable(configFile),
+                         qPrintable(error.errorString()));
+            return 1;
+        }
+        config = document.object();
+    }
+    providersim::Ports ports;
+    if (demo) {
+        ports = {providersim::DemoGatewayHostPort, providersim::DemoGatewayAddressPort,
+                 providersim::DemoCommandPort, providersim::DemoControlPort};
+    }
+    if (!portsText.isEmpty() && !parsePorts(portsText, &ports)) {
+        usage();
+        return 2;
+    }
+
+    // SIGTERM and SIGINT are taken synchronously below; block them before any thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    providersim::ProviderSimulator simulator(config);
+    QString error;
+    if (!simulator.start(ports, &error)) {
+        std::fprintf(stderr, "provider-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QByteArray portsJson = simulator.portsJson().toUtf8();
+    if (!portsFile.isEmpty()) {
+        QSaveFile file(portsFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(portsJson + '\n') < 0
+            || !file.commit()) {
+            std::fprintf(stderr, "provider-sim: cannot write %s\n", qPrintable(portsFile));
+            simulator.stop();
+            return 1;
+        }
+    }
+    // Printed last: whoever reads the line may rely on the ports file being there.
+    std::printf("%s\n", portsJson.constData());
+    std::fflush(stdout);
+
+    for (;;) {
+        timespec wait{0, 200 * 1000 * 1000};
+        if (sigtimedwait(&stopSignals, nullptr, &wait) > 0)
+            break;
+        if (idleExitSeconds > 0 && simulator.idleMilliseconds() > idleExitSeconds * 1000LL)
+            break;
+    }
+    simulator.stop();
+    return 0;
+}

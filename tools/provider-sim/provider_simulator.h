@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+// The SMS provider simulator: the gateway and account services on two endpoints, the command
+// service with the picture upload, and a control listener, all on 127.0.0.1.
+namespace providersim {
+
+struct Ports {
+    int gatewayHost = 0;
+    int gatewayAddress = 0;
+    int command = 0;
+    int control = 0;
+};
+
+// Injected misbehaviour. service: "gateway", "account", "api", "upload" or "*"; operation:
+// an operation name or "*"; mode: "code:<n>", "reply:<raw>", "http500", "soapfault",
+// "malformed", "delay:<ms>", "close"; count: how many requests it hits (0 = until cleared).
+struct FaultRule {
+    QString service = QStringLiteral("*");
+    QString operation = QStringLiteral("*");
+    QString mode;
+    int count = 1;
+};
+
+class ProviderSimulator {
+public:
+    // The configuration holds accounts, logins, cards, phrases, inbox and options; reset()
+    // goes back to it.
+    explicit ProviderSimulator(const QJsonObject &config = QJsonObject());
+    ~ProviderSimulator();
+    ProviderSimulator(const ProviderSimulator &) = delete;
+    ProviderSimulator &operator=(const ProviderSimulator &) = delete;
+
+    // Binds every listener (port 0: any free port) and serves on threads of its own.
+    bool start(const Ports &requested = Ports(), QString *error = nullptr);
+    // Stops the listeners and wakes any delayed reply; safe to call twice.
+    void stop();
+
+    Ports ports() const;
+    QString portsJson() const;
+    // Base addresses without a trailing "/".
+    QString gatewayHostEndpoint() const;
+    QString gatewayAddressEndpoint() const;
+    QString commandEndpoint() const;
+    QString controlEndpoint() const;
+
+    // What the control listener offers, for in-process tests.
+    void reset();
+    void addFault(const FaultRule &rule);
+    void clearFaults();
+    void mergeAccounts(const QJsonObject &accounts);
+    void mergeCards(const QJsonObject &cards);
+    void setPhrases(const QStringList &phrases);
+    void queueInbox(const QString &account, const QStringList &records);
+    // Every request: listener, path, soapAction, op, params (passwords masked), wellFormed,
+    // status, reply.
+    QJsonArray log() const;
+    void clearLog();
+    QJsonArray sent() const;
+    QJsonObject state() const;
+    // Milliseconds since the last request (or since start).
+    qint64 idleMilliseconds() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Masks every password of a logged parameter list or command text.
+QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters);
+QString maskCommandPassword(const QString &command);
+
+} // namespace providersim
