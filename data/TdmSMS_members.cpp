@@ -120,7 +120,8 @@ void TdmSMS::getMonthlyTotals(TDataset &query, const QString &sql, int year,
             continue;
         // The sum of money units is exact; the chart shows whole units, rounded.
         const Money sum = StoredMoney(query.value(row, QStringLiteral("sCount")));
-        totals[static_cast<std::size_t>(month - 1)] = MonthlyTotal{month, sum.rounded(0).wholePart()};
+        totals[static_cast<std::size_t>(month - 1)] =
+            MonthlyTotal{month, sum.rounded(0).wholePart()};
     }
     query.close();
 }

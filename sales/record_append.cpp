@@ -22,8 +22,8 @@ QString tableOf(const TDataset &query)
     return tables.first();
 }
 
-QVariantList boundValues(const TDataset &query, const QString &table, const RecordValues &values,
-                         QStringList &columns)
+QVariantList boundValues(const TDataset &query, const QString &table,
+                         const RecordValues &values, QStringList &columns)
 {
     QVariantList bound;
     const DatabaseFile file = query.connection()->file();
@@ -45,7 +45,8 @@ QVariant RecordDateTime(const QDateTime &value)
     return value.isValid() ? QVariant(datetime::StoredDateTime(value)) : QVariant();
 }
 
-void AppendThroughQuery(TDataset &query, const QString &defaultSql, const RecordValues &values)
+void AppendThroughQuery(TDataset &query, const QString &defaultSql,
+                        const RecordValues &values)
 {
     query.close();
     if (query.sql().trimmed().isEmpty() && !defaultSql.isEmpty())

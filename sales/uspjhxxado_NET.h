@@ -5,7 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
-// Purchase-document line records (spjhxx) on a borrowed query of a data module; the record never frees it.
+// Purchase-document line records (spjhxx) on a borrowed query of a data module; the record
+// never frees it.
 class Tspjhxx {
 public:
     explicit Tspjhxx(TDataset &query) : m_query(&query) {}

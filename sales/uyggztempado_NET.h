@@ -5,7 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
-// Records of the employees credited with the open sale (yggztemp) on a borrowed query of a data module; the record never frees it.
+// Records of the employees credited with the open sale (yggztemp) on a borrowed query of a
+// data module; the record never frees it.
 class Tyggztemp {
 public:
     explicit Tyggztemp(TDataset &query) : m_query(&query) {}

@@ -62,7 +62,8 @@ QVariant StoredFromText(ColumnKind kind, const QString &text, const QString &col
     if (trimmed.isEmpty())
         return QVariant();
     auto refuse = [&]() {
-        return DatabaseError(QStringLiteral("“%1”不是字段 %2 可以保存的值。").arg(text, column));
+        return DatabaseError(
+            QStringLiteral("“%1”不是字段 %2 可以保存的值。").arg(text, column));
     };
     switch (kind) {
     case ColumnKind::Money: {
