@@ -2,15 +2,29 @@
 
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "data/money.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
 
+#include <array>
+#include <functional>
 #include <vector>
 
 class QTreeWidget;
+
+// One month of a yearly chart: the month (1 to 12) and its whole-unit total; (0, 0) for a
+// month without rows.
+struct MonthlyTotal {
+    int month = 0;
+    qint64 total = 0;
+    bool operator==(const MonthlyTotal &) const = default;
+};
+using MonthlyTotals = std::array<MonthlyTotal, 12>;
 
 // The data module: owns the connections to the database files and the shared datasets.
 // It lives for the whole process; the login opens its databases. Every dataset is closed
@@ -53,6 +67,38 @@ public:
     int OpenExpiryList(int rangeCode);
     int OpenPointsList(int points);
     void OpenSendLogsBetween(const QDate &firstDate, const QDate &lastDate);
+
+    // Goods groups. The tree's root "商品管理" carries 0; each node carries its group's ID.
+    void LoadGoodsGroupTree(QTreeWidget *tree);
+    // Opens spADOQuery on the goods of that one group (0: every goods that has a group) and
+    // returns the sum of their stock counts.
+    int OpenGoodsOfGroup(int groupId);
+    // The new group's ID; -2 when the parent already has a group of that name, -1 when the
+    // new row cannot be read back.
+    int AddGoodsGroup(int fatherId, const QString &name);
+    // Renames the group and the group text of its goods in one transaction; false (after
+    // rolling back) when it failed.
+    bool RenameGoodsGroup(int groupId, const QString &oldName, const QString &newName);
+    // Deletes the group, every group below it and all their goods, in one transaction.
+    void DeleteGoodsGroup(int groupId);
+
+    // Member writers of a sale, a recharge and the points pages. Inside a transaction on
+    // connClient a failure raises (so the whole commit rolls back); outside one it is
+    // dropped, as these writers always did.
+    // hyjf := points (unless the points system is off), hyje := spent, xfsj := now, kmc :=
+    // level when not blank, knje := balance when the text is not empty.
+    void UpdateClientAfterConsumption(qint64 points, const QString &clientId, Money spent,
+                                      const QString &balance, const QString &level);
+    // knje := knje + amount.
+    void AddToCardBalance(const QString &clientId, Money amount);
+    // Appends a points row (hyjf).
+    void InsertPointsRecord(const QString &clientId, const QString &points,
+                            const QString &name, const QString &kind, const QString &note,
+                            const QString &amount, const QDateTime &date);
+
+    // Whole-unit totals per month of the year: bills (xfje) and card ledger (sjje).
+    void GetMonthlySales(int year, MonthlyTotals &totals);
+    void GetMonthlyRecharges(int year, MonthlyTotals &totals);
 
     // A dataset by its name ("qryClient"); nullptr for an unknown name.
     TDataset *dataset(const QString &name) const;
@@ -155,6 +201,11 @@ private:
     int openDayMatchList(TDataset &list, const QString &column, int rangeCode,
                          const QString &labelName);
     void showLabel(const QString &labelName, const QString &text);
+    void runMemberWriter(const char *writer, const std::function<void()> &write);
+    void getMonthlyTotals(TDataset &query, const QString &sql, int year,
+                          MonthlyTotals &totals);
+    // The group and every group below it, breadth first.
+    QList<int> goodsGroupAndDescendants(int groupId);
 
     std::vector<TDataset *> m_datasets;
     QHash<QString, QString> m_labelTexts;

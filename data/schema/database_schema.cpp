@@ -3,7 +3,8 @@
 namespace {
 
 // Schema versions of the files; raise one when its tables or columns change.
-constexpr int MainVersion = 1;
+// Main 2: purchase lines, stock movements, open lines, points goods, staff, commission.
+constexpr int MainVersion = 2;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;

@@ -1,5 +1,6 @@
 #include "data/schema/field_text.h"
 
+#include "data/database_error.h"
 #include "data/datetime_text.h"
 
 QString FieldText(ColumnKind kind, const QVariant &stored)
@@ -51,4 +52,59 @@ QVariant YesNoValue(bool on)
 bool StoredYesNo(const QVariant &stored)
 {
     return stored.toLongLong() != 0;
+}
+
+QVariant StoredFromText(ColumnKind kind, const QString &text, const QString &column)
+{
+    const QString trimmed = text.trimmed();
+    if (kind == ColumnKind::Text)
+        return text;
+    if (trimmed.isEmpty())
+        return QVariant();
+    auto refuse = [&]() {
+        return DatabaseError(
+            QStringLiteral("“%1”不是字段 %2 可以保存的值。").arg(text, column));
+    };
+    switch (kind) {
+    case ColumnKind::Money: {
+        const std::optional<Money> amount = Money::tryParse(trimmed);
+        if (!amount)
+            throw refuse();
+        return MoneyValue(*amount);
+    }
+    case ColumnKind::Integer: {
+        bool isNumber = false;
+        const qint64 value = trimmed.toLongLong(&isNumber);
+        if (!isNumber)
+            throw refuse();
+        return QVariant::fromValue<qint64>(value);
+    }
+    case ColumnKind::Real: {
+        bool isNumber = false;
+        const double value = trimmed.toDouble(&isNumber);
+        if (!isNumber)
+            throw refuse();
+        return value;
+    }
+    case ColumnKind::DateTime: {
+        const std::optional<QDateTime> value = datetime::ParseDateTime(trimmed);
+        if (!value)
+            throw refuse();
+        return datetime::StoredDateTime(*value);
+    }
+    case ColumnKind::YesNo: {
+        if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return YesNoValue(true);
+        if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return YesNoValue(false);
+        bool isNumber = false;
+        const qint64 value = trimmed.toLongLong(&isNumber);
+        if (!isNumber)
+            throw refuse();
+        return YesNoValue(value != 0);
+    }
+    case ColumnKind::Text:
+        break;
+    }
+    return text;
 }

@@ -18,3 +18,9 @@ QVariant MoneyValue(Money amount);
 QVariant YesNoValue(bool on);
 // Yes/no from a stored value: any number other than 0 is yes.
 bool StoredYesNo(const QVariant &stored);
+
+// What to store for a text that a writer assigns to a column of this kind, converted the way
+// the database converted texts: money and numbers are parsed, dates read in the process
+// formats, yes/no from "True"/"False" or a number. An empty text stores NULL. Throws
+// DatabaseError naming the column when the text does not fit the kind.
+QVariant StoredFromText(ColumnKind kind, const QString &text, const QString &column);

@@ -475,10 +475,179 @@ std::vector<TableDefinition> salesTables()
                 TextColumn(QStringLiteral("gys")),
                 TextColumn(QStringLiteral("shr")),
                 TextColumn(QStringLiteral("jhdh")),
-                TextColumn(QStringLiteral("heje")),
+                MoneyColumn(QStringLiteral("heje")),
             },
             {index(QStringLiteral("spjh_rq"), {QStringLiteral("rq")})},
         },
+    };
+}
+
+// The sale lines being entered and the batch purchase lines being entered share one layout.
+TableDefinition openLinesTable(const QString &name, int since)
+{
+    TableDefinition table{
+        name,
+        {
+            AutoNumber(QStringLiteral("ID")),
+            TextColumn(QStringLiteral("spid")),
+            TextColumn(QStringLiteral("hykh")),
+            TextColumn(QStringLiteral("spmc")),
+            MoneyColumn(QStringLiteral("dj")),
+            TextColumn(QStringLiteral("dzl")),
+            MoneyColumn(QStringLiteral("sl")),
+            MoneyColumn(QStringLiteral("hjje")),
+            MoneyColumn(QStringLiteral("zhje")),
+            TextColumn(QStringLiteral("bz")),
+        },
+        {},
+    };
+    table.since = since;
+    return table;
+}
+
+TableDefinition since(TableDefinition table, int version)
+{
+    table.since = version;
+    return table;
+}
+
+// Purchase lines, stock movements, points goods, staff and commission.
+std::vector<TableDefinition> stockAndStaffTables()
+{
+    constexpr int added = 2;
+    return {
+        since(TableDefinition{
+                  QStringLiteral("spjhxx"),
+                  {
+                      AutoNumber(QStringLiteral("ID")),
+                      DateTimeColumn(QStringLiteral("rq")),
+                      TextColumn(QStringLiteral("spid")),
+                      IntegerColumn(QStringLiteral("sl")),
+                      TextColumn(QStringLiteral("czy")),
+                      MoneyColumn(QStringLiteral("heje")),
+                      TextColumn(QStringLiteral("djbh")),
+                      TextColumn(QStringLiteral("spmc")),
+                      MoneyColumn(QStringLiteral("dj")),
+                      // The discount factor as typed ("1", "0.8").
+                      TextColumn(QStringLiteral("zk")),
+                      TextColumn(QStringLiteral("bz")),
+                  },
+                  {
+                      IndexDefinition{QStringLiteral("spjhxx_djbh"), {QStringLiteral("djbh")},
+                                      added},
+                      IndexDefinition{QStringLiteral("spjhxx_rq"), {QStringLiteral("rq")}, added},
+                  },
+              },
+              added),
+        since(TableDefinition{
+                  QStringLiteral("spkc"),
+                  {
+                      AutoNumber(QStringLiteral("ID")),
+                      TextColumn(QStringLiteral("spid")),
+                      TextColumn(QStringLiteral("spmc")),
+                      IntegerColumn(QStringLiteral("sl")),
+                      TextColumn(QStringLiteral("sptype")),
+                      TextColumn(QStringLiteral("czy")),
+                      DateTimeColumn(QStringLiteral("sptime")),
+                      TextColumn(QStringLiteral("bz")),
+                  },
+                  {
+                      IndexDefinition{QStringLiteral("spkc_sptime"), {QStringLiteral("sptime")},
+                                      added},
+                      IndexDefinition{QStringLiteral("spkc_spid"), {QStringLiteral("spid")}, added},
+                  },
+              },
+              added),
+        openLinesTable(QStringLiteral("tempxf"), added),
+        openLinesTable(QStringLiteral("temppljh"), added),
+        since(TableDefinition{
+                  QStringLiteral("dhsp"),
+                  {
+                      AutoNumber(QStringLiteral("ID")),
+                      TextColumn(QStringLiteral("SPID")),
+                      TextColumn(QStringLiteral("SPMC")),
+                      TextColumn(QStringLiteral("jm")),
+                      IntegerColumn(QStringLiteral("sl")),
+                      IntegerColumn(QStringLiteral("dhjf")),
+                      YesNoColumn(QStringLiteral("iskc")),
+                  },
+                  {},
+              },
+              added),
+        since(TableDefinition{
+                  QStringLiteral("E_Emp_Data"),
+                  {
+                      AutoNumber(QStringLiteral("ID")),
+                      TextColumn(QStringLiteral("Emp_Code")),
+                      TextColumn(QStringLiteral("Emp_Name")),
+                      TextColumn(QStringLiteral("Emp_Sex")),
+                      DateTimeColumn(QStringLiteral("BirthDay")),
+                      TextColumn(QStringLiteral("ID_Number")),
+                      TextColumn(QStringLiteral("Marr")),
+                      TextColumn(QStringLiteral("People")),
+                      TextColumn(QStringLiteral("Home")),
+                      TextColumn(QStringLiteral("Pol")),
+                      TextColumn(QStringLiteral("E_Mail")),
+                      TextColumn(QStringLiteral("Tel")),
+                      TextColumn(QStringLiteral("Addr")),
+                      TextColumn(QStringLiteral("Dept")),
+                      TextColumn(QStringLiteral("Job")),
+                      TextColumn(QStringLiteral("Place")),
+                      MoneyColumn(QStringLiteral("Bas_Wage")),
+                      TextColumn(QStringLiteral("Emp_Type")),
+                      TextColumn(QStringLiteral("Edu")),
+                      TextColumn(QStringLiteral("Spec")),
+                      TextColumn(QStringLiteral("Schools")),
+                      DateTimeColumn(QStringLiteral("In_Date")),
+                      DateTimeColumn(QStringLiteral("Normal_Date")),
+                      DateTimeColumn(QStringLiteral("Out_Date")),
+                      TextColumn(QStringLiteral("howtocome")),
+                      YesNoColumn(QStringLiteral("inorout")),
+                      TextColumn(QStringLiteral("ztext")),
+                      TextColumn(QStringLiteral("zMemo")),
+                      TextColumn(QStringLiteral("Other")),
+                      TextColumn(QStringLiteral("Photo")),
+                      DateTimeColumn(QStringLiteral("AwokeDate")),
+                      DateTimeColumn(QStringLiteral("AwokeMonth")),
+                      TextColumn(QStringLiteral("bank_number")),
+                      TextColumn(QStringLiteral("bank")),
+                      TextColumn(QStringLiteral("xstcl")),
+                  },
+                  {},
+              },
+              added),
+        since(TableDefinition{
+                  QStringLiteral("yggztemp"),
+                  {
+                      AutoNumber(QStringLiteral("ID")),
+                      TextColumn(QStringLiteral("ygid")),
+                      DateTimeColumn(QStringLiteral("createtime")),
+                      TextColumn(QStringLiteral("ygmc")),
+                      TextColumn(QStringLiteral("gzl")),
+                      TextColumn(QStringLiteral("djbh")),
+                  },
+                  {},
+              },
+              added),
+        since(TableDefinition{
+                  QStringLiteral("xsygj"),
+                  {
+                      AutoNumber(QStringLiteral("ID")),
+                      TextColumn(QStringLiteral("xsymc")),
+                      TextColumn(QStringLiteral("xsyid")),
+                      TextColumn(QStringLiteral("DH")),
+                      TextColumn(QStringLiteral("ygtcl")),
+                      DateTimeColumn(QStringLiteral("ctime")),
+                      MoneyColumn(QStringLiteral("djje")),
+                      MoneyColumn(QStringLiteral("djallje")),
+                  },
+                  {
+                      IndexDefinition{QStringLiteral("xsygj_DH"), {QStringLiteral("DH")}, added},
+                      IndexDefinition{QStringLiteral("xsygj_ctime"), {QStringLiteral("ctime")},
+                                      added},
+                  },
+              },
+              added),
     };
 }
 
@@ -500,8 +669,7 @@ std::vector<TableDefinition> MainTables()
     append(tables, settingsTables());
     append(tables, operatorTables());
     append(tables, cardTables());
-    // The other sales tables (stock movements, purchase lines, employees...) come with the
-    // sales records.
     append(tables, salesTables());
+    append(tables, stockAndStaffTables());
     return tables;
 }

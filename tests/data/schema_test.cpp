@@ -1,3 +1,4 @@
+#include "data/database_error.h"
 #include "data/database_files.h"
 #include "data/schema/field_text.h"
 #include "data/schema/schema_query_model.h"
@@ -120,4 +121,34 @@ TEST(SchemaTest, DateFunctionsReadDateTexts)
         database.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("functions"));
+}
+
+TEST(SchemaTest, TextsAreStoredAsTheirColumnsKind)
+{
+    struct Case {
+        ColumnKind kind;
+        QString text;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {ColumnKind::Money, QStringLiteral(" 12.5 "), QVariant(qint64(125000))},
+        {ColumnKind::Money, QStringLiteral("-0.00005"), QVariant(qint64(-1))},
+        {ColumnKind::Money, QString(), QVariant()},
+        {ColumnKind::Integer, QStringLiteral("-3"), QVariant(qint64(-3))},
+        {ColumnKind::Real, QStringLiteral("0.8"), QVariant(0.8)},
+        {ColumnKind::DateTime, QStringLiteral("2026-3-4"),
+         QVariant(QStringLiteral("2026-03-04 00:00:00"))},
+        {ColumnKind::YesNo, QStringLiteral("True"), QVariant(1)},
+        {ColumnKind::YesNo, QStringLiteral("0"), QVariant(0)},
+        {ColumnKind::Text, QStringLiteral(" a "), QVariant(QStringLiteral(" a "))},
+    };
+    for (const Case &each : cases) {
+        const QVariant stored = StoredFromText(each.kind, each.text, QStringLiteral("t.c"));
+        EXPECT_EQ(stored.isNull(), each.stored.isNull()) << qPrintable(each.text);
+        EXPECT_EQ(stored.toString(), each.stored.toString()) << qPrintable(each.text);
+    }
+    for (ColumnKind kind : {ColumnKind::Money, ColumnKind::Integer, ColumnKind::Real,
+                            ColumnKind::DateTime, ColumnKind::YesNo})
+        EXPECT_THROW(StoredFromText(kind, QStringLiteral("1x"), QStringLiteral("t.c")),
+                     DatabaseError);
 }

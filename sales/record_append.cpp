@@ -1,0 +1,87 @@
+#include "sales/record_append.h"
+
+#include "data/database_error.h"
+#include "data/datetime_text.h"
+#include "data/schema/database_schema.h"
+#include "data/schema/field_text.h"
+#include "data/schema/schema_query_model.h"
+#include "data/sql_statement.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+QString tableOf(const TDataset &query)
+{
+    const QStringList tables = SchemaQueryModel::TablesOf(query.sql());
+    if (tables.isEmpty()) {
+        throw DatabaseError(
+            QStringLiteral("数据集 %1 的语句不读任何表，无法追加记录。").arg(query.name()));
+    }
+    return tables.first();
+}
+
+QVariantList boundValues(const TDataset &query, const QString &table,
+                         const RecordValues &values, QStringList &columns)
+{
+    QVariantList bound;
+    const DatabaseFile file = query.connection()->file();
+    for (const auto &[column, value] : values) {
+        columns << u'"' + column + u'"';
+        const std::optional<ColumnKind> kind = ColumnKindOf(file, table, column);
+        if (kind && value.typeId() == QMetaType::QString)
+            bound << StoredFromText(*kind, value.toString(), table + u'.' + column);
+        else
+            bound << value;
+    }
+    return bound;
+}
+
+} // namespace
+
+QVariant RecordDateTime(const QDateTime &value)
+{
+    return value.isValid() ? QVariant(datetime::StoredDateTime(value)) : QVariant();
+}
+
+void AppendThroughQuery(TDataset &query, const QString &defaultSql,
+                        const RecordValues &values)
+{
+    query.close();
+    if (query.sql().trimmed().isEmpty() && !defaultSql.isEmpty())
+        query.setSql(defaultSql);
+    query.open();
+    const QString table = tableOf(query);
+    QStringList columns;
+    const QVariantList bound = boundValues(query, table, values, columns);
+    QStringList marks;
+    for (qsizetype index = 0; index < columns.size(); ++index)
+        marks << QStringLiteral("?");
+    RunStatement(query.connection()->database(),
+                 QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                     .arg(table, columns.join(u','), marks.join(u',')),
+                 bound);
+    query.open();
+}
+
+void UpdateThroughQuery(TDataset &query, int row, const RecordValues &values)
+{
+    if (!query.active() || row < 0 || row >= query.recordCount())
+        throw DatabaseError(QStringLiteral("数据集 %1 没有当前记录。").arg(query.name()));
+    const QVariant id = query.value(row, QStringLiteral("ID"));
+    if (id.isNull())
+        throw DatabaseError(QStringLiteral("数据集 %1 的记录没有编号。").arg(query.name()));
+    const QString table = tableOf(query);
+    QStringList columns;
+    QVariantList bound = boundValues(query, table, values, columns);
+    QStringList assignments;
+    for (const QString &column : columns)
+        assignments << column + QStringLiteral(" = ?");
+    bound << id;
+    RunStatement(query.connection()->database(),
+                 QStringLiteral("UPDATE \"%1\" SET %2 WHERE ID = ?")
+                     .arg(table, assignments.join(u',')),
+                 bound);
+    query.open();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/dataset.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Purchase-document line records (spjhxx) on a borrowed query of a data module; the record
+// never frees it.
+class Tspjhxx {
+public:
+    explicit Tspjhxx(TDataset &query) : m_query(&query) {}
+    virtual ~Tspjhxx();
+    Tspjhxx(const Tspjhxx &) = delete;
+    Tspjhxx &operator=(const Tspjhxx &) = delete;
+
+    TDataset &query() const { return *m_query; }
+
+private:
+    TDataset *m_query;
+};
+
+class Ttempspjhxx : public Tspjhxx {
+public:
+    using Tspjhxx::Tspjhxx;
+
+    // Appends the line; false when anything failed. An empty query SQL becomes
+    // "the first spjhxx row".
+    bool Append();
+
+    QDateTime rq;
+    QString spid;
+    int sl = 0;
+    QString czy;
+    QString heje;
+    QString djbh;
+    QString spmc;
+    QString dj;
+    QString zk;
+    QString bz;
+};
