@@ -42,6 +42,12 @@ TDataModule1::TDataModule1(QObject *parent, TdmSMS *dataModule)
         &adoqryYYsendlog, &adoqryYYXJsendlog, &adoqryHYsendlog, &adoqryHYXQsendlog,
         &adoqryWXsendlog, &adoqryWXXJsendlog,
     };
+    if (TdmSMS *module = moduleOr(dataModule)) {
+        connect(module, &TdmSMS::databasesClosing, this, [this] {
+            for (TDataset *each : m_datasets)
+                each->close();
+        });
+    }
     DataModuleCreate();
 }
 

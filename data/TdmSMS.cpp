@@ -214,6 +214,7 @@ void TdmSMS::loadLastSendDate()
 
 void TdmSMS::CloseDatabases()
 {
+    emit databasesClosing();
     for (TDataset *each : m_datasets)
         each->close();
     // The scratch datasets go back to connClient; their own connections end here.

@@ -191,6 +191,8 @@ public:
     TDataset adospkcbd{QStringLiteral("adospkcbd"), &connClient};
 
 signals:
+    // The connections are about to close: datasets of other modules on them close now.
+    void databasesClosing();
     // A label of the main window that should now show this text.
     void labelTextChanged(const QString &labelName, const QString &text);
 

@@ -254,3 +254,18 @@ TEST_F(DataModuleTest, SecondModuleOpensItsDatasetsOnlyAfterLogin)
     afterLogin.adoqryYYsendlog.open();
     EXPECT_FALSE(afterLogin.adoqryYYsendlog.value(QStringLiteral("sendtime")).toString().isEmpty());
 }
+
+TEST_F(DataModuleTest, ClosingTheDatabasesClosesTheSecondModulesDatasets)
+{
+    m_module->OpenDatabases();
+    {
+        TDataModule1 second(nullptr, m_module.get());
+        ASSERT_TRUE(second.adojhtongj.active());
+        m_module->CloseDatabases();
+        EXPECT_FALSE(second.adojhtongj.active());
+        EXPECT_FALSE(second.adoqryYYsendlog.active());
+        m_module->OpenDatabases();
+    }
+    // Destroying the module after a reopen must not touch a dead connection.
+    EXPECT_TRUE(m_module->connClient.connected());
+}
