@@ -11,6 +11,7 @@
 #include "data/database_error.h"
 #include "data/database_files.h"
 #include "data/process_formats.h"
+#include "data/zphone_rows.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
@@ -42,6 +43,7 @@ int RunTelvoro(int argc, char *argv[])
     }
     // Only the running instance makes the templates from which accounts are made.
     try {
+        SetRegionRowsFile(ZphoneRowsPath());
         database_files::EnsureTemplates(Globals.AppPath, vcl::Now());
         // The account settings template: every key at its default.
         const QString configTemplate = Globals.AppPath + QStringLiteral("config.ini");

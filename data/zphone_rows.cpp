@@ -23,10 +23,17 @@ int LoadZphoneRows(QSqlDatabase &database, const QString &path, QString *error)
         *error = QStringLiteral("%1 is no zphone file").arg(path);
         return -1;
     }
-    if (!database.transaction()) {
-        *error = database.lastError().text();
+    // A savepoint works inside the caller's transaction as well as alone.
+    QSqlQuery savepoint(database);
+    if (!savepoint.exec(QStringLiteral("SAVEPOINT zphone_rows"))) {
+        *error = savepoint.lastError().text();
         return -1;
     }
+    auto undo = [&database] {
+        QSqlQuery rollback(database);
+        rollback.exec(QStringLiteral("ROLLBACK TO zphone_rows"));
+        rollback.exec(QStringLiteral("RELEASE zphone_rows"));
+    };
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("INSERT INTO zphone (phone, code, province, city, cardtype) "
                                   "VALUES (?, ?, ?, ?, ?)"));
@@ -42,22 +49,42 @@ int LoadZphoneRows(QSqlDatabase &database, const QString &path, QString *error)
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != 5) {
             *error = QStringLiteral("%1 line %2: expected 5 fields").arg(path).arg(lineNumber);
-            database.rollback();
+            undo();
             return -1;
         }
         for (int index = 0; index < 5; ++index)
             insert.bindValue(index, QString::fromUtf8(fields[index]));
         if (!insert.exec()) {
             *error = insert.lastError().text();
-            database.rollback();
+            undo();
             return -1;
         }
         ++rows;
     }
-    if (!database.commit()) {
-        *error = database.lastError().text();
-        database.rollback();
+    if (!savepoint.exec(QStringLiteral("RELEASE zphone_rows"))) {
+        *error = savepoint.lastError().text();
+        undo();
         return -1;
     }
     return rows;
+}
+
+namespace {
+
+QString &regionRowsFile()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void SetRegionRowsFile(const QString &path)
+{
+    regionRowsFile() = path;
+}
+
+QString RegionRowsFile()
+{
+    return regionRowsFile();
 }

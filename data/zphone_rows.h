@@ -13,3 +13,8 @@ QString ZphoneRowsPath();
 // Returns the number of rows, or -1 (nothing inserted) when the file cannot be read or a
 // line is malformed or the database refuses; *error then says why.
 int LoadZphoneRows(QSqlDatabase &database, const QString &path, QString *error);
+
+// The rows file that a new Assist.dll template is filled from; empty (the default) means a
+// few area codes only. The program sets it to ZphoneRowsPath() at start.
+void SetRegionRowsFile(const QString &path);
+QString RegionRowsFile();

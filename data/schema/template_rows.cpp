@@ -1,5 +1,6 @@
 // The rows that a fresh template file starts with.
 #include "data/schema/database_schema.h"
+#include "data/zphone_rows.h"
 
 #include "data/datetime_text.h"
 #include "data/sql_statement.h"
@@ -203,6 +204,13 @@ void FillHolidayTemplate(QSqlDatabase &database, const QDateTime &)
 
 void FillAssistTemplate(QSqlDatabase &database, const QDateTime &)
 {
+    const QString rowsFile = RegionRowsFile();
+    if (!rowsFile.isEmpty()) {
+        QString error;
+        if (LoadZphoneRows(database, rowsFile, &error) >= 0)
+            return;
+        qWarning("number regions: %s; keeping a few area codes only", qPrintable(error));
+    }
     struct Region {
         const char16_t *code;
         const char16_t *province;

@@ -2,6 +2,7 @@
 
 #include "data/database_error.h"
 #include "data/sql_statement.h"
+#include "data/zphone_rows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -240,3 +241,58 @@ TEST_F(DatabaseFilesTest, FileOfANewerProgramIsRefused)
     EXPECT_THROW(m_module->OpenDatabases(), DatabaseError);
     EXPECT_FALSE(m_module->connClient.connected());
 }
+
+namespace {
+
+using RegionRowsTest = HomeFixture;
+
+qint64 regionRows(const QString &assistFile, const QString &where = QString())
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                      QStringLiteral("region-rows"));
+    database.setDatabaseName(assistFile);
+    qint64 count = -1;
+    if (database.open()) {
+        QSqlQuery query(database);
+        if (query.exec(QStringLiteral("SELECT COUNT(*) FROM zphone ") + where) && query.next())
+            count = query.value(0).toLongLong();
+        database.close();
+    }
+    database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("region-rows"));
+    return count;
+}
+
+TEST_F(RegionRowsTest, NewAssistTemplateTakesTheGeneratedRegions)
+{
+    const QString rows = homePath(QStringLiteral("rows.tsv"));
+    QFile file(rows);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("phone\tcode\tprovince\tcity\tcardtype\n"
+               "\t0871\t云南省\t昆明市\t\n"
+               "1380013\t010\t北京市\t\t中国移动\n");
+    file.close();
+    SetRegionRowsFile(rows);
+    database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+    SetRegionRowsFile(QString());
+    const QString assist = homePath(QStringLiteral("Assist.dll"));
+    EXPECT_EQ(regionRows(assist), 2);
+    EXPECT_EQ(regionRows(assist, QStringLiteral("WHERE phone = '1380013'")), 1);
+}
+
+TEST_F(RegionRowsTest, MalformedRegionsFileKeepsTheFewAreaCodes)
+{
+    const QString rows = homePath(QStringLiteral("rows.tsv"));
+    QFile file(rows);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("phone\tcode\tprovince\tcity\tcardtype\n\t0871\t云南省\n");
+    file.close();
+    SetRegionRowsFile(rows);
+    database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+    SetRegionRowsFile(QString());
+    const QString assist = homePath(QStringLiteral("Assist.dll"));
+    EXPECT_EQ(regionRows(assist, QStringLiteral("WHERE code = '0871'")), 1);
+    EXPECT_EQ(regionRows(assist, QStringLiteral("WHERE province = '云南省'")), 0);
+}
+
+} // namespace
