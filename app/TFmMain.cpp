@@ -488,6 +488,13 @@ void TFmMain::write_hyglmm(const QString &value)
     ini.updateFile();
 }
 
+void TFmMain::ShowLabel(const QString &name, const QString &text)
+{
+    m_labelTexts.insert(name, text);
+    if (auto *label = findChild<QLabel *>(name))
+        label->setText(text);
+}
+
 void TFmMain::ShowOptions()
 {
     chkMinimizeToTray->setChecked(SmsConfig.MinimizeTotray);

@@ -3,6 +3,7 @@
 #include "app/Tfform.h"
 #include "data/money.h"
 
+#include <QHash>
 #include <QString>
 
 class QAction;
@@ -37,6 +38,11 @@ public:
     void bringToFront();
     // A page of bsSkinPageControl1 by its component name (bsSkinTabSheet1...).
     QWidget *page(const QString &name) const;
+
+    // Shows a text in a label of the window by its component name; pages that do not exist
+    // yet get it when they attach.
+    void ShowLabel(const QString &name, const QString &text);
+    QString labelText(const QString &name) const { return m_labelTexts.value(name); }
 
     void ShowOptions();
     void SaveSmsConfig();
@@ -148,6 +154,7 @@ private:
     void unlockMemberArea();
     int memberPageIndex() const;
 
+    QHash<QString, QString> m_labelTexts;
     bool m_loginAccepted = false;
     bool m_formShown = false;
     int m_skinIndex = 0;

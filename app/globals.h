@@ -26,9 +26,14 @@ struct TelvoroGlobals {
     // True once the main window has been shown; rights and the operation log apply from then.
     bool SessionStarted = false;
 
+    // The operator name and password as typed at the login.
+    QString LoginOperatorName;
+    QString LoginOperatorPassword;
     QString SmsSignature;
     QString TriggerSignature;
     int SmsPartLength = 70;
+    int SmsSplitPartLength = 67;
+    QStringList CustomDateCaptions;
     qint64 SmsBalance = 0;
     qint64 TriggerSmsBalance = 0;
     // Points per currency unit: 1 / jfnumst of the account's config.ini.

@@ -35,9 +35,15 @@ bool OperatorNameTaken(const QString &name, qint64 exceptId)
 
 std::optional<OperatorLogin> CheckOperatorLogin(const QString &name, const QString &password)
 {
+    return CheckOperatorLogin(dmSMS->connClient.database(), name, password);
+}
+
+std::optional<OperatorLogin> CheckOperatorLogin(const QSqlDatabase &database, const QString &name,
+                                                const QString &password)
+{
     const QString typed = password.trimmed();
     QSqlQuery query = RunStatement(
-        dmSMS->connClient.database(),
+        database,
         QStringLiteral("select czyname, czymm, qxz from czyb where czyname = ? collate nocase"),
         {name.trimmed()});
     while (query.next()) {
@@ -51,8 +57,13 @@ std::optional<OperatorLogin> CheckOperatorLogin(const QString &name, const QStri
 
 void LoadOperatorRights(int group)
 {
+    LoadOperatorRights(dmSMS->connClient.database(), group);
+}
+
+void LoadOperatorRights(const QSqlDatabase &database, int group)
+{
     std::vector<std::pair<int, int>> rows;
-    QSqlQuery query = RunStatement(dmSMS->connClient.database(),
+    QSqlQuery query = RunStatement(database,
                                    QStringLiteral("select qxid, isok from qx where qxd = ?"),
                                    {group});
     while (query.next())

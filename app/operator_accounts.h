@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
@@ -27,7 +28,11 @@ struct OperatorLogin {
     int group = 0;
 };
 std::optional<OperatorLogin> CheckOperatorLogin(const QString &name, const QString &password);
+// The same on a given connection to the account's main file (the login has no connClient yet).
+std::optional<OperatorLogin> CheckOperatorLogin(const QSqlDatabase &database, const QString &name,
+                                                const QString &password);
 
 // Loads OperatorRights from the qx rows of a group: every right off first, then a right is
 // on for a non-zero isok.
 void LoadOperatorRights(int group);
+void LoadOperatorRights(const QSqlDatabase &database, int group);

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
+#include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "app/app_path.h"
 #include "app/area_extensions.h"
 #include "app/globals.h"
+#include "app/login_seam.h"
 #include "app/single_instance.h"
 #include "app/sms_config.h"
 #include "data/TDataModule1.h"
@@ -12,6 +14,8 @@
 #include "data/database_files.h"
 #include "data/process_formats.h"
 #include "data/zphone_rows.h"
+#include "messaging/TWsReqObject.h"
+#include "messaging/provider_settings.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
@@ -63,6 +67,11 @@ int RunTelvoro(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TELVORO_VERSION));
     QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
 
+    LoadProviderEndpoints(Globals.AppPath + QStringLiteral("system.ini"));
+    TWsReqObject requests;
+    WsReqObject = &requests;
+    setLoginProcedure(RunLoginWindow);
+
     RegisterAreaExtensions();
     TdmSMS dataModule;
     dmSMS = &dataModule;
@@ -71,8 +80,12 @@ int RunTelvoro(int argc, char *argv[])
     TDataModule1 secondDataModule;
     DataModule1 = &secondDataModule;
 
-    if (!mainWindow.loginAccepted())
+    if (!mainWindow.loginAccepted()) {
+        WsReqObject = nullptr;
         return 0;
+    }
     mainWindow.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    WsReqObject = nullptr;
+    return result;
 }

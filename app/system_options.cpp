@@ -92,3 +92,9 @@ bool WriteSystemValue(const QString &key, const QString &value)
     IniFile ini(SystemIniPath());
     return ini.writeString(Section, key, value) && ini.updateFile();
 }
+
+QString ReadSystemValue(const QString &key)
+{
+    const IniFile ini(SystemIniPath());
+    return ini.readString(QStringLiteral("system"), key, QString()).trimmed();
+}

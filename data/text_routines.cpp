@@ -118,3 +118,15 @@ void ParseIdNumber(const QString &idNumber, QString &sex, QDate &birthDate)
     if (!birthDate.isValid())
         birthDate = QDate();
 }
+
+bool IsSafeFolderName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')
+        || name.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar character : name) {
+        if (character.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}

@@ -28,3 +28,7 @@ QString NormaliseDateText(const QString &dateText);
 // Sex ("男"/"女", else empty) and birth date (invalid when unreadable) from a 15- or
 // 18-character ID number.
 void ParseIdNumber(const QString &idNumber, QString &sex, QDate &birthDate);
+
+// True when the name can be one folder's name: not empty, no "/" or "\", no "..", no
+// control characters.
+bool IsSafeFolderName(const QString &name);

@@ -1,5 +1,7 @@
 #include "messaging/TWsReqObject.h"
 
+#include "data/TdmSMS.h"
+
 #include "app/globals.h"
 #include "messaging/provider_settings.h"
 #include "messaging/qlbkeyserver.h"
@@ -164,9 +166,9 @@ void TWsReqObject::SaveFirstSendTime()
 
 void RecordFirstSendTime()
 {
-    QSqlDatabase connection = QSqlDatabase::database(QStringLiteral("connClient"), false);
-    if (!connection.isOpen())
+    if (!dmSMS || !dmSMS->connClient.connected())
         throw std::runtime_error("the main connection is not open");
+    QSqlDatabase connection = dmSMS->connClient.database();
     QSqlQuery query(connection);
     query.prepare(QStringLiteral("update OtherPara set sendcc = ? "
                                  "where rowid = (select rowid from OtherPara limit 1)"));

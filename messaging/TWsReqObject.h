@@ -60,7 +60,7 @@ private:
     FirstSendRecorder m_firstSendRecorder;
 };
 
-// Writes the current time into OtherPara.sendcc through the main connection "connClient".
+// Writes the current time into OtherPara.sendcc through dmSMS's connClient.
 void RecordFirstSendTime();
 
 // Made at program start before the main window and the login; freed at the end.

@@ -25,6 +25,9 @@ inline SmsProviderSettings ProviderSettings;
 struct SmsGatewayState {
     QString TriggerAccount;
     QString TriggerPassword;
+    // The command service's login.
+    QString ApiLoginName;
+    QString ApiPassword;
     // True once the first successful send of this run has been recorded.
     bool FirstSendSaved = false;
 };
@@ -35,6 +38,10 @@ inline const QString GatewayPath = QStringLiteral("/sdk/LinkWS.asmx");
 inline const QString AccountServicePath = QStringLiteral("/qlbkeyserver.asmx");
 inline const QString CommandServicePath = QStringLiteral("/API.asmx");
 inline const QString PartnerUploadPath = QStringLiteral("/Partner/FileUpload");
+
+// Reads the endpoints from system.ini (keys HostEndpoint, AddressEndpoint, CommandEndpoint of
+// section "system"); missing keys keep the defaults.
+void LoadProviderEndpoints(const QString &systemIniPath);
 
 // The first host's endpoint that proxies made now use.
 QString FirstHostEndpoint();

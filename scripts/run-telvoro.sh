@@ -12,4 +12,6 @@ stop_simulator() {
     kill -TERM "$simulator" 2>/dev/null || true
 }
 trap stop_simulator EXIT
+# The demo account, triggered-SMS account and command login, where none is set yet.
+build/tools/demo-setup/telvoro-demo-setup "$@"
 build/app/telvoro "$@"

@@ -1,0 +1,113 @@
+#include "messaging/Tfdxzhset.h"
+
+#include "app/globals.h"
+#include "data/TdmSMS.h"
+#include "data/ini_file.h"
+#include "data/string_cipher.h"
+#include "data/text_routines.h"
+#include "messaging/TWsReqObject.h"
+#include "platform/vcl/dialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void refuse(const QString &text)
+{
+    vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Error);
+}
+
+} // namespace
+
+Tfdxzhset::Tfdxzhset(const QString &accountName, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fdxzhset"));
+    setWindowTitle(QStringLiteral("账号注册设置"));
+    auto *form = new QFormLayout;
+    bsSkinEdit1 = new QLineEdit(accountName.trimmed(), this);
+    bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));
+    edtOldPass = new QLineEdit(this);
+    edtOldPass->setObjectName(QStringLiteral("edtOldPass"));
+    edtOldPass->setEchoMode(QLineEdit::Password);
+    edtConfirmPass = new QLineEdit(this);
+    edtConfirmPass->setObjectName(QStringLiteral("edtConfirmPass"));
+    edtConfirmPass->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("账号："), bsSkinEdit1);
+    form->addRow(QStringLiteral("密码："), edtOldPass);
+    form->addRow(QStringLiteral("确认密码："), edtConfirmPass);
+
+    bsSkinButton1 = new QPushButton(QStringLiteral("设置账号"), this);
+    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
+    bsSkinButton2 = new QPushButton(QStringLiteral("取消并退出"), this);
+    bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bsSkinButton1);
+    buttons->addWidget(bsSkinButton2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("提示：请输入6-12位的字符或数字"), this));
+    layout->addLayout(buttons);
+    connect(bsSkinButton1, &QPushButton::clicked, this, &Tfdxzhset::bsSkinButton1Click);
+    connect(bsSkinButton2, &QPushButton::clicked, this, &Tfdxzhset::bsSkinButton2Click);
+}
+
+void Tfdxzhset::bsSkinButton1Click()
+{
+    if (edtOldPass->text().isEmpty()) {
+        refuse(QStringLiteral("短信密码为空，请输入密码。"));
+        edtOldPass->setFocus();
+        return;
+    }
+    if (edtConfirmPass->text().isEmpty()) {
+        refuse(QStringLiteral("确认密码为空，请输入密码。"));
+        edtConfirmPass->setFocus();
+        return;
+    }
+    if (edtOldPass->text() != edtConfirmPass->text()) {
+        refuse(QStringLiteral("短信密码与短信确认密码不符，请重新输入确认密码。"));
+        edtConfirmPass->setFocus();
+        return;
+    }
+    const QString account = bsSkinEdit1->text().trimmed();
+    if (!IsSafeFolderName(account)) {
+        refuse(QStringLiteral("账号名称不能为空，也不能包含“/”、“\\”、“..”或控制字符。"));
+        bsSkinEdit1->setFocus();
+        return;
+    }
+    const auto balance = static_cast<qint64>(
+        WsReqObject->QueryBalance(account, edtOldPass->text(), false));
+    if (balance < 0) {
+        vcl::MessageBox(QStringLiteral("短信账号密码错误，请重试！。"), vcl::CaptionNotice,
+                        vcl::Buttons::Ok, vcl::Icon::Information);
+        return;
+    }
+    // The account name is kept too, so the next start knows which account to log in.
+    IniFile ini(Globals.AppPath + QStringLiteral("system.ini"));
+    const bool written =
+        ini.writeString(QStringLiteral("system"), QStringLiteral("Username"), account)
+        && ini.writeString(QStringLiteral("system"), QStringLiteral("Password"),
+                           EncryptText(edtOldPass->text().trimmed(), CipherKey()))
+        && ini.updateFile();
+    if (!written) {
+        refuse(QStringLiteral("保存失败：") + ini.errorString());
+        return;
+    }
+    if (dmSMS)
+        dmSMS->WriteOperationLog(QStringLiteral("操作员登陆界面设置短信账号。"));
+    vcl::MessageBox(QStringLiteral("保存成功,请重新打开软件。"), vcl::CaptionNotice,
+                    vcl::Buttons::Ok, vcl::Icon::Information);
+    m_accountStored = true;
+    accept();
+}
+
+void Tfdxzhset::bsSkinButton2Click()
+{
+    reject();
+}

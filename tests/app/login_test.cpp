@@ -1,0 +1,292 @@
+#include "app/TFmLogin.h"
+#include "app/TFmMain.h"
+#include "app/login_seam.h"
+#include "app/main_window_services.h"
+#include "app/public_config.h"
+#include "app/sms_config.h"
+#include "data/TdmSMS.h"
+#include "data/database_files.h"
+#include "data/ini_file.h"
+#include "data/string_cipher.h"
+#include "messaging/TWsReqObject.h"
+#include "messaging/Tfdxzhset.h"
+#include "messaging/account_credentials.h"
+#include "messaging/provider_settings.h"
+#include "tests/support/home_fixture.h"
+#include "tools/provider-sim/demo_config.h"
+#include "tools/provider-sim/provider_simulator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+const QString DemoAccount = QStringLiteral("v10001");
+const QString Administrator = QStringLiteral("系统管理员");
+
+// A fresh home with its templates, the simulator's demo accounts and a remembered account.
+class LoginTest : public HomeFixture {
+protected:
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        m_simulator = std::make_unique<providersim::ProviderSimulator>(providersim::demoConfig());
+        QString error;
+        ASSERT_TRUE(m_simulator->start({}, &error)) << error.toStdString();
+        ProviderSettings = SmsProviderSettings{};
+        ProviderSettings.HostEndpoint = m_simulator->gatewayHostEndpoint();
+        ProviderSettings.AddressEndpoint = m_simulator->gatewayAddressEndpoint();
+        ProviderSettings.CommandEndpoint = m_simulator->commandEndpoint();
+        GatewayState = SmsGatewayState{};
+        SmsConfig = TSMSConfig{};
+        PublicConfig = TPublicConfig{};
+        ResetMainWindowServices();
+
+        database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+        ASSERT_TRUE(SaveAccountCredentials(homePath(QStringLiteral("config.ini")),
+                                           {QStringLiteral("v10002"), QStringLiteral("demo10002"),
+                                            QStringLiteral("demo"), QStringLiteral("demoapi")}));
+        remember(DemoAccount, QStringLiteral("demo10001"));
+
+        m_module = std::make_unique<TdmSMS>();
+        dmSMS = m_module.get();
+        m_requests = std::make_unique<TWsReqObject>();
+        WsReqObject = m_requests.get();
+    }
+
+    void TearDown() override
+    {
+        setLoginProcedure(nullptr);
+        WsReqObject = nullptr;
+        m_requests.reset();
+        m_module.reset();
+        m_simulator.reset();
+        ProviderSettings = SmsProviderSettings{};
+        GatewayState = SmsGatewayState{};
+        ResetMainWindowServices();
+        HomeFixture::TearDown();
+    }
+
+    void remember(const QString &account, const QString &password)
+    {
+        IniFile system(homePath(QStringLiteral("system.ini")));
+        system.writeString(QStringLiteral("system"), QStringLiteral("Username"), account);
+        system.writeString(QStringLiteral("system"), QStringLiteral("Password"),
+                           EncryptText(password, CipherKey()));
+        system.updateFile();
+        PublicConfig.LoadFromFile(homePath(QStringLiteral("system.ini")));
+    }
+
+    // What the login window does when shown: the operator and password typed, then "登录"
+    // once per password.
+    void typeAtLogin(QStringList passwords, bool ipLogin = false)
+    {
+        m_dialogs.queueModal([passwords, ipLogin](QDialog *dialog) {
+            auto *login = static_cast<TFmLogin *>(dialog);
+            login->LoadOperators();
+            login->cboSearchClientType->setCurrentText(Administrator);
+            login->chkAlertOnStart->setChecked(ipLogin);
+            for (const QString &password : passwords) {
+                login->Edit2->setText(password);
+                login->Action1Execute();
+                if (login->result() == QDialog::Accepted || login->terminateRequested())
+                    break;
+            }
+            return login->result();
+        });
+    }
+
+    // Logs in through a login window of its own; returns it for inspection.
+    std::unique_ptr<TFmLogin> attempt(const QString &password, bool ipLogin = false)
+    {
+        auto login = std::make_unique<TFmLogin>();
+        login->LoadOperators();
+        login->cboSearchClientType->setCurrentText(Administrator);
+        login->chkAlertOnStart->setChecked(ipLogin);
+        login->Edit2->setText(password);
+        login->Action1Execute();
+        return login;
+    }
+
+    std::unique_ptr<providersim::ProviderSimulator> m_simulator;
+    std::unique_ptr<TdmSMS> m_module;
+    std::unique_ptr<TWsReqObject> m_requests;
+};
+
+TEST_F(LoginTest, DemoAccountAndProtectedOperatorReachTheMainWindow)
+{
+    setLoginProcedure(RunLoginWindow);
+    typeAtLogin({QString()});
+    TFmMain window;
+    ASSERT_TRUE(window.loginAccepted()) << m_dialogs.texts().join(u'|').toStdString();
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(Globals.SessionStarted);
+
+    const QString folder = homePath(DemoAccount + u'/');
+    for (const char *file : {"netlkt.dll", "netlktwx.dll", "msglib.dll", "FeastDay.dll",
+                             "config.ini"})
+        EXPECT_TRUE(QFile::exists(folder + QString::fromLatin1(file))) << file;
+    EXPECT_EQ(Globals.SmsAccount, DemoAccount);
+    EXPECT_EQ(Globals.CurrentOperator, Administrator);
+    EXPECT_TRUE(Globals.OperatorRights[1]);
+    EXPECT_TRUE(Globals.OperatorRights[43]);
+    EXPECT_EQ(Globals.SmsBalance, 10000);
+    EXPECT_EQ(Globals.TriggerSmsBalance, 5000);
+    EXPECT_EQ(Globals.SmsSignature, QStringLiteral("演示商店"));
+    EXPECT_EQ(Globals.TriggerSignature, QStringLiteral("演示提醒"));
+    // 70 characters a part, less nothing: the signature and its brackets are added.
+    EXPECT_EQ(Globals.SmsPartLength, 70 + 4 + 2);
+    EXPECT_EQ(Globals.SmsSplitPartLength, 67 + 4 + 2);
+    EXPECT_EQ(window.labelText(QStringLiteral("Label72")), QStringLiteral("1000"));
+    EXPECT_TRUE(m_module->connClient.connected());
+    EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("登录成功。")));
+    EXPECT_EQ(Globals.CustomDateCaptions.size(), 4);
+}
+
+TEST_F(LoginTest, FourthAttemptAfterThreeWrongPasswordsEndsTheProgram)
+{
+    setLoginProcedure(RunLoginWindow);
+    typeAtLogin({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()});
+    TFmMain window;
+    EXPECT_FALSE(window.loginAccepted());
+    const QStringList texts = m_dialogs.texts();
+    EXPECT_EQ(texts.count(QStringLiteral("操作员密码错误，请重试！")), 3);
+    EXPECT_EQ(texts.last(), QStringLiteral("操作员密码错误输入超过三次，软件自动关闭！"));
+    EXPECT_FALSE(m_module->connClient.connected());
+}
+
+struct RefusedName {
+    const char *account;
+    const char *message;
+};
+
+class RefusedAccountName : public LoginTest,
+                           public ::testing::WithParamInterface<RefusedName> {};
+
+TEST_P(RefusedAccountName, StopsWithItsMessageAndMakesNoFolder)
+{
+    const QString account = QString::fromUtf8(GetParam().account);
+    remember(account, QStringLiteral("demo10001"));
+    const auto login = attempt(QString());
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QString::fromUtf8(GetParam().message)))
+        << m_dialogs.lastText().toStdString();
+    const QStringList folders =
+        QDir(Globals.AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(folders.isEmpty()) << folders.join(u',').toStdString();
+    EXPECT_FALSE(m_module->connClient.connected());
+    EXPECT_TRUE(m_simulator->log().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedAccountName,
+    ::testing::Values(RefusedName{"x10001", "无此账号，请重试！"},
+                      RefusedName{"v1/x", "账号名称不能包含"},
+                      RefusedName{"v..", "账号名称不能包含"},
+                      RefusedName{"v1\x01", "账号名称不能包含"}));
+
+TEST_F(LoginTest, ProviderThatDoesNotAnswerStopsTheAttempt)
+{
+    ProviderSettings.ConnectTimeoutMilliseconds = 300;
+    ProviderSettings.SendTimeoutMilliseconds = 300;
+    ProviderSettings.ReceiveTimeoutMilliseconds = 300;
+    m_simulator->addFault({QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("close"), 0});
+    const auto login = attempt(QString());
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_EQ(login->lblLoginResponse->text(), QStringLiteral("登录失败。[网络错误。]"));
+    // The next attempt goes to the other endpoint.
+    EXPECT_TRUE(login->chkAlertOnStart->isChecked());
+    EXPECT_FALSE(m_module->connClient.connected());
+}
+
+TEST_F(LoginTest, CommandServiceRefusalStopsBeforeTheDatabasesOpen)
+{
+    ASSERT_TRUE(SaveAccountCredentials(homePath(QStringLiteral("config.ini")),
+                                       {QStringLiteral("v10002"), QStringLiteral("demo10002"),
+                                        QStringLiteral("demo"), QStringLiteral("wrong")}));
+    const auto login = attempt(QString());
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("网信登陆失败，请联系我们.")))
+        << m_dialogs.lastText().toStdString();
+    EXPECT_FALSE(m_dialogs.lastText().contains(QStringLiteral("操作成功")));
+    EXPECT_EQ(login->lblLoginResponse->text(), QStringLiteral("网信登陆失败，请联系我们"));
+    EXPECT_FALSE(m_module->connClient.connected());
+}
+
+TEST_F(LoginTest, UnreadableAccountReplyClosesTheDatabasesAgain)
+{
+    m_simulator->addFault({QStringLiteral("account"), QStringLiteral("getuserinfo"),
+                           QStringLiteral("reply:12"), 0});
+    const auto login = attempt(QString());
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("读取短信账号信息失败")));
+    EXPECT_FALSE(m_module->connClient.connected());
+}
+
+TEST_F(LoginTest, IpLoginReachesTheAccountServiceOnTheAddressEndpoint)
+{
+    const auto login = attempt(QString(), true);
+    ASSERT_EQ(login->result(), QDialog::Accepted) << m_dialogs.texts().join(u'|').toStdString();
+    QStringList accountListeners;
+    QStringList gatewayListeners;
+    for (const QJsonValue &entry : m_simulator->log()) {
+        const QJsonObject record = entry.toObject();
+        const QString operation = record.value(u"op").toString();
+        if (operation == QLatin1String("getuserinfo"))
+            accountListeners.append(record.value(u"listener").toString());
+        if (operation == QLatin1String("SelSum"))
+            gatewayListeners.append(record.value(u"listener").toString());
+    }
+    EXPECT_EQ(accountListeners, (QStringList{QStringLiteral("gw-ip"), QStringLiteral("gw-ip")}));
+    EXPECT_EQ(gatewayListeners,
+              (QStringList{QStringLiteral("gw-host"), QStringLiteral("gw-host")}));
+}
+
+TEST_F(LoginTest, MissingPasswordOpensTheAccountDialogWhichStoresTheAccount)
+{
+    QFile::remove(homePath(QStringLiteral("system.ini")));
+    PublicConfig = TPublicConfig{};
+    m_dialogs.queueModal([](QDialog *dialog) {
+        auto *settings = static_cast<Tfdxzhset *>(dialog);
+        settings->bsSkinEdit1->setText(DemoAccount);
+        settings->edtOldPass->setText(QStringLiteral("demo10001"));
+        settings->edtConfirmPass->setText(QStringLiteral("demo10001"));
+        settings->bsSkinButton1Click();
+        return settings->result();
+    });
+    TFmLogin login;
+    EXPECT_TRUE(login.terminateRequested());
+    EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("保存成功,请重新打开软件。")));
+    const IniFile system(homePath(QStringLiteral("system.ini")));
+    EXPECT_EQ(system.readString(QStringLiteral("system"), QStringLiteral("Username"), QString()),
+              DemoAccount);
+    const QString stored =
+        system.readString(QStringLiteral("system"), QStringLiteral("Password"), QString());
+    EXPECT_FALSE(stored.contains(QStringLiteral("demo10001")));
+    EXPECT_EQ(DecryptText(stored, CipherKey()), QStringLiteral("demo10001"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginTest, WindowListsTheOperatorsOfTheAccount)
+{
+    TFmLogin login;
+    login.show();
+    EXPECT_EQ(login.cboSearchClientType->currentText(), Administrator);
+    EXPECT_FALSE(login.edtUserName->isVisible());
+    EXPECT_FALSE(login.chkAlertOnStart->isVisible());
+    login.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/login_window.png"));
+}
+
+} // namespace

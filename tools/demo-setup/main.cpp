@@ -1,0 +1,75 @@
+// Prepares a home folder for the demo: the SMS account, the triggered-SMS account and the
+// command-service login of the provider simulator's demo configuration. Anything already
+// configured is left as it is.
+
+#include "app/app_path.h"
+#include "data/database_files.h"
+#include "data/ini_file.h"
+#include "data/string_cipher.h"
+#include "messaging/account_credentials.h"
+#include "tools/provider-sim/demo_config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+const QString Section = QStringLiteral("system");
+
+QString passwordOf(const QJsonObject &demo, const QString &account)
+{
+    return demo.value(u"accounts").toObject().value(account).toObject().value(u"pwd").toString();
+}
+
+bool fillCredentials(const QString &configFile, const AccountCredentials &demo)
+{
+    AccountCredentials present = LoadAccountCredentials(configFile);
+    if (!present.TriggerAccount.isEmpty() && !present.ApiLoginName.isEmpty())
+        return true;
+    return SaveAccountCredentials(configFile, demo);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QString home = ResolveAppPath(QCoreApplication::arguments());
+    if (!EnsurePrivateFolder(home)) {
+        std::fprintf(stderr, "telvoro-demo-setup: cannot create %s\n", qPrintable(home));
+        return 1;
+    }
+    const QJsonObject demo = providersim::demoConfig();
+    const QString account = QStringLiteral("v10001");
+    const QString trigger = QStringLiteral("v10002");
+    const QString apiLogin = QStringLiteral("demo");
+    const QString apiPassword =
+        demo.value(u"apiLogins").toObject().value(apiLogin).toObject().value(u"password").toString();
+    const AccountCredentials credentials{trigger, passwordOf(demo, trigger), apiLogin,
+                                         apiPassword};
+
+    IniFile system(home + QStringLiteral("system.ini"));
+    if (system.readString(Section, QStringLiteral("Username"), QString()).trimmed().isEmpty()
+        && system.readString(Section, QStringLiteral("Password"), QString()).trimmed().isEmpty()) {
+        system.writeString(Section, QStringLiteral("Username"), account);
+        system.writeString(Section, QStringLiteral("Password"),
+                           EncryptText(passwordOf(demo, account), CipherKey()));
+        if (!system.updateFile()) {
+            std::fprintf(stderr, "telvoro-demo-setup: %s\n", qPrintable(system.errorString()));
+            return 1;
+        }
+    }
+    bool written = fillCredentials(home + QStringLiteral("config.ini"), credentials);
+    const QString accountConfig =
+        database_files::AccountFolder(home, account) + QStringLiteral("config.ini");
+    if (QDir(database_files::AccountFolder(home, account)).exists())
+        written = fillCredentials(accountConfig, credentials) && written;
+    if (!written) {
+        std::fprintf(stderr, "telvoro-demo-setup: cannot write the account settings\n");
+        return 1;
+    }
+    return 0;
+}
