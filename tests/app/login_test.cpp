@@ -13,6 +13,7 @@
 #include "messaging/account_credentials.h"
 #include "messaging/provider_settings.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/provider_under_test.h"
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
 
@@ -38,14 +39,7 @@ protected:
     void SetUp() override
     {
         HomeFixture::SetUp();
-        m_simulator = std::make_unique<providersim::ProviderSimulator>(providersim::demoConfig());
-        QString error;
-        ASSERT_TRUE(m_simulator->start({}, &error)) << error.toStdString();
-        ProviderSettings = SmsProviderSettings{};
-        ProviderSettings.HostEndpoint = m_simulator->gatewayHostEndpoint();
-        ProviderSettings.AddressEndpoint = m_simulator->gatewayAddressEndpoint();
-        ProviderSettings.CommandEndpoint = m_simulator->commandEndpoint();
-        GatewayState = SmsGatewayState{};
+        m_simulator = StartProviderUnderTest(providersim::demoConfig());
         SmsConfig = TSMSConfig{};
         PublicConfig = TPublicConfig{};
         ResetMainWindowServices();
@@ -69,8 +63,7 @@ protected:
         m_requests.reset();
         m_module.reset();
         m_simulator.reset();
-        ProviderSettings = SmsProviderSettings{};
-        GatewayState = SmsGatewayState{};
+        ResetProviderSettings();
         ResetMainWindowServices();
         HomeFixture::TearDown();
     }

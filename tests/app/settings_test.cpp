@@ -89,7 +89,7 @@ TEST_F(Settings, AccountConfigSavesEveryKeyAndKeepsOthers)
 
     const IniFile ini(homePath(QStringLiteral("config.ini")));
     const QString system = QStringLiteral("system");
-    EXPECT_EQ(ini.readSection(system).size(), 42); // 40 keys and the two of other Parts
+    EXPECT_EQ(ini.readSection(system).size(), 42); // 40 keys and the two that other areas keep here
     EXPECT_EQ(ini.readString(system, QStringLiteral("jfnumst"), QString()), QStringLiteral("3"));
     EXPECT_EQ(ini.readString(system, QStringLiteral("zdy4ClientMsg"), QString()),
               QStringLiteral("1"));

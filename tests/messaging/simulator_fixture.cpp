@@ -1,18 +1,13 @@
 #include "tests/messaging/simulator_fixture.h"
 
+#include "tests/support/provider_under_test.h"
+
 #include <QJsonDocument>
 
 void SimulatorFixture::SetUp()
 {
     HomeFixture::SetUp();
-    m_simulator = std::make_unique<providersim::ProviderSimulator>(testConfig());
-    QString error;
-    ASSERT_TRUE(m_simulator->start({}, &error)) << error.toStdString();
-    ProviderSettings = SmsProviderSettings{};
-    ProviderSettings.HostEndpoint = m_simulator->gatewayHostEndpoint();
-    ProviderSettings.AddressEndpoint = m_simulator->gatewayAddressEndpoint();
-    ProviderSettings.CommandEndpoint = m_simulator->commandEndpoint();
-    GatewayState = SmsGatewayState{};
+    m_simulator = StartProviderUnderTest(testConfig());
     GatewayState.TriggerAccount = TriggerAccountName;
     GatewayState.TriggerPassword = TriggerAccountPassword;
     Globals.SmsAccount = MainAccount;
@@ -22,8 +17,7 @@ void SimulatorFixture::SetUp()
 void SimulatorFixture::TearDown()
 {
     m_simulator.reset();
-    ProviderSettings = SmsProviderSettings{};
-    GatewayState = SmsGatewayState{};
+    ResetProviderSettings();
     HomeFixture::TearDown();
 }
 
