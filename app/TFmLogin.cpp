@@ -255,6 +255,15 @@ void TFmLogin::FormCreate()
     Timer2->start();
 }
 
+void TFmLogin::done(int result)
+{
+    // Nothing starts another attempt once the window has ended.
+    tmrAutoLogin->stop();
+    Timer1->stop();
+    Timer2->stop();
+    QDialog::done(result);
+}
+
 void TFmLogin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -356,8 +365,10 @@ void TFmLogin::stopAttempt(const QString &status)
 
 void TFmLogin::Action1Execute()
 {
-    if (m_terminateRequested)
+    // One attempt at a time: a timer may tick while an attempt lets events run.
+    if (m_terminateRequested || m_attemptRunning)
         return;
+    m_attemptRunning = true;
     bool reenable = true;
     bool succeeded = false;
     try {
@@ -374,6 +385,7 @@ void TFmLogin::Action1Execute()
     }
     if (reenable)
         btnLogin->setEnabled(true);
+    m_attemptRunning = false;
 }
 
 bool TFmLogin::loginSteps()

@@ -53,6 +53,8 @@ public:
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -79,6 +81,7 @@ private:
     bool m_startedByTimer1 = false;
     bool m_terminateRequested = false;
     bool m_databasesOpened = false;
+    bool m_attemptRunning = false;
     QString m_rememberedPassword;
     QPoint m_dragOffset;
 };

@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -229,6 +230,10 @@ TEST_F(LoginTest, IpLoginReachesTheAccountServiceOnTheAddressEndpoint)
 {
     const auto login = attempt(QString(), true);
     ASSERT_EQ(login->result(), QDialog::Accepted) << m_dialogs.texts().join(u'|').toStdString();
+    // No timer starts another attempt once the window has ended.
+    EXPECT_FALSE(login->tmrAutoLogin->isActive());
+    EXPECT_FALSE(login->Timer1->isActive());
+    EXPECT_FALSE(login->Timer2->isActive());
     QStringList accountListeners;
     QStringList gatewayListeners;
     for (const QJsonValue &entry : m_simulator->log()) {
