@@ -1,5 +1,6 @@
 #include "messaging/partner_upload.h"
 
+#include "messaging/http_request.h"
 #include "messaging/provider_settings.h"
 #include "messaging/soap_client.h"
 
@@ -12,11 +13,6 @@
 
 namespace {
 
-size_t appendReply(char *data, size_t size, size_t count, void *target)
-{
-    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
 
 struct CurlHandleDeleter {
     void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
@@ -68,23 +64,8 @@ QString PostPartnerFileUpload(const QString &loginName, const QString &password,
     curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(timeouts.ConnectMilliseconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(timeouts.ConnectMilliseconds) + timeouts.SendMilliseconds
-                         + timeouts.ReceiveMilliseconds);
-    const CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_OPERATION_TIMEDOUT)
-        throw SoapError(SoapError::Kind::Timeout, QString::fromUtf8(curl_easy_strerror(result)));
-    if (result != CURLE_OK)
-        throw SoapError(SoapError::Kind::Transport, QString::fromUtf8(curl_easy_strerror(result)));
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const long status = PerformHttpRequest(curl, timeouts, reply);
     if (status != 200)
         throw SoapError(SoapError::Kind::HttpStatus, QStringLiteral("HTTP status %1").arg(status));
     return QString::fromUtf8(reply);

@@ -1,5 +1,7 @@
 #include "messaging/soap_client.h"
 
+#include "messaging/http_request.h"
+
 #include "messaging/provider_settings.h"
 
 #include <QXmlStreamReader>
@@ -20,11 +22,6 @@ void initialiseCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t appendReply(char *data, size_t size, size_t count, void *target)
-{
-    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
 
 // Text with every carriage return as a character reference, so CR LF survives the parser.
 void writeText(QXmlStreamWriter &writer, const QString &text)
@@ -159,25 +156,7 @@ QString SoapClient::Invoke(const QString &operation, const SoapParameters &param
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    // libcurl has no separate send and receive time-outs; the request as a whole may take
-    // the three together, the connection alone no more than its own.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(timeouts.ConnectMilliseconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(timeouts.ConnectMilliseconds) + timeouts.SendMilliseconds
-                         + timeouts.ReceiveMilliseconds);
-
-    const CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_OPERATION_TIMEDOUT)
-        throw SoapError(SoapError::Kind::Timeout, QString::fromUtf8(curl_easy_strerror(result)));
-    if (result != CURLE_OK)
-        throw SoapError(SoapError::Kind::Transport, QString::fromUtf8(curl_easy_strerror(result)));
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const long status = PerformHttpRequest(curl, timeouts, reply);
     if (status == 200)
         return ReadSoapResult(reply);
     if (status == 500) {

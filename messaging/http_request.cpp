@@ -1,0 +1,34 @@
+#include "messaging/http_request.h"
+
+namespace {
+
+size_t appendReply(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+} // namespace
+
+long PerformHttpRequest(CURL *curl, const SoapTimeouts &timeouts, QByteArray &reply)
+{
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // libcurl has no separate send and receive time-outs; the request as a whole may take
+    // the three together, the connection alone no more than its own.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(timeouts.ConnectMilliseconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(timeouts.ConnectMilliseconds) + timeouts.SendMilliseconds
+                         + timeouts.ReceiveMilliseconds);
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        throw SoapError(SoapError::Kind::Timeout, QString::fromUtf8(curl_easy_strerror(result)));
+    if (result != CURLE_OK)
+        throw SoapError(SoapError::Kind::Transport, QString::fromUtf8(curl_easy_strerror(result)));
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}

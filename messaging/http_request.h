@@ -1,0 +1,12 @@
+#pragma once
+
+#include "messaging/soap_client.h"
+
+#include <QByteArray>
+
+#include <curl/curl.h>
+
+// The steps every request to the provider shares: the reply collected into `reply`, http and
+// https only, no signals, the time-outs of the request; then the request itself. Throws
+// SoapError on a time-out or a transport failure; returns the HTTP status otherwise.
+long PerformHttpRequest(CURL *curl, const SoapTimeouts &timeouts, QByteArray &reply);
