@@ -22,14 +22,6 @@ private:
 std::shared_ptr<ApiSoap> GetApiSoap(bool UseWSDL, const QString &Addr,
                                     std::shared_ptr<SoapClient> HTTPRIO)
 {
-    QString address = Addr;
-    if (address.isEmpty())
-        address = ProviderSettings.CommandEndpoint + CommandServicePath;
-    else if (UseWSDL && address.endsWith(QStringLiteral("?wsdl"), Qt::CaseInsensitive))
-        address.chop(5);
-    if (!HTTPRIO)
-        HTTPRIO = std::make_shared<SoapClient>();
-    HTTPRIO->setUrl(address);
-    HTTPRIO->setBeforeExecute(SoapBeforeExecute);
-    return std::make_shared<ApiSoapProxy>(std::move(HTTPRIO));
+    return std::make_shared<ApiSoapProxy>(
+        PrepareSoapClient(UseWSDL, Addr, ProviderSettings.CommandEndpoint + CommandServicePath, std::move(HTTPRIO)));
 }

@@ -321,14 +321,6 @@ QString LinkWSSoapProxy::BatchSendMMS2(const QString &CorpID, const QString &Pwd
 std::shared_ptr<LinkWSSoap> GetLinkWSSoap(bool UseWSDL, const QString &Addr,
                                           std::shared_ptr<SoapClient> HTTPRIO)
 {
-    QString address = Addr;
-    if (address.isEmpty())
-        address = FirstHostEndpoint() + GatewayPath;
-    else if (UseWSDL && address.endsWith(QStringLiteral("?wsdl"), Qt::CaseInsensitive))
-        address.chop(5);
-    if (!HTTPRIO)
-        HTTPRIO = std::make_shared<SoapClient>();
-    HTTPRIO->setUrl(address);
-    HTTPRIO->setBeforeExecute(SoapBeforeExecute);
-    return std::make_shared<LinkWSSoapProxy>(std::move(HTTPRIO));
+    return std::make_shared<LinkWSSoapProxy>(
+        PrepareSoapClient(UseWSDL, Addr, FirstHostEndpoint() + GatewayPath, std::move(HTTPRIO)));
 }

@@ -36,14 +36,6 @@ private:
 std::shared_ptr<Service1Soap> GetService1Soap(bool UseWSDL, const QString &Addr,
                                               std::shared_ptr<SoapClient> HTTPRIO)
 {
-    QString address = Addr;
-    if (address.isEmpty())
-        address = FirstHostEndpoint() + AccountServicePath;
-    else if (UseWSDL && address.endsWith(QStringLiteral("?wsdl"), Qt::CaseInsensitive))
-        address.chop(5);
-    if (!HTTPRIO)
-        HTTPRIO = std::make_shared<SoapClient>();
-    HTTPRIO->setUrl(address);
-    HTTPRIO->setBeforeExecute(SoapBeforeExecute);
-    return std::make_shared<Service1SoapProxy>(std::move(HTTPRIO));
+    return std::make_shared<Service1SoapProxy>(
+        PrepareSoapClient(UseWSDL, Addr, FirstHostEndpoint() + AccountServicePath, std::move(HTTPRIO)));
 }

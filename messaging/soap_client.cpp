@@ -181,3 +181,19 @@ int SoapClient::InvokeInteger(const QString &operation, const SoapParameters &pa
                         QStringLiteral("%1 answered no number").arg(operation));
     return value;
 }
+
+std::shared_ptr<SoapClient> PrepareSoapClient(bool UseWSDL, const QString &Addr,
+                                              const QString &defaultAddress,
+                                              std::shared_ptr<SoapClient> HTTPRIO)
+{
+    QString address = Addr;
+    if (address.isEmpty())
+        address = defaultAddress;
+    else if (UseWSDL && address.endsWith(QStringLiteral("?wsdl"), Qt::CaseInsensitive))
+        address.chop(5);
+    if (!HTTPRIO)
+        HTTPRIO = std::make_shared<SoapClient>();
+    HTTPRIO->setUrl(address);
+    HTTPRIO->setBeforeExecute(SoapBeforeExecute);
+    return HTTPRIO;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // A failed SOAP request: the network, a time-out, an HTTP error, a fault of the service or a
@@ -32,6 +33,14 @@ struct SoapTimeouts {
 // The handler every proxy runs before each request: the time-outs of the provider settings
 // (5000, 5000 and 10000 ms unless a test shortened them).
 void SoapBeforeExecute(SoapTimeouts &timeouts);
+
+class SoapClient;
+
+// The client of a proxy factory: `HTTPRIO` or a new one, posting to `Addr` (its "?wsdl" cut
+// when UseWSDL) or else to `defaultAddress`, with SoapBeforeExecute before each request.
+std::shared_ptr<SoapClient> PrepareSoapClient(bool UseWSDL, const QString &Addr,
+                                              const QString &defaultAddress,
+                                              std::shared_ptr<SoapClient> HTTPRIO);
 
 using SoapParameters = QList<QPair<QString, QString>>;
 
