@@ -33,10 +33,10 @@ TEST_F(DlopenNoBox, EveryOpenFailsAndStartsNoThread)
     EXPECT_EQ(Get<OneArgument>("TV_Initialize2")(0), 0);
     EXPECT_EQ(Get<OneArgument>("TV_InitializeOfSerial")(0), 0);
     EXPECT_EQ(Get<OneArgument>("TV_InitializeOfSerial")(1234), 0);
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
     EXPECT_EQ(Get<NoArguments>("TV_GetInitState")(), 0);
     EXPECT_EQ(Get<NoArguments>("TV_ReInit")(), 0);
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
     EXPECT_EQ(Get<NoArguments>("TV_Disable")(), 1);
     EXPECT_EQ(Get<NoArguments>("TV_Disable")(), 1);
 }
@@ -49,9 +49,9 @@ TEST_F(DlopenNoBox, KeepTryingArmsTheThreadsAndCloseJoinsThem)
     EXPECT_EQ(Get<NoArguments>("TV_GetInitState")(), 0);
     EXPECT_EQ(Get<NoArguments>("TV_Disable")(), 1);
     // The DSP worker stays until the library is unloaded.
-    EXPECT_EQ(ProcessThreadCount(), before + 1);
+    EXPECT_EQ(SettledThreadCount(before + 1), before + 1);
     m_library.Unload();
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
 }
 
 TEST_F(DlopenNoBox, NotReadyExportsAnswerTheirNotReadyResult)

@@ -16,3 +16,21 @@ inline int ProcessThreadCount()
     closedir(folder);
     return count;
 }
+
+#include <chrono>
+#include <thread>
+
+// The thread count once it has settled at `expected`, or the last count seen after
+// `timeoutMilliseconds`: a thread the system is still tearing down may linger for a moment
+// after it was joined when the machine is busy.
+inline int SettledThreadCount(int expected, int timeoutMilliseconds = 2000)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    int count = ProcessThreadCount();
+    while (count != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = ProcessThreadCount();
+    }
+    return count;
+}

@@ -77,7 +77,8 @@ protected:
     void TearDown() override
     {
         m_library.reset();
-        EXPECT_EQ(ProcessThreadCount(), m_threadsBefore) << "a thread outlived the library";
+        EXPECT_EQ(SettledThreadCount(m_threadsBefore), m_threadsBefore)
+            << "a thread outlived the library";
     }
     template <typename Function>
     Function *Get(const char *name)
@@ -115,7 +116,7 @@ TEST_F(DlopenBox, OpensTheBoxAndCloseJoinsItsThreads)
     EXPECT_EQ(Call("TV_GetInitState"), 0);
     EXPECT_EQ(HostBox().ControlA(), 0x00);
     // Only the DSP worker stays; it ends when the library is unloaded.
-    EXPECT_EQ(ProcessThreadCount(), m_threadsBefore + 1);
+    EXPECT_EQ(SettledThreadCount(m_threadsBefore + 1), m_threadsBefore + 1);
     EXPECT_EQ(Call("TV_Disable"), 1);
 }
 

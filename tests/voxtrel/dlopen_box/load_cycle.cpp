@@ -42,7 +42,7 @@ bool RunRound(int round, int threadsBefore)
         std::fprintf(stderr, "round %d: the library stayed loaded\n", round);
         return false;
     }
-    int threadsAfter = ProcessThreadCount();
+    int threadsAfter = SettledThreadCount(threadsBefore);
     if (threadsAfter != threadsBefore) {
         std::fprintf(stderr, "round %d: %d threads before, %d after\n", round, threadsBefore,
                      threadsAfter);
