@@ -371,6 +371,7 @@ void TFmMain::FormCreate()
 
     Services().SetupVoiceBox(*this);
 
+    Globals.ServiceHotline = ReadSystemValue(QStringLiteral("ServiceHotline"));
     setWindowTitle(hotlineCaption());
     QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
     m_formShown = false;

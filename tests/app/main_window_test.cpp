@@ -105,6 +105,17 @@ TEST_F(MainWindowTest, ShowsEveryPageAndMenuUnderItsName)
     window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window.png"));
 }
 
+TEST_F(MainWindowTest, CaptionCarriesTheServiceNumbersOfTheSettings)
+{
+    IniFile system(homePath(QStringLiteral("system.ini")));
+    system.writeString(QStringLiteral("system"), QStringLiteral("ServiceHotline"),
+                       QStringLiteral("400-800-1234"));
+    system.updateFile();
+    TFmMain window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("QuenlowCRM管理系统") + QString(46, QChar(0x3000))
+                                        + QStringLiteral("服务热线：400-800-1234"));
+}
+
 TEST_F(MainWindowTest, RefusedLoginStopsBeforeTheSession)
 {
     setLoginProcedure([](TFmMain *) { return false; });
