@@ -43,13 +43,13 @@
 
 namespace {
 
-struct PageSpec {
+struct PageDefinition {
     const char *name;
     const char16_t *caption;
 };
 
 // Captions exactly as the users know them, blanks included.
-constexpr PageSpec Pages[] = {
+constexpr PageDefinition Pages[] = {
     {"bsSkinTabSheet1", u"    会员消费    "},   {"bsSkinTabSheet2", u"    来电管理    "},
     {"bsSkinTabSheet3", u"    短信管理    "},   {"bsSkinTabSheet27", u"    网语信管理  "},
     {"bsSkinTabSheet4", u"    会员管理    "},   {"bsSkinTabSheet7", u"商品管理"},
@@ -116,11 +116,11 @@ void TFmMain::buildPages()
 
     bsSkinPageControl1 = new QTabWidget(central);
     bsSkinPageControl1->setObjectName(QStringLiteral("bsSkinPageControl1"));
-    for (const PageSpec &spec : Pages) {
+    for (const PageDefinition &definition : Pages) {
         auto *sheet = new QWidget;
-        sheet->setObjectName(QString::fromLatin1(spec.name));
+        sheet->setObjectName(QString::fromLatin1(definition.name));
         new QVBoxLayout(sheet);
-        bsSkinPageControl1->addTab(sheet, QString::fromUtf16(spec.caption));
+        bsSkinPageControl1->addTab(sheet, QString::fromUtf16(definition.caption));
     }
     // The minimise and maximise buttons sit on the page bar.
     auto *corner = new QWidget(bsSkinPageControl1);

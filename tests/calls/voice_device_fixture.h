@@ -6,6 +6,7 @@
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/voice_box_event_sink.h"
 
 #include <QCoreApplication>
 
@@ -16,20 +17,6 @@
 // box's events.
 class VoiceDeviceFixture : public HomeFixture {
 protected:
-    class EventSink final : public QObject {
-    public:
-        std::vector<TVoiceBoxEvent> records;
-
-    protected:
-        bool event(QEvent *event) override
-        {
-            if (event->type() != VoiceBoxEvent::EventType)
-                return QObject::event(event);
-            records.push_back(static_cast<VoiceBoxEvent *>(event)->record());
-            return true;
-        }
-    };
-
     void SetUp() override
     {
         HomeFixture::SetUp();
@@ -50,5 +37,5 @@ protected:
     static voicebox::SimulatedBox &box() { return voicebox::SimulatedBox::instance(); }
 
     std::unique_ptr<TVoiceDevicePanel> m_panel;
-    EventSink m_window;
+    VoiceBoxEventSink m_window;
 };

@@ -3,6 +3,7 @@
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/voice_box_event_sink.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,21 +21,6 @@ namespace {
 
 using voicebox::BoxConfiguration;
 using voicebox::SimulatedBox;
-
-// A window that keeps every voice-box event it receives.
-class EventSink final : public QObject {
-public:
-    std::vector<TVoiceBoxEvent> records;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != VoiceBoxEvent::EventType)
-            return QObject::event(event);
-        records.push_back(static_cast<VoiceBoxEvent *>(event)->record());
-        return true;
-    }
-};
 
 class VoiceBox : public HomeFixture {
 protected:
@@ -66,7 +52,7 @@ protected:
     }
     QByteArray pathOf(const QString &name) { return QFile::encodeName(homePath(name)); }
 
-    EventSink m_sink;
+    VoiceBoxEventSink m_sink;
 };
 
 struct WaveFacts {
