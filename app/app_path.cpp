@@ -1,7 +1,6 @@
 #include "app/app_path.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -29,15 +28,6 @@ QString ResolveAppPath(const QStringList &arguments)
     if (!fromEnvironment.isEmpty())
         return withTrailingSlash(fromEnvironment);
     return withTrailingSlash(QDir::homePath() + QStringLiteral("/.local/share/telvoro"));
-}
-
-bool EnsurePrivateFolder(const QString &path)
-{
-    QDir folder(path);
-    if (!folder.exists() && !QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner);
 }
 
 QStringList ProgramParameters(const QStringList &arguments)

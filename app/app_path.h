@@ -6,7 +6,5 @@
 // The program's home folder: --home DIR, else $TELVORO_HOME, else ~/.local/share/telvoro/.
 // Always absolute, with a trailing "/".
 QString ResolveAppPath(const QStringList &arguments);
-// Makes the folder (owner-only) when missing; false when it cannot be made.
-bool EnsurePrivateFolder(const QString &path);
 // The arguments without the program name and without "--home DIR".
 QStringList ProgramParameters(const QStringList &arguments);

@@ -34,7 +34,7 @@ int RunTelvoro(int argc, char *argv[])
     const QStringList parameters = ProgramParameters(arguments);
     Globals.DebugSteps = !parameters.isEmpty() && parameters.first() == QLatin1String("d");
 
-    if (!EnsurePrivateFolder(Globals.AppPath)) {
+    if (!database_files::MakePrivateFolder(Globals.AppPath)) {
         std::fprintf(stderr, "telvoro: cannot create the home folder %s\n",
                      qPrintable(Globals.AppPath));
         return 1;

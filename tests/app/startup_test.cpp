@@ -1,5 +1,6 @@
 #include "app/TFmMain.h"
 #include "app/app_path.h"
+#include "data/database_files.h"
 #include "app/login_seam.h"
 #include "app/single_instance.h"
 #include "tests/support/home_fixture.h"
@@ -39,7 +40,7 @@ TEST_F(StartUp, HomeFolderAndParameters)
     EXPECT_EQ(ProgramParameters({QStringLiteral("telvoro"), QStringLiteral("D")}).first(),
               QStringLiteral("D"));
 
-    ASSERT_TRUE(EnsurePrivateFolder(home));
+    ASSERT_TRUE(database_files::MakePrivateFolder(home));
     const QFileDevice::Permissions permissions = QFile::permissions(home);
     EXPECT_TRUE(permissions.testFlag(QFileDevice::WriteOwner));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup

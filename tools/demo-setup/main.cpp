@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QString home = ResolveAppPath(QCoreApplication::arguments());
-    if (!EnsurePrivateFolder(home)) {
+    if (!database_files::MakePrivateFolder(home)) {
         std::fprintf(stderr, "telvoro-demo-setup: cannot create %s\n", qPrintable(home));
         return 1;
     }
