@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,51 +223,58 @@ inline std::vector<int16_t> Speech(const std::filesystem::path& rawFile, const s
     return samples;
 }
 
-// About the given length of espeak-ng speech in turns of the given voices, from random
-// sentences of the words of each voice's language; made once and cached in the temp folder.
-// Shorter when the tools are missing.
-inline std::vector<int16_t> SpeechOfLength(int seconds)
+// Words for random sentences of synthetic speech.
+inline const char* const EnglishWords[] = {
+    "the", "number", "please", "call", "me", "back", "tomorrow", "morning", "seven",
+    "nine", "four", "hello", "this", "is", "about", "your", "order", "which", "arrived",
+    "yesterday", "evening", "we", "would", "like", "to", "confirm", "delivery", "address",
+    "and", "payment", "thank", "you", "very", "much", "for", "waiting", "our", "shop",
+    "opens", "at", "eight", "o'clock", "every", "day", "except", "Sunday", "members",
+    "receive", "points", "with", "each", "purchase", "questions", "answered", "quickly",
+    "music", "sings", "sweetly", "whistle", "high", "pitch", "eeee", "ooooh", "mmmm",
+};
+inline const char* const MandarinWords[] = {
+    "您好", "这里", "是", "商店", "您的", "订单", "已经", "发货", "请", "明天", "上午",
+    "给", "我们", "回", "电话", "谢谢", "耐心", "等待", "会员", "每次", "购物", "都",
+    "可以", "得到", "积分", "号码", "地址", "确认", "付款", "下午", "八点", "开门",
+    "星期天", "休息", "问题", "很快", "回答", "音乐", "唱歌", "喂", "嗯", "啊", "哦",
+};
+
+// An espeak-ng voice with the words it speaks and how its sentences are written.
+struct SpeechVoice
 {
-    static const char* const english[] = {
-        "the", "number", "please", "call", "me", "back", "tomorrow", "morning", "seven",
-        "nine", "four", "hello", "this", "is", "about", "your", "order", "which", "arrived",
-        "yesterday", "evening", "we", "would", "like", "to", "confirm", "delivery", "address",
-        "and", "payment", "thank", "you", "very", "much", "for", "waiting", "our", "shop",
-        "opens", "at", "eight", "o'clock", "every", "day", "except", "Sunday", "members",
-        "receive", "points", "with", "each", "purchase", "questions", "answered", "quickly",
-        "music", "sings", "sweetly", "whistle", "high", "pitch", "eeee", "ooooh", "mmmm",
-    };
-    static const char* const mandarin[] = {
-        "您好", "这里", "是", "商店", "您的", "订单", "已经", "发货", "请", "明天", "上午",
-        "给", "我们", "回", "电话", "谢谢", "耐心", "等待", "会员", "每次", "购物", "都",
-        "可以", "得到", "积分", "号码", "地址", "确认", "付款", "下午", "八点", "开门",
-        "星期天", "休息", "问题", "很快", "回答", "音乐", "唱歌", "喂", "嗯", "啊", "哦",
-    };
-    struct Voice
-    {
-        const char* name;
-        const char* const* words;
-        size_t count;
-        const char* pause;
-        const char* stop;
-    };
-    const Voice voices[] = {
-        {"en", english, std::size(english), " ", ". "},
-        {"cmn", mandarin, std::size(mandarin), "", "。"},
-        {"en-us+f3", english, std::size(english), " ", ". "},
-        {"cmn+f2", mandarin, std::size(mandarin), "", "。"},
-        {"en+m3", english, std::size(english), " ", ". "},
-    };
-    const auto folder = std::filesystem::temp_directory_path() / "voxtrel-speech";
+    const char* name;
+    const char* const* words;
+    size_t count;
+    const char* pause;
+    const char* stop;
+};
+
+inline SpeechVoice EnglishVoice(const char* name)
+{
+    return {name, EnglishWords, std::size(EnglishWords), " ", ". "};
+}
+
+inline SpeechVoice MandarinVoice(const char* name)
+{
+    return {name, MandarinWords, std::size(MandarinWords), "", "。"};
+}
+
+// At least the given length of espeak-ng speech: pieces of 250 random words, the voices in
+// turn; made once and kept in the named folder under the temp folder. Shorter when the tools
+// are missing.
+inline std::vector<int16_t> SpeechOfLength(const std::string& folderName,
+                                           const std::vector<SpeechVoice>& voices, int seconds)
+{
+    const auto folder = std::filesystem::temp_directory_path() / folderName;
     std::filesystem::create_directories(folder);
     std::vector<int16_t> all;
-    uint32_t random = 42;
-    for (int piece = 0; all.size() < static_cast<size_t>(seconds) * SampleRate; ++piece) {
-        const Voice& voice = voices[static_cast<size_t>(piece) % std::size(voices)];
+    std::mt19937 random(42);
+    for (size_t piece = 0; all.size() < static_cast<size_t>(seconds) * SampleRate; ++piece) {
+        const SpeechVoice& voice = voices[piece % voices.size()];
         std::string text;
         for (int word = 0; word < 250; ++word) {
-            random = random * 1664525u + 1013904223u;
-            text += voice.words[(random >> 8) % voice.count];
+            text += voice.words[random() % voice.count];
             text += word % 12 == 11 ? voice.stop : voice.pause;
         }
         const auto file = folder / ("piece" + std::to_string(piece) + ".raw");
@@ -275,7 +283,6 @@ inline std::vector<int16_t> SpeechOfLength(int seconds)
             break;
         Append(all, samples);
     }
-    all.resize(std::min(all.size(), static_cast<size_t>(seconds) * SampleRate));
     return all;
 }
 
