@@ -74,6 +74,11 @@ TEST(ToneCadenceTest, BusyToneIsReportedByTheFirstBlockOfTheFifthPause)
         const int busy = FirstResult(outcomes, 4);
         EXPECT_LE(busy, fifthPause) << Describe(condition);
         EXPECT_GE(busy, fourthPause) << Describe(condition);
+        // The busy tone's samples, for trimming it off a recording.
+        EXPECT_GT(detector.TailSamples(), 0u) << Describe(condition);
+        EXPECT_LE(detector.TailSamples(), static_cast<uint32_t>(6 * Cycle));
+        detector.ClearTailSamples();
+        EXPECT_EQ(detector.TailSamples(), 0u);
         // Nothing else is taken from a busy tone.
         EXPECT_EQ(CountResults(outcomes, 8), 0) << Describe(condition);
         EXPECT_EQ(CountResults(outcomes, 6), 0) << Describe(condition);

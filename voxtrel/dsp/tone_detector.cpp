@@ -51,9 +51,9 @@ void ToneTable::Derive()
         }
     }
     for (int32_t pair = 0; pair < pairCount; ++pair) {
-        pairCoefficients[pair] = Coefficient(static_cast<float>(pairs[pair][0]), 8000);
+        pairCoefficients[pair] = Coefficient(static_cast<float>(pairs[pair][0]), Rate);
         pairCoefficients[pairCount + pair] = Coefficient(static_cast<float>(pairs[pair][1]),
-                                                         8000);
+                                                         Rate);
     }
 }
 

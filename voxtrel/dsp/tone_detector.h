@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "voxtrel/dsp/dtmf.h"
 #include "voxtrel/dsp/spectrum.h"
 
 namespace voxtrel {
@@ -13,6 +12,7 @@ namespace voxtrel {
 struct ToneTable
 {
     static constexpr int Entries = 6;
+    static constexpr int Rate = 8000;
 
     int32_t entries[Entries][2] = {{450, 0}, {437, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
     // Derived from the entries, in their order.
