@@ -5,7 +5,7 @@
 #include "app/operator_accounts.h"
 #include "app/operator_names.h"
 #include "data/TdmSMS.h"
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
 #include "data/password_hash.h"
 #include "data/sql_statement.h"
 #include "data/transaction.h"

@@ -1,15 +1,18 @@
 #include "app/TFmLogin.h"
+#include "core/private_files.h"
 
 #include "app/TFmMain.h"
-#include "app/globals.h"
+#include "core/account_state.h"
+#include "core/main_window_state.h"
+#include "core/session.h"
 #include "app/operator_accounts.h"
-#include "app/public_config.h"
-#include "app/sms_config.h"
+#include "core/public_config.h"
+#include "core/sms_config.h"
 #include "app/system_options.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/database_files.h"
-#include "data/ini_file.h"
+#include "core/ini_file.h"
 #include "data/string_cipher.h"
 #include "data/text_routines.h"
 #include "data/timestamp.h"
@@ -51,7 +54,7 @@ struct AttemptStopped {};
 
 QString accountMainFile(const QString &account)
 {
-    return database_files::AccountFolder(Globals.AppPath, account)
+    return database_files::AccountFolder(Session.AppPath, account)
            + database_files::FileName(DatabaseFile::Main);
 }
 
@@ -216,15 +219,15 @@ bool TFmLogin::EnsureAccountFolder(const QString &accountName)
     // Only names the login accepts get a folder.
     if (!IsSafeFolderName(name) || !(name.startsWith(u'v') || name.startsWith(u'V')))
         return false;
-    const QString folder = database_files::AccountFolder(Globals.AppPath, name);
+    const QString folder = database_files::AccountFolder(Session.AppPath, name);
     if (QDir(folder).exists())
         return true;
-    if (!database_files::MakePrivateFolder(folder))
+    if (!MakePrivateFolder(folder))
         return false;
     for (const QString &file : {QStringLiteral("msglib.dll"), QStringLiteral("FeastDay.dll"),
                                 QStringLiteral("netlkt.dll"), QStringLiteral("config.ini"),
                                 QStringLiteral("netlktwx.dll")})
-        database_files::CopyTemplateFile(file, Globals.AppPath, folder);
+        database_files::CopyTemplateFile(file, Session.AppPath, folder);
     return true;
 }
 
@@ -235,7 +238,7 @@ void TFmLogin::FormCreate()
     GatewayState.FirstSendSaved = false;
     EnsureAccountFolder(PublicConfig.Username);
 
-    const IniFile system(Globals.AppPath + QStringLiteral("system.ini"));
+    const IniFile system(Session.AppPath + QStringLiteral("system.ini"));
     const QString stored =
         system.readString(QStringLiteral("system"), QStringLiteral("Password"), QString()).trimmed();
     m_rememberedPassword = stored.isEmpty() ? QString() : DecryptText(stored, CipherKey());
@@ -302,7 +305,7 @@ void TFmLogin::Timer1Timer()
     const QString account = edtUserName->text().trimmed();
     if (!IsSafeFolderName(account))
         return;
-    const IniFile config(database_files::AccountFolder(Globals.AppPath, account)
+    const IniFile config(database_files::AccountFolder(Session.AppPath, account)
                          + QStringLiteral("config.ini"));
     if (config.readBool(QStringLiteral("system"), QStringLiteral("AutoLogindx"), false)) {
         m_startedByTimer1 = true;
@@ -352,7 +355,7 @@ void TFmLogin::mouseMoveEvent(QMouseEvent *event)
 
 void TFmLogin::step(const QString &label)
 {
-    if (Globals.DebugSteps)
+    if (Session.DebugSteps)
         vcl::MessageBox(label, QString(), vcl::Buttons::Ok, vcl::Icon::None);
 }
 
@@ -393,7 +396,7 @@ bool TFmLogin::loginSteps()
     ProviderSettings.UseIpEndpoint = chkAlertOnStart->isChecked();
     m_enterCounter = 0;
     const QString account = edtUserName->text().trimmed();
-    Globals.SmsAccount = account;
+    Session.SmsAccount = account;
     edtUserName->setText(account);
     if (!account.startsWith(u'v') && !account.startsWith(u'V')) {
         vcl::MessageBox(QStringLiteral("无此账号，请重试！"), vcl::CaptionError, vcl::Buttons::Ok,
@@ -419,8 +422,8 @@ bool TFmLogin::loginSteps()
     btnLogin->setEnabled(false);
     step(QStringLiteral("2"));
     const qint64 balance = truncated(WsReqObject->QueryBalance(account, password, false));
-    Globals.LoginOperatorName = cboSearchClientType->currentText();
-    Globals.LoginOperatorPassword = Edit2->text();
+    Session.LoginOperatorName = cboSearchClientType->currentText();
+    Session.LoginOperatorPassword = Edit2->text();
     m_enterCounter = 0;
     step(QStringLiteral("3"));
     step(QString::number(balance));
@@ -433,12 +436,12 @@ bool TFmLogin::loginSteps()
         return false;
     }
     lblLoginResponse->setText(QStringLiteral("登录。"));
-    Globals.SmsBalance = balance;
-    Globals.SmsPassword = password;
+    Account.SmsBalance = balance;
+    Session.SmsPassword = password;
     EnsureAccountFolder(account);
 
     const QString configFile =
-        database_files::AccountFolder(Globals.AppPath, account) + QStringLiteral("config.ini");
+        database_files::AccountFolder(Session.AppPath, account) + QStringLiteral("config.ini");
     const AccountCredentials credentials = LoadAccountCredentials(configFile);
     GatewayState.TriggerAccount = credentials.TriggerAccount;
     GatewayState.TriggerPassword = credentials.TriggerPassword;
@@ -449,8 +452,8 @@ bool TFmLogin::loginSteps()
     if (trigger < 0)
         stopAttempt(QStringLiteral("触发短信账号查询余额失败，请检查触发短信账号设置。"));
     if (m_mainWindow)
-        m_mainWindow->ShowLabel(QStringLiteral("Label10"), QString::number(trigger));
-    Globals.TriggerSmsBalance = trigger;
+        m_mainWindow->ShowLabel(MainWindowLabel::TriggerSmsBalance, QString::number(trigger));
+    Account.TriggerSmsBalance = trigger;
     step(QStringLiteral("3-3"));
 
     if (m_failedPasswords > 2) {
@@ -483,7 +486,7 @@ bool TFmLogin::loginSteps()
         stopAttempt(QStringLiteral("读取操作员权限失败，请重试."));
     if (dmSMS)
         dmSMS->WriteOperationLog(QStringLiteral("操作员登陆。"));
-    Globals.CurrentOperator = login->name.trimmed();
+    Session.CurrentOperator = login->name.trimmed();
     step(QStringLiteral("3-2"));
 
     step(QStringLiteral("3-1"));
@@ -504,7 +507,7 @@ bool TFmLogin::loginSteps()
     step(QStringLiteral("3-4"));
     PublicConfig.Username = edtUserName->text().trimmed();
     step(QStringLiteral("3-5"));
-    Globals.MemberAreaLockOn = SmsConfig.Auto_clw;
+    MainWindowState.MemberAreaLockOn = SmsConfig.Auto_clw;
     step(QStringLiteral("3-6"));
 
     lblLoginResponse->setText(QStringLiteral("正在加载数据..."));
@@ -527,7 +530,7 @@ bool TFmLogin::loginSteps()
         vcl::MessageBox(QStringLiteral("登录成功。"), vcl::CaptionNotice);
     m_databasesOpened = false;
     step(QStringLiteral("5"));
-    Globals.CustomDateCaptions = {QStringLiteral("自定义时间"), QStringLiteral("自定义时间1"),
+    Account.CustomDateCaptions = {QStringLiteral("自定义时间"), QStringLiteral("自定义时间1"),
                                   QStringLiteral("自定义时间2"), QStringLiteral("会员到期时间")};
     step(QStringLiteral("6"));
     accept();
@@ -545,10 +548,10 @@ bool TFmLogin::checkCommandServiceAccount()
         return false;
     }
     if (m_mainWindow) {
-        m_mainWindow->ShowLabel(QStringLiteral("Label72"),
+        m_mainWindow->ShowLabel(MainWindowLabel::CommandServiceSms,
                                 ExtractBetween(QStringLiteral("<SMS>"), QStringLiteral("</SMS>"),
                                                reply));
-        m_mainWindow->ShowLabel(QStringLiteral("Label73"),
+        m_mainWindow->ShowLabel(MainWindowLabel::CommandServiceVoice,
                                 ExtractBetween(QStringLiteral("<Voice>"),
                                                QStringLiteral("</Voice>"), reply));
     }
@@ -565,23 +568,23 @@ bool TFmLogin::readAccountInformation()
 {
     try {
         const QStringList main = SplitDelimitedText(
-            GetService1Soap()->getuserinfo(Globals.SmsAccount, Globals.SmsPassword));
+            GetService1Soap()->getuserinfo(Session.SmsAccount, Session.SmsPassword));
         const int partLength = UserInfoNumber(main, UserInfoPartLength);
         const int longPartLength = UserInfoNumber(main, UserInfoLongPartLength);
         if (m_mainWindow)
-            m_mainWindow->ShowLabel(QStringLiteral("Label2"), UserInfoItem(main, UserInfoBalance));
+            m_mainWindow->ShowLabel(MainWindowLabel::SmsBalance, UserInfoItem(main, UserInfoBalance));
         step(QStringLiteral("3-8"));
         if (UserInfoItem(main, UserInfoSignatureFlag) == QLatin1String("1"))
-            Globals.SmsSignature = UserInfoItem(main, UserInfoSignature);
+            Account.SmsSignature = UserInfoItem(main, UserInfoSignature);
         const int correction =
-            Globals.SmsSignature.isEmpty() ? 0 : static_cast<int>(Globals.SmsSignature.size()) + 2;
+            Account.SmsSignature.isEmpty() ? 0 : static_cast<int>(Account.SmsSignature.size()) + 2;
         step(QStringLiteral("3-7"));
         const QStringList trigger = SplitDelimitedText(GetService1Soap()->getuserinfo(
             GatewayState.TriggerAccount, GatewayState.TriggerPassword));
-        Globals.TriggerSignature = UserInfoItem(trigger, UserInfoSignature);
+        Account.TriggerSignature = UserInfoItem(trigger, UserInfoSignature);
         step(QStringLiteral("3-9"));
-        Globals.SmsPartLength = partLength + correction;
-        Globals.SmsSplitPartLength = longPartLength + correction;
+        Account.SmsPartLength = partLength + correction;
+        Account.SmsSplitPartLength = longPartLength + correction;
         return true;
     } catch (const std::exception &error) {
         vcl::MessageBox(QStringLiteral("读取短信账号信息失败：") + QString::fromUtf8(error.what()),

@@ -1,6 +1,6 @@
 #include "app/rights.h"
 
-#include "app/globals.h"
+#include "core/session.h"
 #include "platform/vcl/dialogs.h"
 
 namespace {
@@ -81,7 +81,7 @@ bool HasRight(int right)
 {
     if (right < 1 || right > RightCount)
         return false;
-    return Globals.OperatorRights[static_cast<std::size_t>(right)];
+    return Session.OperatorRights[static_cast<std::size_t>(right)];
 }
 
 bool HasRight(Right right)
@@ -91,7 +91,7 @@ bool HasRight(Right right)
 
 bool CheckRight(int right, const QString &refusal)
 {
-    if (!Globals.SessionStarted || HasRight(right))
+    if (!Session.SessionStarted || HasRight(right))
         return true;
     vcl::MessageBox(refusal, vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Information);
     return false;

@@ -1,7 +1,7 @@
 #include "sales/record_append.h"
 
 #include "data/database_error.h"
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
 #include "data/schema/database_schema.h"
 #include "data/schema/field_text.h"
 #include "data/schema/schema_query_model.h"

@@ -2,7 +2,7 @@
 #include "data/schema/database_schema.h"
 #include "data/zphone_rows.h"
 
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
 #include "data/sql_statement.h"
 
 namespace {

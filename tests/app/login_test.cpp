@@ -1,12 +1,12 @@
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "app/login_seam.h"
-#include "app/main_window_services.h"
-#include "app/public_config.h"
-#include "app/sms_config.h"
+#include "core/main_window_services.h"
+#include "core/public_config.h"
+#include "core/sms_config.h"
 #include "data/TdmSMS.h"
 #include "data/database_files.h"
-#include "data/ini_file.h"
+#include "core/ini_file.h"
 #include "data/string_cipher.h"
 #include "messaging/TWsReqObject.h"
 #include "messaging/Tfdxzhset.h"
@@ -45,7 +45,7 @@ protected:
         PublicConfig = TPublicConfig{};
         ResetMainWindowServices();
 
-        database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+        database_files::EnsureTemplates(Session.AppPath, m_clock.now());
         ASSERT_TRUE(SaveAccountCredentials(homePath(QStringLiteral("config.ini")),
                                            {QStringLiteral("v10002"), QStringLiteral("demo10002"),
                                             QStringLiteral("demo"), QStringLiteral("demoapi")}));
@@ -120,30 +120,31 @@ TEST_F(LoginTest, DemoAccountAndProtectedOperatorReachTheMainWindow)
     setLoginProcedure(RunLoginWindow);
     typeAtLogin({QString()});
     TFmMain window;
+    window.FormCreate();
     ASSERT_TRUE(window.loginAccepted()) << m_dialogs.texts().join(u'|').toStdString();
     window.show();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(Globals.SessionStarted);
+    EXPECT_TRUE(Session.SessionStarted);
 
     const QString folder = homePath(DemoAccount + u'/');
     for (const char *file : {"netlkt.dll", "netlktwx.dll", "msglib.dll", "FeastDay.dll",
                              "config.ini"})
         EXPECT_TRUE(QFile::exists(folder + QString::fromLatin1(file))) << file;
-    EXPECT_EQ(Globals.SmsAccount, DemoAccount);
-    EXPECT_EQ(Globals.CurrentOperator, Administrator);
-    EXPECT_TRUE(Globals.OperatorRights[1]);
-    EXPECT_TRUE(Globals.OperatorRights[43]);
-    EXPECT_EQ(Globals.SmsBalance, 10000);
-    EXPECT_EQ(Globals.TriggerSmsBalance, 5000);
-    EXPECT_EQ(Globals.SmsSignature, QStringLiteral("演示商店"));
-    EXPECT_EQ(Globals.TriggerSignature, QStringLiteral("演示提醒"));
+    EXPECT_EQ(Session.SmsAccount, DemoAccount);
+    EXPECT_EQ(Session.CurrentOperator, Administrator);
+    EXPECT_TRUE(Session.OperatorRights[1]);
+    EXPECT_TRUE(Session.OperatorRights[43]);
+    EXPECT_EQ(Account.SmsBalance, 10000);
+    EXPECT_EQ(Account.TriggerSmsBalance, 5000);
+    EXPECT_EQ(Account.SmsSignature, QStringLiteral("演示商店"));
+    EXPECT_EQ(Account.TriggerSignature, QStringLiteral("演示提醒"));
     // 70 characters a part, less nothing: the signature and its brackets are added.
-    EXPECT_EQ(Globals.SmsPartLength, 70 + 4 + 2);
-    EXPECT_EQ(Globals.SmsSplitPartLength, 67 + 4 + 2);
+    EXPECT_EQ(Account.SmsPartLength, 70 + 4 + 2);
+    EXPECT_EQ(Account.SmsSplitPartLength, 67 + 4 + 2);
     EXPECT_EQ(window.labelText(QStringLiteral("Label72")), QStringLiteral("1000"));
     EXPECT_TRUE(m_module->connClient.connected());
     EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("登录成功。")));
-    EXPECT_EQ(Globals.CustomDateCaptions.size(), 4);
+    EXPECT_EQ(Account.CustomDateCaptions.size(), 4);
 }
 
 TEST_F(LoginTest, FourthAttemptAfterThreeWrongPasswordsEndsTheProgram)
@@ -151,6 +152,7 @@ TEST_F(LoginTest, FourthAttemptAfterThreeWrongPasswordsEndsTheProgram)
     setLoginProcedure(RunLoginWindow);
     typeAtLogin({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()});
     TFmMain window;
+    window.FormCreate();
     EXPECT_FALSE(window.loginAccepted());
     const QStringList texts = m_dialogs.texts();
     EXPECT_EQ(texts.count(QStringLiteral("操作员密码错误，请重试！")), 3);
@@ -175,7 +177,7 @@ TEST_P(RefusedAccountName, StopsWithItsMessageAndMakesNoFolder)
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QString::fromUtf8(GetParam().message)))
         << m_dialogs.lastText().toStdString();
     const QStringList folders =
-        QDir(Globals.AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QDir(Session.AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_TRUE(folders.isEmpty()) << folders.join(u',').toStdString();
     EXPECT_FALSE(m_module->connClient.connected());
     EXPECT_TRUE(m_simulator->log().isEmpty());

@@ -1,7 +1,7 @@
 #include "app/TFmMain.h"
-#include "app/main_window_services.h"
+#include "core/main_window_services.h"
 #include "calls/calls_area.h"
-#include "calls/channeldata.h"
+#include "core/channeldata.h"
 #include "calls/voice_device_panel.h"
 #include "platform/voicebox/control_server.h"
 #include "platform/voicebox/plx.h"
@@ -56,6 +56,7 @@ protected:
 TEST_F(CallsArea, MainWindowOpensTheBoxAndGetsItsEvents)
 {
     auto window = std::make_unique<TFmMain>();
+    window->FormCreate();
     auto *panel = window->findChild<TVoiceDevicePanel *>(QStringLiteral("Panel6"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->parentWidget(), window->page(QStringLiteral("bsSkinTabSheet2")));
@@ -66,7 +67,7 @@ TEST_F(CallsArea, MainWindowOpensTheBoxAndGetsItsEvents)
         EXPECT_TRUE(QFile::exists(homePath(QStringLiteral("wav/%1.wav").arg(digit))));
 
     struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(voicebox::ControlSocketPath(Globals.AppPath)).constData(),
+    ASSERT_EQ(::stat(QFile::encodeName(voicebox::ControlSocketPath(Session.AppPath)).constData(),
                      &status),
               0);
     EXPECT_EQ(status.st_mode & 077, 0U);
@@ -88,6 +89,7 @@ TEST_F(CallsArea, UnpluggedBoxLeavesAWindowWithoutTelephony)
 {
     box().unplug();
     TFmMain window;
+    window.FormCreate();
     EXPECT_TRUE(window.loginAccepted());
     EXPECT_EQ(m_dialogs.lastText(),
               QStringLiteral("打开设备失败,请检查设备是否已经插入并安装了驱动,"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calls/call_state.h"
-#include "calls/channeldata.h"
+#include "core/call_state.h"
+#include "core/channeldata.h"
 #include "calls/voice_device_panel.h"
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"

@@ -15,7 +15,7 @@ protected:
     {
         DatabaseFixture::SetUp();
         m_module->OpenDatabases();
-        Globals.CurrentOperator = QStringLiteral("张三");
+        Session.CurrentOperator = QStringLiteral("张三");
     }
 
     qint64 logRows() { return scalar(QStringLiteral("select count(*) from syslog")); }
@@ -33,7 +33,7 @@ TEST_F(OperationLogTest, WritesNothingBeforeTheSessionStartsThenOperatorTextAndT
     m_module->WriteOperationLog(QStringLiteral("操作员登陆。"));
     EXPECT_EQ(logRows(), before);
 
-    Globals.SessionStarted = true;
+    Session.SessionStarted = true;
     m_clock.set(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)));
     m_module->WriteOperationLog(QStringLiteral("删除操作员：O'Brien"));
     ASSERT_EQ(logRows(), before + 1);
@@ -48,7 +48,7 @@ TEST_F(OperationLogTest, WritesNothingBeforeTheSessionStartsThenOperatorTextAndT
 
 TEST_F(OperationLogTest, RowBelongsToTheCallersTransaction)
 {
-    Globals.SessionStarted = true;
+    Session.SessionStarted = true;
     const qint64 before = logRows();
     EXPECT_THROW(InTransaction(m_module->connClient,
                                [&] {
@@ -67,7 +67,7 @@ TEST_F(OperationLogTest, RowBelongsToTheCallersTransaction)
 
 TEST_F(OperationLogTest, OverLongTextIsCutToTheColumnInsteadOfFailing)
 {
-    Globals.SessionStarted = true;
+    Session.SessionStarted = true;
     const QString longText = QString(300, u'长');
     m_module->WriteOperationLog(longText);
     EXPECT_EQ(lastText(), longText.left(255));

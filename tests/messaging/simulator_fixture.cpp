@@ -10,8 +10,8 @@ void SimulatorFixture::SetUp()
     m_simulator = StartProviderUnderTest(testConfig());
     GatewayState.TriggerAccount = TriggerAccountName;
     GatewayState.TriggerPassword = TriggerAccountPassword;
-    Globals.SmsAccount = MainAccount;
-    Globals.SmsPassword = MainPassword;
+    Session.SmsAccount = MainAccount;
+    Session.SmsPassword = MainPassword;
 }
 
 void SimulatorFixture::TearDown()

@@ -292,7 +292,7 @@ TEST_F(VoiceBox, ControlSocketIsPrivateAndRunsCommands)
     openWithSink();
     voicebox::ControlServer server;
     QString error;
-    const QString socketPath = voicebox::ControlSocketPath(Globals.AppPath);
+    const QString socketPath = voicebox::ControlSocketPath(Session.AppPath);
     ASSERT_TRUE(server.listen(socketPath, &error)) << error.toStdString();
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(socketPath).constData(), &status), 0);
