@@ -577,7 +577,7 @@ void TFmMain::SaveSmsConfig()
 
 void TFmMain::btnSaveConfigClick()
 {
-    if (!CheckRight(41, QStringLiteral("您没有权限管理设置，请联系管理。")))
+    if (!CheckRight(Right::AlertWindowOptions, QStringLiteral("您没有权限管理设置，请联系管理。")))
         return;
     SmsConfig.MinimizeTotray = chkMinimizeToTray->isChecked();
     bsTrayIcon1->setVisible(SmsConfig.MinimizeTotray && QSystemTrayIcon::isSystemTrayAvailable());

@@ -77,29 +77,20 @@ const std::vector<RightGroupBox> &RightGroupBoxes()
     return boxes;
 }
 
-bool HasRight(int right)
-{
-    if (right < 1 || right > RightCount)
-        return false;
-    return Session.OperatorRights[static_cast<std::size_t>(right)];
-}
-
 bool HasRight(Right right)
 {
-    return HasRight(static_cast<int>(right));
+    const int number = static_cast<int>(right);
+    if (number < 1 || number > RightCount)
+        return false;
+    return Session.OperatorRights[static_cast<std::size_t>(number)];
 }
 
-bool CheckRight(int right, const QString &refusal)
+bool CheckRight(Right right, const QString &refusal)
 {
     if (!Session.SessionStarted || HasRight(right))
         return true;
     vcl::MessageBox(refusal, vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Information);
     return false;
-}
-
-bool CheckRight(Right right, const QString &refusal)
-{
-    return CheckRight(static_cast<int>(right), refusal);
 }
 
 std::array<bool, RightCount + 1> RightsFromRows(const std::vector<std::pair<int, int>> &rows)

@@ -72,10 +72,8 @@ const std::vector<RightGroupBox> &RightGroupBoxes();
 // shown (SessionStarted false) nothing is refused; afterwards a missing right shows the
 // command's own refusal (caption "提示", information icon) and returns false.
 bool CheckRight(Right right, const QString &refusal);
-bool CheckRight(int right, const QString &refusal);
 // True when the operator holds the right (rights outside 1 to 43 are never held).
 bool HasRight(Right right);
-bool HasRight(int right);
 
 // The rights of a group from its rows (right number, isok): every right off first, then a
 // right is on for a non-zero isok. Numbers outside 1 to 43 are ignored.

@@ -62,9 +62,9 @@ TEST_F(CheckRightTest, RefusesWithTheCommandsMessageOnlyAfterTheSessionStarted)
     // Another right held does not open this command; numbers outside 1..43 are never held.
     Session.OperatorRights = {};
     Session.OperatorRights[36] = true;
-    EXPECT_FALSE(CheckRight(37, Refusal));
-    EXPECT_FALSE(HasRight(0));
-    EXPECT_FALSE(HasRight(44));
+    EXPECT_FALSE(CheckRight(Right::OperatorAdministration, Refusal));
+    EXPECT_FALSE(HasRight(static_cast<Right>(0)));
+    EXPECT_FALSE(HasRight(static_cast<Right>(44)));
 }
 
 using LoadRightsTest = OperatorsFixture;
@@ -77,15 +77,15 @@ TEST_F(LoadRightsTest, ResetsFirstThenTakesNonZeroIsokOfTheGroup)
         {group, QStringLiteral("收银员")});
     Session.OperatorRights.fill(true);
     LoadOperatorRights(static_cast<int>(group));
-    EXPECT_TRUE(HasRight(1));
-    EXPECT_TRUE(HasRight(2));
-    EXPECT_FALSE(HasRight(3));
+    EXPECT_TRUE(HasRight(Right::AddMember));
+    EXPECT_TRUE(HasRight(Right::ChangeMember));
+    EXPECT_FALSE(HasRight(Right::DeleteMemberAndShowMobile));
     for (int right = 4; right <= RightCount; ++right)
-        EXPECT_FALSE(HasRight(right)) << right;
+        EXPECT_FALSE(HasRight(static_cast<Right>(right))) << right;
 
     LoadOperatorRights(static_cast<int>(groupId(QStringLiteral("系统管理员"))));
     for (int right = 1; right <= RightCount; ++right)
-        EXPECT_TRUE(HasRight(right)) << right;
+        EXPECT_TRUE(HasRight(static_cast<Right>(right))) << right;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/voice_box_event_sink.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,20 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Keeps the voice-box events that reach the main window.
-class EventTap final : public QObject {
-public:
-    std::vector<TVoiceBoxEvent> records;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == VoiceBoxEvent::EventType)
-            records.push_back(static_cast<VoiceBoxEvent *>(event)->record());
-        return false;
-    }
-};
 
 class CallsArea : public HomeFixture {
 protected:
@@ -72,7 +59,7 @@ TEST_F(CallsArea, MainWindowOpensTheBoxAndGetsItsEvents)
               0);
     EXPECT_EQ(status.st_mode & 077, 0U);
 
-    EventTap tap;
+    VoiceBoxEventSink tap;
     window->installEventFilter(&tap);
     ASSERT_TRUE(box().ring(2, QStringLiteral("13800138000")));
     QCoreApplication::processEvents();

@@ -21,7 +21,6 @@ protected:
     {
         HomeFixture::SetUp();
         box().reset({2, 3});
-        box().setTimeSource([this] { return m_clock.now(); });
         ChannelHandles.fill(TChannelHandles{});
         CallState = TelvoroCallState{};
         m_panel = std::make_unique<TVoiceDevicePanel>();
@@ -31,7 +30,6 @@ protected:
         PLX_CloseDevice(plx::CloseAllBoxes, 0);
         m_panel.reset();
         box().reset();
-        box().setTimeSource(nullptr);
         HomeFixture::TearDown();
     }
     static voicebox::SimulatedBox &box() { return voicebox::SimulatedBox::instance(); }

@@ -28,12 +28,10 @@ protected:
     {
         HomeFixture::SetUp();
         box().reset({1, 4});
-        box().setTimeSource([this] { return m_clock.now(); });
     }
     void TearDown() override
     {
         box().reset();
-        box().setTimeSource(nullptr);
         HomeFixture::TearDown();
     }
     static SimulatedBox &box() { return SimulatedBox::instance(); }
