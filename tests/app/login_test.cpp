@@ -1,6 +1,7 @@
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "app/login_seam.h"
+#include "app/login_steps.h"
 #include "core/main_window_services.h"
 #include "core/public_config.h"
 #include "core/sms_config.h"
@@ -102,6 +103,7 @@ protected:
     std::unique_ptr<TFmLogin> attempt(const QString &password, bool ipLogin = false)
     {
         auto login = std::make_unique<TFmLogin>();
+        login->FormCreate();
         login->LoadOperators();
         login->cboSearchClientType->setCurrentText(Administrator);
         login->chkAlertOnStart->setChecked(ipLogin);
@@ -251,6 +253,39 @@ TEST_F(LoginTest, IpLoginReachesTheAccountServiceOnTheAddressEndpoint)
               (QStringList{QStringLiteral("gw-host"), QStringLiteral("gw-host")}));
 }
 
+TEST_F(LoginTest, StepsRunWithoutAWindowAndHandBackTheirMessages)
+{
+    const struct {
+        const char *account;
+        LoginOutcome::Result result;
+        const char *lastBox;
+    } cases[] = {
+        {"v10001", LoginOutcome::Result::Accepted, "登录成功。"},
+        {"x10001", LoginOutcome::Result::Refused, "无此账号，请重试！"},
+    };
+    for (const auto &example : cases) {
+        LoginInput input;
+        input.account = QString::fromUtf8(example.account);
+        input.password = QStringLiteral("demo10001");
+        input.operatorName = Administrator;
+        std::vector<LoginMessage> reported;
+        const LoginOutcome outcome = RunLoginSteps(
+            input, [&](const LoginMessage &message) { reported.push_back(message); });
+        EXPECT_EQ(outcome.result, example.result) << example.account;
+        ASSERT_EQ(reported.size(), outcome.messages.size());
+        QString lastBox;
+        for (const LoginMessage &message : outcome.messages) {
+            if (message.kind == LoginMessage::Kind::Box)
+                lastBox = message.text;
+        }
+        EXPECT_EQ(lastBox, QString::fromUtf8(example.lastBox));
+        // The steps show nothing themselves.
+        EXPECT_TRUE(m_dialogs.shown().isEmpty());
+        if (m_module->connClient.connected())
+            m_module->CloseDatabases();
+    }
+}
+
 TEST_F(LoginTest, MissingPasswordOpensTheAccountDialogWhichStoresTheAccount)
 {
     QFile::remove(homePath(QStringLiteral("system.ini")));
@@ -264,6 +299,7 @@ TEST_F(LoginTest, MissingPasswordOpensTheAccountDialogWhichStoresTheAccount)
         return settings->result();
     });
     TFmLogin login;
+    login.FormCreate();
     EXPECT_TRUE(login.terminateRequested());
     EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("保存成功,请重新打开软件。")));
     const IniFile system(homePath(QStringLiteral("system.ini")));
@@ -282,6 +318,7 @@ namespace {
 TEST_F(LoginTest, WindowListsTheOperatorsOfTheAccount)
 {
     TFmLogin login;
+    login.FormCreate();
     login.show();
     EXPECT_EQ(login.cboSearchClientType->currentText(), Administrator);
     EXPECT_FALSE(login.edtUserName->isVisible());
