@@ -1,7 +1,7 @@
 #include "app/TFmLogin.h"
 
-#include "app/TFmMain.h"
 #include "app/login_steps.h"
+#include "app/TFmMain.h"
 #include "core/ini_file.h"
 #include "core/private_files.h"
 #include "core/provider_state.h"

@@ -1,11 +1,11 @@
 #include "app/TFsyslog.h"
 
-#include "core/session.h"
 #include "app/log_grid_export.h"
-#include "data/TdmSMS.h"
-#include "data/dataset.h"
 #include "core/datetime_text.h"
+#include "core/session.h"
+#include "data/dataset.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/custom_field_menu.h"
 
-#include "core/session.h"
 #include "core/main_window_services.h"
+#include "core/session.h"
 #include "data/database_files.h"
 
 #include <QMenu>

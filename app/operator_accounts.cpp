@@ -1,10 +1,10 @@
 #include "app/operator_accounts.h"
 
-#include "core/session.h"
 #include "app/rights.h"
-#include "data/TdmSMS.h"
+#include "core/session.h"
 #include "data/password_hash.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 
 #include <QSqlQuery>
 

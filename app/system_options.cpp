@@ -1,7 +1,7 @@
 #include "app/system_options.h"
 
-#include "core/session.h"
 #include "core/ini_file.h"
+#include "core/session.h"
 
 namespace {
 

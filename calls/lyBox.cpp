@@ -1,11 +1,10 @@
 #include "calls/lyBox.h"
 
-#include "core/private_files.h"
-
-#include "core/session.h"
+#include "calls/voice_device_panel.h"
 #include "core/call_state.h"
 #include "core/channeldata.h"
-#include "calls/voice_device_panel.h"
+#include "core/private_files.h"
+#include "core/session.h"
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"

@@ -1,6 +1,5 @@
 #include "core/program_state.h"
 
-#include "core/Tzprint.h"
 #include "core/account_state.h"
 #include "core/call_state.h"
 #include "core/channeldata.h"
@@ -10,6 +9,7 @@
 #include "core/public_config.h"
 #include "core/session.h"
 #include "core/sms_config.h"
+#include "core/Tzprint.h"
 
 void ResetProgramState()
 {

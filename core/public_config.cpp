@@ -1,8 +1,8 @@
 #include "core/public_config.h"
 
 #include "core/autostart.h"
-#include "core/session.h"
 #include "core/ini_file.h"
+#include "core/session.h"
 
 #include <QCoreApplication>
 

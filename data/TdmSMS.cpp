@@ -1,11 +1,11 @@
 #include "data/TdmSMS.h"
 
 #include "core/account_state.h"
+#include "core/datetime_text.h"
 #include "core/session.h"
 #include "data/account_settings_reader.h"
 #include "data/database_error.h"
 #include "data/database_files.h"
-#include "core/datetime_text.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "platform/vcl/clock.h"

@@ -1,7 +1,6 @@
 // The reminder lists and send logs that the login opens.
-#include "data/TdmSMS.h"
-
 #include "core/datetime_text.h"
+#include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
 
 #include <QStringList>

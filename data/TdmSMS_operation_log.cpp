@@ -1,8 +1,7 @@
-#include "data/TdmSMS.h"
-
-#include "core/session.h"
 #include "core/datetime_text.h"
+#include "core/session.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The phrase library and holiday helpers of the data module.
-#include "data/TdmSMS.h"
-
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 
 TreeNode TdmSMS::LoadPhraseTypeTree()
 {

@@ -1,8 +1,7 @@
 // The goods-group tree of the data module.
-#include "data/TdmSMS.h"
-
 #include "data/database_error.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 
 #include <QSet>
 #include <QSqlQuery>

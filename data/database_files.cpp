@@ -1,7 +1,6 @@
 #include "data/database_files.h"
 
 #include "core/private_files.h"
-
 #include "data/database_error.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"

@@ -1,7 +1,7 @@
 #include "data/string_cipher.h"
 
-#include "core/session.h"
 #include "core/ini_file.h"
+#include "core/session.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

@@ -1,8 +1,7 @@
 #include "messaging/TWsReqObject.h"
 
-#include "data/TdmSMS.h"
-
 #include "core/session.h"
+#include "data/TdmSMS.h"
 #include "messaging/provider_settings.h"
 #include "messaging/qlbkeyserver.h"
 #include "platform/vcl/clock.h"

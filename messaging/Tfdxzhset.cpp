@@ -1,9 +1,9 @@
 #include "messaging/Tfdxzhset.h"
 
-#include "core/session.h"
-#include "data/TdmSMS.h"
 #include "core/ini_file.h"
+#include "core/session.h"
 #include "data/string_cipher.h"
+#include "data/TdmSMS.h"
 #include "data/text_routines.h"
 #include "messaging/TWsReqObject.h"
 #include "platform/vcl/dialogs.h"

@@ -1,7 +1,7 @@
 #include "sales/record_append.h"
 
-#include "data/database_error.h"
 #include "core/datetime_text.h"
+#include "data/database_error.h"
 #include "data/schema/database_schema.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"

@@ -1,11 +1,11 @@
 // Opening an account whose member table holds 100,000 members, with every start-up dataset.
-#include "core/session.h"
+#include "core/datetime_text.h"
 #include "core/private_files.h"
+#include "core/session.h"
+#include "data/database_files.h"
+#include "data/sql_statement.h"
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
-#include "data/database_files.h"
-#include "core/datetime_text.h"
-#include "data/sql_statement.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
-#include "app/TFmMain.h"
+#include "app/custom_field_menu.h"
 #include "app/login_seam.h"
+#include "app/TFmMain.h"
+#include "core/ini_file.h"
 #include "core/main_window_services.h"
 #include "core/public_config.h"
 #include "core/sms_config.h"
-#include "core/ini_file.h"
 #include "tests/support/database_fixture.h"
-#include "app/custom_field_menu.h"
 
 #include <QAction>
 #include <QCheckBox>

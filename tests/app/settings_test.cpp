@@ -1,8 +1,8 @@
+#include "app/system_options.h"
 #include "core/autostart.h"
+#include "core/ini_file.h"
 #include "core/public_config.h"
 #include "core/sms_config.h"
-#include "app/system_options.h"
-#include "core/ini_file.h"
 #include "data/string_cipher.h"
 #include "tests/support/home_fixture.h"
 

@@ -1,9 +1,9 @@
-#include "app/TFmMain.h"
-#include "core/private_files.h"
-#include "core/app_path.h"
-#include "data/database_files.h"
 #include "app/login_seam.h"
 #include "app/single_instance.h"
+#include "app/TFmMain.h"
+#include "core/app_path.h"
+#include "core/private_files.h"
+#include "data/database_files.h"
 #include "tests/support/home_fixture.h"
 
 #include <QCoreApplication>

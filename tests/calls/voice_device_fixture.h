@@ -1,8 +1,8 @@
 #pragma once
 
+#include "calls/voice_device_panel.h"
 #include "core/call_state.h"
 #include "core/channeldata.h"
-#include "calls/voice_device_panel.h"
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
 #include "tests/support/home_fixture.h"

@@ -1,4 +1,3 @@
-#include "core/Tzprint.h"
 #include "core/account_state.h"
 #include "core/call_state.h"
 #include "core/channeldata.h"
@@ -9,6 +8,7 @@
 #include "core/public_config.h"
 #include "core/session.h"
 #include "core/sms_config.h"
+#include "core/Tzprint.h"
 #include "tests/support/home_fixture.h"
 
 #include <QFile>

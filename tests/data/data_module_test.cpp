@@ -1,10 +1,9 @@
-#include "tests/support/database_fixture.h"
-
-#include "data/TDataModule1.h"
-#include "data/database_error.h"
 #include "core/datetime_text.h"
+#include "data/database_error.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "data/TDataModule1.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,7 @@
-#include "tests/support/database_fixture.h"
-
 #include "data/database_error.h"
 #include "data/sql_statement.h"
 #include "data/zphone_rows.h"
+#include "tests/support/database_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
-#include "tests/support/database_fixture.h"
-
 #include "data/sql_statement.h"
 #include "data/transaction.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlQuery>
 

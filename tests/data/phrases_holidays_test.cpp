@@ -1,8 +1,7 @@
-#include "tests/support/database_fixture.h"
-
+#include "app/tree_filling.h"
 #include "data/sql_statement.h"
 #include "data/tree_roles.h"
-#include "app/tree_filling.h"
+#include "tests/support/database_fixture.h"
 
 #include <QTreeWidget>
 

@@ -1,10 +1,9 @@
-#include "tests/support/database_fixture.h"
-
+#include "app/tree_filling.h"
 #include "data/database_error.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "data/tree_roles.h"
-#include "app/tree_filling.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlRecord>
 #include <QTreeWidget>

@@ -1,5 +1,4 @@
 #include "messaging/TWsReqObject.h"
-
 #include "tests/messaging/simulator_fixture.h"
 
 #include <QElapsedTimer>

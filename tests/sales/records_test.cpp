@@ -1,9 +1,7 @@
-#include "tests/support/database_fixture.h"
-
-#include "data/TDataModule1.h"
 #include "data/database_error.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "data/TDataModule1.h"
 #include "sales/spxxado.h"
 #include "sales/uE_Emp_Dataado_NET.h"
 #include "sales/uspjhado.h"
@@ -13,6 +11,7 @@
 #include "sales/uxfxxado.h"
 #include "sales/uxsygjado_NET.h"
 #include "sales/uyggztempado_NET.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlRecord>
 

@@ -1,6 +1,5 @@
 #include "tests/support/database_fixture.h"
 #include "core/private_files.h"
-
 #include "data/sql_statement.h"
 
 #include <QSettings>

@@ -3,9 +3,9 @@
 // configured is left as it is.
 
 #include "core/app_path.h"
+#include "core/ini_file.h"
 #include "core/private_files.h"
 #include "data/database_files.h"
-#include "core/ini_file.h"
 #include "data/string_cipher.h"
 #include "messaging/account_credentials.h"
 #include "tools/provider-sim/demo_config.h"
