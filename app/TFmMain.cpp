@@ -519,7 +519,8 @@ void TFmMain::FormShow()
 void TFmMain::ReadSystemOptions()
 {
     MainWindowState.SystemOptions = ReadSystemOptionValues();
-    MainWindowState.HideNumbers = MainWindowState.SystemOptions.HideNumbers.trimmed() == QLatin1String("1");
+    MainWindowState.HideNumbers =
+        MainWindowState.SystemOptions.HideNumbers.trimmed() == QLatin1String("1");
 }
 
 void TFmMain::read_hyglmm()

@@ -35,13 +35,13 @@ public:
     explicit TdmSMS(QObject *parent = nullptr);
     ~TdmSMS() override;
 
-    // Opens the five database files, the start-up datasets and the globals that come from
+    // Opens the five database files, the start-up datasets and the account state that comes from
     // them. All or nothing: on failure it throws DatabaseError naming the file or step,
-    // leaves no connection open and the globals as they were. Nothing for an empty account.
+    // leaves no connection open and the program state as it was. Nothing for an empty account.
     void OpenDatabases();
     // Closes every dataset and connection (also the private ones of the scratch datasets).
     void CloseDatabases();
-    // Reads the OtherPara row into the template globals and the six number lists.
+    // Reads the OtherPara row into the account settings and the six number lists.
     void LoadGreetingTemplates();
     // Runs one statement on connClient with its values bound to the "?" marks.
     void ExecSql(const QString &sql, const QVariantList &values = {});
