@@ -42,9 +42,6 @@ protected:
     {
         HomeFixture::SetUp();
         m_simulator = StartProviderUnderTest(providersim::demoConfig());
-        SmsConfig = TSMSConfig{};
-        PublicConfig = TPublicConfig{};
-        ResetMainWindowServices();
 
         database_files::EnsureTemplates(Session.AppPath, m_clock.now());
         ASSERT_TRUE(SaveAccountCredentials(homePath(QStringLiteral("config.ini")),
@@ -65,8 +62,6 @@ protected:
         m_requests.reset();
         m_module.reset();
         m_simulator.reset();
-        ResetProviderSettings();
-        ResetMainWindowServices();
         HomeFixture::TearDown();
     }
 

@@ -28,9 +28,6 @@ protected:
     void SetUp() override
     {
         HomeFixture::SetUp();
-        SmsConfig = TSMSConfig{};
-        PublicConfig = TPublicConfig{};
-        ResetMainWindowServices();
         Services().ShowToast = [this](const QString &title, const QString &text, int) {
             m_toasts.append(title + u'|' + text);
         };
@@ -48,7 +45,6 @@ protected:
     void TearDown() override
     {
         setLoginProcedure(nullptr);
-        ResetMainWindowServices();
         HomeFixture::TearDown();
     }
 

@@ -27,14 +27,11 @@ protected:
             return true;
         }();
         (void)attached;
-        ResetMainWindowServices();
-        ChannelHandles.fill(TChannelHandles{});
         box().reset({1, 3});
     }
     void TearDown() override
     {
         box().reset();
-        ResetMainWindowServices();
         HomeFixture::TearDown();
     }
     static voicebox::SimulatedBox &box() { return voicebox::SimulatedBox::instance(); }

@@ -21,8 +21,6 @@ protected:
     {
         HomeFixture::SetUp();
         box().reset({2, 3});
-        ChannelHandles.fill(TChannelHandles{});
-        CallState = TelvoroCallState{};
         m_panel = std::make_unique<TVoiceDevicePanel>();
     }
     void TearDown() override

@@ -17,7 +17,6 @@ void SimulatorFixture::SetUp()
 void SimulatorFixture::TearDown()
 {
     m_simulator.reset();
-    ResetProviderSettings();
     HomeFixture::TearDown();
 }
 
