@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -22,6 +23,9 @@ struct ClosedCallWindow {
     QString status;
     QString recordId;
     QString caption;
+    // Whether Timer1 ran, and the seconds it showed on its next tick.
+    bool durationRunning = false;
+    QString seconds;
 };
 
 // The main window with its account's database open and the simulated box on the test clock,
@@ -88,9 +92,11 @@ protected:
         auto *window = qobject_cast<TFmLdAlert *>(form);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(FmLdAlert.data(), window);
+        const bool running = window->Timer1->isActive();
+        window->Timer1Timer();
         m_closed.push_back({window->ldphone->text(), window->ld_dq->text(),
-                            window->ldzt->text(), window->CallRecordId,
-                            window->windowTitle()});
+                            window->ldzt->text(), window->CallRecordId, window->windowTitle(),
+                            running, window->time_len_labl->text()});
     }
 
     std::unique_ptr<TFmMain> m_window;

@@ -169,6 +169,30 @@ TEST_F(DeviceEvents, CallWindowShowsTheCall)
     EXPECT_FALSE(CallState.HadLeadingZero);
 }
 
+TEST_F(DeviceEvents, DurationRunsFromTheAnswerToTheHangUp)
+{
+    run({"ring 1 13800138000", "+3", "close"});
+    run({"ring 1 13800138000", "+3", "offhook 1", "+4", "close"});
+    run({"dialtone 1", "dial 1 95555", "ringback 1", "answer 1", "+6", "hangup 1", "+5",
+         "close"});
+    ASSERT_EQ(m_closed.size(), 3U);
+    EXPECT_FALSE(m_closed[0].durationRunning);
+    EXPECT_EQ(m_closed[0].seconds, QStringLiteral("0"));
+    EXPECT_TRUE(m_closed[1].durationRunning);
+    EXPECT_EQ(m_closed[1].seconds, QStringLiteral("4"));
+    EXPECT_FALSE(m_closed[2].durationRunning);
+    EXPECT_EQ(m_closed[2].seconds, QStringLiteral("6"));
+}
+
+TEST_F(DeviceEvents, AbandonedDialIsForgottenAtTheOnHook)
+{
+    run({"dialtone 1", "dial 1 95555"});
+    EXPECT_TRUE(CallState.IsDialPending);
+    EXPECT_EQ(CallState.CurrentPhone, QStringLiteral("95555"));
+    run({"onhook 1"});
+    EXPECT_FALSE(CallState.IsDialPending);
+}
+
 TEST_F(DeviceEvents, ReadOutPlaysEachDigitInOrder)
 {
     QTimer *timer = ReadOutTimer();
