@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 

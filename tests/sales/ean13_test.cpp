@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <array>
+
 namespace {
 
 const QSize ImageSize(400, 200);
@@ -170,20 +172,17 @@ TEST_F(Ean13Test, ScaleTwoDoublesBarsHeightAndDigits)
     EXPECT_EQ(doubled.size(), 59u);
     EXPECT_EQ(runsAlongRow(twice, y0(2) + 40), doubled);
 
+    // Guard bars are 40 s tall, the right half's bars 36 s; its digits lie below them.
+    std::array<int, 3> digitHeights{};
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
         const QImage &image = scale == 1 ? single : twice;
-        // Left guard bar: 40 s tall; module 4 is light, module 5 (first digit 9: 0001011) dark
-        // and 36 s tall, the digits below it.
         EXPECT_EQ(darkHeight(image, x0(scale) + 9 * scale), 40 * scale);
-        const QRect rightDigits(x0(scale) + 59 * scale, y0(scale) + 41 * scale, 41 * scale,
-                                20 * scale);
-        EXPECT_EQ(inkHeight(image, QRect(x0(scale) + 59 * scale, 0, 41 * scale,
-                                         y0(scale) + 41 * scale)),
-                  36 * scale);
-        EXPECT_GT(inkHeight(image, rightDigits), 0);
+        const int left = x0(scale) + 59 * scale;
+        const int barsEnd = y0(scale) + 41 * scale;
+        EXPECT_EQ(inkHeight(image, QRect(left, 0, 41 * scale, barsEnd)), 36 * scale);
+        digitHeights[scale] = inkHeight(image, QRect(left, barsEnd, 41 * scale, 20 * scale));
     }
-    const int digitsSingle = inkHeight(single, QRect(x0(1) + 59, y0(1) + 41, 41, 20));
-    const int digitsTwice = inkHeight(twice, QRect(x0(2) + 118, y0(2) + 82, 82, 40));
-    EXPECT_NEAR(digitsTwice, 2 * digitsSingle, 1);
+    EXPECT_GT(digitHeights[1], 4);
+    EXPECT_NEAR(digitHeights[2], 2 * digitHeights[1], 1);
 }

@@ -1,4 +1,4 @@
-#include "tests/support/home_fixture.h"
+#include "tests/sales/receipt_fixture.h"
 
 #include "data/gbk_text.h"
 #include "platform/printing/pdf_printers.h"
@@ -6,8 +6,6 @@
 #include "sales/receipt_printing.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -40,13 +38,12 @@ bool inOrder(const QString &text, const QStringList &parts)
 
 } // namespace
 
-class ReceiptPrintingTest : public HomeFixture {
+class ReceiptPrintingTest : public ReceiptFixture {
 protected:
     void SetUp() override
     {
-        HomeFixture::SetUp();
+        ReceiptFixture::SetUp();
         m_pdf = homePath(QStringLiteral("receipt.pdf"));
-        ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("images"))));
         writeImagesFile(QStringLiteral("tit.ini"), *EncodeGbk(QStringLiteral("好邻居便利店")));
         writeImagesFile(QStringLiteral("lxfs.ini"),
                         *EncodeGbk(QStringLiteral("地址：长安街1号\r\n电话：010-12345678\r\n")));
@@ -55,13 +52,6 @@ protected:
         logo.fill(Qt::black);
         ASSERT_TRUE(logo.save(homePath(QStringLiteral("images/printlogo.bmp")), "BMP"));
         m_box.setChecked(true);
-    }
-
-    void writeImagesFile(const QString &name, const QByteArray &content)
-    {
-        QFile file(homePath(QStringLiteral("images/") + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
     }
 
     Receipt composeRecharge(int copies) const

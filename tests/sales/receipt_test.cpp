@@ -1,4 +1,4 @@
-#include "tests/support/home_fixture.h"
+#include "tests/sales/receipt_fixture.h"
 
 #include "data/gbk_text.h"
 #include "platform/printing/pdf_printers.h"
@@ -9,8 +9,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -94,16 +92,8 @@ TEST(ReceiptLines, PaperIsUserSizedOrFanfold)
     }
 }
 
-class ReceiptFrameTest : public HomeFixture {
+class ReceiptFrameTest : public ReceiptFixture {
 protected:
-    void writeImagesFile(const QString &name, const QByteArray &content)
-    {
-        ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("images"))));
-        QFile file(homePath(QStringLiteral("images/") + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
     static ReceiptFrame rechargeFrame()
     {
         ReceiptFrame frame;
