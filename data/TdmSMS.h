@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/main_window_services.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/money.h"
+#include "data/tree_node.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,8 +16,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-class QTreeWidget;
 
 // One month of a yearly chart: the month (1 to 12) and its whole-unit total; (0, 0) for a
 // month without rows.
@@ -35,13 +35,13 @@ public:
     explicit TdmSMS(QObject *parent = nullptr);
     ~TdmSMS() override;
 
-    // Opens the five database files, the start-up datasets and the globals that come from
+    // Opens the five database files, the start-up datasets and the account state that comes from
     // them. All or nothing: on failure it throws DatabaseError naming the file or step,
-    // leaves no connection open and the globals as they were. Nothing for an empty account.
+    // leaves no connection open and the program state as it was. Nothing for an empty account.
     void OpenDatabases();
     // Closes every dataset and connection (also the private ones of the scratch datasets).
     void CloseDatabases();
-    // Reads the OtherPara row into the template globals and the six number lists.
+    // Reads the OtherPara row into the account settings and the six number lists.
     void LoadGreetingTemplates();
     // Runs one statement on connClient with its values bound to the "?" marks.
     void ExecSql(const QString &sql, const QVariantList &values = {});
@@ -51,7 +51,7 @@ public:
     void WriteOperationLog(const QString &text);
 
     // Phrases and holidays.
-    void LoadPhraseTypeTree(QTreeWidget *tree);
+    TreeNode LoadPhraseTypeTree();
     int SearchPhrases(const QString &category, const QString &searchText);
     bool IsNewPhraseCategory(const QString &name);
     int FilterHolidaysByMonth(int month);
@@ -69,7 +69,7 @@ public:
     void OpenSendLogsBetween(const QDate &firstDate, const QDate &lastDate);
 
     // Goods groups. The tree's root "商品管理" carries 0; each node carries its group's ID.
-    void LoadGoodsGroupTree(QTreeWidget *tree);
+    TreeNode LoadGoodsGroupTree();
     // Opens spADOQuery on the goods of that one group (0: every goods that has a group) and
     // returns the sum of their stock counts.
     int OpenGoodsOfGroup(int groupId);
@@ -103,8 +103,8 @@ public:
     // A dataset by its name ("qryClient"); nullptr for an unknown name.
     TDataset *dataset(const QString &name) const;
     const std::vector<TDataset *> &datasets() const { return m_datasets; }
-    // The text last shown in a label of the main window ("lblHolidayCount").
-    QString labelText(const QString &labelName) const { return m_labelTexts.value(labelName); }
+    // The text last shown in a label of the main window.
+    QString labelText(MainWindowLabel label) const { return m_labelTexts.value(label); }
 
     // Connections. tempADOQuery and ldxxADOQuery get connections of their own at login.
     TConnection connClient{QStringLiteral("connClient")};
@@ -193,16 +193,14 @@ public:
 signals:
     // The connections are about to close: datasets of other modules on them close now.
     void databasesClosing();
-    // A label of the main window that should now show this text.
-    void labelTextChanged(const QString &labelName, const QString &text);
 
 private:
     void openDatabasesSteps();
     void loadTriggeredSmsSettings();
     void loadLastSendDate();
     int openDayMatchList(TDataset &list, const QString &column, int rangeCode,
-                         const QString &labelName);
-    void showLabel(const QString &labelName, const QString &text);
+                         MainWindowLabel label);
+    void showLabel(MainWindowLabel label, const QString &text);
     void runMemberWriter(const char *writer, const std::function<void()> &write);
     void getMonthlyTotals(TDataset &query, const QString &sql, int year,
                           MonthlyTotals &totals);
@@ -210,7 +208,7 @@ private:
     QList<int> goodsGroupAndDescendants(int groupId);
 
     std::vector<TDataset *> m_datasets;
-    QHash<QString, QString> m_labelTexts;
+    QHash<MainWindowLabel, QString> m_labelTexts;
 };
 
 inline TdmSMS *dmSMS = nullptr;

@@ -28,6 +28,9 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// GCC takes the counting new above for a mismatch once both are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void *memory) noexcept
 {
     std::free(memory);
@@ -37,6 +40,7 @@ void operator delete(void *memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -145,8 +149,9 @@ TEST(ToneCadenceTest, LongSilenceAfterAReset)
         int firstSilentTooLong;
     } cases[] = {{0, 171, 172}, {3000, 125, 126}, {7000, 187, 188}};
     for (const auto &entry : cases) {
-        if (entry.milliseconds != 0)
+        if (entry.milliseconds != 0) {
             EXPECT_EQ(TV_SetSileLength(entry.milliseconds), entry.blocks);
+        }
         EXPECT_EQ(detector.silenceBlocks(), entry.blocks);
         detector.ResetToneDetector();
         const auto outcomes = FeedBlocks(detector, silence);
