@@ -1,6 +1,6 @@
 #include "sales/receipt_frame.h"
 
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
 
 namespace {
 

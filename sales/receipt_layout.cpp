@@ -1,6 +1,6 @@
 #include "sales/receipt_layout.h"
 
-#include "data/gbk_text.h"
+#include "core/gbk_text.h"
 
 #include <QFile>
 #include <QRegularExpression>

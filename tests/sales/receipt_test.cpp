@@ -1,6 +1,6 @@
 #include "tests/sales/receipt_fixture.h"
 
-#include "data/gbk_text.h"
+#include "core/gbk_text.h"
 #include "platform/printing/pdf_printers.h"
 #include "sales/receipt.h"
 #include "sales/receipt_frame.h"
