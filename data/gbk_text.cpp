@@ -51,3 +51,9 @@ std::optional<QString> DecodeGbk(const QByteArray &bytes)
         return std::nullopt;
     return QString::fromUtf8(*utf8);
 }
+
+QByteArray EncodeGb18030(const QString &text)
+{
+    // Every character has a GB18030 form; a lone surrogate reaches it as U+FFFD.
+    return convert("GB18030", "UTF-8", text.toUtf8()).value_or(QByteArray());
+}

@@ -11,3 +11,6 @@
 std::optional<QByteArray> EncodeGbk(const QString &text);
 // Decodes GBK bytes; nothing when they are not valid GBK.
 std::optional<QString> DecodeGbk(const QByteArray &bytes);
+// The GB18030 bytes of the text: the GBK bytes for every GBK character, and a four-byte form
+// for every other one, so nothing is lost.
+QByteArray EncodeGb18030(const QString &text);
