@@ -285,6 +285,8 @@ private:
     void runMemberWriter(const char *writer, const std::function<void()> &write);
     void getMonthlyTotals(TDataset &query, const QString &sql, int year,
                           MonthlyTotals &totals);
+    // A new row's id, or -1 when the insert gave none.
+    static int newRowId(qint64 insertedId);
     // The connection of a log dataset of DataModule1 (connWX without that module).
     TConnection &wxLogConnection(TDataset TDataModule1::*dataset);
     int insertWxSendHeader(TDataset TDataModule1::*dataset, const QString &table,

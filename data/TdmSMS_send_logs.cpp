@@ -26,18 +26,17 @@ QSqlDatabase databaseOf(const TDataset &dataset)
     return dataset.connection()->database();
 }
 
-// A new row's id, or -1 when the insert gave none.
-int idOf(qint64 insertedId)
+} // namespace
+
+int TdmSMS::newRowId(qint64 insertedId)
 {
     return insertedId > 0 ? static_cast<int>(insertedId) : -1;
 }
 
-} // namespace
-
 int TdmSMS::InsertSendLog(const QString &type, int phoneCount, int sendCount, int okCount,
                           int wrongCount, int sendType, const QString &content)
 {
-    return idOf(InsertRow(databaseOf(qrySendLogRec), QStringLiteral("sendlog"),
+    return newRowId(InsertRow(databaseOf(qrySendLogRec), QStringLiteral("sendlog"),
                           {
                               {QStringLiteral("type"), type},
                               {QStringLiteral("sendtime"), datetime::StoredDateTime(vcl::Now())},
@@ -73,7 +72,7 @@ void TdmSMS::UpdateSendLogCounts(int logId, int okCount, int wrongCount)
 int TdmSMS::InsertTimedSend(int phoneCount, int sendCount, const QDateTime &scheduledTime,
                             const QString &content, bool personalised)
 {
-    return idOf(InsertRow(databaseOf(qryDssendRec), QStringLiteral("dssend"),
+    return newRowId(InsertRow(databaseOf(qryDssendRec), QStringLiteral("dssend"),
                           {
                               {QStringLiteral("phonenum"), phoneCount},
                               {QStringLiteral("sendnum"), sendCount},

@@ -17,11 +17,6 @@ namespace {
 // The date-time 0 of the stored form: what an immediate conference keeps as its start.
 const QString ZeroDateTime = QStringLiteral("1899-12-30 00:00:00");
 
-int idOf(qint64 insertedId)
-{
-    return insertedId > 0 ? static_cast<int>(insertedId) : -1;
-}
-
 } // namespace
 
 TConnection &TdmSMS::wxLogConnection(TDataset TDataModule1::*dataset)
@@ -52,7 +47,7 @@ int TdmSMS::insertWxSendHeader(TDataset TDataModule1::*dataset, const QString &t
                             StoredFromText(ColumnKind::DateTime, scheduledTime,
                                            QStringLiteral("dstime")));
     }
-    return idOf(InsertRow(wxLogConnection(dataset).database(), table, values));
+    return newRowId(InsertRow(wxLogConnection(dataset).database(), table, values));
 }
 
 void TdmSMS::insertWxSendDetail(TDataset TDataModule1::*dataset, const QString &table,
@@ -103,7 +98,7 @@ int TdmSMS::InsertConference(int participantCount, int listenerCount, const QDat
                              const QString &tipText)
 {
     const bool immediate = !start.isValid();
-    return idOf(InsertRow(
+    return newRowId(InsertRow(
         wxLogConnection(&TDataModule1::adoqryHYsendlog).database(), QStringLiteral("HYsend"),
         {
             {QStringLiteral("phonecy"), participants},
