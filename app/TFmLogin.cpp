@@ -1,27 +1,17 @@
 #include "app/TFmLogin.h"
 
+#include "app/login_steps.h"
 #include "app/TFmMain.h"
-#include "app/globals.h"
-#include "app/operator_accounts.h"
-#include "app/public_config.h"
-#include "app/sms_config.h"
-#include "app/system_options.h"
-#include "data/TdmSMS.h"
-#include "data/database_error.h"
+#include "core/ini_file.h"
+#include "core/private_files.h"
+#include "core/provider_state.h"
+#include "core/public_config.h"
+#include "core/session.h"
 #include "data/database_files.h"
-#include "data/ini_file.h"
 #include "data/string_cipher.h"
 #include "data/text_routines.h"
 #include "data/timestamp.h"
-#include "messaging/Api.h"
-#include "messaging/TWsReqObject.h"
 #include "messaging/Tfdxzhset.h"
-#include "messaging/account_credentials.h"
-#include "messaging/api_commands.h"
-#include "messaging/provider_settings.h"
-#include "messaging/qlbkeyserver.h"
-#include "messaging/user_info.h"
-#include "platform/updater/update_check.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QApplication>
@@ -41,41 +31,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <stdexcept>
 
 namespace {
 
-// Thrown to end an attempt with the window still open.
-struct AttemptStopped {};
-
 QString accountMainFile(const QString &account)
 {
-    return database_files::AccountFolder(Globals.AppPath, account)
+    return database_files::AccountFolder(Session.AppPath, account)
            + database_files::FileName(DatabaseFile::Main);
-}
-
-QString balanceFailureText(qint64 code)
-{
-    switch (code) {
-    case -1:
-        return QStringLiteral("登录失败。[帐号未注册。]");
-    case -2:
-        return QStringLiteral("登录失败。[未知错误。]");
-    case -3:
-        return QStringLiteral("登录失败。[短信账号密码错误，请点注册。]");
-    case -4:
-        return QStringLiteral("登录失败。[网络错误。]");
-    case -5:
-        return QStringLiteral("网信登陆失败，请联系我们");
-    default:
-        return QString();
-    }
-}
-
-qint64 truncated(double value)
-{
-    return static_cast<qint64>(std::trunc(value));
 }
 
 } // namespace
@@ -204,8 +166,6 @@ TFmLogin::TFmLogin(TFmMain *mainWindow, QWidget *parent)
             reject();
         }
     });
-
-    FormCreate();
 }
 
 TFmLogin::~TFmLogin() = default;
@@ -216,15 +176,15 @@ bool TFmLogin::EnsureAccountFolder(const QString &accountName)
     // Only names the login accepts get a folder.
     if (!IsSafeFolderName(name) || !(name.startsWith(u'v') || name.startsWith(u'V')))
         return false;
-    const QString folder = database_files::AccountFolder(Globals.AppPath, name);
+    const QString folder = database_files::AccountFolder(Session.AppPath, name);
     if (QDir(folder).exists())
         return true;
-    if (!database_files::MakePrivateFolder(folder))
+    if (!MakePrivateFolder(folder))
         return false;
     for (const QString &file : {QStringLiteral("msglib.dll"), QStringLiteral("FeastDay.dll"),
                                 QStringLiteral("netlkt.dll"), QStringLiteral("config.ini"),
                                 QStringLiteral("netlktwx.dll")})
-        database_files::CopyTemplateFile(file, Globals.AppPath, folder);
+        database_files::CopyTemplateFile(file, Session.AppPath, folder);
     return true;
 }
 
@@ -235,7 +195,7 @@ void TFmLogin::FormCreate()
     GatewayState.FirstSendSaved = false;
     EnsureAccountFolder(PublicConfig.Username);
 
-    const IniFile system(Globals.AppPath + QStringLiteral("system.ini"));
+    const IniFile system(Session.AppPath + QStringLiteral("system.ini"));
     const QString stored =
         system.readString(QStringLiteral("system"), QStringLiteral("Password"), QString()).trimmed();
     m_rememberedPassword = stored.isEmpty() ? QString() : DecryptText(stored, CipherKey());
@@ -302,7 +262,7 @@ void TFmLogin::Timer1Timer()
     const QString account = edtUserName->text().trimmed();
     if (!IsSafeFolderName(account))
         return;
-    const IniFile config(database_files::AccountFolder(Globals.AppPath, account)
+    const IniFile config(database_files::AccountFolder(Session.AppPath, account)
                          + QStringLiteral("config.ini"));
     if (config.readBool(QStringLiteral("system"), QStringLiteral("AutoLogindx"), false)) {
         m_startedByTimer1 = true;
@@ -350,250 +310,74 @@ void TFmLogin::mouseMoveEvent(QMouseEvent *event)
     QDialog::mouseMoveEvent(event);
 }
 
-void TFmLogin::step(const QString &label)
+void TFmLogin::showLoginMessage(const LoginMessage &message)
 {
-    if (Globals.DebugSteps)
-        vcl::MessageBox(label, QString(), vcl::Buttons::Ok, vcl::Icon::None);
-}
-
-void TFmLogin::stopAttempt(const QString &status)
-{
-    if (!status.isNull())
-        lblLoginResponse->setText(status);
-    throw AttemptStopped{};
+    switch (message.kind) {
+    case LoginMessage::Kind::Box:
+        vcl::MessageBox(message.text, message.caption, message.buttons, message.icon);
+        break;
+    case LoginMessage::Kind::Message:
+        vcl::ShowMessage(message.text);
+        break;
+    case LoginMessage::Kind::Status:
+        lblLoginResponse->setText(message.text);
+        break;
+    case LoginMessage::Kind::Busy:
+        btnLogin->setEnabled(false);
+        break;
+    case LoginMessage::Kind::Label:
+        if (m_mainWindow)
+            m_mainWindow->ShowLabel(message.label, message.text);
+        break;
+    }
 }
 
 void TFmLogin::Action1Execute()
 {
-    // One attempt at a time: a timer may tick while an attempt lets events run.
+    // One attempt at a time: a timer may tick while a message box of an attempt is open.
     if (m_terminateRequested || m_attemptRunning)
         return;
     m_attemptRunning = true;
-    bool reenable = true;
-    bool succeeded = false;
-    try {
-        succeeded = loginSteps();
-    } catch (const AttemptStopped &) {
-        reenable = false;
-    } catch (const std::exception &) {
-        // The attempt ends; the window stays for another.
-    }
-    if (!succeeded && m_databasesOpened && dmSMS) {
-        // Nothing half-made: a failed attempt leaves no connection open.
-        dmSMS->CloseDatabases();
-        m_databasesOpened = false;
-    }
-    if (reenable)
-        btnLogin->setEnabled(true);
-    m_attemptRunning = false;
-}
-
-bool TFmLogin::loginSteps()
-{
-    ProviderSettings.UseIpEndpoint = chkAlertOnStart->isChecked();
     m_enterCounter = 0;
     const QString account = edtUserName->text().trimmed();
-    Globals.SmsAccount = account;
     edtUserName->setText(account);
-    if (!account.startsWith(u'v') && !account.startsWith(u'V')) {
-        vcl::MessageBox(QStringLiteral("无此账号，请重试！"), vcl::CaptionError, vcl::Buttons::Ok,
-                        vcl::Icon::Information);
-        return false;
-    }
-    // The account name becomes a folder's name.
-    if (!IsSafeFolderName(account)) {
-        vcl::MessageBox(QStringLiteral("账号名称不能包含“/”、“\\”、“..”或控制字符，请重试！"),
-                        vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Information);
-        return false;
-    }
-    QCoreApplication::processEvents();
-    const QString password = edtPassWord->text().trimmed();
-    if (password.isEmpty()) {
-        vcl::MessageBox(QStringLiteral("用户名或者密码为空。"), vcl::CaptionError,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
-        return false;
-    }
-
-    step(QStringLiteral("1"));
-    lblLoginResponse->setText(QStringLiteral("正在登录……"));
-    btnLogin->setEnabled(false);
-    step(QStringLiteral("2"));
-    const qint64 balance = truncated(WsReqObject->QueryBalance(account, password, false));
-    Globals.LoginOperatorName = cboSearchClientType->currentText();
-    Globals.LoginOperatorPassword = Edit2->text();
+    LoginInput input;
+    input.account = account;
+    input.password = edtPassWord->text().trimmed();
+    input.operatorName = cboSearchClientType->currentText();
+    input.operatorPassword = Edit2->text();
+    input.useIpEndpoint = chkAlertOnStart->isChecked();
+    input.startedByTimer1 = m_startedByTimer1;
+    input.failedPasswords = m_failedPasswords;
+    const LoginOutcome outcome =
+        RunLoginSteps(input, [this](const LoginMessage &message) { showLoginMessage(message); });
     m_enterCounter = 0;
-    step(QStringLiteral("3"));
-    step(QString::number(balance));
-    if (balance < 0) {
+    if (outcome.toggleIpEndpoint)
         chkAlertOnStart->setChecked(!chkAlertOnStart->isChecked());
-        step(QStringLiteral("4-错误"));
-        const QString text = balanceFailureText(balance);
-        if (!text.isEmpty())
-            lblLoginResponse->setText(text);
-        return false;
-    }
-    lblLoginResponse->setText(QStringLiteral("登录。"));
-    Globals.SmsBalance = balance;
-    Globals.SmsPassword = password;
-    EnsureAccountFolder(account);
-
-    const QString configFile =
-        database_files::AccountFolder(Globals.AppPath, account) + QStringLiteral("config.ini");
-    const AccountCredentials credentials = LoadAccountCredentials(configFile);
-    GatewayState.TriggerAccount = credentials.TriggerAccount;
-    GatewayState.TriggerPassword = credentials.TriggerPassword;
-    GatewayState.ApiLoginName = credentials.ApiLoginName;
-    GatewayState.ApiPassword = credentials.ApiPassword;
-    const qint64 trigger = truncated(WsReqObject->QueryBalance(
-        GatewayState.TriggerAccount, GatewayState.TriggerPassword, false));
-    if (trigger < 0)
-        stopAttempt(QStringLiteral("触发短信账号查询余额失败，请检查触发短信账号设置。"));
-    if (m_mainWindow)
-        m_mainWindow->ShowLabel(QStringLiteral("Label10"), QString::number(trigger));
-    Globals.TriggerSmsBalance = trigger;
-    step(QStringLiteral("3-3"));
-
-    if (m_failedPasswords > 2) {
-        vcl::MessageBox(QStringLiteral("操作员密码错误输入超过三次，软件自动关闭！"),
-                        vcl::CaptionError);
+    if (outcome.operatorRefused)
+        ++m_failedPasswords;
+    switch (outcome.result) {
+    case LoginOutcome::Result::Accepted:
+        accept();
+        btnLogin->setEnabled(true);
+        break;
+    case LoginOutcome::Result::Refused:
+        btnLogin->setEnabled(true);
+        break;
+    case LoginOutcome::Result::Stopped:
+        break;
+    case LoginOutcome::Result::Terminate:
         m_terminateRequested = true;
         reject();
-        throw AttemptStopped{};
+        break;
     }
-
-    const QString mainFile = accountMainFile(account);
-    std::optional<OperatorLogin> login;
-    bool rightsLoaded = false;
-    try {
-        QSqlDatabase database = database_files::ConnectionFor(mainFile);
-        login = CheckOperatorLogin(database, cboSearchClientType->currentText(), Edit2->text());
-        if (login) {
-            LoadOperatorRights(database, login->group);
-            rightsLoaded = true;
-        }
-    } catch (const DatabaseError &) {
-    }
-    database_files::CloseConnectionFor(mainFile);
-    if (!login) {
-        ++m_failedPasswords;
-        vcl::MessageBox(QStringLiteral("操作员密码错误，请重试！"), vcl::CaptionError);
-        stopAttempt(QStringLiteral("操作员密码错误，请重试.."));
-    }
-    if (!rightsLoaded)
-        stopAttempt(QStringLiteral("读取操作员权限失败，请重试."));
-    if (dmSMS)
-        dmSMS->WriteOperationLog(QStringLiteral("操作员登陆。"));
-    Globals.CurrentOperator = login->name.trimmed();
-    step(QStringLiteral("3-2"));
-
-    step(QStringLiteral("3-1"));
-    lblLoginResponse->setText(QStringLiteral("正在检测新版本..."));
-    const UpdateCheckResult update = CheckNewestVersion(
-        ReadSystemValue(QStringLiteral("UpdateVersionFile")), GetAppVersionText());
-    if (!update.error.isEmpty())
-        vcl::MessageBox(QStringLiteral("无法读取新版本信息：") + update.error, vcl::CaptionError,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
-    else if (update.newerAvailable)
-        vcl::MessageBox(QStringLiteral("有新版本（%1），请安装新版本。").arg(update.newestVersion),
-                        vcl::CaptionNotice);
-
-    if (!checkCommandServiceAccount())
-        throw AttemptStopped{};
-
-    SmsConfig.LoadFromFile(configFile);
-    step(QStringLiteral("3-4"));
-    PublicConfig.Username = edtUserName->text().trimmed();
-    step(QStringLiteral("3-5"));
-    Globals.MemberAreaLockOn = SmsConfig.Auto_clw;
-    step(QStringLiteral("3-6"));
-
-    lblLoginResponse->setText(QStringLiteral("正在加载数据..."));
-    if (dmSMS) {
-        try {
-            dmSMS->OpenDatabases();
-            m_databasesOpened = true;
-        } catch (const DatabaseError &error) {
-            vcl::MessageBox(error.message(), vcl::CaptionError, vcl::Buttons::Ok,
-                            vcl::Icon::Error);
-            lblLoginResponse->setText(QStringLiteral("加载数据失败。"));
-            return false;
-        }
-    }
-    lblLoginResponse->setText(QStringLiteral("正在加载提醒..."));
-
-    if (!readAccountInformation())
-        return false;
-    if (!m_startedByTimer1)
-        vcl::MessageBox(QStringLiteral("登录成功。"), vcl::CaptionNotice);
-    m_databasesOpened = false;
-    step(QStringLiteral("5"));
-    Globals.CustomDateCaptions = {QStringLiteral("自定义时间"), QStringLiteral("自定义时间1"),
-                                  QStringLiteral("自定义时间2"), QStringLiteral("会员到期时间")};
-    step(QStringLiteral("6"));
-    accept();
-    return true;
-}
-
-bool TFmLogin::checkCommandServiceAccount()
-{
-    QString reply;
-    try {
-        reply = GetApiSoap()->Execute(
-            ShowAccountCommand(GatewayState.ApiLoginName, GatewayState.ApiPassword));
-    } catch (const std::exception &) {
-        lblLoginResponse->setText(QStringLiteral("获取网信信息失败，请重试."));
-        return false;
-    }
-    if (m_mainWindow) {
-        m_mainWindow->ShowLabel(QStringLiteral("Label72"),
-                                ExtractBetween(QStringLiteral("<SMS>"), QStringLiteral("</SMS>"),
-                                               reply));
-        m_mainWindow->ShowLabel(QStringLiteral("Label73"),
-                                ExtractBetween(QStringLiteral("<Voice>"),
-                                               QStringLiteral("</Voice>"), reply));
-    }
-    const QString message =
-        ExtractBetween(QStringLiteral("<Message>"), QStringLiteral("</Message>"), reply);
-    if (message == QStringLiteral("操作成功"))
-        return true;
-    vcl::ShowMessage(QStringLiteral("网信登陆失败，请联系我们.") + message);
-    lblLoginResponse->setText(QStringLiteral("网信登陆失败，请联系我们"));
-    return false;
-}
-
-bool TFmLogin::readAccountInformation()
-{
-    try {
-        const QStringList main = SplitDelimitedText(
-            GetService1Soap()->getuserinfo(Globals.SmsAccount, Globals.SmsPassword));
-        const int partLength = UserInfoNumber(main, UserInfoPartLength);
-        const int longPartLength = UserInfoNumber(main, UserInfoLongPartLength);
-        if (m_mainWindow)
-            m_mainWindow->ShowLabel(QStringLiteral("Label2"), UserInfoItem(main, UserInfoBalance));
-        step(QStringLiteral("3-8"));
-        if (UserInfoItem(main, UserInfoSignatureFlag) == QLatin1String("1"))
-            Globals.SmsSignature = UserInfoItem(main, UserInfoSignature);
-        const int correction =
-            Globals.SmsSignature.isEmpty() ? 0 : static_cast<int>(Globals.SmsSignature.size()) + 2;
-        step(QStringLiteral("3-7"));
-        const QStringList trigger = SplitDelimitedText(GetService1Soap()->getuserinfo(
-            GatewayState.TriggerAccount, GatewayState.TriggerPassword));
-        Globals.TriggerSignature = UserInfoItem(trigger, UserInfoSignature);
-        step(QStringLiteral("3-9"));
-        Globals.SmsPartLength = partLength + correction;
-        Globals.SmsSplitPartLength = longPartLength + correction;
-        return true;
-    } catch (const std::exception &error) {
-        vcl::MessageBox(QStringLiteral("读取短信账号信息失败：") + QString::fromUtf8(error.what()),
-                        vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
-        lblLoginResponse->setText(QStringLiteral("读取短信账号信息失败，请重试."));
-        return false;
-    }
+    m_attemptRunning = false;
 }
 
 bool RunLoginWindow(TFmMain *mainWindow)
 {
     TFmLogin login(mainWindow);
+    login.FormCreate();
     if (login.terminateRequested())
         return false;
     const int result = vcl::ShowModal(&login);

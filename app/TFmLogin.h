@@ -13,6 +13,7 @@ class QTimer;
 class QToolButton;
 class QFrame;
 class TFmMain;
+struct LoginMessage;
 
 // "登录": makes the account folder, checks the SMS account with the provider, the operator
 // against the operator table, loads the rights, the account's settings and databases and
@@ -30,6 +31,9 @@ public:
     // Makes the account folder from the templates when it is missing; false for a name that
     // cannot be a folder's name (nothing is made then).
     static bool EnsureAccountFolder(const QString &accountName);
+    // The steps of the window's creation: the remembered account and password, the account
+    // dialog when no password is remembered, the timers. Run right after construction.
+    void FormCreate();
     void LoadOperators();
     void Action1Execute();
 
@@ -63,16 +67,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void FormCreate();
     void tmrAutoLoginTimer();
     void Timer1Timer();
     void Timer2Timer();
-    void step(const QString &label);
-    // Runs the steps; false when the attempt stopped.
-    bool loginSteps();
-    bool checkCommandServiceAccount();
-    bool readAccountInformation();
-    void stopAttempt(const QString &status);
+    void showLoginMessage(const LoginMessage &message);
 
     TFmMain *m_mainWindow = nullptr;
     int m_enterCounter = 600;
@@ -80,7 +78,6 @@ private:
     bool m_enterHeld = false;
     bool m_startedByTimer1 = false;
     bool m_terminateRequested = false;
-    bool m_databasesOpened = false;
     bool m_attemptRunning = false;
     QString m_rememberedPassword;
     QPoint m_dragOffset;

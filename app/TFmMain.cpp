@@ -1,20 +1,22 @@
 #include "app/TFmMain.h"
 
 #include "app/custom_field_menu.h"
-#include "app/globals.h"
 #include "app/login_seam.h"
-#include "app/main_window_services.h"
 #include "app/main_window_skins.h"
-#include "app/public_config.h"
 #include "app/rights.h"
-#include "app/sms_config.h"
 #include "app/system_options.h"
-#include "data/TdmSMS.h"
+#include "core/account_state.h"
+#include "core/ini_file.h"
+#include "core/main_window_services.h"
+#include "core/main_window_state.h"
+#include "core/public_config.h"
+#include "core/session.h"
+#include "core/sms_config.h"
 #include "data/base64.h"
 #include "data/database_error.h"
-#include "data/ini_file.h"
 #include "data/lunar_calendar.h"
 #include "data/password_hash.h"
+#include "data/TdmSMS.h"
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
@@ -44,18 +46,54 @@
 namespace {
 
 struct PageDefinition {
+    MainWindowPage page;
     const char *name;
     const char16_t *caption;
 };
 
 // Captions exactly as the users know them, blanks included.
 constexpr PageDefinition Pages[] = {
-    {"bsSkinTabSheet1", u"    会员消费    "},   {"bsSkinTabSheet2", u"    来电管理    "},
-    {"bsSkinTabSheet3", u"    短信管理    "},   {"bsSkinTabSheet27", u"    网语信管理  "},
-    {"bsSkinTabSheet4", u"    会员管理    "},   {"bsSkinTabSheet7", u"商品管理"},
-    {"bsSkinTabSheet11", u"事件提醒"},           {"bsSkinTabSheet5", u"统计管理"},
-    {"bsSkinTabSheet8", u"系统公告"},            {"bsSkinTabSheet6", u"    系统管理    "},
+    {MainWindowPage::Counter, "bsSkinTabSheet1", u"    会员消费    "},
+    {MainWindowPage::Calls, "bsSkinTabSheet2", u"    来电管理    "},
+    {MainWindowPage::Sms, "bsSkinTabSheet3", u"    短信管理    "},
+    {MainWindowPage::WebSms, "bsSkinTabSheet27", u"    网语信管理  "},
+    {MainWindowPage::Members, "bsSkinTabSheet4", u"    会员管理    "},
+    {MainWindowPage::Goods, "bsSkinTabSheet7", u"商品管理"},
+    {MainWindowPage::Events, "bsSkinTabSheet11", u"事件提醒"},
+    {MainWindowPage::Statistics, "bsSkinTabSheet5", u"统计管理"},
+    {MainWindowPage::Notices, "bsSkinTabSheet8", u"系统公告"},
+    {MainWindowPage::System, "bsSkinTabSheet6", u"    系统管理    "},
 };
+
+// The component name of each label that other areas fill.
+QString labelName(MainWindowLabel label)
+{
+    switch (label) {
+    case MainWindowLabel::SmsBalance:
+        return QStringLiteral("Label2");
+    case MainWindowLabel::TriggerSmsBalance:
+        return QStringLiteral("Label10");
+    case MainWindowLabel::CommandServiceSms:
+        return QStringLiteral("Label72");
+    case MainWindowLabel::CommandServiceVoice:
+        return QStringLiteral("Label73");
+    case MainWindowLabel::HolidayCount:
+        return QStringLiteral("lblHolidayCount");
+    case MainWindowLabel::BirthdayCount:
+        return QStringLiteral("lblBirthdayCount");
+    case MainWindowLabel::CustomDateCount:
+        return QStringLiteral("lblCustomDateCount");
+    case MainWindowLabel::CustomDate1Count:
+        return QStringLiteral("bsSkinStdLabel35");
+    case MainWindowLabel::CustomDate2Count:
+        return QStringLiteral("bsSkinStdLabel40");
+    case MainWindowLabel::ExpiryCount:
+        return QStringLiteral("bsSkinStdLabel45");
+    case MainWindowLabel::JiFenCount:
+        return QStringLiteral("lblJiFenCount");
+    }
+    return QString();
+}
 
 const char *const MemberPageName = "bsSkinTabSheet4";
 const char *const SystemPageName = "bsSkinTabSheet6";
@@ -63,7 +101,7 @@ const char *const SystemPageName = "bsSkinTabSheet6";
 QString hotlineCaption()
 {
     return QString::fromUtf16(ApplicationTitle) + QString(46, QChar(0x3000))
-           + QStringLiteral("服务热线：") + Globals.ServiceHotline;
+           + QStringLiteral("服务热线：") + MainWindowState.ServiceHotline;
 }
 
 } // namespace
@@ -77,15 +115,27 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     buildStatusBar();
     buildSystemPage();
     buildTimers();
+    Services().ShowLabel = [this](MainWindowLabel label, const QString &text) {
+        ShowLabel(label, text);
+    };
+    Services().Page = [this](MainWindowPage which) -> QWidget * {
+        for (const PageDefinition &definition : Pages) {
+            if (definition.page == which)
+                return page(QString::fromLatin1(definition.name));
+        }
+        return nullptr;
+    };
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
-    FormCreate();
 }
 
 TFmMain::~TFmMain()
 {
-    if (FmMain == this)
+    if (FmMain == this) {
         FmMain = nullptr;
+        Services().ShowLabel = [](MainWindowLabel, const QString &) {};
+        Services().Page = [](MainWindowPage) -> QWidget * { return nullptr; };
+    }
 }
 
 QWidget *TFmMain::page(const QString &name) const
@@ -358,25 +408,31 @@ void TFmMain::buildSystemPage()
 
 void TFmMain::FormCreate()
 {
-    Globals.MemberViewOnly = false;
-    Globals.CardReaderHandle = -100;
-    Globals.SessionStarted = false;
-    Globals.IsSimulatedCall = false;
-    Globals.MemberAreaLocked = true;
-    Globals.TextAlertCount = 0;
-    Globals.SendMode = QStringLiteral("pt");
-    Globals.ReceiptStyle = LoadReceiptStyle();
-    Globals.ScannerOnly = LoadScannerOnlyOption();
+    MainWindowState.MemberViewOnly = false;
+    MainWindowState.CardReaderHandle = -100;
+    Session.SessionStarted = false;
+    MainWindowState.IsSimulatedCall = false;
+    MainWindowState.MemberAreaLocked = true;
+    MainWindowState.TextAlertCount = 0;
+    MainWindowState.SendMode = QStringLiteral("pt");
+    MainWindowState.ReceiptStyle = LoadReceiptStyle();
+    MainWindowState.ScannerOnly = LoadScannerOnlyOption();
     ReadSystemOptions();
 
-    Services().SetupVoiceBox(*this);
+    if (Services().SetupVoiceBox) {
+        Services().SetupVoiceBox(*this);
+    } else {
+        // Without a voice-box layer no box can be opened: the program runs without telephony.
+        vcl::ShowMessage(QStringLiteral("打开设备失败,请检查设备是否已经插入并安装了驱动,"
+                                        "并且没有其它程序已经打开设备！"));
+    }
 
-    Globals.ServiceHotline = ReadSystemValue(QStringLiteral("ServiceHotline"));
+    MainWindowState.ServiceHotline = ReadSystemValue(QStringLiteral("ServiceHotline"));
     setWindowTitle(hotlineCaption());
     QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
     m_formShown = false;
 
-    const QString systemIni = Globals.AppPath + QStringLiteral("system.ini");
+    const QString systemIni = Session.AppPath + QStringLiteral("system.ini");
     PublicConfig.LoadFromFile(systemIni);
     if (PublicConfig.RunTimes == 1)
         PublicConfig.SetAutoStart(true);
@@ -386,14 +442,14 @@ void TFmMain::FormCreate()
     m_loginAccepted = runLogin(this);
 
     ShowOptions();
-    if (Globals.SmsAccount.isEmpty() || Globals.SmsPassword.isEmpty())
+    if (Session.SmsAccount.isEmpty() || Session.SmsPassword.isEmpty())
         return;
 
     ApplySkin(SmsConfig.skinindex);
     lblAppname->setText(QString::fromUtf16(ApplicationTitle));
     lblAppVersion->setText(QStringLiteral("Ver ") + GetAppVersionText());
     pnlLunar->setText(LunarDateText(vcl::Today()));
-    pnlUserInfo->setText(QStringLiteral("当前用户：") + Globals.CurrentOperator);
+    pnlUserInfo->setText(QStringLiteral("当前用户：") + Session.CurrentOperator);
     const QString year = QString::number(vcl::Today().year());
     bsSkinComboBox10->setCurrentText(year);
     bsSkinComboBox7->setCurrentText(year);
@@ -407,12 +463,12 @@ void TFmMain::showEvent(QShowEvent *event)
 
 void TFmMain::FormShow()
 {
-    if (Globals.SmsAccount.isEmpty() || Globals.SmsPassword.isEmpty() || m_formShown)
+    if (Session.SmsAccount.isEmpty() || Session.SmsPassword.isEmpty() || m_formShown)
         return;
-    Globals.PrinterSettings = LoadPrinterSettingValues();
-    Globals.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
+    MainWindowState.PrinterSettings = LoadPrinterSettingValues();
+    MainWindowState.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
     read_hyglmm();
-    Panel5->setVisible(Globals.MemberAreaLockOn);
+    Panel5->setVisible(MainWindowState.MemberAreaLockOn);
     BuildCustomFieldMenu(N9);
     if (dmSMS && dmSMS->connClient.connected()) {
         try {
@@ -425,18 +481,18 @@ void TFmMain::FormShow()
     bsSkinPageControl1->setCurrentWidget(page(QStringLiteral("bsSkinTabSheet1")));
 
     const QString advice = QStringLiteral("\n\n为保障你给客户提供更好的服务，我们建议你尽快充值！");
-    if (Globals.SmsBalance < 5000)
+    if (Account.SmsBalance < 5000)
         Services().ShowToast(QStringLiteral("温馨提示"),
-                             QStringLiteral("您的短信余额目前为：%1条！").arg(Globals.SmsBalance)
+                             QStringLiteral("您的短信余额目前为：%1条！").arg(Account.SmsBalance)
                                  + advice,
                              0);
-    if (Globals.TriggerSmsBalance < 2000)
+    if (Account.TriggerSmsBalance < 2000)
         Services().ShowToast(
             QStringLiteral("温馨提示"),
-            QStringLiteral("您的触发短信余额目前为：%1条！").arg(Globals.TriggerSmsBalance) + advice,
+            QStringLiteral("您的触发短信余额目前为：%1条！").arg(Account.TriggerSmsBalance) + advice,
             0);
 
-    QDir().mkpath(Globals.AppPath + QStringLiteral("wxfile"));
+    QDir().mkpath(Session.AppPath + QStringLiteral("wxfile"));
     if (chkAutoRcvMsg->isChecked())
         tmrRcvMsg->start();
     tmrCheckBalance->start();
@@ -450,7 +506,7 @@ void TFmMain::FormShow()
     chkAlertSoundOnStart->setChecked(true);
     chkAlertOnStart->setChecked(true);
 
-    Globals.SessionStarted = true;
+    Session.SessionStarted = true;
 
     // Members whose card expires within 3, 7, 15 and 30 days.
     const char16_t *spans[] = {u"人）(3   天)", u"人）(7   天)", u"人）(15 天)", u"人）(30 天)"};
@@ -462,8 +518,9 @@ void TFmMain::FormShow()
 
 void TFmMain::ReadSystemOptions()
 {
-    Globals.SystemOptions = ReadSystemOptionValues();
-    Globals.HideNumbers = Globals.SystemOptions.HideNumbers.trimmed() == QLatin1String("1");
+    MainWindowState.SystemOptions = ReadSystemOptionValues();
+    MainWindowState.HideNumbers =
+        MainWindowState.SystemOptions.HideNumbers.trimmed() == QLatin1String("1");
 }
 
 void TFmMain::read_hyglmm()
@@ -473,7 +530,7 @@ void TFmMain::read_hyglmm()
                                           QString())
                                .trimmed();
     if (stored.isEmpty() || IsPasswordHash(stored)) {
-        Globals.MemberAreaPassword = stored;
+        MainWindowState.MemberAreaPassword = stored;
         return;
     }
     // An older file keeps the password as Base64: replace it by its hash at once.
@@ -482,15 +539,16 @@ void TFmMain::read_hyglmm()
 
 void TFmMain::write_hyglmm(const QString &value)
 {
-    Globals.MemberAreaPassword = value.isEmpty() ? QString() : HashPassword(value);
+    MainWindowState.MemberAreaPassword = value.isEmpty() ? QString() : HashPassword(value);
     IniFile ini(SystemIniPath());
     ini.writeString(QStringLiteral("system"), QStringLiteral("hyglmm"),
-                    Globals.MemberAreaPassword);
+                    MainWindowState.MemberAreaPassword);
     ini.updateFile();
 }
 
-void TFmMain::ShowLabel(const QString &name, const QString &text)
+void TFmMain::ShowLabel(MainWindowLabel label, const QString &text)
 {
+    const QString name = labelName(label);
     m_labelTexts.insert(name, text);
     if (auto *label = findChild<QLabel *>(name))
         label->setText(text);
@@ -515,12 +573,12 @@ void TFmMain::ShowOptions()
 
 void TFmMain::SaveSmsConfig()
 {
-    SmsConfig.SaveToFile(Globals.AppPath + Globals.SmsAccount + QStringLiteral("/config.ini"));
+    SmsConfig.SaveToFile(Session.AppPath + Session.SmsAccount + QStringLiteral("/config.ini"));
 }
 
 void TFmMain::btnSaveConfigClick()
 {
-    if (!CheckRight(41, QStringLiteral("您没有权限管理设置，请联系管理。")))
+    if (!CheckRight(Right::AlertWindowOptions, QStringLiteral("您没有权限管理设置，请联系管理。")))
         return;
     SmsConfig.MinimizeTotray = chkMinimizeToTray->isChecked();
     bsTrayIcon1->setVisible(SmsConfig.MinimizeTotray && QSystemTrayIcon::isSystemTrayAvailable());
@@ -533,8 +591,8 @@ void TFmMain::btnSaveConfigClick()
     PublicConfig.SetAutoStart(chkStartWhenOSBoot->isChecked());
     SmsConfig.AutoRcveiveMsg = chkAutoRcvMsg->isChecked();
     SmsConfig.ReceiveMsgInterval = edtRcvMsgInterval->value();
-    Globals.MemberAreaLockOn = SmsConfig.Auto_clw;
-    PublicConfig.SaveToFile(Globals.AppPath + QStringLiteral("system.ini"));
+    MainWindowState.MemberAreaLockOn = SmsConfig.Auto_clw;
+    PublicConfig.SaveToFile(Session.AppPath + QStringLiteral("system.ini"));
     SaveSmsConfig();
     vcl::MessageBox(QStringLiteral("设置保存成功。"), vcl::CaptionNotice);
 }
@@ -620,18 +678,22 @@ void TFmMain::bsSkinPageControl1Change(int index)
 {
     if (index == bsSkinPageControl1->indexOf(page(QString::fromLatin1(SystemPageName))))
         tmrCheckBalance->start();
-    const bool passwordSet = !Globals.MemberAreaPassword.isEmpty();
-    if (passwordSet && Globals.MemberAreaLocked && Globals.MemberAreaLockOn) {
+    const bool passwordSet = !MainWindowState.MemberAreaPassword.isEmpty();
+    if (passwordSet && MainWindowState.MemberAreaLocked && MainWindowState.MemberAreaLockOn) {
         if (index != memberPageIndex())
             return;
-        const std::optional<QString> answer = Services().PromptMemberAreaPassword();
-        if (answer && VerifyPassword(*answer, Globals.MemberAreaPassword))
+        const std::optional<QString> answer =
+            Services().PromptMemberAreaPassword
+                ? Services().PromptMemberAreaPassword()
+                : vcl::InputBox(QStringLiteral("请输入会员管理密码"), QStringLiteral("密码："),
+                                QString(), true);
+        if (answer && VerifyPassword(*answer, MainWindowState.MemberAreaPassword))
             unlockMemberArea();
         else
             lockMemberArea();
         return;
     }
-    if (passwordSet && !Globals.MemberAreaLocked)
+    if (passwordSet && !MainWindowState.MemberAreaLocked)
         return;
     page(QString::fromLatin1(MemberPageName))->setEnabled(true);
     Panel5->setVisible(false);
@@ -639,7 +701,7 @@ void TFmMain::bsSkinPageControl1Change(int index)
 
 void TFmMain::unlockMemberArea()
 {
-    Globals.MemberAreaLocked = false;
+    MainWindowState.MemberAreaLocked = false;
     bsSkinXFormButton10->setVisible(true);
     page(QString::fromLatin1(MemberPageName))->setEnabled(true);
     Panel5->setVisible(false);
@@ -654,20 +716,20 @@ void TFmMain::lockMemberArea()
 
 void TFmMain::bsSkinXFormButton10Click()
 {
-    Globals.MemberAreaLocked = true;
+    MainWindowState.MemberAreaLocked = true;
     bsSkinXFormButton10->setVisible(false);
     lockMemberArea();
 }
 
 void TFmMain::bsSkinCheckRadioBox3Click()
 {
-    if (!Globals.SessionStarted || !bsSkinCheckRadioBox3->isChecked())
+    if (!Session.SessionStarted || !bsSkinCheckRadioBox3->isChecked())
         return;
-    if (!Globals.MemberAreaPassword.isEmpty()) {
+    if (!MainWindowState.MemberAreaPassword.isEmpty()) {
         const std::optional<QString> old = vcl::InputBox(QStringLiteral("修改管理会员密码"),
                                                          QStringLiteral("请输入管理会员的旧密码："),
                                                          QString(), true);
-        if (!old || !VerifyPassword(*old, Globals.MemberAreaPassword)) {
+        if (!old || !VerifyPassword(*old, MainWindowState.MemberAreaPassword)) {
             vcl::MessageBox(QStringLiteral("密码错误。请重试。"), vcl::CaptionNotice,
                             vcl::Buttons::Ok, vcl::Icon::Information);
             return;

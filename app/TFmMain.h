@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Tfform.h"
+#include "core/main_window_services.h"
 #include "data/money.h"
 
 #include <QHash>
@@ -39,9 +40,13 @@ public:
     // A page of bsSkinPageControl1 by its component name (bsSkinTabSheet1...).
     QWidget *page(const QString &name) const;
 
-    // Shows a text in a label of the window by its component name; pages that do not exist
-    // yet get it when they attach.
-    void ShowLabel(const QString &name, const QString &text);
+    // The steps of the window's creation: system options, the voice box, the run count, the
+    // modal login and what the login found. Start-up runs it right after construction.
+    void FormCreate();
+
+    // Shows a text in one of the window's labels; pages that do not exist yet get it when
+    // they attach. The text last shown is kept under the label's component name.
+    void ShowLabel(MainWindowLabel label, const QString &text);
     QString labelText(const QString &name) const { return m_labelTexts.value(name); }
 
     void ShowOptions();
@@ -148,7 +153,6 @@ private:
     void buildStatusBar();
     void buildSystemPage();
     void buildTimers();
-    void FormCreate();
     void FormShow();
     void lockMemberArea();
     void unlockMemberArea();

@@ -1,11 +1,11 @@
 #include "app/TFsyslog.h"
 
-#include "app/globals.h"
 #include "app/log_grid_export.h"
-#include "data/TdmSMS.h"
+#include "core/datetime_text.h"
+#include "core/session.h"
 #include "data/dataset.h"
-#include "data/datetime_text.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
 
 #include <QComboBox>
@@ -115,7 +115,7 @@ void TFsyslog::FormCreate()
     DateTimePicker2->setDate(today);
     openEntries(QStringLiteral("eventdate >= ? and eventdate < ? and czy = ?"),
                 {datetime::StoredDate(today), datetime::StoredDayEnd(today),
-                 Globals.CurrentOperator});
+                 Session.CurrentOperator});
 }
 
 void TFsyslog::ComboBox2Change()

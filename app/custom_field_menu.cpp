@@ -1,7 +1,7 @@
 #include "app/custom_field_menu.h"
 
-#include "app/globals.h"
-#include "app/main_window_services.h"
+#include "core/main_window_services.h"
+#include "core/session.h"
 #include "data/database_files.h"
 
 #include <QMenu>
@@ -10,9 +10,9 @@
 void BuildCustomFieldMenu(QMenu *menu)
 {
     menu->clear();
-    if (Globals.MainConnectionString.isEmpty())
+    if (Session.MainConnectionString.isEmpty())
         return;
-    QSqlQuery query(database_files::ConnectionFor(Globals.MainConnectionString));
+    QSqlQuery query(database_files::ConnectionFor(Session.MainConnectionString));
     if (!query.exec(QStringLiteral("select mc from zdy")))
         return;
     while (query.next()) {

@@ -1,10 +1,10 @@
 #include "app/operator_accounts.h"
 
-#include "app/globals.h"
 #include "app/rights.h"
-#include "data/TdmSMS.h"
+#include "core/session.h"
 #include "data/password_hash.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 
 #include <QSqlQuery>
 
@@ -68,5 +68,5 @@ void LoadOperatorRights(const QSqlDatabase &database, int group)
                                    {group});
     while (query.next())
         rows.emplace_back(query.value(0).toInt(), query.value(1).toInt());
-    Globals.OperatorRights = RightsFromRows(rows);
+    Session.OperatorRights = RightsFromRows(rows);
 }

@@ -1,21 +1,21 @@
 #include "app/startup.h"
-
-#include "app/TFmLogin.h"
-#include "app/TFmMain.h"
-#include "app/app_path.h"
 #include "app/area_extensions.h"
-#include "app/globals.h"
 #include "app/login_seam.h"
 #include "app/single_instance.h"
-#include "app/sms_config.h"
-#include "data/TDataModule1.h"
-#include "data/TdmSMS.h"
+#include "app/TFmLogin.h"
+#include "app/TFmMain.h"
+#include "core/app_path.h"
+#include "core/private_files.h"
+#include "core/session.h"
+#include "core/sms_config.h"
 #include "data/database_error.h"
 #include "data/database_files.h"
 #include "data/process_formats.h"
+#include "data/TDataModule1.h"
+#include "data/TdmSMS.h"
 #include "data/zphone_rows.h"
-#include "messaging/TWsReqObject.h"
 #include "messaging/provider_settings.h"
+#include "messaging/TWsReqObject.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
@@ -30,17 +30,17 @@ int RunTelvoro(int argc, char *argv[])
     FixProcessFormats();
 
     const QStringList arguments = QApplication::arguments();
-    Globals.AppPath = ResolveAppPath(arguments);
+    Session.AppPath = ResolveAppPath(arguments);
     const QStringList parameters = ProgramParameters(arguments);
-    Globals.DebugSteps = !parameters.isEmpty() && parameters.first() == QLatin1String("d");
+    Session.DebugSteps = !parameters.isEmpty() && parameters.first() == QLatin1String("d");
 
-    if (!database_files::MakePrivateFolder(Globals.AppPath)) {
+    if (!MakePrivateFolder(Session.AppPath)) {
         std::fprintf(stderr, "telvoro: cannot create the home folder %s\n",
-                     qPrintable(Globals.AppPath));
+                     qPrintable(Session.AppPath));
         return 1;
     }
 
-    SingleInstance instance(Globals.AppPath);
+    SingleInstance instance(Session.AppPath);
     if (!instance.acquire()) {
         instance.askRunningToRaise();
         return 0;
@@ -48,9 +48,9 @@ int RunTelvoro(int argc, char *argv[])
     // Only the running instance makes the templates from which accounts are made.
     try {
         SetRegionRowsFile(ZphoneRowsPath());
-        database_files::EnsureTemplates(Globals.AppPath, vcl::Now());
+        database_files::EnsureTemplates(Session.AppPath, vcl::Now());
         // The account settings template: every key at its default.
-        const QString configTemplate = Globals.AppPath + QStringLiteral("config.ini");
+        const QString configTemplate = Session.AppPath + QStringLiteral("config.ini");
         if (!QFile::exists(configTemplate))
             TSMSConfig().SaveToFile(configTemplate);
     } catch (const DatabaseError &error) {
@@ -67,7 +67,7 @@ int RunTelvoro(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TELVORO_VERSION));
     QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
 
-    LoadProviderEndpoints(Globals.AppPath + QStringLiteral("system.ini"));
+    LoadProviderEndpoints(Session.AppPath + QStringLiteral("system.ini"));
     TWsReqObject requests;
     WsReqObject = &requests;
     setLoginProcedure(RunLoginWindow);
@@ -77,6 +77,7 @@ int RunTelvoro(int argc, char *argv[])
     dmSMS = &dataModule;
     TFmMain mainWindow;
     FmMain = &mainWindow;
+    mainWindow.FormCreate();
     TDataModule1 secondDataModule;
     DataModule1 = &secondDataModule;
 

@@ -1,7 +1,7 @@
 #include "app/system_options.h"
 
-#include "app/globals.h"
-#include "data/ini_file.h"
+#include "core/ini_file.h"
+#include "core/session.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool switchValue(const QString &text)
 
 QString SystemIniPath()
 {
-    return Globals.AppPath + QStringLiteral("system.ini");
+    return Session.AppPath + QStringLiteral("system.ini");
 }
 
 int LoadReceiptStyle()

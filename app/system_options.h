@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/main_window_state.h"
+
 #include <QString>
 
 // The installation options of system.ini (section "system") that the main window reads and
@@ -14,30 +16,8 @@ int LoadReceiptStyle();
 // print_jx_nmu: 1 means goods in and out only by the bar-code scanner.
 int LoadScannerOnlyOption();
 
-struct SystemOptionValues {
-    // "1" hides members' numbers and addresses.
-    QString HideNumbers = QStringLiteral("0");
-    bool UseGoodsDiscount = false;
-    bool MemberDiscountForPlainGoods = false;
-    // Receipt copies: count-card use, recharge, consumption, bar-code labels; at least 1.
-    int CountCardCopies = 1;
-    int RechargeCopies = 1;
-    int ConsumptionCopies = 1;
-    int LabelCopies = 1;
-    // COM port index of the member-card reader.
-    int CardReaderPort = 0;
-};
 SystemOptionValues ReadSystemOptionValues();
 
-struct PrinterSettingValues {
-    QString ReceiptPrinterName;
-    QString LabelPrinterName;
-    QString CountryPrefix = QStringLiteral("690");
-    QString CompanyCode = QStringLiteral("0001");
-    QString LabelWidth = QStringLiteral("300");
-    QString LabelHeight = QStringLiteral("100");
-    QString LabelPrintMode = QStringLiteral("1");
-};
 PrinterSettingValues LoadPrinterSettingValues();
 
 // A switch key such as sjj, zdsj or syjf: trimmed, "0" when empty; "0" and "false" are

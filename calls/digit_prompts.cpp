@@ -1,16 +1,14 @@
 #include "calls/digit_prompts.h"
 
+#include "core/private_files.h"
 #include "data/resource_path.h"
 
-#include <QDir>
 #include <QFile>
 
 int InstallDigitPrompts(const QString &appPath)
 {
     const QString folder = appPath + QStringLiteral("wav/");
-    if (!QDir(folder).exists()
-        && !QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                     | QFileDevice::ExeOwner))
+    if (!MakePrivateFolder(folder))
         return 0;
     int copied = 0;
     for (int digit = 0; digit <= 9; ++digit) {
@@ -19,7 +17,7 @@ int InstallDigitPrompts(const QString &appPath)
         const QString source = ReadOnlyResourcePath(QStringLiteral("wav/") + name);
         if (QFile::exists(target) || source.isEmpty() || !QFile::copy(source, target))
             continue;
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        MakeOwnerOnly(target);
         ++copied;
     }
     return copied;

@@ -1,9 +1,10 @@
 #include "calls/lyBox.h"
 
-#include "app/globals.h"
-#include "calls/call_state.h"
-#include "calls/channeldata.h"
 #include "calls/voice_device_panel.h"
+#include "core/call_state.h"
+#include "core/channeldata.h"
+#include "core/private_files.h"
+#include "core/session.h"
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
@@ -19,20 +20,6 @@
 namespace {
 
 constexpr int RecordingFormatIndex = 1;
-
-// Makes each missing folder of the path owner-only.
-bool MakePrivateFolders(const QString &folder)
-{
-    if (QDir(folder).exists())
-        return true;
-    const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
-    if (parent != folder && !MakePrivateFolders(parent))
-        return false;
-    QDir here;
-    return here.mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner)
-           || QDir(folder).exists();
-}
 
 } // namespace
 
@@ -131,10 +118,10 @@ void StopChannelPlayback(int channel)
 QString MakeRecordFileName()
 {
     const QDateTime now = vcl::Now();
-    const QString folder = Globals.AppPath + QStringLiteral("wavfile/")
+    const QString folder = Session.AppPath + QStringLiteral("wavfile/")
                            + now.toString(QStringLiteral("yyyyMM")) + u'/'
                            + now.toString(QStringLiteral("dd")) + u'/';
-    if (!MakePrivateFolders(folder))
+    if (!MakePrivateFolder(folder))
         throw RecordFolderError(QStringLiteral("Cannot   create  ") + folder);
     // Two recordings in the same second get "-2", "-3"... rather than one overwriting the other.
     const QString stamp = TimestampText();
@@ -175,7 +162,7 @@ void PlayDigitPrompt(const QString &text)
             return;
     }
     StopChannelPlayback(channel);
-    const QString path = Globals.AppPath + QStringLiteral("wav/") + text + QStringLiteral(".wav");
+    const QString path = Session.AppPath + QStringLiteral("wav/") + text + QStringLiteral(".wav");
     ChannelHandles[static_cast<std::size_t>(channel)].PlayHandle =
         PLX_PlayFile(channel, plx::PlayStart, 0, 0, QFile::encodeName(path).constData());
 }

@@ -1,10 +1,11 @@
 #include "data/TdmSMS.h"
 
-#include "app/globals.h"
+#include "core/account_state.h"
+#include "core/datetime_text.h"
+#include "core/session.h"
 #include "data/account_settings_reader.h"
 #include "data/database_error.h"
 #include "data/database_files.h"
-#include "data/datetime_text.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "platform/vcl/clock.h"
@@ -73,22 +74,26 @@ TDataset *TdmSMS::dataset(const QString &name) const
     return nullptr;
 }
 
-void TdmSMS::showLabel(const QString &labelName, const QString &text)
+void TdmSMS::showLabel(MainWindowLabel label, const QString &text)
 {
-    m_labelTexts.insert(labelName, text);
-    emit labelTextChanged(labelName, text);
+    m_labelTexts.insert(label, text);
+    Services().ShowLabel(label, text);
 }
 
 void TdmSMS::OpenDatabases()
 {
-    if (Globals.SmsAccount.isEmpty())
+    if (Session.SmsAccount.isEmpty())
         return;
-    const TelvoroGlobals before = Globals;
+    const TelvoroSession sessionBefore = Session;
+    const TelvoroAccount accountBefore = Account;
+    const TelvoroAccountSettings settingsBefore = AccountSettings;
     try {
         openDatabasesSteps();
     } catch (...) {
         CloseDatabases();
-        Globals = before;
+        Session = sessionBefore;
+        Account = accountBefore;
+        AccountSettings = settingsBefore;
         throw;
     }
 }
@@ -97,12 +102,12 @@ void TdmSMS::openDatabasesSteps()
 {
     CloseDatabases();
     const QString accountFolder =
-        database_files::AccountFolder(Globals.AppPath, Globals.SmsAccount);
+        database_files::AccountFolder(Session.AppPath, Session.SmsAccount);
     const QString mainFile = accountFolder + database_files::FileName(DatabaseFile::Main);
-    Globals.MainConnectionString = mainFile;
+    Session.MainConnectionString = mainFile;
 
     // Every file opens before any row is read or written, so a missing one changes nothing.
-    connClientqy.open(Globals.AppPath + database_files::FileName(DatabaseFile::Assist),
+    connClientqy.open(Session.AppPath + database_files::FileName(DatabaseFile::Assist),
                       DatabaseFile::Assist);
     connWX.open(accountFolder + database_files::FileName(DatabaseFile::Wx), DatabaseFile::Wx);
     connMsgLib.open(accountFolder + database_files::FileName(DatabaseFile::MsgLib),
@@ -115,19 +120,19 @@ void TdmSMS::openDatabasesSteps()
         ReadAccountSystemSetting(accountFolder, QStringLiteral("jfnumst"), QStringLiteral("1"));
     const QString sdmd =
         ReadAccountSystemSetting(accountFolder, QStringLiteral("sdmd"), QStringLiteral("0"));
-    Globals.ManualPriceEdit = sdmd == QLatin1String("1");
-    Globals.PointsFactor = pointsFactorOf(jfnumst);
+    AccountSettings.ManualPriceEdit = sdmd == QLatin1String("1");
+    Account.PointsFactor = pointsFactorOf(jfnumst);
 
-    tempADOQuery.setConnectionString(Globals.MainConnectionString);
+    tempADOQuery.setConnectionString(Session.MainConnectionString);
     loadTriggeredSmsSettings();
 
     qryPharse.open(QStringLiteral("SELECT * FROM msgc"));
     tblHoliday.setTableName(QStringLiteral("FeastDay"));
     tblHoliday.open();
-    showLabel(QStringLiteral("lblHolidayCount"),
+    showLabel(MainWindowLabel::HolidayCount,
               QStringLiteral("共 %1 条记录。").arg(tblHoliday.recordCount()));
 
-    ldxxADOQuery.setConnectionString(Globals.MainConnectionString);
+    ldxxADOQuery.setConnectionString(Session.MainConnectionString);
     ldxxADOQuery.open(QStringLiteral("SELECT * FROM ldxx LIMIT 100"));
 
     const QDate today = vcl::Today();
@@ -171,18 +176,18 @@ void TdmSMS::loadTriggeredSmsSettings()
     auto text = [&](const char *column) {
         return hasRow ? tempADOQuery.value(QString::fromLatin1(column)).toString() : QString();
     };
-    Globals.HangupSmsOn = flag("isgj");
-    Globals.OutgoingHangupSmsOn = flag("isqd");
-    Globals.HangupSmsTemplate = text("gjMSG");
-    Globals.OutgoingHangupSmsTemplate = text("qdmsg");
-    Globals.ConsumptionSmsOn = flag("isxfdx");
-    Globals.PointsSmsOn = flag("isjfdx");
-    Globals.CardOpenSmsOn = flag("iskkdx");
-    Globals.RechargeSmsOn = flag("isczdx");
-    Globals.ConsumptionSmsTemplate = text("xfdx");
-    Globals.PointsSmsTemplate = text("jfdx");
-    Globals.CardOpenSmsTemplate = text("kkdx");
-    Globals.RechargeSmsTemplate = text("czdx");
+    AccountSettings.HangupSmsOn = flag("isgj");
+    AccountSettings.OutgoingHangupSmsOn = flag("isqd");
+    AccountSettings.HangupSmsTemplate = text("gjMSG");
+    AccountSettings.OutgoingHangupSmsTemplate = text("qdmsg");
+    AccountSettings.ConsumptionSmsOn = flag("isxfdx");
+    AccountSettings.PointsSmsOn = flag("isjfdx");
+    AccountSettings.CardOpenSmsOn = flag("iskkdx");
+    AccountSettings.RechargeSmsOn = flag("isczdx");
+    AccountSettings.ConsumptionSmsTemplate = text("xfdx");
+    AccountSettings.PointsSmsTemplate = text("jfdx");
+    AccountSettings.CardOpenSmsTemplate = text("kkdx");
+    AccountSettings.RechargeSmsTemplate = text("czdx");
     tempADOQuery.close();
 }
 
@@ -205,9 +210,9 @@ void TdmSMS::loadLastSendDate()
             InsertRow(connClient.database(), QStringLiteral("OtherPara"),
                       {{QStringLiteral("sendcc"), datetime::StoredDateTime(now)}});
         }
-        Globals.LastSendDate = now;
+        AccountSettings.LastSendDate = now;
     } else {
-        Globals.LastSendDate = *parsed;
+        AccountSettings.LastSendDate = *parsed;
     }
     ADOQuery5.close();
 }
@@ -227,8 +232,8 @@ void TdmSMS::CloseDatabases()
     connMsgLib.close();
     connHoliday.close();
     connClientqy.close();
-    if (!Globals.MainConnectionString.isEmpty())
-        database_files::CloseConnectionFor(Globals.MainConnectionString);
+    if (!Session.MainConnectionString.isEmpty())
+        database_files::CloseConnectionFor(Session.MainConnectionString);
 }
 
 void TdmSMS::LoadGreetingTemplates()
@@ -241,40 +246,40 @@ void TdmSMS::LoadGreetingTemplates()
     auto number = [&](const char *column) {
         return qryOtherPara.value(QString::fromLatin1(column)).toInt();
     };
-    Globals.BirthDayMSG = text("BirthDayMSG");
-    Globals.CustomDateMSG = text("CustomDateMSG");
-    Globals.CustomDateMobiles = text("CustomDateMobiles");
-    Globals.BirthdayMobiles = text("BirthdayMobiles");
-    Globals.JiFenMSG = text("JiFenMSG");
-    Globals.JiFenMobiles = text("JiFenMobiles");
-    Globals.zdymsg1 = text("zdymsg1");
-    Globals.zdymsg2 = text("zdymsg2");
-    Globals.zdymsg3 = text("zdymsg3");
-    Globals.zdyphone1 = text("zdyphone1");
-    Globals.zdyphone2 = text("zdyphone2");
-    Globals.zdyphone3 = text("zdyphone3");
-    Globals.CustomDateMobileList = linesOf(Globals.CustomDateMobiles);
-    Globals.JiFenMobileList = linesOf(Globals.JiFenMobiles);
-    Globals.BirthdayMobileList = linesOf(Globals.BirthdayMobiles);
-    Globals.Birthday2ClientMsg = text("Birthday2ClientMsg");
-    Globals.zdymsg1ClientMsg = text("zdymsg1ClientMsg");
-    Globals.zdymsg2ClientMsg = text("zdymsg2ClientMsg");
-    Globals.zdymsg3ClientMsg = text("zdymsg3ClientMsg");
-    Globals.zdymsg4ClientMsg = text("zdymsg4ClientMsg");
-    Globals.Birthday2ClientSendDate = number("Birthday2ClientSendDate");
-    Globals.CustomDateSendDate = number("CustomDateSendDate");
-    Globals.JiFenSendDate = number("JiFenSendDate");
-    Globals.BirthdaySendDate = number("BirthdaySendDate");
-    Globals.zdymsg1ClientSendDate = number("zdymsg1ClientSendDate");
-    Globals.zdymsg2ClientSendDate = number("zdymsg2ClientSendDate");
-    Globals.zdymsg3ClientSendDate = number("zdymsg3ClientSendDate");
-    Globals.zdymsg4ClientSendDate = number("zdymsg4ClientSendDate");
-    Globals.zdyphone1List = linesOf(Globals.zdyphone1);
-    Globals.zdyphone2List = linesOf(Globals.zdyphone2);
-    Globals.zdyphone3List = linesOf(Globals.zdyphone3);
-    Globals.zdySendDate1 = number("zdySendDate1");
-    Globals.zdySendDate2 = number("zdySendDate2");
-    Globals.zdySendDate3 = number("zdySendDate3");
+    AccountSettings.BirthDayMSG = text("BirthDayMSG");
+    AccountSettings.CustomDateMSG = text("CustomDateMSG");
+    AccountSettings.CustomDateMobiles = text("CustomDateMobiles");
+    AccountSettings.BirthdayMobiles = text("BirthdayMobiles");
+    AccountSettings.JiFenMSG = text("JiFenMSG");
+    AccountSettings.JiFenMobiles = text("JiFenMobiles");
+    AccountSettings.zdymsg1 = text("zdymsg1");
+    AccountSettings.zdymsg2 = text("zdymsg2");
+    AccountSettings.zdymsg3 = text("zdymsg3");
+    AccountSettings.zdyphone1 = text("zdyphone1");
+    AccountSettings.zdyphone2 = text("zdyphone2");
+    AccountSettings.zdyphone3 = text("zdyphone3");
+    AccountSettings.CustomDateMobileList = linesOf(AccountSettings.CustomDateMobiles);
+    AccountSettings.JiFenMobileList = linesOf(AccountSettings.JiFenMobiles);
+    AccountSettings.BirthdayMobileList = linesOf(AccountSettings.BirthdayMobiles);
+    AccountSettings.Birthday2ClientMsg = text("Birthday2ClientMsg");
+    AccountSettings.zdymsg1ClientMsg = text("zdymsg1ClientMsg");
+    AccountSettings.zdymsg2ClientMsg = text("zdymsg2ClientMsg");
+    AccountSettings.zdymsg3ClientMsg = text("zdymsg3ClientMsg");
+    AccountSettings.zdymsg4ClientMsg = text("zdymsg4ClientMsg");
+    AccountSettings.Birthday2ClientSendDate = number("Birthday2ClientSendDate");
+    AccountSettings.CustomDateSendDate = number("CustomDateSendDate");
+    AccountSettings.JiFenSendDate = number("JiFenSendDate");
+    AccountSettings.BirthdaySendDate = number("BirthdaySendDate");
+    AccountSettings.zdymsg1ClientSendDate = number("zdymsg1ClientSendDate");
+    AccountSettings.zdymsg2ClientSendDate = number("zdymsg2ClientSendDate");
+    AccountSettings.zdymsg3ClientSendDate = number("zdymsg3ClientSendDate");
+    AccountSettings.zdymsg4ClientSendDate = number("zdymsg4ClientSendDate");
+    AccountSettings.zdyphone1List = linesOf(AccountSettings.zdyphone1);
+    AccountSettings.zdyphone2List = linesOf(AccountSettings.zdyphone2);
+    AccountSettings.zdyphone3List = linesOf(AccountSettings.zdyphone3);
+    AccountSettings.zdySendDate1 = number("zdySendDate1");
+    AccountSettings.zdySendDate2 = number("zdySendDate2");
+    AccountSettings.zdySendDate3 = number("zdySendDate3");
 }
 
 void TdmSMS::ExecSql(const QString &sql, const QVariantList &values)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/main_window_services.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/money.h"
+#include "data/tree_node.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,7 +18,6 @@
 #include <functional>
 #include <vector>
 
-class QTreeWidget;
 class TDataModule1;
 
 // One month of a yearly chart: the month (1 to 12) and its whole-unit total; (0, 0) for a
@@ -37,13 +38,13 @@ public:
     explicit TdmSMS(QObject *parent = nullptr);
     ~TdmSMS() override;
 
-    // Opens the five database files, the start-up datasets and the globals that come from
+    // Opens the five database files, the start-up datasets and the account state that comes from
     // them. All or nothing: on failure it throws DatabaseError naming the file or step,
-    // leaves no connection open and the globals as they were. Nothing for an empty account.
+    // leaves no connection open and the program state as it was. Nothing for an empty account.
     void OpenDatabases();
     // Closes every dataset and connection (also the private ones of the scratch datasets).
     void CloseDatabases();
-    // Reads the OtherPara row into the template globals and the six number lists.
+    // Reads the OtherPara row into the account settings and the six number lists.
     void LoadGreetingTemplates();
     // Runs one statement on connClient with its values bound to the "?" marks.
     void ExecSql(const QString &sql, const QVariantList &values = {});
@@ -53,7 +54,7 @@ public:
     void WriteOperationLog(const QString &text);
 
     // Phrases and holidays.
-    void LoadPhraseTypeTree(QTreeWidget *tree);
+    TreeNode LoadPhraseTypeTree();
     int SearchPhrases(const QString &category, const QString &searchText);
     bool IsNewPhraseCategory(const QString &name);
     int FilterHolidaysByMonth(int month);
@@ -71,7 +72,7 @@ public:
     void OpenSendLogsBetween(const QDate &firstDate, const QDate &lastDate);
 
     // Goods groups. The tree's root "商品管理" carries 0; each node carries its group's ID.
-    void LoadGoodsGroupTree(QTreeWidget *tree);
+    TreeNode LoadGoodsGroupTree();
     // Opens spADOQuery on the goods of that one group (0: every goods that has a group) and
     // returns the sum of their stock counts.
     int OpenGoodsOfGroup(int groupId);
@@ -170,20 +171,21 @@ public:
     // and for a name that is neither built in nor a custom field.
     void BuildPlaceholderValues(const QStringList &placeholders, QStringList &values,
                                 int clientId);
-    // Owner notices: "<%个数%>" the count, "<%系统当前日期%>" today as "yyyy年MM月dd日",
-    // and in the points notice "<%设定积分值%>" the points threshold. Each takes its template.
-    void ExpandBirthdayMsg(const QString &birthDayMsg, int count, QString &text) const;
-    void ExpandCustomDateMsg(const QString &customDateMsg, int count, QString &text) const;
-    void ExpandZdyMsg1(const QString &zdymsg1, int count, QString &text) const;
-    void ExpandZdyMsg2(const QString &zdymsg2, int count, QString &text) const;
-    void ExpandZdyMsg3(const QString &zdymsg3, int count, QString &text) const;
-    void ExpandJiFenMsg(const QString &jiFenMsg, int jiFen, int count, QString &text) const;
+    // Owner notices from the templates of AccountSettings: "<%个数%>" the count,
+    // "<%系统当前日期%>" today as "yyyy年MM月dd日", and in the points notice "<%设定积分值%>"
+    // the points threshold JiFen of SmsConfig.
+    void ExpandBirthdayMsg(int count, QString &text) const;
+    void ExpandCustomDateMsg(int count, QString &text) const;
+    void ExpandZdyMsg1(int count, QString &text) const;
+    void ExpandZdyMsg2(int count, QString &text) const;
+    void ExpandZdyMsg3(int count, QString &text) const;
+    void ExpandJiFenMsg(int count, QString &text) const;
 
     // A dataset by its name ("qryClient"); nullptr for an unknown name.
     TDataset *dataset(const QString &name) const;
     const std::vector<TDataset *> &datasets() const { return m_datasets; }
-    // The text last shown in a label of the main window ("lblHolidayCount").
-    QString labelText(const QString &labelName) const { return m_labelTexts.value(labelName); }
+    // The text last shown in a label of the main window.
+    QString labelText(MainWindowLabel label) const { return m_labelTexts.value(label); }
 
     // Connections. tempADOQuery and ldxxADOQuery get connections of their own at login.
     TConnection connClient{QStringLiteral("connClient")};
@@ -272,16 +274,14 @@ public:
 signals:
     // The connections are about to close: datasets of other modules on them close now.
     void databasesClosing();
-    // A label of the main window that should now show this text.
-    void labelTextChanged(const QString &labelName, const QString &text);
 
 private:
     void openDatabasesSteps();
     void loadTriggeredSmsSettings();
     void loadLastSendDate();
     int openDayMatchList(TDataset &list, const QString &column, int rangeCode,
-                         const QString &labelName);
-    void showLabel(const QString &labelName, const QString &text);
+                         MainWindowLabel label);
+    void showLabel(MainWindowLabel label, const QString &text);
     void runMemberWriter(const char *writer, const std::function<void()> &write);
     void getMonthlyTotals(TDataset &query, const QString &sql, int year,
                           MonthlyTotals &totals);
@@ -302,7 +302,7 @@ private:
     QList<int> goodsGroupAndDescendants(int groupId);
 
     std::vector<TDataset *> m_datasets;
-    QHash<QString, QString> m_labelTexts;
+    QHash<MainWindowLabel, QString> m_labelTexts;
 };
 
 inline TdmSMS *dmSMS = nullptr;

@@ -1,7 +1,6 @@
 // The reminder lists and send logs that the login opens.
+#include "core/datetime_text.h"
 #include "data/TdmSMS.h"
-
-#include "data/datetime_text.h"
 #include "platform/vcl/clock.h"
 
 #include <QStringList>
@@ -27,7 +26,7 @@ int daysOfRange(int rangeCode)
 } // namespace
 
 int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode,
-                             const QString &labelName)
+                             MainWindowLabel label)
 {
     // Matched by month and day; the year of the stored date plays no part.
     const QDate today = vcl::Today();
@@ -41,41 +40,41 @@ int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCod
     list.open(QStringLiteral("SELECT * FROM Custom WHERE ") + terms.join(QStringLiteral(" OR ")),
               values);
     const int count = list.recordCount();
-    showLabel(labelName, QString::number(count));
+    showLabel(label, QString::number(count));
     return count;
 }
 
 int TdmSMS::OpenBirthdayList(int rangeCode)
 {
     return openDayMatchList(qryBirthday, QStringLiteral("sr"), rangeCode,
-                            QStringLiteral("lblBirthdayCount"));
+                            MainWindowLabel::BirthdayCount);
 }
 
 int TdmSMS::OpenCustomDateList(int rangeCode)
 {
     openDayMatchList(qryCustomdateClient, QStringLiteral("zdysj"), rangeCode,
-                     QStringLiteral("lblCustomDateCount"));
+                     MainWindowLabel::CustomDateCount);
     return 0;
 }
 
 int TdmSMS::OpenCustomDate1List(int rangeCode)
 {
     openDayMatchList(zdyadycent1, QStringLiteral("zdysj1"), rangeCode,
-                     QStringLiteral("bsSkinStdLabel35"));
+                     MainWindowLabel::CustomDate1Count);
     return 0;
 }
 
 int TdmSMS::OpenCustomDate2List(int rangeCode)
 {
     openDayMatchList(zdyadycent2, QStringLiteral("zdysj2"), rangeCode,
-                     QStringLiteral("bsSkinStdLabel40"));
+                     MainWindowLabel::CustomDate2Count);
     return 0;
 }
 
 int TdmSMS::OpenExpiryList(int rangeCode)
 {
     openDayMatchList(zdyadycent3, QStringLiteral("hydq"), rangeCode,
-                     QStringLiteral("bsSkinStdLabel45"));
+                     MainWindowLabel::ExpiryCount);
     return 0;
 }
 
@@ -83,7 +82,7 @@ int TdmSMS::OpenPointsList(int points)
 {
     qryJiFenClient.open(QStringLiteral("SELECT * FROM Custom WHERE hyjf > ?"), {points});
     const int count = qryJiFenClient.recordCount();
-    showLabel(QStringLiteral("lblJiFenCount"), QString::number(count));
+    showLabel(MainWindowLabel::JiFenCount, QString::number(count));
     return count;
 }
 

@@ -1,11 +1,10 @@
 // The member writers of the data module and the monthly totals of the charts.
-#include "data/TdmSMS.h"
-
-#include "app/globals.h"
+#include "core/datetime_text.h"
+#include "core/main_window_state.h"
 #include "data/database_error.h"
-#include "data/datetime_text.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
 
 #include <QDebug>
@@ -53,7 +52,7 @@ void TdmSMS::UpdateClientAfterConsumption(qint64 points, const QString &clientId
         const qint64 id = memberIdOf(clientId);
         QStringList assignments;
         QVariantList values;
-        if (!Globals.ShowPointsCommandsHidden) {
+        if (!MainWindowState.ShowPointsCommandsHidden) {
             assignments << QStringLiteral("hyjf = ?");
             values << points;
         }

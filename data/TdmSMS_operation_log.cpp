@@ -1,8 +1,7 @@
-#include "data/TdmSMS.h"
-
-#include "app/globals.h"
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
+#include "core/session.h"
 #include "data/sql_statement.h"
+#include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
 
 namespace {
@@ -28,10 +27,10 @@ QString Fitted(const QString &column, const QString &text)
 void TdmSMS::WriteOperationLog(const QString &text)
 {
     // Start-up and login write nothing; the log begins once the main window has been shown.
-    if (!Globals.SessionStarted)
+    if (!Session.SessionStarted)
         return;
     InsertRow(connClient.database(), QStringLiteral("syslog"),
-              {{QStringLiteral("czy"), Fitted(QStringLiteral("czy"), Globals.CurrentOperator)},
+              {{QStringLiteral("czy"), Fitted(QStringLiteral("czy"), Session.CurrentOperator)},
                {QStringLiteral("cznr"), Fitted(QStringLiteral("cznr"), text)},
                {QStringLiteral("eventdate"), datetime::StoredDateTime(vcl::Now())}});
 }

@@ -1,27 +1,18 @@
 // The phrase library and holiday helpers of the data module.
+#include "data/sql_statement.h"
 #include "data/TdmSMS.h"
 
-#include "data/sql_statement.h"
-#include "data/tree_roles.h"
-
-#include <QTreeWidget>
-
-void TdmSMS::LoadPhraseTypeTree(QTreeWidget *tree)
+TreeNode TdmSMS::LoadPhraseTypeTree()
 {
-    if (!tree)
-        return;
-    tree->clear();
-    auto *root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("常用短语")));
-    root->setData(0, TreeImageIndexRole, 1);
+    TreeNode root{QStringLiteral("常用短语"), QVariant(), 1, {}};
     qryPhraseType.open(QStringLiteral("SELECT * FROM dtable"));
     const int count = qryPhraseType.recordCount();
     for (int row = 0; row < count; ++row) {
         // Categories are stored behind a one-character prefix ("@").
         const QString name = qryPhraseType.value(row, QStringLiteral("ChildDir")).toString();
-        auto *child = new QTreeWidgetItem(root, QStringList(name.mid(1)));
-        child->setData(0, TreeImageIndexRole, 1);
+        root.children.push_back({name.mid(1), QVariant(), 1, {}});
     }
-    root->setExpanded(true);
+    return root;
 }
 
 int TdmSMS::SearchPhrases(const QString &category, const QString &searchText)

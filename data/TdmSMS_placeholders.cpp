@@ -1,6 +1,8 @@
 // Member placeholders of personalised messages and the count placeholders of owner notices.
 #include "data/TdmSMS.h"
 
+#include "core/account_state.h"
+#include "core/sms_config.h"
 #include "data/custom_field_columns.h"
 #include "platform/vcl/clock.h"
 
@@ -161,34 +163,34 @@ void TdmSMS::BuildPlaceholderValues(const QStringList &placeholders, QStringList
     qryCustomMSG.close();
 }
 
-void TdmSMS::ExpandBirthdayMsg(const QString &birthDayMsg, int count, QString &text) const
+void TdmSMS::ExpandBirthdayMsg(int count, QString &text) const
 {
-    text = expandOwnerNotice(birthDayMsg, count);
+    text = expandOwnerNotice(AccountSettings.BirthDayMSG, count);
 }
 
-void TdmSMS::ExpandCustomDateMsg(const QString &customDateMsg, int count, QString &text) const
+void TdmSMS::ExpandCustomDateMsg(int count, QString &text) const
 {
-    text = expandOwnerNotice(customDateMsg, count);
+    text = expandOwnerNotice(AccountSettings.CustomDateMSG, count);
 }
 
-void TdmSMS::ExpandZdyMsg1(const QString &zdymsg1, int count, QString &text) const
+void TdmSMS::ExpandZdyMsg1(int count, QString &text) const
 {
-    text = expandOwnerNotice(zdymsg1, count);
+    text = expandOwnerNotice(AccountSettings.zdymsg1, count);
 }
 
-void TdmSMS::ExpandZdyMsg2(const QString &zdymsg2, int count, QString &text) const
+void TdmSMS::ExpandZdyMsg2(int count, QString &text) const
 {
-    text = expandOwnerNotice(zdymsg2, count);
+    text = expandOwnerNotice(AccountSettings.zdymsg2, count);
 }
 
-void TdmSMS::ExpandZdyMsg3(const QString &zdymsg3, int count, QString &text) const
+void TdmSMS::ExpandZdyMsg3(int count, QString &text) const
 {
-    text = expandOwnerNotice(zdymsg3, count);
+    text = expandOwnerNotice(AccountSettings.zdymsg3, count);
 }
 
-void TdmSMS::ExpandJiFenMsg(const QString &jiFenMsg, int jiFen, int count, QString &text) const
+void TdmSMS::ExpandJiFenMsg(int count, QString &text) const
 {
-    QString withPoints = jiFenMsg;
-    withPoints.replace(QStringLiteral("<%设定积分值%>"), QString::number(jiFen));
+    QString withPoints = AccountSettings.JiFenMSG;
+    withPoints.replace(QStringLiteral("<%设定积分值%>"), QString::number(SmsConfig.JiFen));
     text = expandOwnerNotice(withPoints, count);
 }

@@ -1,8 +1,8 @@
 // SMS send logs, scheduled sends, received messages and the monthly SMS counts (connClient).
 #include "data/TdmSMS.h"
 
+#include "core/datetime_text.h"
 #include "data/database_error.h"
-#include "data/datetime_text.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "data/transaction.h"

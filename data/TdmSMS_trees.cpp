@@ -1,32 +1,25 @@
 // The goods-group tree of the data module.
-#include "data/TdmSMS.h"
-
 #include "data/database_error.h"
 #include "data/sql_statement.h"
-#include "data/tree_roles.h"
+#include "data/TdmSMS.h"
 
 #include <QSet>
 #include <QSqlQuery>
-#include <QTreeWidget>
 
 #include <deque>
 
-void TdmSMS::LoadGoodsGroupTree(QTreeWidget *tree)
+TreeNode TdmSMS::LoadGoodsGroupTree()
 {
-    if (!tree)
-        return;
-    tree->clear();
-    auto *root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("商品管理")));
-    root->setData(0, TreeNodeIdRole, 0);
+    TreeNode root{QStringLiteral("商品管理"), 0, QVariant(), {}};
     // Level by level, children in the order the table gives them; a group already in the
     // tree is not added again, so a parent chain that loops ends.
     QSet<int> placed{0};
-    std::deque<QTreeWidgetItem *> waiting{root};
+    std::deque<TreeNode *> waiting{&root};
     while (!waiting.empty()) {
-        QTreeWidgetItem *parent = waiting.front();
+        TreeNode *parent = waiting.front();
         waiting.pop_front();
         spADOQuery.open(QStringLiteral("SELECT * FROM spgroup WHERE FatherID = ? ORDER BY ID"),
-                        {parent->data(0, TreeNodeIdRole).toInt()});
+                        {parent->nodeId.toInt()});
         const int count = spADOQuery.recordCount();
         for (int row = 0; row < count; ++row) {
             const int id = spADOQuery.value(row, QStringLiteral("ID")).toInt();
@@ -34,14 +27,14 @@ void TdmSMS::LoadGoodsGroupTree(QTreeWidget *tree)
                 continue;
             placed.insert(id);
             const QString name = spADOQuery.value(row, QStringLiteral("groupName")).toString();
-            auto *child = new QTreeWidgetItem(parent, QStringList(name));
-            child->setData(0, TreeNodeIdRole, id);
-            child->setData(0, TreeImageIndexRole, 1);
-            waiting.push_back(child);
+            parent->children.push_back({name, id, 1, {}});
         }
+        // The children are in place now, so pointers to them stay valid.
+        for (TreeNode &child : parent->children)
+            waiting.push_back(&child);
     }
-    root->setExpanded(true);
     spADOQuery.open(QStringLiteral("SELECT * FROM spxx"));
+    return root;
 }
 
 int TdmSMS::OpenGoodsOfGroup(int groupId)

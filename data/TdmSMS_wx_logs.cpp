@@ -1,11 +1,11 @@
 // Voice SMS, conference and web-message logs (connWX).
 #include "data/TdmSMS.h"
 
+#include "core/datetime_text.h"
+#include "core/gbk_text.h"
 #include "data/TDataModule1.h"
 #include "data/base64.h"
 #include "data/database_error.h"
-#include "data/datetime_text.h"
-#include "data/gbk_text.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 

@@ -1,6 +1,6 @@
 #include "data/account_settings_reader.h"
 
-#include "data/ini_file.h"
+#include "core/ini_file.h"
 
 QString ReadAccountSystemSetting(const QString &accountFolder, const QString &key,
                                  const QString &defaultValue)

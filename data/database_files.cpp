@@ -1,5 +1,6 @@
 #include "data/database_files.h"
 
+#include "core/private_files.h"
 #include "data/database_error.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
@@ -282,17 +283,7 @@ void CloseConnectionFor(const QString &connectionString)
     CloseConnection(sharedConnectionName(connectionString));
 }
 
-bool MakePrivateFolder(const QString &path)
-{
-    if (!QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 
-bool MakeOwnerOnly(const QString &filePath)
-{
-    return QFile::setPermissions(filePath, OwnerReadWrite);
-}
 
 int SchemaVersion(const QSqlDatabase &database)
 {

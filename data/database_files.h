@@ -49,9 +49,6 @@ void CloseConnection(const QString &connectionName);
 QSqlDatabase ConnectionFor(const QString &connectionString);
 void CloseConnectionFor(const QString &connectionString);
 
-// Owner-only folders (0700) and files (0600).
-bool MakePrivateFolder(const QString &path);
-bool MakeOwnerOnly(const QString &filePath);
 
 int SchemaVersion(const QSqlDatabase &database);
 

@@ -1,6 +1,6 @@
 #include "data/pinyin.h"
 
-#include "data/gbk_text.h"
+#include "core/gbk_text.h"
 
 #include <array>
 

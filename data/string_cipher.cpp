@@ -1,7 +1,7 @@
 #include "data/string_cipher.h"
 
-#include "app/globals.h"
-#include "data/ini_file.h"
+#include "core/ini_file.h"
+#include "core/session.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -55,9 +55,9 @@ QString DecryptText(const QString &hex, const QString &key)
 QString CipherKey()
 {
     const QString fallback = QString::fromLatin1(DefaultCipherKey);
-    if (Globals.AppPath.isEmpty())
+    if (Session.AppPath.isEmpty())
         return fallback;
-    const IniFile ini(Globals.AppPath + QStringLiteral("system.ini"));
+    const IniFile ini(Session.AppPath + QStringLiteral("system.ini"));
     const QString key = ini.readString(QStringLiteral("system"), QStringLiteral("CipherKey"),
                                        fallback);
     return key.isEmpty() ? fallback : key;

@@ -1,6 +1,6 @@
 #include "data/timestamp.h"
 
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
 #include "platform/vcl/clock.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,7 @@
 #include "messaging/TWsReqObject.h"
 
+#include "core/session.h"
 #include "data/TdmSMS.h"
-
-#include "app/globals.h"
 #include "messaging/provider_settings.h"
 #include "messaging/qlbkeyserver.h"
 #include "platform/vcl/clock.h"
@@ -84,14 +83,14 @@ int TWsReqObject::send(const QString &account, const QString &password, const QS
 int TWsReqObject::SendSmsBatch(const QString &Mobile, const QString &Content, const QString &Cell,
                                const QString &SendTime, QString &Msg)
 {
-    return send(Globals.SmsAccount, Globals.SmsPassword, Mobile, Content, Cell, SendTime, Msg,
+    return send(Session.SmsAccount, Session.SmsPassword, Mobile, Content, Cell, SendTime, Msg,
                 false);
 }
 
 int TWsReqObject::SendSms(const QString &Mobile, const QString &Content, const QString &Cell,
                           const QString &SendTime, QString &Msg)
 {
-    return send(Globals.SmsAccount, Globals.SmsPassword, Mobile, Content, Cell, SendTime, Msg,
+    return send(Session.SmsAccount, Session.SmsPassword, Mobile, Content, Cell, SendTime, Msg,
                 true);
 }
 
@@ -117,7 +116,7 @@ double TWsReqObject::QueryBalance(const QString &CorpID, const QString &Pwd, boo
 double TWsReqObject::GetBalance(bool ShowError)
 {
     try {
-        return QueryBalance(Globals.SmsAccount, Globals.SmsPassword, ShowError);
+        return QueryBalance(Session.SmsAccount, Session.SmsPassword, ShowError);
     } catch (...) {
         return 0;
     }
@@ -126,7 +125,7 @@ double TWsReqObject::GetBalance(bool ShowError)
 void TWsReqObject::ReceiveMessages(bool ShowEmpty, bool ShowError, QString &Text)
 {
     try {
-        Text = m_gateway->Get(Globals.SmsAccount, Globals.SmsPassword);
+        Text = m_gateway->Get(Session.SmsAccount, Session.SmsPassword);
     } catch (...) {
         if (ShowError)
             vcl::MessageBox(QStringLiteral("获取新信息失败。"), vcl::CaptionNotice,
@@ -141,7 +140,7 @@ void TWsReqObject::ReceiveMessages(bool ShowEmpty, bool ShowError, QString &Text
 int TWsReqObject::ChargeAccount(const QString &CardNo, const QString &CardPwd)
 {
     try {
-        return m_gateway->ChargeUp(Globals.SmsAccount, Globals.SmsPassword, CardNo, CardPwd);
+        return m_gateway->ChargeUp(Session.SmsAccount, Session.SmsPassword, CardNo, CardPwd);
     } catch (...) {
         return -2;
     }
@@ -150,7 +149,7 @@ int TWsReqObject::ChargeAccount(const QString &CardNo, const QString &CardPwd)
 int TWsReqObject::ChangePassword(const QString &OldPwd, const QString &NewPwd)
 {
     try {
-        return m_gateway->UpdPwd(Globals.SmsAccount, OldPwd, NewPwd);
+        return m_gateway->UpdPwd(Session.SmsAccount, OldPwd, NewPwd);
     } catch (...) {
         return -1;
     }

@@ -1,9 +1,9 @@
 #include "messaging/Tfdxzhset.h"
 
-#include "app/globals.h"
-#include "data/TdmSMS.h"
-#include "data/ini_file.h"
+#include "core/ini_file.h"
+#include "core/session.h"
 #include "data/string_cipher.h"
+#include "data/TdmSMS.h"
 #include "data/text_routines.h"
 #include "messaging/TWsReqObject.h"
 #include "platform/vcl/dialogs.h"
@@ -89,7 +89,7 @@ void Tfdxzhset::bsSkinButton1Click()
         return;
     }
     // The account name is kept too, so the next start knows which account to log in.
-    IniFile ini(Globals.AppPath + QStringLiteral("system.ini"));
+    IniFile ini(Session.AppPath + QStringLiteral("system.ini"));
     const bool written =
         ini.writeString(QStringLiteral("system"), QStringLiteral("Username"), account)
         && ini.writeString(QStringLiteral("system"), QStringLiteral("Password"),

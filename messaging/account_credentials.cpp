@@ -1,6 +1,6 @@
 #include "messaging/account_credentials.h"
 
-#include "data/ini_file.h"
+#include "core/ini_file.h"
 #include "data/string_cipher.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "messaging/provider_settings.h"
 
-#include "data/ini_file.h"
+#include "core/ini_file.h"
 
 QString FirstHostEndpoint()
 {

@@ -1,26 +1,15 @@
 #include "sales/record_append.h"
 
+#include "core/datetime_text.h"
 #include "data/database_error.h"
-#include "data/datetime_text.h"
 #include "data/schema/database_schema.h"
 #include "data/schema/field_text.h"
-#include "data/schema/schema_query_model.h"
 #include "data/sql_statement.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 
 namespace {
-
-QString tableOf(const TDataset &query)
-{
-    const QStringList tables = SchemaQueryModel::TablesOf(query.sql());
-    if (tables.isEmpty()) {
-        throw DatabaseError(
-            QStringLiteral("数据集 %1 的语句不读任何表，无法追加记录。").arg(query.name()));
-    }
-    return tables.first();
-}
 
 QVariantList boundValues(const TDataset &query, const QString &table,
                          const RecordValues &values, QStringList &columns)
@@ -45,14 +34,13 @@ QVariant RecordDateTime(const QDateTime &value)
     return value.isValid() ? QVariant(datetime::StoredDateTime(value)) : QVariant();
 }
 
-void AppendThroughQuery(TDataset &query, const QString &defaultSql,
+void AppendThroughQuery(TDataset &query, const QString &table, const QString &defaultSql,
                         const RecordValues &values)
 {
     query.close();
     if (query.sql().trimmed().isEmpty() && !defaultSql.isEmpty())
         query.setSql(defaultSql);
     query.open();
-    const QString table = tableOf(query);
     QStringList columns;
     const QVariantList bound = boundValues(query, table, values, columns);
     QStringList marks;
@@ -65,14 +53,14 @@ void AppendThroughQuery(TDataset &query, const QString &defaultSql,
     query.open();
 }
 
-void UpdateThroughQuery(TDataset &query, int row, const RecordValues &values)
+void UpdateThroughQuery(TDataset &query, const QString &table, int row,
+                        const RecordValues &values)
 {
     if (!query.active() || row < 0 || row >= query.recordCount())
         throw DatabaseError(QStringLiteral("数据集 %1 没有当前记录。").arg(query.name()));
     const QVariant id = query.value(row, QStringLiteral("ID"));
     if (id.isNull())
         throw DatabaseError(QStringLiteral("数据集 %1 的记录没有编号。").arg(query.name()));
-    const QString table = tableOf(query);
     QStringList columns;
     QVariantList bound = boundValues(query, table, values, columns);
     QStringList assignments;

@@ -17,13 +17,15 @@ using RecordValues = std::vector<std::pair<QString, QVariant>>;
 // What a date-time field of a record stores: its stored text, or NULL for an empty date.
 QVariant RecordDateTime(const QDateTime &value);
 
-// Appends one row through a query of a data module, as the borrowing records do: closes
-// the query, gives it `defaultSql` when its SQL is empty (and `defaultSql` is not), opens it,
-// appends the row to the table its SQL reads and reopens it so it shows the row. Runs on the
+// Appends one row to the record's table through a query of a data module, as the borrowing
+// records do: closes the query, gives it `defaultSql` when its SQL is empty (and `defaultSql`
+// is not), opens it, appends the row and reopens the query so it shows the row. Runs on the
 // query's connection, so inside a transaction there the row belongs to it. Throws
 // DatabaseError.
-void AppendThroughQuery(TDataset &query, const QString &defaultSql, const RecordValues &values);
+void AppendThroughQuery(TDataset &query, const QString &table, const QString &defaultSql,
+                        const RecordValues &values);
 
-// Changes the query's row `row` (found by its ID column) to the values and reopens the query.
-// Throws DatabaseError.
-void UpdateThroughQuery(TDataset &query, int row, const RecordValues &values);
+// Changes the query's row `row` (found by its ID column) in the record's table to the values
+// and reopens the query. Throws DatabaseError.
+void UpdateThroughQuery(TDataset &query, const QString &table, int row,
+                        const RecordValues &values);

@@ -10,6 +10,9 @@
 // Goods records (spxx). The base owns a query on the connection it was given.
 class Tspxx {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("spxx");
+
     explicit Tspxx(TConnection *connection = nullptr);
     virtual ~Tspxx();
     Tspxx(const Tspxx &) = delete;

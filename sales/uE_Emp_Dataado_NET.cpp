@@ -56,7 +56,7 @@ RecordValues TtempE_Emp_Data::values() const
 bool TtempE_Emp_Data::Append()
 {
     try {
-        AppendThroughQuery(query(), QString(), values());
+        AppendThroughQuery(query(), TableName, QString(), values());
     } catch (const std::exception &) {
         return false;
     }
@@ -66,7 +66,7 @@ bool TtempE_Emp_Data::Append()
 bool TtempE_Emp_Data::UpdateCurrent(int row)
 {
     try {
-        UpdateThroughQuery(query(), row, values());
+        UpdateThroughQuery(query(), TableName, row, values());
     } catch (const std::exception &) {
         return false;
     }

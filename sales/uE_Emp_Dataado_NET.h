@@ -10,6 +10,9 @@
 // Employee records (E_Emp_Data) on a borrowed query of a data module; the record never frees it.
 class TE_Emp_Data {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("E_Emp_Data");
+
     explicit TE_Emp_Data(TDataset &query) : m_query(&query) {}
     virtual ~TE_Emp_Data();
     TE_Emp_Data(const TE_Emp_Data &) = delete;

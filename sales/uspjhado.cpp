@@ -1,7 +1,6 @@
 #include "sales/uspjhado.h"
 
-#include "data/schema/field_text.h"
-#include "sales/record_append.h"
+#include <QStringList>
 
 namespace uspjhado {
 
@@ -12,28 +11,19 @@ Tspjh::~Tspjh() = default;
 SpjhInsertStatement Ttempspjh::InsertStatement() const
 {
     const QString lineEnd = QStringLiteral("\r\n");
-    QString sql = lineEnd;
-    sql += QStringLiteral("Insert into spjh(rq,spid,sl,czy,bz,ztype,gys,shr,heje,jhdh)") + lineEnd;
-    sql += QStringLiteral("Values(") + lineEnd;
-    constexpr int valueCount = 10;
-    for (int index = 0; index < valueCount; ++index)
-        sql += (index + 1 < valueCount ? QStringLiteral("?,") : QStringLiteral("?")) + lineEnd;
-    sql += QStringLiteral(")") + lineEnd + lineEnd;
-    return SpjhInsertStatement{
-        sql,
-        {
-            RecordDateTime(rq),
-            spid,
-            sl,
-            czy,
-            bz,
-            ztype,
-            gys,
-            shr,
-            StoredFromText(ColumnKind::Money, heje, QStringLiteral("spjh.heje")),
-            jhdh,
-        },
-    };
+    QStringList columns;
+    SpjhInsertStatement statement;
+    for (const auto &[column, value] : SpjhColumnValues(*this)) {
+        columns << column;
+        statement.values << value;
+    }
+    statement.sql = lineEnd + QStringLiteral("Insert into ") + TableName + u'('
+                    + columns.join(u',') + u')' + lineEnd + QStringLiteral("Values(") + lineEnd;
+    for (qsizetype index = 0; index < columns.size(); ++index)
+        statement.sql += (index + 1 < columns.size() ? QStringLiteral("?,") : QStringLiteral("?"))
+                         + lineEnd;
+    statement.sql += QStringLiteral(")") + lineEnd + lineEnd;
+    return statement;
 }
 
 } // namespace uspjhado

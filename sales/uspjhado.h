@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "sales/spjh_row.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +15,9 @@ namespace uspjhado {
 // Purchase records (spjh). The base owns a query on the connection it was given.
 class Tspjh {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("spjh");
+
     explicit Tspjh(TConnection *connection = nullptr);
     virtual ~Tspjh();
     Tspjh(const Tspjh &) = delete;
@@ -31,25 +35,13 @@ struct SpjhInsertStatement {
     QVariantList values;
 };
 
-class Ttempspjh : public Tspjh {
+class Ttempspjh : public Tspjh, public SpjhRow {
 public:
     using Tspjh::Tspjh;
 
     // The insert of one spjh row with the record's values bound (never pasted into the
-    // text): rq, spid, sl, czy, bz, ztype, gys, shr, heje, jhdh. Throws DatabaseError when
-    // heje is not an amount.
+    // text): rq, spid, sl, czy, bz, ztype, gys, shr, heje, jhdh.
     SpjhInsertStatement InsertStatement() const;
-
-    QDateTime rq;
-    QString spid;
-    int sl = 0;
-    QString czy;
-    QString bz;
-    QString ztype;
-    QString gys;
-    QString shr;
-    QString jhdh;
-    QString heje;
 };
 
 } // namespace uspjhado

@@ -20,20 +20,11 @@ bool Ttempspjh::AppendCustomerReturn()
 
 bool Ttempspjh::append(const QString &kind)
 {
+    SpjhRow row = *this;
+    row.ztype = kind;
     try {
-        AppendThroughQuery(query(), QStringLiteral("SELECT * FROM spjh WHERE 1<>2"),
-                           {
-                               {QStringLiteral("rq"), RecordDateTime(rq)},
-                               {QStringLiteral("spid"), spid},
-                               {QStringLiteral("sl"), sl},
-                               {QStringLiteral("czy"), czy},
-                               {QStringLiteral("bz"), bz},
-                               {QStringLiteral("jhdh"), jhdh},
-                               {QStringLiteral("gys"), gys},
-                               {QStringLiteral("shr"), shr},
-                               {QStringLiteral("heje"), heje},
-                               {QStringLiteral("ztype"), kind},
-                           });
+        AppendThroughQuery(query(), TableName, QStringLiteral("SELECT * FROM spjh WHERE 1<>2"),
+                           SpjhColumnValues(row));
     } catch (const std::exception &) {
         return false;
     }

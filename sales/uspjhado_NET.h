@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "sales/spjh_row.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +13,9 @@ namespace uspjhado_NET {
 // Purchase records (spjh) on a borrowed query; the record never frees it.
 class Tspjh {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("spjh");
+
     explicit Tspjh(TDataset &query) : m_query(&query) {}
     virtual ~Tspjh();
     Tspjh(const Tspjh &) = delete;
@@ -23,7 +27,7 @@ private:
     TDataset *m_query;
 };
 
-class Ttempspjh : public Tspjh {
+class Ttempspjh : public Tspjh, public SpjhRow {
 public:
     using Tspjh::Tspjh;
 
@@ -31,16 +35,6 @@ public:
     // caller decides and tells). An empty query SQL becomes "all spjh rows".
     bool AppendPurchase();
     bool AppendCustomerReturn();
-
-    QDateTime rq;
-    QString spid;
-    int sl = 0;
-    QString czy;
-    QString bz;
-    QString jhdh;
-    QString gys;
-    QString shr;
-    QString heje;
 
 private:
     bool append(const QString &kind);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "data/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,6 +10,9 @@
 // never frees it.
 class Tspjhxx {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("spjhxx");
+
     explicit Tspjhxx(TDataset &query) : m_query(&query) {}
     virtual ~Tspjhxx();
     Tspjhxx(const Tspjhxx &) = delete;
@@ -32,10 +36,10 @@ public:
     QString spid;
     int sl = 0;
     QString czy;
-    QString heje;
+    Money heje;
     QString djbh;
     QString spmc;
-    QString dj;
+    Money dj;
     QString zk;
     QString bz;
 };

@@ -10,6 +10,9 @@
 // Bill-line records (xfsp). The base owns a query on the connection it was given.
 class Txfsp {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("xfsp");
+
     explicit Txfsp(TConnection *connection = nullptr);
     virtual ~Txfsp();
     Txfsp(const Txfsp &) = delete;

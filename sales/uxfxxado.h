@@ -10,6 +10,9 @@
 // Bill records (xfxx). The base owns a query on the connection it was given (none allowed).
 class Txfxx {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("xfxx");
+
     explicit Txfxx(TConnection *connection = nullptr);
     virtual ~Txfxx();
     Txfxx(const Txfxx &) = delete;

@@ -10,7 +10,7 @@ Txsygj::~Txsygj() = default;
 bool Ttempxsygj::Append()
 {
     try {
-        AppendThroughQuery(query(), QStringLiteral("SELECT * FROM xsygj WHERE 1=2"),
+        AppendThroughQuery(query(), TableName, QStringLiteral("SELECT * FROM xsygj WHERE 1=2"),
                            {
                                {QStringLiteral("xsymc"), xsymc},
                                {QStringLiteral("xsyid"), xsyid},

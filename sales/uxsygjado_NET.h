@@ -9,6 +9,9 @@
 // Commission records (xsygj) on a borrowed query of a data module; the record never frees it.
 class Txsygj {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("xsygj");
+
     explicit Txsygj(TDataset &query) : m_query(&query) {}
     virtual ~Txsygj();
     Txsygj(const Txsygj &) = delete;

@@ -9,7 +9,7 @@ Tyggztemp::~Tyggztemp() = default;
 bool Ttempyggztemp::Append()
 {
     try {
-        AppendThroughQuery(query(), QString(),
+        AppendThroughQuery(query(), TableName, QString(),
                            {
                                {QStringLiteral("ygid"), ygid},
                                {QStringLiteral("createtime"), RecordDateTime(createtime)},

@@ -9,6 +9,9 @@
 // data module; the record never frees it.
 class Tyggztemp {
 public:
+    // The table the record writes.
+    static inline const QString TableName = QStringLiteral("yggztemp");
+
     explicit Tyggztemp(TDataset &query) : m_query(&query) {}
     virtual ~Tyggztemp();
     Tyggztemp(const Tyggztemp &) = delete;

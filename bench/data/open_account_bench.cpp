@@ -1,10 +1,11 @@
 // Opening an account whose member table holds 100,000 members, with every start-up dataset.
-#include "app/globals.h"
+#include "core/datetime_text.h"
+#include "core/private_files.h"
+#include "core/session.h"
+#include "data/database_files.h"
+#include "data/sql_statement.h"
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
-#include "data/database_files.h"
-#include "data/datetime_text.h"
-#include "data/sql_statement.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -21,14 +22,14 @@ class LargeAccount {
 public:
     LargeAccount()
     {
-        Globals.AppPath = m_home.path() + u'/';
-        Globals.SmsAccount = QStringLiteral("v100");
+        Session.AppPath = m_home.path() + u'/';
+        Session.SmsAccount = QStringLiteral("v100");
         const QDateTime now = QDateTime::currentDateTime();
-        database_files::EnsureTemplates(Globals.AppPath, now);
-        const QString account = database_files::AccountFolder(Globals.AppPath, Globals.SmsAccount);
-        database_files::MakePrivateFolder(account);
+        database_files::EnsureTemplates(Session.AppPath, now);
+        const QString account = database_files::AccountFolder(Session.AppPath, Session.SmsAccount);
+        MakePrivateFolder(account);
         for (const QString &name : database_files::AccountDatabaseFileNames())
-            database_files::CopyTemplateFile(name, Globals.AppPath, account);
+            database_files::CopyTemplateFile(name, Session.AppPath, account);
         fillMembers(account + database_files::FileName(DatabaseFile::Main), now.date());
     }
 

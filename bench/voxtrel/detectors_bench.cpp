@@ -59,37 +59,12 @@ void DtmfAgainstNoise(benchmark::State &state)
 // Ten minutes of espeak-ng speech in several voices, made once and kept in the temp folder.
 const std::vector<int16_t> &TenMinutesOfSpeech()
 {
-    static const std::vector<int16_t> speech = [] {
-        static const char *const words[] = {
-            "the", "number", "please", "call", "me", "back", "tomorrow", "morning", "seven",
-            "nine", "four", "hello", "this", "is", "about", "your", "order", "which", "arrived",
-            "yesterday", "evening", "we", "would", "like", "to", "confirm", "delivery", "address",
-            "and", "payment", "thank", "you", "very", "much", "for", "waiting", "our", "shop",
-            "opens", "at", "eight", "o'clock", "every", "day", "except", "Sunday", "members",
-            "receive", "points", "with", "each", "purchase", "questions", "answered", "quickly",
-            "music", "sings", "sweetly", "whistle", "high", "pitch", "eeee", "ooooh", "mmmm",
-        };
-        const char *const voices[] = {"en", "en-us+f3", "en+m3", "de", "fr+f2", "es+m5",
-                                      "cmn", "en-gb-x-rp+f4"};
-        std::vector<int16_t> all;
-        std::mt19937 random(42);
-        const auto folder = std::filesystem::temp_directory_path() / "voxtrel-bench-speech";
-        std::filesystem::create_directories(folder);
-        for (int piece = 0; all.size() < static_cast<size_t>(600 * SampleRate); ++piece) {
-            std::string text;
-            for (int word = 0; word < 250; ++word) {
-                text += words[random() % std::size(words)];
-                text += word % 12 == 11 ? ". " : " ";
-            }
-            const std::string voice = voices[piece % std::size(voices)];
-            const auto file = folder / ("piece" + std::to_string(piece) + ".raw");
-            const auto samples = Speech(file, voice, text);
-            if (samples.empty())
-                break;
-            Append(all, samples);
-        }
-        return all;
-    }();
+    static const std::vector<int16_t> speech = SpeechOfLength(
+        "voxtrel-bench-speech",
+        {EnglishVoice("en"), EnglishVoice("en-us+f3"), EnglishVoice("en+m3"), EnglishVoice("de"),
+         EnglishVoice("fr+f2"), EnglishVoice("es+m5"), EnglishVoice("cmn"),
+         EnglishVoice("en-gb-x-rp+f4")},
+        600);
     return speech;
 }
 

@@ -1,7 +1,7 @@
 #include "data/schema/field_text.h"
 
+#include "core/datetime_text.h"
 #include "data/database_error.h"
-#include "data/datetime_text.h"
 
 QString FieldText(ColumnKind kind, const QVariant &stored)
 {

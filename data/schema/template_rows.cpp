@@ -1,9 +1,8 @@
 // The rows that a fresh template file starts with.
+#include "core/datetime_text.h"
 #include "data/schema/database_schema.h"
-#include "data/zphone_rows.h"
-
-#include "data/datetime_text.h"
 #include "data/sql_statement.h"
+#include "data/zphone_rows.h"
 
 namespace {
 

@@ -18,6 +18,11 @@ QDateTime Now()
     return now;
 }
 
+QDateTime PreciseNow()
+{
+    return g_clock ? g_clock->now() : QDateTime::currentDateTime();
+}
+
 QDate Today()
 {
     return Now().date();

@@ -14,6 +14,8 @@ public:
 // Local time of the machine, to the second as the program stores it.
 QDateTime Now();
 QDate Today();
+// The same clock to the millisecond, for what runs at a pace (the simulated voice box).
+QDateTime PreciseNow();
 // Installs another clock (tests); nullptr puts the system clock back.
 void setClock(Clock *clock);
 

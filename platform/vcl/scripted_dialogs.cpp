@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 namespace vcl {
 
 ScriptedDialogs::ScriptedDialogs()
@@ -54,7 +56,7 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString &caption, const Q
     m_inputPrompts.append(caption + u'/' + prompt);
     if (m_inputs.empty())
         return std::nullopt;
-    std::optional<QString> answer = m_inputs.front();
+    const std::optional<QString> answer = std::exchange(m_inputs.front(), std::nullopt);
     m_inputs.pop_front();
     return answer;
 }

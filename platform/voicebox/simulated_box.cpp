@@ -1,5 +1,6 @@
 #include "platform/voicebox/simulated_box.h"
 
+#include "platform/vcl/clock.h"
 #include "platform/voicebox/wave_recorder.h"
 
 #include <QCoreApplication>
@@ -67,14 +68,9 @@ void SimulatedBox::reset(const BoxConfiguration &configuration)
     m_channels.assign(configuredChannels(), Channel());
 }
 
-void SimulatedBox::setTimeSource(std::function<QDateTime()> source)
-{
-    m_timeSource = std::move(source);
-}
-
 QDateTime SimulatedBox::now() const
 {
-    return m_timeSource ? m_timeSource() : QDateTime::currentDateTime();
+    return vcl::PreciseNow();
 }
 
 int SimulatedBox::configuredChannels() const

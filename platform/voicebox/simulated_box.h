@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,8 +39,7 @@ public:
 
     // A plugged, closed box of the given shape with nothing recorded or logged (tests).
     void reset(const BoxConfiguration &configuration = BoxConfiguration());
-    // The time that recordings grow with; empty puts the machine's clock back.
-    void setTimeSource(std::function<QDateTime()> source);
+    // The program's clock to the millisecond; recordings grow with it.
     QDateTime now() const;
 
     // Control side; channels are 0-based. False, with the reason in *error, when the box is
@@ -128,7 +126,6 @@ private:
     int m_nextHandle = 1;
     int m_sequence = 0;
     int m_postedEvents = 0;
-    std::function<QDateTime()> m_timeSource;
     QTimer *m_pumpTimer = nullptr;
 };
 

@@ -1,17 +1,18 @@
+#include "app/login_seam.h"
+#include "app/login_steps.h"
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
-#include "app/main_window_services.h"
-#include "app/public_config.h"
-#include "app/sms_config.h"
-#include "data/TdmSMS.h"
+#include "core/ini_file.h"
+#include "core/main_window_services.h"
+#include "core/public_config.h"
+#include "core/sms_config.h"
 #include "data/database_files.h"
-#include "data/ini_file.h"
 #include "data/string_cipher.h"
-#include "messaging/TWsReqObject.h"
-#include "messaging/Tfdxzhset.h"
+#include "data/TdmSMS.h"
 #include "messaging/account_credentials.h"
 #include "messaging/provider_settings.h"
+#include "messaging/Tfdxzhset.h"
+#include "messaging/TWsReqObject.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/provider_under_test.h"
 #include "tools/provider-sim/demo_config.h"
@@ -41,11 +42,8 @@ protected:
     {
         HomeFixture::SetUp();
         m_simulator = StartProviderUnderTest(providersim::demoConfig());
-        SmsConfig = TSMSConfig{};
-        PublicConfig = TPublicConfig{};
-        ResetMainWindowServices();
 
-        database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+        database_files::EnsureTemplates(Session.AppPath, m_clock.now());
         ASSERT_TRUE(SaveAccountCredentials(homePath(QStringLiteral("config.ini")),
                                            {QStringLiteral("v10002"), QStringLiteral("demo10002"),
                                             QStringLiteral("demo"), QStringLiteral("demoapi")}));
@@ -64,8 +62,6 @@ protected:
         m_requests.reset();
         m_module.reset();
         m_simulator.reset();
-        ResetProviderSettings();
-        ResetMainWindowServices();
         HomeFixture::TearDown();
     }
 
@@ -102,6 +98,7 @@ protected:
     std::unique_ptr<TFmLogin> attempt(const QString &password, bool ipLogin = false)
     {
         auto login = std::make_unique<TFmLogin>();
+        login->FormCreate();
         login->LoadOperators();
         login->cboSearchClientType->setCurrentText(Administrator);
         login->chkAlertOnStart->setChecked(ipLogin);
@@ -120,30 +117,31 @@ TEST_F(LoginTest, DemoAccountAndProtectedOperatorReachTheMainWindow)
     setLoginProcedure(RunLoginWindow);
     typeAtLogin({QString()});
     TFmMain window;
+    window.FormCreate();
     ASSERT_TRUE(window.loginAccepted()) << m_dialogs.texts().join(u'|').toStdString();
     window.show();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(Globals.SessionStarted);
+    EXPECT_TRUE(Session.SessionStarted);
 
     const QString folder = homePath(DemoAccount + u'/');
     for (const char *file : {"netlkt.dll", "netlktwx.dll", "msglib.dll", "FeastDay.dll",
                              "config.ini"})
         EXPECT_TRUE(QFile::exists(folder + QString::fromLatin1(file))) << file;
-    EXPECT_EQ(Globals.SmsAccount, DemoAccount);
-    EXPECT_EQ(Globals.CurrentOperator, Administrator);
-    EXPECT_TRUE(Globals.OperatorRights[1]);
-    EXPECT_TRUE(Globals.OperatorRights[43]);
-    EXPECT_EQ(Globals.SmsBalance, 10000);
-    EXPECT_EQ(Globals.TriggerSmsBalance, 5000);
-    EXPECT_EQ(Globals.SmsSignature, QStringLiteral("演示商店"));
-    EXPECT_EQ(Globals.TriggerSignature, QStringLiteral("演示提醒"));
+    EXPECT_EQ(Session.SmsAccount, DemoAccount);
+    EXPECT_EQ(Session.CurrentOperator, Administrator);
+    EXPECT_TRUE(Session.OperatorRights[1]);
+    EXPECT_TRUE(Session.OperatorRights[43]);
+    EXPECT_EQ(Account.SmsBalance, 10000);
+    EXPECT_EQ(Account.TriggerSmsBalance, 5000);
+    EXPECT_EQ(Account.SmsSignature, QStringLiteral("演示商店"));
+    EXPECT_EQ(Account.TriggerSignature, QStringLiteral("演示提醒"));
     // 70 characters a part, less nothing: the signature and its brackets are added.
-    EXPECT_EQ(Globals.SmsPartLength, 70 + 4 + 2);
-    EXPECT_EQ(Globals.SmsSplitPartLength, 67 + 4 + 2);
+    EXPECT_EQ(Account.SmsPartLength, 70 + 4 + 2);
+    EXPECT_EQ(Account.SmsSplitPartLength, 67 + 4 + 2);
     EXPECT_EQ(window.labelText(QStringLiteral("Label72")), QStringLiteral("1000"));
     EXPECT_TRUE(m_module->connClient.connected());
     EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("登录成功。")));
-    EXPECT_EQ(Globals.CustomDateCaptions.size(), 4);
+    EXPECT_EQ(Account.CustomDateCaptions.size(), 4);
 }
 
 TEST_F(LoginTest, FourthAttemptAfterThreeWrongPasswordsEndsTheProgram)
@@ -151,6 +149,7 @@ TEST_F(LoginTest, FourthAttemptAfterThreeWrongPasswordsEndsTheProgram)
     setLoginProcedure(RunLoginWindow);
     typeAtLogin({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()});
     TFmMain window;
+    window.FormCreate();
     EXPECT_FALSE(window.loginAccepted());
     const QStringList texts = m_dialogs.texts();
     EXPECT_EQ(texts.count(QStringLiteral("操作员密码错误，请重试！")), 3);
@@ -175,7 +174,7 @@ TEST_P(RefusedAccountName, StopsWithItsMessageAndMakesNoFolder)
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QString::fromUtf8(GetParam().message)))
         << m_dialogs.lastText().toStdString();
     const QStringList folders =
-        QDir(Globals.AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QDir(Session.AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_TRUE(folders.isEmpty()) << folders.join(u',').toStdString();
     EXPECT_FALSE(m_module->connClient.connected());
     EXPECT_TRUE(m_simulator->log().isEmpty());
@@ -249,6 +248,39 @@ TEST_F(LoginTest, IpLoginReachesTheAccountServiceOnTheAddressEndpoint)
               (QStringList{QStringLiteral("gw-host"), QStringLiteral("gw-host")}));
 }
 
+TEST_F(LoginTest, StepsRunWithoutAWindowAndHandBackTheirMessages)
+{
+    const struct {
+        const char *account;
+        LoginOutcome::Result result;
+        const char *lastBox;
+    } cases[] = {
+        {"v10001", LoginOutcome::Result::Accepted, "登录成功。"},
+        {"x10001", LoginOutcome::Result::Refused, "无此账号，请重试！"},
+    };
+    for (const auto &example : cases) {
+        LoginInput input;
+        input.account = QString::fromUtf8(example.account);
+        input.password = QStringLiteral("demo10001");
+        input.operatorName = Administrator;
+        std::vector<LoginMessage> reported;
+        const LoginOutcome outcome = RunLoginSteps(
+            input, [&](const LoginMessage &message) { reported.push_back(message); });
+        EXPECT_EQ(outcome.result, example.result) << example.account;
+        ASSERT_EQ(reported.size(), outcome.messages.size());
+        QString lastBox;
+        for (const LoginMessage &message : outcome.messages) {
+            if (message.kind == LoginMessage::Kind::Box)
+                lastBox = message.text;
+        }
+        EXPECT_EQ(lastBox, QString::fromUtf8(example.lastBox));
+        // The steps show nothing themselves.
+        EXPECT_TRUE(m_dialogs.shown().isEmpty());
+        if (m_module->connClient.connected())
+            m_module->CloseDatabases();
+    }
+}
+
 TEST_F(LoginTest, MissingPasswordOpensTheAccountDialogWhichStoresTheAccount)
 {
     QFile::remove(homePath(QStringLiteral("system.ini")));
@@ -262,6 +294,7 @@ TEST_F(LoginTest, MissingPasswordOpensTheAccountDialogWhichStoresTheAccount)
         return settings->result();
     });
     TFmLogin login;
+    login.FormCreate();
     EXPECT_TRUE(login.terminateRequested());
     EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("保存成功,请重新打开软件。")));
     const IniFile system(homePath(QStringLiteral("system.ini")));
@@ -280,6 +313,7 @@ namespace {
 TEST_F(LoginTest, WindowListsTheOperatorsOfTheAccount)
 {
     TFmLogin login;
+    login.FormCreate();
     login.show();
     EXPECT_EQ(login.cboSearchClientType->currentText(), Administrator);
     EXPECT_FALSE(login.edtUserName->isVisible());

@@ -1,11 +1,11 @@
-#include "app/TFmMain.h"
-#include "app/login_seam.h"
-#include "app/main_window_services.h"
-#include "app/public_config.h"
-#include "app/sms_config.h"
-#include "data/ini_file.h"
-#include "tests/support/database_fixture.h"
 #include "app/custom_field_menu.h"
+#include "app/login_seam.h"
+#include "app/TFmMain.h"
+#include "core/ini_file.h"
+#include "core/main_window_services.h"
+#include "core/public_config.h"
+#include "core/sms_config.h"
+#include "tests/support/database_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,19 +28,16 @@ protected:
     void SetUp() override
     {
         HomeFixture::SetUp();
-        SmsConfig = TSMSConfig{};
-        PublicConfig = TPublicConfig{};
-        ResetMainWindowServices();
         Services().ShowToast = [this](const QString &title, const QString &text, int) {
             m_toasts.append(title + u'|' + text);
         };
         QDir().mkpath(homePath(QStringLiteral("v100")));
         setLoginProcedure([](TFmMain *) {
-            Globals.SmsAccount = QStringLiteral("v100");
-            Globals.SmsPassword = QStringLiteral("secret");
-            Globals.CurrentOperator = QStringLiteral("系统管理员");
-            Globals.SmsBalance = 5000;
-            Globals.TriggerSmsBalance = 1999;
+            Session.SmsAccount = QStringLiteral("v100");
+            Session.SmsPassword = QStringLiteral("secret");
+            Session.CurrentOperator = QStringLiteral("系统管理员");
+            Account.SmsBalance = 5000;
+            Account.TriggerSmsBalance = 1999;
             return true;
         });
     }
@@ -48,7 +45,6 @@ protected:
     void TearDown() override
     {
         setLoginProcedure(nullptr);
-        ResetMainWindowServices();
         HomeFixture::TearDown();
     }
 
@@ -58,9 +54,10 @@ protected:
 TEST_F(MainWindowTest, ShowsEveryPageAndMenuUnderItsName)
 {
     TFmMain window;
+    window.FormCreate();
     ASSERT_TRUE(window.loginAccepted());
     window.show();
-    EXPECT_TRUE(Globals.SessionStarted);
+    EXPECT_TRUE(Session.SessionStarted);
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("QuenlowCRM管理系统")));
 
     const std::pair<const char *, const char16_t *> pages[] = {
@@ -112,6 +109,7 @@ TEST_F(MainWindowTest, CaptionCarriesTheServiceNumbersOfTheSettings)
                        QStringLiteral("400-800-1234"));
     system.updateFile();
     TFmMain window;
+    window.FormCreate();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("QuenlowCRM管理系统") + QString(46, QChar(0x3000))
                                         + QStringLiteral("服务热线：400-800-1234"));
 }
@@ -120,17 +118,19 @@ TEST_F(MainWindowTest, RefusedLoginStopsBeforeTheSession)
 {
     setLoginProcedure([](TFmMain *) { return false; });
     TFmMain window;
+    window.FormCreate();
     EXPECT_FALSE(window.loginAccepted());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(Globals.SessionStarted);
+    EXPECT_FALSE(Session.SessionStarted);
 }
 
 TEST_F(MainWindowTest, OptionsAreSavedAndReadBackAtTheNextStart)
 {
     {
         TFmMain window;
+        window.FormCreate();
         window.show();
-        Globals.OperatorRights[41] = true;
+        Session.OperatorRights[41] = true;
         window.chkMinimizeToTray->setChecked(true);
         window.chkAutoRcvMsg->setChecked(true);
         window.edtRcvMsgInterval->setValue(12);
@@ -146,10 +146,11 @@ TEST_F(MainWindowTest, OptionsAreSavedAndReadBackAtTheNextStart)
 
     SmsConfig = TSMSConfig{};
     setLoginProcedure([](TFmMain *) {
-        SmsConfig.LoadFromFile(Globals.AppPath + QStringLiteral("v100/config.ini"));
+        SmsConfig.LoadFromFile(Session.AppPath + QStringLiteral("v100/config.ini"));
         return true;
     });
     TFmMain again;
+    again.FormCreate();
     EXPECT_TRUE(again.chkMinimizeToTray->isChecked());
     EXPECT_TRUE(again.chkAutoRcvMsg->isChecked());
     EXPECT_EQ(again.edtRcvMsgInterval->value(), 12);
@@ -160,6 +161,7 @@ TEST_F(MainWindowTest, OptionsAreSavedAndReadBackAtTheNextStart)
 TEST_F(MainWindowTest, SavingOptionsNeedsItsRightOnceTheSessionRuns)
 {
     TFmMain window;
+    window.FormCreate();
     window.show();
     window.edtRcvMsgInterval->setValue(30);
     window.btnSaveConfig->click();
@@ -169,11 +171,11 @@ TEST_F(MainWindowTest, SavingOptionsNeedsItsRightOnceTheSessionRuns)
 
 TEST_F(MainWindowTest, StartCounterRegistersTheAutoStartOnTheSecondStart)
 {
-    { TFmMain first; }
+    { TFmMain first; first.FormCreate(); }
     IniFile afterFirst(homePath(QStringLiteral("system.ini")));
     EXPECT_EQ(afterFirst.readInteger(QStringLiteral("system"), QStringLiteral("RunTimes"), -1), 1);
     EXPECT_FALSE(PublicConfig.IsAutoStart());
-    { TFmMain second; }
+    { TFmMain second; second.FormCreate(); }
     IniFile afterSecond(homePath(QStringLiteral("system.ini")));
     EXPECT_EQ(afterSecond.readInteger(QStringLiteral("system"), QStringLiteral("RunTimes"), -1),
               2);
@@ -183,12 +185,13 @@ TEST_F(MainWindowTest, StartCounterRegistersTheAutoStartOnTheSecondStart)
 TEST_F(MainWindowTest, MemberAreaStaysLockedUntilTheRightPassword)
 {
     TFmMain window;
+    window.FormCreate();
     window.show();
     window.write_hyglmm(QStringLiteral("8866"));
     IniFile system(homePath(QStringLiteral("system.ini")));
     EXPECT_FALSE(system.readString(QStringLiteral("system"), QStringLiteral("hyglmm"), QString())
                      .contains(QStringLiteral("8866")));
-    Globals.MemberAreaLockOn = true;
+    MainWindowState.MemberAreaLockOn = true;
     QStringList answers = {QStringLiteral("1234"), QStringLiteral("8866")};
     Services().PromptMemberAreaPassword = [&]() -> std::optional<QString> {
         return answers.takeFirst();
@@ -198,27 +201,28 @@ TEST_F(MainWindowTest, MemberAreaStaysLockedUntilTheRightPassword)
     window.bsSkinPageControl1->setCurrentWidget(memberPage);
     EXPECT_FALSE(memberPage->isEnabled());
     EXPECT_TRUE(window.Panel5->isVisible());
-    EXPECT_TRUE(Globals.MemberAreaLocked);
+    EXPECT_TRUE(MainWindowState.MemberAreaLocked);
 
     window.bsSkinPageControl1->setCurrentIndex(0);
     window.bsSkinPageControl1->setCurrentWidget(memberPage);
     EXPECT_TRUE(memberPage->isEnabled());
     EXPECT_FALSE(window.Panel5->isVisible());
-    EXPECT_FALSE(Globals.MemberAreaLocked);
+    EXPECT_FALSE(MainWindowState.MemberAreaLocked);
 
     window.bsSkinXFormButton10->click();
-    EXPECT_TRUE(Globals.MemberAreaLocked);
+    EXPECT_TRUE(MainWindowState.MemberAreaLocked);
     EXPECT_FALSE(memberPage->isEnabled());
 }
 
 TEST_F(MainWindowTest, EveryWayOfClosingReachesTheOneEntry)
 {
     int asked = 0;
-    Services().FormCloseQuery = [&](TFmMain &) {
+    Services().FormCloseQuery = [&](QWidget &) {
         ++asked;
         return false;
     };
     TFmMain window;
+    window.FormCreate();
     window.show();
     window.N37->trigger();
     window.bsSkinButton112->click();
@@ -232,6 +236,7 @@ TEST_F(MainWindowTest, EveryWayOfClosingReachesTheOneEntry)
 TEST_F(MainWindowTest, SkinChangeWrapsAndIsRemembered)
 {
     TFmMain window;
+    window.FormCreate();
     window.show();
     window.actSkins[9]->trigger();
     EXPECT_EQ(SmsConfig.skinindex, 9);

@@ -14,8 +14,8 @@ protected:
         DatabaseFixture::SetUp();
         m_module->OpenDatabases();
         dmSMS = m_module.get();
-        Globals.CurrentOperator = QStringLiteral("系统管理员");
-        Globals.SessionStarted = true;
+        Session.CurrentOperator = QStringLiteral("系统管理员");
+        Session.SessionStarted = true;
     }
     void TearDown() override
     {

@@ -46,9 +46,9 @@ TEST_F(CheckRightTest, RefusesWithTheCommandsMessageOnlyAfterTheSessionStarted)
     };
     for (const auto &example : cases) {
         m_dialogs.clear();
-        Globals.SessionStarted = example.sessionStarted;
-        Globals.OperatorRights = {};
-        Globals.OperatorRights[37] = example.held;
+        Session.SessionStarted = example.sessionStarted;
+        Session.OperatorRights = {};
+        Session.OperatorRights[37] = example.held;
         EXPECT_EQ(CheckRight(Right::OperatorAdministration, Refusal), example.allowed);
         if (example.allowed) {
             EXPECT_TRUE(m_dialogs.shown().isEmpty());
@@ -60,11 +60,11 @@ TEST_F(CheckRightTest, RefusesWithTheCommandsMessageOnlyAfterTheSessionStarted)
         }
     }
     // Another right held does not open this command; numbers outside 1..43 are never held.
-    Globals.OperatorRights = {};
-    Globals.OperatorRights[36] = true;
-    EXPECT_FALSE(CheckRight(37, Refusal));
-    EXPECT_FALSE(HasRight(0));
-    EXPECT_FALSE(HasRight(44));
+    Session.OperatorRights = {};
+    Session.OperatorRights[36] = true;
+    EXPECT_FALSE(CheckRight(Right::OperatorAdministration, Refusal));
+    EXPECT_FALSE(HasRight(static_cast<Right>(0)));
+    EXPECT_FALSE(HasRight(static_cast<Right>(44)));
 }
 
 using LoadRightsTest = OperatorsFixture;
@@ -75,17 +75,17 @@ TEST_F(LoadRightsTest, ResetsFirstThenTakesNonZeroIsokOfTheGroup)
     const qint64 group = addGroup(QStringLiteral("收银员"), {1, 7, 0});
     run(QStringLiteral("insert into qx (qxd, qxgroupname, qxid, isok) values (?, ?, 99, 1)"),
         {group, QStringLiteral("收银员")});
-    Globals.OperatorRights.fill(true);
+    Session.OperatorRights.fill(true);
     LoadOperatorRights(static_cast<int>(group));
-    EXPECT_TRUE(HasRight(1));
-    EXPECT_TRUE(HasRight(2));
-    EXPECT_FALSE(HasRight(3));
+    EXPECT_TRUE(HasRight(Right::AddMember));
+    EXPECT_TRUE(HasRight(Right::ChangeMember));
+    EXPECT_FALSE(HasRight(Right::DeleteMemberAndShowMobile));
     for (int right = 4; right <= RightCount; ++right)
-        EXPECT_FALSE(HasRight(right)) << right;
+        EXPECT_FALSE(HasRight(static_cast<Right>(right))) << right;
 
     LoadOperatorRights(static_cast<int>(groupId(QStringLiteral("系统管理员"))));
     for (int right = 1; right <= RightCount; ++right)
-        EXPECT_TRUE(HasRight(right)) << right;
+        EXPECT_TRUE(HasRight(static_cast<Right>(right))) << right;
 }
 
 } // namespace

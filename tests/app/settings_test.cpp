@@ -1,8 +1,8 @@
-#include "app/autostart.h"
-#include "app/public_config.h"
-#include "app/sms_config.h"
 #include "app/system_options.h"
-#include "data/ini_file.h"
+#include "core/autostart.h"
+#include "core/ini_file.h"
+#include "core/public_config.h"
+#include "core/sms_config.h"
 #include "data/string_cipher.h"
 #include "tests/support/home_fixture.h"
 

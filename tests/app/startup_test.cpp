@@ -1,8 +1,9 @@
-#include "app/TFmMain.h"
-#include "app/app_path.h"
-#include "data/database_files.h"
 #include "app/login_seam.h"
 #include "app/single_instance.h"
+#include "app/TFmMain.h"
+#include "core/app_path.h"
+#include "core/private_files.h"
+#include "data/database_files.h"
 #include "tests/support/home_fixture.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ TEST_F(StartUp, RefusedLoginNeverShowsTheMainWindow)
         return false;
     });
     TFmMain window;
+    window.FormCreate();
     setLoginProcedure(nullptr);
     EXPECT_EQ(logins, 1);
     EXPECT_FALSE(window.loginAccepted());
@@ -40,7 +42,7 @@ TEST_F(StartUp, HomeFolderAndParameters)
     EXPECT_EQ(ProgramParameters({QStringLiteral("telvoro"), QStringLiteral("D")}).first(),
               QStringLiteral("D"));
 
-    ASSERT_TRUE(database_files::MakePrivateFolder(home));
+    ASSERT_TRUE(MakePrivateFolder(home));
     const QFileDevice::Permissions permissions = QFile::permissions(home);
     EXPECT_TRUE(permissions.testFlag(QFileDevice::WriteOwner));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -51,12 +53,12 @@ TEST_F(StartUp, HomeFolderAndParameters)
 
 TEST_F(StartUp, SecondInstanceAsksTheFirstToComeForward)
 {
-    SingleInstance first(Globals.AppPath);
+    SingleInstance first(Session.AppPath);
     ASSERT_TRUE(first.acquire());
     bool raised = false;
     first.setRaiseHandler([&] { raised = true; });
 
-    SingleInstance second(Globals.AppPath);
+    SingleInstance second(Session.AppPath);
     EXPECT_FALSE(second.acquire());
     EXPECT_TRUE(second.askRunningToRaise());
     QDeadlineTimer deadline(5000);
@@ -69,7 +71,7 @@ TEST_F(StartUp, TwoProcessesOnOneHomeLeaveOneRunning)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QStringList arguments = {QStringLiteral("--home"), Globals.AppPath};
+    const QStringList arguments = {QStringLiteral("--home"), Session.AppPath};
 
     QProcess first;
     first.setProcessEnvironment(environment);

@@ -1,12 +1,13 @@
 #include "app/TFmMain.h"
-#include "app/main_window_services.h"
 #include "calls/calls_area.h"
-#include "calls/channeldata.h"
 #include "calls/voice_device_panel.h"
+#include "core/channeldata.h"
+#include "core/main_window_services.h"
 #include "platform/voicebox/control_server.h"
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/voice_box_event_sink.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,20 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Keeps the voice-box events that reach the main window.
-class EventTap final : public QObject {
-public:
-    std::vector<TVoiceBoxEvent> records;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == VoiceBoxEvent::EventType)
-            records.push_back(static_cast<VoiceBoxEvent *>(event)->record());
-        return false;
-    }
-};
 
 class CallsArea : public HomeFixture {
 protected:
@@ -40,14 +27,11 @@ protected:
             return true;
         }();
         (void)attached;
-        ResetMainWindowServices();
-        ChannelHandles.fill(TChannelHandles{});
         box().reset({1, 3});
     }
     void TearDown() override
     {
         box().reset();
-        ResetMainWindowServices();
         HomeFixture::TearDown();
     }
     static voicebox::SimulatedBox &box() { return voicebox::SimulatedBox::instance(); }
@@ -56,6 +40,7 @@ protected:
 TEST_F(CallsArea, MainWindowOpensTheBoxAndGetsItsEvents)
 {
     auto window = std::make_unique<TFmMain>();
+    window->FormCreate();
     auto *panel = window->findChild<TVoiceDevicePanel *>(QStringLiteral("Panel6"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->parentWidget(), window->page(QStringLiteral("bsSkinTabSheet2")));
@@ -66,12 +51,12 @@ TEST_F(CallsArea, MainWindowOpensTheBoxAndGetsItsEvents)
         EXPECT_TRUE(QFile::exists(homePath(QStringLiteral("wav/%1.wav").arg(digit))));
 
     struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(voicebox::ControlSocketPath(Globals.AppPath)).constData(),
+    ASSERT_EQ(::stat(QFile::encodeName(voicebox::ControlSocketPath(Session.AppPath)).constData(),
                      &status),
               0);
     EXPECT_EQ(status.st_mode & 077, 0U);
 
-    EventTap tap;
+    VoiceBoxEventSink tap;
     window->installEventFilter(&tap);
     ASSERT_TRUE(box().ring(2, QStringLiteral("13800138000")));
     QCoreApplication::processEvents();
@@ -88,6 +73,7 @@ TEST_F(CallsArea, UnpluggedBoxLeavesAWindowWithoutTelephony)
 {
     box().unplug();
     TFmMain window;
+    window.FormCreate();
     EXPECT_TRUE(window.loginAccepted());
     EXPECT_EQ(m_dialogs.lastText(),
               QStringLiteral("打开设备失败,请检查设备是否已经插入并安装了驱动,"

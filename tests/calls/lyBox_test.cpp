@@ -162,7 +162,7 @@ TEST_F(DeviceLayer, UncreatableFolderRaisesTheErrorAndStartsNothing)
 
 TEST_F(DeviceLayer, DigitPromptsStopThePreviousAndPlayDigitsOnly)
 {
-    EXPECT_EQ(InstallDigitPrompts(Globals.AppPath), 10);
+    EXPECT_EQ(InstallDigitPrompts(Session.AppPath), 10);
     EXPECT_EQ(QFile::permissions(homePath(QStringLiteral("wav/0.wav"))) & NotOwner,
               QFile::Permissions());
     SetupVoiceBox(&m_window);
@@ -192,10 +192,10 @@ TEST_F(DeviceLayer, PromptsInTheHomeAreKept)
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.write("mine");
     own.close();
-    EXPECT_EQ(InstallDigitPrompts(Globals.AppPath), 9);
+    EXPECT_EQ(InstallDigitPrompts(Session.AppPath), 9);
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_EQ(own.readAll(), QByteArray("mine"));
-    EXPECT_EQ(InstallDigitPrompts(Globals.AppPath), 0);
+    EXPECT_EQ(InstallDigitPrompts(Session.AppPath), 0);
 }
 
 TEST_F(DeviceLayer, ChannelsPastSeventeenAreListedButNotManaged)

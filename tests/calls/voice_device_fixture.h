@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calls/call_state.h"
-#include "calls/channeldata.h"
 #include "calls/voice_device_panel.h"
+#include "core/call_state.h"
+#include "core/channeldata.h"
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
 #include "tests/support/home_fixture.h"
@@ -21,9 +21,6 @@ protected:
     {
         HomeFixture::SetUp();
         box().reset({2, 3});
-        box().setTimeSource([this] { return m_clock.now(); });
-        ChannelHandles.fill(TChannelHandles{});
-        CallState = TelvoroCallState{};
         m_panel = std::make_unique<TVoiceDevicePanel>();
     }
     void TearDown() override
@@ -31,7 +28,6 @@ protected:
         PLX_CloseDevice(plx::CloseAllBoxes, 0);
         m_panel.reset();
         box().reset();
-        box().setTimeSource(nullptr);
         HomeFixture::TearDown();
     }
     static voicebox::SimulatedBox &box() { return voicebox::SimulatedBox::instance(); }

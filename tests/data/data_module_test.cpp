@@ -1,10 +1,9 @@
-#include "tests/support/database_fixture.h"
-
-#include "data/TDataModule1.h"
+#include "core/datetime_text.h"
 #include "data/database_error.h"
-#include "data/datetime_text.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "data/TDataModule1.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlQuery>
 
@@ -12,18 +11,18 @@ using DataModuleTest = DatabaseFixture;
 
 TEST_F(DataModuleTest, EmptyAccountOpensNothingAndSetsNothing)
 {
-    Globals.SmsAccount.clear();
+    Session.SmsAccount.clear();
     m_module->OpenDatabases();
     EXPECT_FALSE(m_module->connClient.connected());
-    EXPECT_TRUE(Globals.MainConnectionString.isEmpty());
-    EXPECT_FALSE(Globals.LastSendDate.isValid());
+    EXPECT_TRUE(Session.MainConnectionString.isEmpty());
+    EXPECT_FALSE(AccountSettings.LastSendDate.isValid());
     EXPECT_THROW(m_module->ExecSql(QStringLiteral("SELECT 1")), DatabaseError);
 }
 
 TEST_F(DataModuleTest, OpensTheStartUpDatasets)
 {
     m_module->OpenDatabases();
-    EXPECT_EQ(Globals.MainConnectionString, accountFile(DatabaseFile::Main));
+    EXPECT_EQ(Session.MainConnectionString, accountFile(DatabaseFile::Main));
     for (TDataset *dataset :
          {&m_module->qryPharse, &m_module->tblHoliday, &m_module->ldxxADOQuery,
           &m_module->ldxx2ADOQuery, &m_module->spxfshowADOQuery, &m_module->hyjfshowADOQuery,
@@ -38,7 +37,7 @@ TEST_F(DataModuleTest, OpensTheStartUpDatasets)
     // The scratch and call datasets run on connections of their own.
     EXPECT_NE(m_module->tempADOQuery.connection(), &m_module->connClient);
     EXPECT_NE(m_module->ldxxADOQuery.connection(), &m_module->connClient);
-    EXPECT_EQ(m_module->labelText(QStringLiteral("lblHolidayCount")),
+    EXPECT_EQ(m_module->labelText(MainWindowLabel::HolidayCount),
               QStringLiteral("共 %1 条记录。").arg(m_module->tblHoliday.recordCount()));
     EXPECT_EQ(m_module->dataset(QStringLiteral("qryClient")), &m_module->qryClient);
     EXPECT_EQ(m_module->dataset(QStringLiteral("nothing")), nullptr);
@@ -86,8 +85,8 @@ TEST_F(DataModuleTest, PointsFactorAndManualPriceComeFromTheAccountSettings)
         if (each.sdmd)
             writeAccountSetting(QStringLiteral("sdmd"), QString::fromLatin1(each.sdmd));
         m_module->OpenDatabases();
-        EXPECT_DOUBLE_EQ(Globals.PointsFactor, each.factor) << each.jfnumst;
-        EXPECT_EQ(Globals.ManualPriceEdit, each.manual) << each.sdmd;
+        EXPECT_DOUBLE_EQ(Account.PointsFactor, each.factor) << each.jfnumst;
+        EXPECT_EQ(AccountSettings.ManualPriceEdit, each.manual) << each.sdmd;
         m_module->CloseDatabases();
     }
 }
@@ -100,31 +99,31 @@ TEST_F(DataModuleTest, TriggeredSmsSwitchesAndTemplatesComeFromOther)
                       {QStringLiteral("谢谢来电<%联系人.姓名%>"), QStringLiteral("充值成功")});
     m_module->CloseDatabases();
     m_module->OpenDatabases();
-    EXPECT_TRUE(Globals.HangupSmsOn);
-    EXPECT_FALSE(Globals.OutgoingHangupSmsOn);
-    EXPECT_TRUE(Globals.RechargeSmsOn);
-    EXPECT_FALSE(Globals.ConsumptionSmsOn);
-    EXPECT_EQ(Globals.HangupSmsTemplate, QStringLiteral("谢谢来电<%联系人.姓名%>"));
-    EXPECT_EQ(Globals.RechargeSmsTemplate, QStringLiteral("充值成功"));
+    EXPECT_TRUE(AccountSettings.HangupSmsOn);
+    EXPECT_FALSE(AccountSettings.OutgoingHangupSmsOn);
+    EXPECT_TRUE(AccountSettings.RechargeSmsOn);
+    EXPECT_FALSE(AccountSettings.ConsumptionSmsOn);
+    EXPECT_EQ(AccountSettings.HangupSmsTemplate, QStringLiteral("谢谢来电<%联系人.姓名%>"));
+    EXPECT_EQ(AccountSettings.RechargeSmsTemplate, QStringLiteral("充值成功"));
 
     // Without a row everything is off and empty.
     m_module->ExecSql(QStringLiteral("DELETE FROM other"));
     m_module->CloseDatabases();
     m_module->OpenDatabases();
-    EXPECT_FALSE(Globals.HangupSmsOn);
-    EXPECT_TRUE(Globals.HangupSmsTemplate.isEmpty());
+    EXPECT_FALSE(AccountSettings.HangupSmsOn);
+    EXPECT_TRUE(AccountSettings.HangupSmsTemplate.isEmpty());
 }
 
 TEST_F(DataModuleTest, FirstLoginStoresSendDateAndLaterLoginsKeepIt)
 {
     const QDateTime firstLogin = m_clock.now();
     m_module->OpenDatabases();
-    EXPECT_EQ(Globals.LastSendDate, firstLogin);
+    EXPECT_EQ(AccountSettings.LastSendDate, firstLogin);
     m_module->CloseDatabases();
 
     m_clock.advanceSeconds(86400);
     m_module->OpenDatabases();
-    EXPECT_EQ(Globals.LastSendDate, firstLogin);
+    EXPECT_EQ(AccountSettings.LastSendDate, firstLogin);
     EXPECT_EQ(m_module->qryOtherPara.text(QStringLiteral("sendcc")),
               datetime::DateTimeText(firstLogin));
 }
@@ -140,22 +139,22 @@ TEST_F(DataModuleTest, GreetingTemplatesAndNumberListsComeFromOtherPara)
                        QStringLiteral("会员到期"), 20261212, 20261201});
     m_module->qryOtherPara.open();
     m_module->LoadGreetingTemplates();
-    EXPECT_EQ(Globals.BirthDayMSG, QStringLiteral("今天有<%个数%>位会员生日"));
-    EXPECT_EQ(Globals.BirthdayMobileList,
+    EXPECT_EQ(AccountSettings.BirthDayMSG, QStringLiteral("今天有<%个数%>位会员生日"));
+    EXPECT_EQ(AccountSettings.BirthdayMobileList,
               QStringList({QStringLiteral("13800000001"), QStringLiteral("13800000002")}));
-    EXPECT_EQ(Globals.zdyphone2List,
+    EXPECT_EQ(AccountSettings.zdyphone2List,
               QStringList({QStringLiteral("139"), QString(), QStringLiteral("137")}));
-    EXPECT_TRUE(Globals.JiFenMobileList.isEmpty());
-    EXPECT_EQ(Globals.zdymsg4ClientMsg, QStringLiteral("会员到期"));
-    EXPECT_EQ(Globals.zdySendDate3, 20261212);
-    EXPECT_EQ(Globals.JiFenSendDate, 20261201);
+    EXPECT_TRUE(AccountSettings.JiFenMobileList.isEmpty());
+    EXPECT_EQ(AccountSettings.zdymsg4ClientMsg, QStringLiteral("会员到期"));
+    EXPECT_EQ(AccountSettings.zdySendDate3, 20261212);
+    EXPECT_EQ(AccountSettings.JiFenSendDate, 20261201);
 
     // No row: nothing changes.
-    Globals.BirthDayMSG = QStringLiteral("kept");
+    AccountSettings.BirthDayMSG = QStringLiteral("kept");
     m_module->ExecSql(QStringLiteral("DELETE FROM OtherPara"));
     m_module->qryOtherPara.open();
     m_module->LoadGreetingTemplates();
-    EXPECT_EQ(Globals.BirthDayMSG, QStringLiteral("kept"));
+    EXPECT_EQ(AccountSettings.BirthDayMSG, QStringLiteral("kept"));
 }
 
 TEST_F(DataModuleTest, FailedTransactionOnConnClientLeavesNoRow)
@@ -215,7 +214,7 @@ TEST_F(DataModuleTest, RemindersMatchMonthAndDayOfAnyYear)
                        datetime::StoredDate(today.addYears(1)),
                        datetime::StoredDate(today.addYears(-20).addDays(1))});
     EXPECT_EQ(m_module->OpenBirthdayList(0), 1);
-    EXPECT_EQ(m_module->labelText(QStringLiteral("lblBirthdayCount")), QStringLiteral("1"));
+    EXPECT_EQ(m_module->labelText(MainWindowLabel::BirthdayCount), QStringLiteral("1"));
     EXPECT_EQ(m_module->OpenBirthdayList(1), 2);
     m_module->OpenExpiryList(0);
     EXPECT_EQ(m_module->zdyadycent3.recordCount(), 1);

@@ -1,8 +1,7 @@
-#include "tests/support/database_fixture.h"
-
 #include "data/database_error.h"
 #include "data/sql_statement.h"
 #include "data/zphone_rows.h"
+#include "tests/support/database_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +52,7 @@ using DatabaseFilesTest = DatabaseFixture;
 TEST_F(DatabaseFilesTest, FreshHomeGetsTemplatesAndAccountFilesOwnerOnly)
 {
     for (DatabaseFile file : AllDatabaseFiles()) {
-        const QString templatePath = Globals.AppPath + database_files::FileName(file);
+        const QString templatePath = Session.AppPath + database_files::FileName(file);
         ASSERT_TRUE(QFileInfo::exists(templatePath)) << qPrintable(templatePath);
         EXPECT_EQ(groupAndOther(templatePath), QFile::Permissions());
         if (file == DatabaseFile::Assist)
@@ -122,9 +121,9 @@ TEST_F(DatabaseFilesTest, OpeningAgainChangesNothing)
     m_module->CloseDatabases();
 
     m_clock.advanceSeconds(3600);
-    database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+    database_files::EnsureTemplates(Session.AppPath, m_clock.now());
     for (const QString &name : database_files::AccountDatabaseFileNames())
-        ASSERT_TRUE(database_files::CopyTemplateFile(name, Globals.AppPath, accountFolder()));
+        ASSERT_TRUE(database_files::CopyTemplateFile(name, Session.AppPath, accountFolder()));
     m_module->OpenDatabases();
     EXPECT_EQ(rowCounts(*m_module), first);
     m_module->CloseDatabases();
@@ -141,9 +140,9 @@ TEST_F(DatabaseFilesTest, CopyingATemplateNeverOverwrites)
         marker.write("mine");
     }
     EXPECT_TRUE(database_files::CopyTemplateFile(database_files::FileName(DatabaseFile::Holiday),
-                                                 Globals.AppPath, accountFolder()));
+                                                 Session.AppPath, accountFolder()));
     EXPECT_EQ(contentOf(target), QByteArray("mine"));
-    EXPECT_FALSE(database_files::CopyTemplateFile(QStringLiteral("absent.dll"), Globals.AppPath,
+    EXPECT_FALSE(database_files::CopyTemplateFile(QStringLiteral("absent.dll"), Session.AppPath,
                                                   accountFolder()));
 }
 
@@ -197,11 +196,13 @@ TEST_P(SpoiltFileTest, OpenFailsNamingTheFileAndLeavesNothingOpen)
     }
     for (TDataset *dataset : m_module->datasets())
         EXPECT_FALSE(dataset->active()) << qPrintable(dataset->name());
-    EXPECT_TRUE(Globals.MainConnectionString.isEmpty());
-    if (!before.isEmpty())
+    EXPECT_TRUE(Session.MainConnectionString.isEmpty());
+    if (!before.isEmpty()) {
         EXPECT_EQ(contentOf(path), before);
-    if (spoilt.damage == SpoiltFile::Missing)
+    }
+    if (spoilt.damage == SpoiltFile::Missing) {
         EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +274,7 @@ TEST_F(RegionRowsTest, NewAssistTemplateTakesTheGeneratedRegions)
                "1380013\t010\t北京市\t\t中国移动\n");
     file.close();
     SetRegionRowsFile(rows);
-    database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+    database_files::EnsureTemplates(Session.AppPath, m_clock.now());
     SetRegionRowsFile(QString());
     const QString assist = homePath(QStringLiteral("Assist.dll"));
     EXPECT_EQ(regionRows(assist), 2);
@@ -288,7 +289,7 @@ TEST_F(RegionRowsTest, MalformedRegionsFileKeepsTheFewAreaCodes)
     file.write("phone\tcode\tprovince\tcity\tcardtype\n\t0871\t云南省\n");
     file.close();
     SetRegionRowsFile(rows);
-    database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
+    database_files::EnsureTemplates(Session.AppPath, m_clock.now());
     SetRegionRowsFile(QString());
     const QString assist = homePath(QStringLiteral("Assist.dll"));
     EXPECT_EQ(regionRows(assist, QStringLiteral("WHERE code = '0871'")), 1);

@@ -1,5 +1,5 @@
-#include "data/gbk_text.h"
-#include "data/ini_file.h"
+#include "core/gbk_text.h"
+#include "core/ini_file.h"
 
 #include <QDir>
 #include <QFile>

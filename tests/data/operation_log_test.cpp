@@ -1,7 +1,6 @@
-#include "tests/support/database_fixture.h"
-
 #include "data/sql_statement.h"
 #include "data/transaction.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlQuery>
 
@@ -15,7 +14,7 @@ protected:
     {
         DatabaseFixture::SetUp();
         m_module->OpenDatabases();
-        Globals.CurrentOperator = QStringLiteral("张三");
+        Session.CurrentOperator = QStringLiteral("张三");
     }
 
     qint64 logRows() { return scalar(QStringLiteral("select count(*) from syslog")); }
@@ -33,7 +32,7 @@ TEST_F(OperationLogTest, WritesNothingBeforeTheSessionStartsThenOperatorTextAndT
     m_module->WriteOperationLog(QStringLiteral("操作员登陆。"));
     EXPECT_EQ(logRows(), before);
 
-    Globals.SessionStarted = true;
+    Session.SessionStarted = true;
     m_clock.set(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)));
     m_module->WriteOperationLog(QStringLiteral("删除操作员：O'Brien"));
     ASSERT_EQ(logRows(), before + 1);
@@ -48,7 +47,7 @@ TEST_F(OperationLogTest, WritesNothingBeforeTheSessionStartsThenOperatorTextAndT
 
 TEST_F(OperationLogTest, RowBelongsToTheCallersTransaction)
 {
-    Globals.SessionStarted = true;
+    Session.SessionStarted = true;
     const qint64 before = logRows();
     EXPECT_THROW(InTransaction(m_module->connClient,
                                [&] {
@@ -67,7 +66,7 @@ TEST_F(OperationLogTest, RowBelongsToTheCallersTransaction)
 
 TEST_F(OperationLogTest, OverLongTextIsCutToTheColumnInsteadOfFailing)
 {
-    Globals.SessionStarted = true;
+    Session.SessionStarted = true;
     const QString longText = QString(300, u'长');
     m_module->WriteOperationLog(longText);
     EXPECT_EQ(lastText(), longText.left(255));

@@ -1,7 +1,7 @@
-#include "tests/support/database_fixture.h"
-
+#include "app/tree_filling.h"
 #include "data/sql_statement.h"
 #include "data/tree_roles.h"
+#include "tests/support/database_fixture.h"
 
 #include <QTreeWidget>
 
@@ -53,9 +53,9 @@ TEST_F(PhrasesHolidaysTest, PhraseCategoriesFillTheTreeWithoutTheirPrefix)
     EXPECT_FALSE(m_module->IsNewPhraseCategory(QStringLiteral("@节日祝福")));
     EXPECT_TRUE(m_module->IsNewPhraseCategory(QStringLiteral("@新分类")));
 
-    m_module->LoadPhraseTypeTree(nullptr);
+    FillTree(nullptr, m_module->LoadPhraseTypeTree());
     QTreeWidget tree;
-    m_module->LoadPhraseTypeTree(&tree);
+    FillTree(&tree, m_module->LoadPhraseTypeTree());
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     QTreeWidgetItem *root = tree.topLevelItem(0);
     EXPECT_EQ(root->text(0), QStringLiteral("常用短语"));

@@ -1,5 +1,6 @@
 #include "tests/support/database_fixture.h"
 
+#include "core/sms_config.h"
 #include "data/custom_field_columns.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
@@ -157,19 +158,28 @@ TEST_F(PlaceholdersTest, CustomFieldColumnsGoByFieldId)
 TEST_F(PlaceholdersTest, OwnerNoticesGetCountDateAndPoints)
 {
     m_clock.set(QDateTime(QDate(2014, 3, 5), QTime(7, 0)));
+    AccountSettings.BirthDayMSG = QStringLiteral("今天有<%个数%>位会员生日（<%系统当前日期%>）");
     QString text;
-    m_module->ExpandBirthdayMsg(QStringLiteral("今天有<%个数%>位会员生日（<%系统当前日期%>）"), 3,
-                                text);
+    m_module->ExpandBirthdayMsg(3, text);
     EXPECT_EQ(text, QStringLiteral("今天有3位会员生日（2014年03月05日）"));
+
     const QString notice = QStringLiteral("<%个数%>:<%系统当前日期%>:<%设定积分值%>");
-    const QString expected = QStringLiteral("12:2014年03月05日:<%设定积分值%>");
-    using Expand = void (TdmSMS::*)(const QString &, int, QString &) const;
-    for (Expand expandNotice : {&TdmSMS::ExpandCustomDateMsg, &TdmSMS::ExpandZdyMsg1,
-                                &TdmSMS::ExpandZdyMsg2, &TdmSMS::ExpandZdyMsg3}) {
-        (m_module.get()->*expandNotice)(notice, 12, text);
-        EXPECT_EQ(text, expected);
+    using Expand = void (TdmSMS::*)(int, QString &) const;
+    const std::pair<QString *, Expand> notices[] = {
+        {&AccountSettings.CustomDateMSG, &TdmSMS::ExpandCustomDateMsg},
+        {&AccountSettings.zdymsg1, &TdmSMS::ExpandZdyMsg1},
+        {&AccountSettings.zdymsg2, &TdmSMS::ExpandZdyMsg2},
+        {&AccountSettings.zdymsg3, &TdmSMS::ExpandZdyMsg3},
+    };
+    for (const auto &[messageTemplate, expandNotice] : notices) {
+        *messageTemplate = notice;
+        (m_module.get()->*expandNotice)(12, text);
+        EXPECT_EQ(text, QStringLiteral("12:2014年03月05日:<%设定积分值%>"));
+        messageTemplate->clear();
     }
-    m_module->ExpandJiFenMsg(notice, 500, 2, text);
+    AccountSettings.JiFenMSG = notice;
+    SmsConfig.JiFen = 500;
+    m_module->ExpandJiFenMsg(2, text);
     EXPECT_EQ(text, QStringLiteral("2:2014年03月05日:500"));
 }
 

@@ -1,9 +1,9 @@
-#include "tests/support/database_fixture.h"
-
+#include "app/tree_filling.h"
 #include "data/database_error.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "data/tree_roles.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlRecord>
 #include <QTreeWidget>
@@ -63,7 +63,7 @@ TEST_F(SalesServicesTest, ConsumptionWriterSetsTheMembersValues)
     EXPECT_EQ(row.value("xfsj").toString(), QStringLiteral("2026-05-01 08:09:10"));
 
     // Points system off, blank level and empty balance leave those columns alone.
-    Globals.ShowPointsCommandsHidden = true;
+    MainWindowState.ShowPointsCommandsHidden = true;
     m_module->UpdateClientAfterConsumption(99, memberId(), Money::fromWhole(130),
                                            QString(), QStringLiteral("  "));
     row = member();
@@ -223,7 +223,7 @@ TEST_F(SalesServicesTest, GoodsGroupTreeAndDeletion)
                       {loopA, loopA});
 
     QTreeWidget tree;
-    m_module->LoadGoodsGroupTree(&tree);
+    FillTree(&tree, m_module->LoadGoodsGroupTree());
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     QTreeWidgetItem *root = tree.topLevelItem(0);
     EXPECT_EQ(root->text(0), QStringLiteral("商品管理"));

@@ -1,6 +1,6 @@
 #include "tests/support/database_fixture.h"
 
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
 #include "data/sql_statement.h"
 
 #include <QSqlQuery>

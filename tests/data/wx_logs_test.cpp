@@ -2,7 +2,7 @@
 
 #include "data/TDataModule1.h"
 #include "data/database_error.h"
-#include "data/gbk_text.h"
+#include "core/gbk_text.h"
 #include "data/sql_statement.h"
 
 #include <QSqlQuery>

@@ -1,5 +1,4 @@
 #include "messaging/TWsReqObject.h"
-
 #include "tests/messaging/simulator_fixture.h"
 
 #include <QElapsedTimer>
@@ -184,8 +183,8 @@ TEST_F(WsReqObjectTest, GatewayRefusalsGiveTheirCodesAndTexts)
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.message.toStdString() + " " + std::to_string(testCase.code));
-        Globals.SmsAccount = testCase.account;
-        Globals.SmsPassword = testCase.password;
+        Session.SmsAccount = testCase.account;
+        Session.SmsPassword = testCase.password;
         if (!testCase.injected.isEmpty())
             fault(QStringLiteral("gateway"), QStringLiteral("BatchSend"), testCase.injected);
         QString message;
@@ -399,9 +398,9 @@ TEST_F(WsReqObjectTest, ChargeAccountCreditsOnceAndRefusesBadCards)
     EXPECT_EQ(m_object->ChargeAccount(QStringLiteral("C1"), QStringLiteral("card1")), -7);
     EXPECT_EQ(m_object->ChargeAccount(QStringLiteral("C2"), QStringLiteral("card2")), -7);
     EXPECT_EQ(m_object->ChargeAccount(QStringLiteral("C3"), QStringLiteral("card3")), -7);
-    Globals.SmsPassword = QStringLiteral("wrong");
+    Session.SmsPassword = QStringLiteral("wrong");
     EXPECT_EQ(m_object->ChargeAccount(QStringLiteral("C1"), QStringLiteral("card1")), -3);
-    Globals.SmsAccount = QStringLiteral("v999");
+    Session.SmsAccount = QStringLiteral("v999");
     EXPECT_EQ(m_object->ChargeAccount(QStringLiteral("C1"), QStringLiteral("card1")), -1);
     fault(QStringLiteral("gateway"), QStringLiteral("ChargeUp"), QStringLiteral("malformed"));
     EXPECT_EQ(m_object->ChargeAccount(QStringLiteral("C1"), QStringLiteral("card1")), -2);
@@ -414,10 +413,10 @@ TEST_F(WsReqObjectTest, ChangePasswordComparesExactlyAndTakesEffect)
     EXPECT_EQ(m_object->ChangePassword(MainPassword, QStringLiteral(" 新密码 ")), 0);
     EXPECT_EQ(m_object->QueryBalance(MainAccount, QStringLiteral(" 新密码 "), false), 100.0);
     EXPECT_EQ(m_object->QueryBalance(MainAccount, QStringLiteral("新密码"), false), -3.0);
-    Globals.SmsAccount = QStringLiteral("v999");
+    Session.SmsAccount = QStringLiteral("v999");
     EXPECT_EQ(m_object->ChangePassword(MainPassword, QStringLiteral("x")), -1);
     fault(QStringLiteral("gateway"), QStringLiteral("UpdPwd"), QStringLiteral("soapfault"));
-    Globals.SmsAccount = MainAccount;
+    Session.SmsAccount = MainAccount;
     EXPECT_EQ(m_object->ChangePassword(QStringLiteral(" 新密码 "), QStringLiteral("y")), -1);
 }
 

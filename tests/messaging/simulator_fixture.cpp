@@ -10,14 +10,13 @@ void SimulatorFixture::SetUp()
     m_simulator = StartProviderUnderTest(testConfig());
     GatewayState.TriggerAccount = TriggerAccountName;
     GatewayState.TriggerPassword = TriggerAccountPassword;
-    Globals.SmsAccount = MainAccount;
-    Globals.SmsPassword = MainPassword;
+    Session.SmsAccount = MainAccount;
+    Session.SmsPassword = MainPassword;
 }
 
 void SimulatorFixture::TearDown()
 {
     m_simulator.reset();
-    ResetProviderSettings();
     HomeFixture::TearDown();
 }
 

@@ -28,12 +28,10 @@ protected:
     {
         HomeFixture::SetUp();
         box().reset({1, 4});
-        box().setTimeSource([this] { return m_clock.now(); });
     }
     void TearDown() override
     {
         box().reset();
-        box().setTimeSource(nullptr);
         HomeFixture::TearDown();
     }
     static SimulatedBox &box() { return SimulatedBox::instance(); }
@@ -292,7 +290,7 @@ TEST_F(VoiceBox, ControlSocketIsPrivateAndRunsCommands)
     openWithSink();
     voicebox::ControlServer server;
     QString error;
-    const QString socketPath = voicebox::ControlSocketPath(Globals.AppPath);
+    const QString socketPath = voicebox::ControlSocketPath(Session.AppPath);
     ASSERT_TRUE(server.listen(socketPath, &error)) << error.toStdString();
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(socketPath).constData(), &status), 0);

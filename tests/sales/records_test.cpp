@@ -1,9 +1,7 @@
-#include "tests/support/database_fixture.h"
-
-#include "data/TDataModule1.h"
 #include "data/database_error.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "data/TDataModule1.h"
 #include "sales/spxxado.h"
 #include "sales/uE_Emp_Dataado_NET.h"
 #include "sales/uspjhado.h"
@@ -13,6 +11,7 @@
 #include "sales/uxfxxado.h"
 #include "sales/uxsygjado_NET.h"
 #include "sales/uyggztempado_NET.h"
+#include "tests/support/database_fixture.h"
 
 #include <QSqlRecord>
 
@@ -64,7 +63,7 @@ TEST_F(RecordsTest, BorrowedRecordsAppendEveryFieldExactly)
     purchase.jhdh = QStringLiteral("JH20260304050607");
     purchase.gys = QStringLiteral("默认供应商");
     purchase.shr = QStringLiteral("李四");
-    purchase.heje = QStringLiteral("-12.3456");
+    purchase.heje = Money::parse(u"-12.3456");
     ASSERT_TRUE(purchase.AppendPurchase());
     QSqlRecord row = lastRow(QStringLiteral("spjh"));
     EXPECT_EQ(row.value("rq").toString(), QStringLiteral("2026-03-04 05:06:07"));
@@ -83,10 +82,10 @@ TEST_F(RecordsTest, BorrowedRecordsAppendEveryFieldExactly)
     line.spid = QStringLiteral("7");
     line.sl = 3;
     line.czy = QStringLiteral("admin");
-    line.heje = QStringLiteral("30.0001");
+    line.heje = Money::parse(u"30.0001");
     line.djbh = QStringLiteral("JH1");
     line.spmc = QStringLiteral("可乐");
-    line.dj = QStringLiteral("10.00003");
+    line.dj = Money::parse(u"10.00003");
     line.zk = QStringLiteral("0.8");
     line.bz = QStringLiteral("赠");
     ASSERT_TRUE(line.Append());
@@ -148,24 +147,26 @@ TEST_F(RecordsTest, BorrowedQueryKeepsItsSelectOrGetsTheDefault)
     EXPECT_EQ(m_dataModule->adosppljhxx.sql(), earlier);
     EXPECT_EQ(count(QStringLiteral("spjhxx")), 1);
     EXPECT_EQ(m_dataModule->adosppljhxx.recordCount(), 0);
-    // One that reads another table appends there, or fails when the columns do not fit.
+    // A query that reads another table still gets the row in the record's own table.
     m_dataModule->adosppljhxx.setSql(QStringLiteral("SELECT * FROM spjh"));
-    EXPECT_FALSE(line.Append());
+    ASSERT_TRUE(line.Append());
     m_module->adoygtepm.setSql(QStringLiteral("SELECT * FROM spjhxx"));
     Ttempyggztemp credited(m_module->adoygtepm);
     credited.djbh = QStringLiteral("JH2");
-    EXPECT_FALSE(credited.Append());
-    m_module->adoygtepm.setSql(QStringLiteral("SELECT * FROM yggztemp"));
     EXPECT_TRUE(credited.Append());
     EXPECT_EQ(count(QStringLiteral("spjh")), 3);
-    EXPECT_EQ(count(QStringLiteral("spjhxx")), 1);
+    EXPECT_EQ(count(QStringLiteral("spjhxx")), 2);
+    EXPECT_EQ(count(QStringLiteral("yggztemp")), 1);
 }
 
 TEST_F(RecordsTest, FailingAppendReturnsFalseAndWritesNothing)
 {
-    Ttempspjhxx badAmount(m_dataModule->adosppljhxx);
-    badAmount.heje = QStringLiteral("12元");
-    EXPECT_FALSE(badAmount.Append());
+    // An amount that is not money never reaches a record.
+    EXPECT_THROW(Money::parse(u"12元"), MoneyError);
+    m_dataModule->adosppljhxx.setSql(QStringLiteral("SELECT * FROM nothing_here"));
+    Ttempspjhxx badQuery(m_dataModule->adosppljhxx);
+    EXPECT_FALSE(badQuery.Append());
+    EXPECT_EQ(count(QStringLiteral("spjhxx")), 0);
 
     // No SQL of its own: these records use only what the caller gave the query.
     Ttempyggztemp noSelect(m_module->adoygtepm);
@@ -267,7 +268,7 @@ TEST_F(RecordsTest, OwningRecordsGiveTheirColumnsForTheWriters)
     line.dzl = QStringLiteral("1");
     line.spmc = QStringLiteral("(赠)可乐");
     line.bz = QStringLiteral("x");
-    InsertRow(m_module->connClient.database(), QStringLiteral("xfsp"), line.ColumnValues());
+    InsertRow(m_module->connClient.database(), Ttempxfsp::TableName, line.ColumnValues());
     const QSqlRecord row = lastRow(QStringLiteral("xfsp"));
     EXPECT_EQ(row.value("dj").toLongLong(), 33333);
     EXPECT_EQ(row.value("sl").toLongLong(), 15000);
@@ -280,7 +281,7 @@ TEST_F(RecordsTest, OwningRecordsGiveTheirColumnsForTheWriters)
     goods.spmc = QStringLiteral("雪碧");
     goods.sbh = QStringLiteral("S1");
     goods.dj = Money::parse(u"2.5");
-    InsertRow(m_module->connClient.database(), QStringLiteral("spxx"), goods.ColumnValues());
+    InsertRow(m_module->connClient.database(), Ttempspxx::TableName, goods.ColumnValues());
     EXPECT_EQ(lastRow(QStringLiteral("spxx")).value("dj").toLongLong(), 25000);
 }
 
@@ -295,7 +296,7 @@ TEST_F(RecordsTest, InsertStatementBindsEveryValue)
     header.ztype = QStringLiteral("退货给供应商");
     header.gys = QStringLiteral("默认供应商");
     header.shr = QStringLiteral("admin");
-    header.heje = QStringLiteral("21");
+    header.heje = Money::fromWhole(21);
     header.jhdh = QStringLiteral("THGYS20260304050607");
     const uspjhado::SpjhInsertStatement statement = header.InsertStatement();
     EXPECT_TRUE(statement.sql.startsWith(
@@ -311,8 +312,6 @@ TEST_F(RecordsTest, InsertStatementBindsEveryValue)
     EXPECT_EQ(row.value("heje").toLongLong(), 210000);
     EXPECT_EQ(row.value("rq").toString(), QStringLiteral("2026-03-04 05:06:07"));
 
-    header.heje = QStringLiteral("abc");
-    EXPECT_THROW(header.InsertStatement(), DatabaseError);
 }
 
 TEST_F(RecordsTest, FailedSaleTransactionLeavesNoRow)
@@ -323,11 +322,11 @@ TEST_F(RecordsTest, FailedSaleTransactionLeavesNoRow)
     bill.fdid = QStringLiteral("XF1");
     bill.xfrq = QStringLiteral("2026-03-04 05:06:07");
     bill.xfje = Money::fromWhole(10);
-    InsertRow(connection.database(), QStringLiteral("xfxx"), bill.ColumnValues());
+    InsertRow(connection.database(), Ttempxfxx::TableName, bill.ColumnValues());
     Ttempxfsp line(&connection);
     line.xfid = bill.fdid;
     line.sl = Money::fromWhole(1);
-    InsertRow(connection.database(), QStringLiteral("xfsp"), line.ColumnValues());
+    InsertRow(connection.database(), Ttempxfsp::TableName, line.ColumnValues());
     m_module->ExecSql(QStringLiteral("INSERT INTO spkc (spid, spmc, sl, sptype, sptime) "
                                      "VALUES (?, ?, ?, ?, ?)"),
                       {QStringLiteral("7"), QStringLiteral("可乐"), -1,
@@ -337,8 +336,8 @@ TEST_F(RecordsTest, FailedSaleTransactionLeavesNoRow)
     ASSERT_TRUE(commission.Append());
     EXPECT_EQ(count(QStringLiteral("xfxx")), 1);
     // The next step fails, so the caller rolls everything back.
+    m_dataModule->adosppljhxx.setSql(QStringLiteral("SELECT * FROM nothing_here"));
     Ttempspjhxx failing(m_dataModule->adosppljhxx);
-    failing.heje = QStringLiteral("not money");
     ASSERT_FALSE(failing.Append());
     connection.rollback();
     for (const char *table : {"xfxx", "xfsp", "spkc", "xsygj", "spjhxx"})

@@ -1,5 +1,5 @@
 #include "tests/support/database_fixture.h"
-
+#include "core/private_files.h"
 #include "data/sql_statement.h"
 
 #include <QSettings>
@@ -7,11 +7,11 @@
 void DatabaseFixture::SetUp()
 {
     HomeFixture::SetUp();
-    database_files::EnsureTemplates(Globals.AppPath, m_clock.now());
-    Globals.SmsAccount = QStringLiteral("v100");
-    ASSERT_TRUE(database_files::MakePrivateFolder(accountFolder()));
+    database_files::EnsureTemplates(Session.AppPath, m_clock.now());
+    Session.SmsAccount = QStringLiteral("v100");
+    ASSERT_TRUE(MakePrivateFolder(accountFolder()));
     for (const QString &name : database_files::AccountDatabaseFileNames())
-        ASSERT_TRUE(database_files::CopyTemplateFile(name, Globals.AppPath, accountFolder()));
+        ASSERT_TRUE(database_files::CopyTemplateFile(name, Session.AppPath, accountFolder()));
     m_module = std::make_unique<TdmSMS>();
 }
 
@@ -23,13 +23,13 @@ void DatabaseFixture::TearDown()
 
 QString DatabaseFixture::accountFolder() const
 {
-    return database_files::AccountFolder(Globals.AppPath, QStringLiteral("v100"));
+    return database_files::AccountFolder(Session.AppPath, QStringLiteral("v100"));
 }
 
 QString DatabaseFixture::accountFile(DatabaseFile file) const
 {
     if (file == DatabaseFile::Assist)
-        return Globals.AppPath + database_files::FileName(file);
+        return Session.AppPath + database_files::FileName(file);
     return accountFolder() + database_files::FileName(file);
 }
 

@@ -3,8 +3,8 @@
 void HomeFixture::SetUp()
 {
     ASSERT_TRUE(m_home.isValid());
-    Globals = TelvoroGlobals{};
-    Globals.AppPath = m_home.path() + u'/';
+    ResetProgramState();
+    Session.AppPath = m_home.path() + u'/';
     // Autostart entries and other per-user files stay inside the test's home.
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
     vcl::setDialogService(&m_dialogs);
@@ -15,10 +15,10 @@ void HomeFixture::TearDown()
 {
     vcl::setClock(nullptr);
     vcl::setDialogService(nullptr);
-    Globals = TelvoroGlobals{};
+    ResetProgramState();
 }
 
 QString HomeFixture::homePath(const QString &relative) const
 {
-    return Globals.AppPath + relative;
+    return Session.AppPath + relative;
 }

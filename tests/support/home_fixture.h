@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/globals.h"
+#include "core/account_state.h"
+#include "core/main_window_state.h"
+#include "core/program_state.h"
+#include "core/session.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/scripted_dialogs.h"
 
@@ -8,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-// Each test gets its own home folder as AppPath, fresh globals, scripted dialogs and a
+// Each test gets its own home folder as AppPath, a fresh program state, scripted dialogs and a
 // clock it sets by hand.
 class HomeFixture : public ::testing::Test {
 protected:

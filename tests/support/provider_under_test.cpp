@@ -9,15 +9,8 @@ std::unique_ptr<providersim::ProviderSimulator> StartProviderUnderTest(const QJs
     auto simulator = std::make_unique<providersim::ProviderSimulator>(config);
     QString error;
     EXPECT_TRUE(simulator->start({}, &error)) << error.toStdString();
-    ResetProviderSettings();
     ProviderSettings.HostEndpoint = simulator->gatewayHostEndpoint();
     ProviderSettings.AddressEndpoint = simulator->gatewayAddressEndpoint();
     ProviderSettings.CommandEndpoint = simulator->commandEndpoint();
     return simulator;
-}
-
-void ResetProviderSettings()
-{
-    ProviderSettings = SmsProviderSettings{};
-    GatewayState = SmsGatewayState{};
 }

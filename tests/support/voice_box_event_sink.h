@@ -7,7 +7,8 @@
 
 #include <vector>
 
-// A window that keeps every voice-box event it receives.
+// A window that keeps every voice-box event it receives; installed as an event filter on
+// another window, it keeps the events that window receives and lets them through.
 class VoiceBoxEventSink final : public QObject {
 public:
     std::vector<TVoiceBoxEvent> records;
@@ -15,8 +16,19 @@ public:
 protected:
     bool event(QEvent *event) override
     {
+        return keep(event) || QObject::event(event);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        keep(event);
+        return false;
+    }
+
+private:
+    bool keep(QEvent *event)
+    {
         if (event->type() != VoiceBoxEvent::EventType)
-            return QObject::event(event);
+            return false;
         records.push_back(static_cast<VoiceBoxEvent *>(event)->record());
         return true;
     }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ inline std::vector<int16_t> SpandspDtmf(const std::string& digits, int levelDbm0
          made = dtmf_tx(generator, chunk, 160))
         signal.insert(signal.end(), chunk, chunk + made);
     dtmf_tx_free(generator);
+    return signal;
+}
+
+// A tone from spandsp's generator, on and off in a repeating cadence (offMs 0: steady),
+// for the given number of samples. Level of each frequency in dBm0; secondHz 0 for one.
+inline std::vector<int16_t> SpandspTone(int firstHz, int secondHz, int levelDbm0, int onMs,
+                                        int offMs, int samples)
+{
+    tone_gen_descriptor_t* descriptor = tone_gen_descriptor_init(
+        nullptr, firstHz, levelDbm0, secondHz, levelDbm0, onMs, offMs, 0, 0, offMs > 0);
+    tone_gen_state_t* generator = tone_gen_init(nullptr, descriptor);
+    std::vector<int16_t> signal(static_cast<size_t>(samples));
+    int made = 0;
+    while (made < samples) {
+        const int step = tone_gen(generator, signal.data() + made, samples - made);
+        if (step <= 0)
+            break;
+        made += step;
+    }
+    tone_gen_free(generator);
+    tone_gen_descriptor_free(descriptor);
     return signal;
 }
 
@@ -184,11 +206,14 @@ inline std::vector<int16_t> Speech(const std::filesystem::path& rawFile, const s
         const std::filesystem::path wave = rawFile.string() + ".wav";
         const std::filesystem::path textFile = rawFile.string() + ".txt";
         std::ofstream(textFile) << text;
+        // Made under another name and renamed, so that a run cut short leaves no half file.
+        const std::filesystem::path part = rawFile.string() + ".part";
         const std::string command = "espeak-ng -v " + voice + " -f '" + textFile.string()
             + "' -w '" + wave.string() + "' && sox '" + wave.string()
-            + "' -r 8000 -c 1 -b 16 -e signed-integer -t raw '" + rawFile.string() + "'";
+            + "' -r 8000 -c 1 -b 16 -e signed-integer -t raw '" + part.string() + "'";
         if (std::system(command.c_str()) != 0)
             return {};
+        std::filesystem::rename(part, rawFile);
     }
     std::ifstream input(rawFile, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(input),
@@ -196,6 +221,69 @@ inline std::vector<int16_t> Speech(const std::filesystem::path& rawFile, const s
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
+}
+
+// Words for random sentences of synthetic speech.
+inline const char* const EnglishWords[] = {
+    "the", "number", "please", "call", "me", "back", "tomorrow", "morning", "seven",
+    "nine", "four", "hello", "this", "is", "about", "your", "order", "which", "arrived",
+    "yesterday", "evening", "we", "would", "like", "to", "confirm", "delivery", "address",
+    "and", "payment", "thank", "you", "very", "much", "for", "waiting", "our", "shop",
+    "opens", "at", "eight", "o'clock", "every", "day", "except", "Sunday", "members",
+    "receive", "points", "with", "each", "purchase", "questions", "answered", "quickly",
+    "music", "sings", "sweetly", "whistle", "high", "pitch", "eeee", "ooooh", "mmmm",
+};
+inline const char* const MandarinWords[] = {
+    "您好", "这里", "是", "商店", "您的", "订单", "已经", "发货", "请", "明天", "上午",
+    "给", "我们", "回", "电话", "谢谢", "耐心", "等待", "会员", "每次", "购物", "都",
+    "可以", "得到", "积分", "号码", "地址", "确认", "付款", "下午", "八点", "开门",
+    "星期天", "休息", "问题", "很快", "回答", "音乐", "唱歌", "喂", "嗯", "啊", "哦",
+};
+
+// An espeak-ng voice with the words it speaks and how its sentences are written.
+struct SpeechVoice
+{
+    const char* name;
+    const char* const* words;
+    size_t count;
+    const char* pause;
+    const char* stop;
+};
+
+inline SpeechVoice EnglishVoice(const char* name)
+{
+    return {name, EnglishWords, std::size(EnglishWords), " ", ". "};
+}
+
+inline SpeechVoice MandarinVoice(const char* name)
+{
+    return {name, MandarinWords, std::size(MandarinWords), "", "。"};
+}
+
+// At least the given length of espeak-ng speech: pieces of 250 random words, the voices in
+// turn; made once and kept in the named folder under the temp folder. Shorter when the tools
+// are missing.
+inline std::vector<int16_t> SpeechOfLength(const std::string& folderName,
+                                           const std::vector<SpeechVoice>& voices, int seconds)
+{
+    const auto folder = std::filesystem::temp_directory_path() / folderName;
+    std::filesystem::create_directories(folder);
+    std::vector<int16_t> all;
+    std::mt19937 random(42);
+    for (size_t piece = 0; all.size() < static_cast<size_t>(seconds) * SampleRate; ++piece) {
+        const SpeechVoice& voice = voices[piece % voices.size()];
+        std::string text;
+        for (int word = 0; word < 250; ++word) {
+            text += voice.words[random() % voice.count];
+            text += word % 12 == 11 ? voice.stop : voice.pause;
+        }
+        const auto file = folder / ("piece" + std::to_string(piece) + ".raw");
+        const auto samples = Speech(file, voice.name, text);
+        if (samples.empty())
+            break;
+        Append(all, samples);
+    }
+    return all;
 }
 
 } // namespace voxtrel::line_signals

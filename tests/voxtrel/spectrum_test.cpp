@@ -124,4 +124,51 @@ TEST(DominantFrequency, AllZeroBlockIsSilent)
     EXPECT_EQ(DominantFrequency(zeros.data(), 256, 8000), 0);
 }
 
+TEST(SpectrumWorkspace, GivesTheResultsOfDominantFrequency)
+{
+    std::mt19937 generator(77);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> frequency(50.0f, 3950.0f);
+    for (int32_t points : {16, 256, 2048}) {
+        SpectrumWorkspace workspace(points);
+        ASSERT_EQ(workspace.points(), points);
+        for (int block = 0; block < 200; ++block) {
+            // Tones in noise of every strength, and lengths beyond the workspace's size.
+            const float hz = frequency(generator);
+            const float noiseShare = static_cast<float>(block % 10) / 10.0f;
+            const int32_t length = points + block % 3;
+            std::vector<float> samples(static_cast<size_t>(length));
+            for (int32_t i = 0; i < length; ++i)
+                samples[i] = 0.4f * std::sin(2.0f * static_cast<float>(M_PI) * hz * i / 8000.0f)
+                    + noiseShare * noise(generator);
+            ASSERT_EQ(workspace.DominantFrequency(samples.data(), length, 8000),
+                      DominantFrequency(samples.data(), length, 8000))
+                << points << " points, " << hz << " Hz";
+        }
+    }
+    // Other lengths fall back to the plain routine; sizes that are no power of two are refused.
+    SpectrumWorkspace workspace(256);
+    std::vector<float> tone(1024);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * std::sin(2.0f * static_cast<float>(M_PI) * 1000.0f * i / 8000.0f);
+    EXPECT_EQ(workspace.DominantFrequency(tone.data(), 1024, 8000), 1000);
+    EXPECT_EQ(SpectrumWorkspace(300).points(), 0);
+}
+
+TEST(SpectrumWorkspace, StrongestShareTellsToneFromNoise)
+{
+    std::mt19937 generator(5);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    std::vector<float> samples(256);
+    SpectrumWorkspace workspace(256);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3f * std::sin(2.0f * static_cast<float>(M_PI) * 450.0f * i / 8000.0f);
+    workspace.DominantFrequency(samples.data(), 256, 8000);
+    EXPECT_GT(workspace.strongestShare(), 0.8f);
+    for (float &sample : samples)
+        sample = noise(generator);
+    workspace.DominantFrequency(samples.data(), 256, 8000);
+    EXPECT_LT(workspace.strongestShare(), 0.15f);
+}
+
 } // namespace

@@ -2,9 +2,10 @@
 // command-service login of the provider simulator's demo configuration. Anything already
 // configured is left as it is.
 
-#include "app/app_path.h"
+#include "core/app_path.h"
+#include "core/ini_file.h"
+#include "core/private_files.h"
 #include "data/database_files.h"
-#include "data/ini_file.h"
 #include "data/string_cipher.h"
 #include "messaging/account_credentials.h"
 #include "tools/provider-sim/demo_config.h"
@@ -38,7 +39,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QString home = ResolveAppPath(QCoreApplication::arguments());
-    if (!database_files::MakePrivateFolder(home)) {
+    if (!MakePrivateFolder(home)) {
         std::fprintf(stderr, "telvoro-demo-setup: cannot create %s\n", qPrintable(home));
         return 1;
     }

@@ -5,7 +5,7 @@
 //
 // The program's home folder is found as telvoro finds it (--home, $TELVORO_HOME, default).
 
-#include "app/app_path.h"
+#include "core/app_path.h"
 #include "platform/voicebox/control_commands.h"
 #include "platform/voicebox/control_server.h"
 

@@ -1,5 +1,9 @@
-// Detector settings: plain writes into the DSP channel's detectors, allowed at any time.
+// Detector settings: plain writes into the DSP channel's detectors, allowed at any time; and
+// the dial-tone query.
 
+#include <algorithm>
+
+#include "voxtrel/api/library_state.h"
 #include "voxtrel/api/line_detectors.h"
 #include "voxtrel/api/voxtrel.h"
 
@@ -8,6 +12,12 @@ namespace voxtrel {
 DtmfDetector &LineDtmfDetector()
 {
     static DtmfDetector detector;
+    return detector;
+}
+
+ToneDetector &LineToneDetector()
+{
+    static ToneDetector detector;
     return detector;
 }
 
@@ -39,6 +49,49 @@ int TV_SetDTMFParam2(int level, int /*unused*/, int second)
 int TV_GetDTMFParam(int /*unused1*/, int /*unused2*/, int /*unused3*/)
 {
     return 0;
+}
+
+int TV_SetBusyNum(int count)
+{
+    voxtrel::LineToneDetector().SetBusyCount(count);
+    return count;
+}
+
+// The detector half: the silence that counts as too long, in blocks.
+int TV_SetSileLength(int milliseconds)
+{
+    return voxtrel::LineToneDetector().SetSilenceLength(std::clamp(milliseconds, 4000, 6000));
+}
+
+int TV_SetTalkSilenceTimes(int count)
+{
+    if (count < 0 || count > 65535)
+        return 0;
+    voxtrel::LineToneDetector().SetTalkSilence(static_cast<uint32_t>(count));
+    return 1;
+}
+
+int TV_SetAutoCheckFreq(int low, int high)
+{
+    return voxtrel::LineToneDetector().SetToneBand(low, high);
+}
+
+int VS_SetSigFreq(int f1, int f2, int index)
+{
+    return voxtrel::LineToneDetector().SetTonePair(f1, f2, index);
+}
+
+int VS_SetAutoCheckFreq(int on)
+{
+    voxtrel::LineToneDetector().SetAutomaticCheck(on);
+    return on;
+}
+
+int TV_CheckDialSignal()
+{
+    if (!voxtrel::IsSoftReady())
+        return 0;
+    return voxtrel::LineToneDetector().IsSteadyTone() ? 1 : 0;
 }
 
 } // extern "C"

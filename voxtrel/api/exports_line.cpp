@@ -180,11 +180,6 @@ int TV_ClearTelDialBuf()
     return 0;
 }
 
-int TV_CheckDialSignal()
-{
-    return 0;
-}
-
 int TV_SetSendDTMFSpeed(int /*milliseconds*/)
 {
     return 0;

@@ -100,36 +100,6 @@ int TV_EnableEchoCanceller(short * /*setting*/)
     return 0;
 }
 
-int TV_SetBusyNum(int /*count*/)
-{
-    return 0;
-}
-
-int TV_SetSileLength(int /*milliseconds*/)
-{
-    return 0;
-}
-
-int TV_SetTalkSilenceTimes(int /*count*/)
-{
-    return 0;
-}
-
-int TV_SetAutoCheckFreq(int /*low*/, int /*high*/)
-{
-    return 0;
-}
-
-int VS_SetSigFreq(int /*f1*/, int /*f2*/, int /*index*/)
-{
-    return 0;
-}
-
-int VS_SetAutoCheckFreq(int /*on*/)
-{
-    return 0;
-}
-
 int TV_StartSoundRecordFile(const char * /*path*/, int /*first_source*/, int /*append*/,
                             int /*ignored*/)
 {

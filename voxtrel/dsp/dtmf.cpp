@@ -123,8 +123,7 @@ int DtmfDetector::DecideBlock(const float *powers) const
         || m_harmonicRatio * powers[4 + column] < powers[12 + column])
         return -1;
 
-    // Twist: the row tone may be up to 7 times, the column tone up to 4.5 times the other.
-    if (7.0f * columnMaximum < rowMaximum || 4.5f * rowMaximum < columnMaximum)
+    if (DtmfRowTwist * columnMaximum < rowMaximum || DtmfColumnTwist * rowMaximum < columnMaximum)
         return -1;
 
     return DtmfKeyCodes[row * 4 + column];

@@ -9,6 +9,11 @@ namespace voxtrel {
 // Number of frequencies of the DTMF bank: 4 rows, 4 columns and their second harmonics.
 inline constexpr int DtmfFrequencyCount = 16;
 
+// Twist limits of a key: the row tone may be up to 7 times, the column tone up to 4.5 times
+// the power of the other.
+inline constexpr float DtmfRowTwist = 7.0f;
+inline constexpr float DtmfColumnTwist = 4.5f;
+
 // Row and column frequencies (indexes 0..7), then their second harmonics (8..15), in Hz.
 extern const float DtmfFrequencies[DtmfFrequencyCount];
 

@@ -1,4 +1,4 @@
-#include "data/gbk_text.h"
+#include "core/gbk_text.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,6 +1,6 @@
-#include "app/sms_config.h"
+#include "core/sms_config.h"
 
-#include "data/ini_file.h"
+#include "core/ini_file.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
-#include "app/public_config.h"
+#include "core/public_config.h"
 
-#include "app/autostart.h"
-#include "app/globals.h"
-#include "data/ini_file.h"
+#include "core/autostart.h"
+#include "core/ini_file.h"
+#include "core/session.h"
 
 #include <QCoreApplication>
 
@@ -60,5 +60,5 @@ bool TPublicConfig::SetAutoStart(bool flag)
 {
     if (!flag)
         return RemoveAutostartEntry();
-    return WriteAutostartEntry(QCoreApplication::applicationFilePath(), Globals.AppPath);
+    return WriteAutostartEntry(QCoreApplication::applicationFilePath(), Session.AppPath);
 }

@@ -1,7 +1,7 @@
-#include "data/ini_file.h"
+#include "core/ini_file.h"
 
-#include "data/datetime_text.h"
-#include "data/gbk_text.h"
+#include "core/datetime_text.h"
+#include "core/gbk_text.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,27 +1,18 @@
-#include "app/main_window_services.h"
-
-#include "platform/vcl/dialogs.h"
+#include "core/main_window_services.h"
 
 namespace {
 
 MainWindowServices makeDefaults()
 {
     MainWindowServices services;
-    // Without a voice-box layer no box can be opened: the program runs without telephony.
-    services.SetupVoiceBox = [](TFmMain &) {
-        vcl::ShowMessage(QStringLiteral("打开设备失败,请检查设备是否已经插入并安装了驱动,"
-                                        "并且没有其它程序已经打开设备！"));
-    };
     services.ShowToast = [](const QString &, const QString &, int) {};
     services.CountExpiryInRange = [](int) { return 0; };
-    services.PromptMemberAreaPassword = [] {
-        return vcl::InputBox(QStringLiteral("请输入会员管理密码"), QStringLiteral("密码："),
-                             QString(), true);
-    };
     services.CloseMemberDataset = [] {};
-    services.ShowSimulatedCall = [](TFmMain &) {};
+    services.ShowSimulatedCall = [](QWidget &) {};
     services.FieldMenuClick = [](const QString &) {};
-    services.FormCloseQuery = [](TFmMain &) { return true; };
+    services.FormCloseQuery = [](QWidget &) { return true; };
+    services.ShowLabel = [](MainWindowLabel, const QString &) {};
+    services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
     return services;
 }
 

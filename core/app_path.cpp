@@ -1,4 +1,4 @@
-#include "app/app_path.h"
+#include "core/app_path.h"
 
 #include <QDir>
 #include <QFileInfo>

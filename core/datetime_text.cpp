@@ -1,4 +1,4 @@
-#include "data/datetime_text.h"
+#include "core/datetime_text.h"
 
 namespace datetime {
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The state of the current call that the device layer and the event handling share. One
-// instance, so tests can put it back with `CallState = TelvoroCallState{}`.
+// instance; ResetProgramState puts it back.
 struct TelvoroCallState {
     // Path of the last recording file named; written into the call's row when it ends.
     QString RecordFileName;

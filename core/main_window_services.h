@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// The pages of the main window, by what they hold.
+enum class MainWindowPage {
+    Counter,
+    Calls,
+    Sms,
+    WebSms,
+    Members,
+    Goods,
+    Events,
+    Statistics,
+    Notices,
+    System,
+};
+
+// The labels of the main window that other areas fill.
+enum class MainWindowLabel {
+    // Balances of the SMS account and of the trigger account.
+    SmsBalance,
+    TriggerSmsBalance,
+    // What the command service reports: SMS and voice.
+    CommandServiceSms,
+    CommandServiceVoice,
+    // Counts of the event reminders.
+    HolidayCount,
+    BirthdayCount,
+    CustomDateCount,
+    CustomDate1Count,
+    CustomDate2Count,
+    ExpiryCount,
+    JiFenCount,
+};
+
+// What the frame and the areas call in each other. The frame sets its entries when it is
+// built; each area sets its own when it attaches itself. An empty SetupVoiceBox or
+// PromptMemberAreaPassword gets the frame's behaviour of a missing service.
+struct MainWindowServices {
+    // Closes and reopens the voice boxes and registers the window for their events.
+    std::function<void(QWidget &window)> SetupVoiceBox;
+    // Shows a toast at the bottom right; the tag tells what its text is.
+    std::function<void(const QString &title, const QString &text, int tag)> ShowToast;
+    // Number of members whose card expires within the span of the range code (1 to 4).
+    std::function<int(int rangeCode)> CountExpiryInRange;
+    // Prompts for the member-area password; nothing when cancelled.
+    std::function<std::optional<QString>()> PromptMemberAreaPassword;
+    // Closes the member page's dataset when the member area is locked.
+    std::function<void()> CloseMemberDataset;
+    // Shows the simulated-call group.
+    std::function<void(QWidget &window)> ShowSimulatedCall;
+    // A custom field chosen from the menu "自定义字段": the send page inserts its placeholder.
+    std::function<void(const QString &field)> FieldMenuClick;
+    // The exit prompt and shutdown; true lets the window close.
+    std::function<bool(QWidget &window)> FormCloseQuery;
+
+    // Set by the frame: a text into one of its labels, and one of its pages.
+    std::function<void(MainWindowLabel label, const QString &text)> ShowLabel;
+    std::function<QWidget *(MainWindowPage page)> Page;
+};
+
+MainWindowServices &Services();
+// Puts every service back to its missing-service behaviour (tests).
+void ResetMainWindowServices();
+
+// An area's part of the main window: it adds its controls to the pages it owns and connects
+// its handlers and timers. Runs once per window, right after the frame is built.
+using MainWindowExtension = std::function<void(QWidget &window)>;
+
+void AddMainWindowExtension(MainWindowExtension extension);
+const std::vector<MainWindowExtension> &MainWindowExtensions();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+struct SystemOptionValues {
+    // "1" hides members' numbers and addresses.
+    QString HideNumbers = QStringLiteral("0");
+    bool UseGoodsDiscount = false;
+    bool MemberDiscountForPlainGoods = false;
+    // Receipt copies: count-card use, recharge, consumption, bar-code labels; at least 1.
+    int CountCardCopies = 1;
+    int RechargeCopies = 1;
+    int ConsumptionCopies = 1;
+    int LabelCopies = 1;
+    // COM port index of the member-card reader.
+    int CardReaderPort = 0;
+};
+
+struct PrinterSettingValues {
+    QString ReceiptPrinterName;
+    QString LabelPrinterName;
+    QString CountryPrefix = QStringLiteral("690");
+    QString CompanyCode = QStringLiteral("0001");
+    QString LabelWidth = QStringLiteral("300");
+    QString LabelHeight = QStringLiteral("100");
+    QString LabelPrintMode = QStringLiteral("1");
+};
+
+// The main window's shared flags and the installation options it read, which the areas on its
+// pages consult.
+struct TelvoroMainWindowState {
+    bool MemberViewOnly = false;
+    int CardReaderHandle = -100;
+    bool IsSimulatedCall = false;
+    int TextAlertCount = 0;
+    QString SendMode = QStringLiteral("pt");
+    // The member page starts locked behind the member-area password (a salted hash).
+    bool MemberAreaLocked = true;
+    bool MemberAreaLockOn = false;
+    QString MemberAreaPassword;
+    // Options of system.ini read at creation and at the first show.
+    int ReceiptStyle = 2;
+    int ScannerOnly = 0;
+    SystemOptionValues SystemOptions;
+    PrinterSettingValues PrinterSettings;
+    bool HideNumbers = false;
+    bool ShowPointsCommandsHidden = false;
+    // The provider's service numbers shown in the main window's caption.
+    QString ServiceHotline;
+};
+
+inline TelvoroMainWindowState MainWindowState;

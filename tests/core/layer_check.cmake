@@ -1,0 +1,30 @@
+# Compiles one line, an include, against a library's include folders (cmake -P).
+#   COMPILER, INCLUDES (list), OWN (a header of the library), ABOVE (a header of a higher layer)
+# The library's own header must compile, the higher one must not be found.
+function(compile_include header result output)
+    set(probe ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${PROBE_NAME}.cpp)
+    file(WRITE ${probe} "#include \"${header}\"\n")
+    set(flags -std=c++20 -fPIC -fsyntax-only)
+    foreach(dir IN LISTS INCLUDES)
+        # The compiler's own folder stays last in its search order.
+        if(NOT dir STREQUAL "/usr/include")
+            list(APPEND flags -isystem ${dir})
+        endif()
+    endforeach()
+    execute_process(COMMAND ${COMPILER} ${flags} ${probe}
+        RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    set(${result} ${code} PARENT_SCOPE)
+    set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+compile_include(${OWN} own_result own_output)
+if(NOT own_result EQUAL 0)
+    message(FATAL_ERROR "${OWN} does not compile against its own library:\n${own_output}")
+endif()
+compile_include(${ABOVE} above_result above_output)
+if(above_result EQUAL 0)
+    message(FATAL_ERROR "${ABOVE} is reachable from a lower layer")
+endif()
+if(NOT above_output MATCHES "${ABOVE}: No such file")
+    message(FATAL_ERROR "${ABOVE} failed for another reason:\n${above_output}")
+endif()
