@@ -66,3 +66,9 @@ QString DecodeTextFile(const QByteArray &bytes)
     const std::optional<QString> gbk = DecodeGbk(content);
     return gbk ? *gbk : QString::fromUtf8(content);
 }
+
+QByteArray EncodeGb18030(const QString &text)
+{
+    // Every character has a GB18030 form; a lone surrogate reaches it as U+FFFD.
+    return convert("GB18030", "UTF-8", text.toUtf8()).value_or(QByteArray());
+}
