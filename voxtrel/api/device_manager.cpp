@@ -68,6 +68,12 @@ void DeviceManager::ResetDefaults()
 {
     m_settings = LineSettings();
     m_telFunctionOff.store(0);
+    m_callState.Reset();
+}
+
+bool DeviceManager::ReadyAndOpen() const
+{
+    return IsSoftReady() && m_boxOpen.load() != 0;
 }
 
 bool DeviceManager::AudioInstalled() const
@@ -115,6 +121,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_deviceLayer.RegisterRecordConsumer(&DeviceManager::RecordThunk, this);
     m_dspChannel.StartWorker();
     m_closed.store(0);
+    m_recordGain.SetLineControl(&m_lineControl);
     return m_boxOpen.load();
 }
 
@@ -125,7 +132,7 @@ int DeviceManager::Close()
     if (m_loadMutex.Held())
         m_loadMutex.Release();
     UnloadMultimedia();
-    m_lineControl.WriteControlA(0);
+    m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);
     m_boxOpen.store(0);
     m_closed.store(1);
@@ -141,7 +148,7 @@ int DeviceManager::ReInit()
     if (m_deviceLayer.ReinitLayer() != 0)
         return 0;
     m_boxOpen.store(1);
-    m_deviceLayer.WriteControl(m_lineControl.ControlA());
+    m_lineControl.WriteControlA(m_lineControl.ControlA());
     return 1;
 }
 

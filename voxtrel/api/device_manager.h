@@ -6,6 +6,9 @@
 #include "voxtrel/api/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
 #include "voxtrel/api/line_control.h"
+#include "voxtrel/api/probe_tone.h"
+#include "voxtrel/api/record_gain_control.h"
+#include "voxtrel/device/call_state.h"
 #include "voxtrel/device/device_layer.h"
 #include "voxtrel/platform/named_lock.h"
 #include "voxtrel/support/mm_timer.h"
@@ -60,7 +63,12 @@ public:
     uint32_t FlashEventDelay() const { return m_flashEventDelay.load(); }
     const LineSettings &Settings() const { return m_settings; }
 
+    // Readiness and an open box: what most exports ask first.
+    bool ReadyAndOpen() const;
     DspChannel &Dsp() { return m_dspChannel; }
+    device::CallState &Call() { return m_callState; }
+    ProbeTone &Probe() { return m_probeTone; }
+    RecordGainControl &RecordGain() { return m_recordGain; }
     LineControl &Control() { return m_lineControl; }
     EventQueue &Events() { return m_eventQueue; }
     device::DeviceLayer &Layer() { return m_deviceLayer; }
@@ -87,6 +95,9 @@ private:
     MmTimer m_nobodyTimer;
     MmTimer m_callInBlockTimer;
 
+    ProbeTone m_probeTone;
+    RecordGainControl m_recordGain;
+    device::CallState m_callState;
     LineSettings m_settings;
     std::atomic<int32_t> m_boxOpen{0};
     std::atomic<int32_t> m_closed{1};

@@ -105,7 +105,7 @@ int TV_GetTelFuncState(void)
 
 int TV_GetCtrlState(void)
 {
-    if (!IsSoftReady())
+    if (!Manager().ReadyAndOpen())
         return 0;
     return Manager().Control().ControlA();
 }

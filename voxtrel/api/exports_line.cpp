@@ -20,11 +20,6 @@ int TV_GetTelState()
     return 0;
 }
 
-int TV_GetPcState()
-{
-    return 0;
-}
-
 int TV_IsTalkState()
 {
     return 0;
@@ -41,16 +36,6 @@ int TV_RingStatusDetect()
 }
 
 int TV_GetRingTimes()
-{
-    return 0;
-}
-
-int TV_EnableRing(int /*on*/)
-{
-    return 0;
-}
-
-int TV_IsRingEnable()
 {
     return 0;
 }
