@@ -1,4 +1,4 @@
-// Exports of audio paths, microphone and the control bytes.
+// Exports of audio paths, microphone, the control bytes and the LED.
 
 #include "voxtrel/api/device_manager.h"
 #include "voxtrel/api/device_types.h"
@@ -123,19 +123,9 @@ int TV_SetCtrlState(int value)
 
 int TV_EnableRing(int on)
 {
-    voxtrel::DeviceManager &manager = Manager();
-    if (!manager.ReadyAndOpen())
+    if (!Manager().ReadyAndOpen())
         return 0;
-    if (manager.TelFunctionOff() != 0 && on != 0)
-        return manager.TelFunctionOff();
-    bool enabled = (manager.Control().ControlA() & LineControl::kRingOff) == 0;
-    if ((on == 1 && !enabled) || (on == 0 && enabled)) {
-        voxtrel::device::CallState &call = manager.Call();
-        call.hookMask.store(call.kHookMaskAfterSwitch);
-        call.ringMask.store(call.kRingMaskAfterSwitch);
-        call.onHookHold.store(call.kOnHookHoldAfterSwitch);
-    }
-    return manager.Control().SetBitsA(LineControl::kRingOff, on == 0);
+    return Manager().Line().EnableRing(on);
 }
 
 int TV_IsRingEnable()
@@ -152,8 +142,8 @@ int TV_SetRecSource(int source)
         return 0;
     if (manager.TelFunctionOff() != 0)
         return manager.TelFunctionOff();
-    if (manager.Probe().Running())
-        return manager.Probe().State();
+    if (manager.Dial().ProbeRunning())
+        return manager.Dial().ProbeState();
     int32_t type = manager.DeviceTypeCode();
     int result = manager.Control().SetRecordSource(source, type);
     bool plainBits = type != 23 && type != 24 && type != 33 && type != 34;
@@ -184,7 +174,7 @@ int TV_EnableMic(int on)
         control.SetBitsA(LineControl::kMicrophoneOff, on == 0);
     }
     if (changed)
-        manager.Call().hookMask.store(voxtrel::device::CallState::kHookMaskAfterSwitch);
+        manager.Line().Call().hookMask.store(voxtrel::device::CallState::kHookMaskAfterSwitch);
     return 1;
 }
 
@@ -209,7 +199,7 @@ int TV_EnableMicSpk(int on)
     voxtrel::DeviceManager &manager = Manager();
     if (!IsSoftReady())
         return 0;
-    if (manager.BoxOpen() && !manager.Probe().Running() && manager.DeviceTypeCode() == 33)
+    if (manager.BoxOpen() && !manager.Dial().ProbeRunning() && manager.DeviceTypeCode() == 33)
         manager.Control().SetBitsB(0x08, on != 0);
     return 1;
 }
@@ -228,17 +218,19 @@ int TV_IsMicSpkEnable()
 
 int TV_IsMicIn()
 {
-    return 0;
+    return Manager().Line().Call().micIn.load();
 }
 
 int TV_StartLedFlash()
 {
-    return 0;
+    if (!IsSoftReady())
+        return 0;
+    return Manager().Line().StartLedFlash();
 }
 
 int TV_StopLedFlash()
 {
-    return 0;
+    return Manager().Line().StopLedFlash();
 }
 
 int TV_EnableDeviceWatchDog(int /*on*/)

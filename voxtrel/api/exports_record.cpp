@@ -1,6 +1,7 @@
 // Exports of recording, files, sound card, speech and tone settings. The parts behind them are
 // not built yet, so each answers with its failure result and changes nothing.
 
+#include "voxtrel/api/device_manager.h"
 #include "voxtrel/api/voxtrel.h"
 
 extern "C" {
@@ -105,8 +106,10 @@ int TV_SetBusyNum(int /*count*/)
     return 0;
 }
 
-int TV_SetSileLength(int /*milliseconds*/)
+int TV_SetSileLength(int milliseconds)
 {
+    // The ring-end half; the tone detector takes the clamped length once it exists.
+    voxtrel::Manager().Line().SetSilenceLength(milliseconds);
     return 0;
 }
 

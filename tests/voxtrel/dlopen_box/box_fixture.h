@@ -21,6 +21,7 @@ protected:
         HostBox().SetOtherBoxTaken(false);
         HostBox().StallPipe(0);
         HostBox().ClearLogs();
+        HostBox().ResetLine();
         m_threadsBefore = ProcessThreadCount();
         m_library = std::make_unique<LoadedVoxtrel>();
         ASSERT_TRUE(m_library->Loaded()) << dlerror();

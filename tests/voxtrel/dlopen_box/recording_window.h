@@ -53,6 +53,17 @@ public:
     {
         return AdvanceUntil([&] { return CountDevice(wParam) > 0; }, limit);
     }
+    // The posts of one message, in order.
+    std::vector<Posted> Of(uint32_t message)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Posted> found;
+        for (const Posted &posted : m_posted) {
+            if (posted.message == message)
+                found.push_back(posted);
+        }
+        return found;
+    }
     std::vector<Posted> All()
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -33,6 +33,11 @@ void EmulatedBox::Script(const std::function<void(EmulatedLine &)> &change)
     m_clock.Change([&] { change(m_line); });
 }
 
+void EmulatedBox::ResetLine()
+{
+    m_clock.Change([this] { m_line = EmulatedLine(); });
+}
+
 void EmulatedBox::Remember(DeviceEvent event)
 {
     if (m_eventsRegistered)

@@ -41,8 +41,9 @@ public:
     EmulatedBox &operator=(const EmulatedBox &) = delete;
 
     DrivenClock &Clock() { return m_clock; }
-    // Changes the line's script.
+    // Changes the line's script; ResetLine starts a new, empty one.
     void Script(const std::function<void(EmulatedLine &)> &change);
+    void ResetLine();
 
     void Plug();
     void Unplug();

@@ -30,7 +30,7 @@ void EmulatedLine::Rings(int64_t at, int count, int64_t onMs, int64_t offMs)
 {
     for (int ring = 0; ring < count; ++ring) {
         int64_t from = at + ring * (onMs + offMs);
-        m_bursts.push_back({from, from + onMs});
+        m_bursts.push_back({from, from + onMs, at});
     }
     std::sort(m_bursts.begin(), m_bursts.end(),
               [](const Burst &a, const Burst &b) { return a.from < b.from; });
@@ -75,12 +75,21 @@ bool EmulatedLine::StateAt(const std::vector<Switch> &switches, int64_t at)
     bool on = false;
     int64_t latest = -1;
     for (const Switch &entry : switches) {
-        if (entry.at <= at && entry.at >= latest) {
+        if (entry.at < at && entry.at >= latest) {
             latest = entry.at;
             on = entry.on;
         }
     }
     return on;
+}
+
+bool EmulatedLine::Answered(const Burst &burst, int64_t now) const
+{
+    for (const Switch &entry : m_telephone) {
+        if (entry.on && entry.at >= burst.callStart && entry.at < now)
+            return true;
+    }
+    return false;
 }
 
 bool EmulatedLine::TelephoneOffHook(int64_t now) const
@@ -93,13 +102,13 @@ uint8_t EmulatedLine::Status(int64_t now) const
     uint8_t status = 0;
     int64_t latest = -1;
     for (const auto &entry : m_statusBits) {
-        if (entry.first <= now && entry.first >= latest) {
+        if (entry.first < now && entry.first >= latest) {
             latest = entry.first;
             status = entry.second;
         }
     }
     for (const Burst &burst : m_bursts) {
-        if (now > burst.from && now <= burst.to)
+        if (now > burst.from && now <= burst.to && !Answered(burst, now))
             status |= kRingBit;
     }
     if (TelephoneOffHook(now))

@@ -20,7 +20,8 @@ public:
     static constexpr uint8_t kSeizedBit = 0x40;
 
     // Ring bursts from `at` (ms of clock), `onMs` of ring voltage then `offMs`
-    // of quiet, `count` times.
+    // of quiet, `count` times. Lifting the telephone answers the call: the
+    // bursts of that call stop.
     void Rings(int64_t at, int count, int64_t onMs = 1000, int64_t offMs = 4000);
     // Caller-ID audio: FSK starts 500 ms after the first scheduled burst ends;
     // DTMF ends 500 ms before it begins. Heard with the telephone on-hook.
@@ -35,7 +36,8 @@ public:
     // boxes), in place of those set before.
     void StatusBits(int64_t at, uint8_t bits);
 
-    // The state at the step that ends at `now`; controlA is the box's byte A.
+    // The state over the step that ends at `now`: a change at time t shows
+    // from the step after t on. controlA is the box's byte A.
     uint8_t Status(int64_t now) const;
     void Record(int64_t now, uint8_t controlA, uint8_t *bytes) const;
     bool TelephoneOffHook(int64_t now) const;
@@ -53,7 +55,9 @@ private:
     struct Burst {
         int64_t from = 0;
         int64_t to = 0;
+        int64_t callStart = 0;
     };
+    bool Answered(const Burst &burst, int64_t now) const;
     static bool StateAt(const std::vector<Switch> &switches, int64_t at);
 
     std::vector<Burst> m_bursts;
