@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 namespace voxtrel {
 
-enum class DeviceCommand { RingOn, RingOff, CallerIdSendOn, CallerIdSendOff };
+// The codes of the commands on the wire.
+enum class DeviceCommand : uint8_t { RingOn = 2, RingOff = 3, CallerIdSendOn = 6, CallerIdSendOff = 7 };
 
 // The box's own commands for ringing the attached telephone and sending it a
-// caller ID. Only second-family boxes have them; this base, for the first
-// family, sends nothing.
+// caller ID. Only second-family boxes have them; this base sends nothing.
 class DeviceCommands {
 public:
     virtual ~DeviceCommands() = default;

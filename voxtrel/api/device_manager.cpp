@@ -1,6 +1,6 @@
 #include "voxtrel/api/device_manager.h"
 
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/support/start_thread.h"
 
@@ -87,6 +87,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     if (DeviceTypeCode() != kFirstFamilyType)
         controlA |= kControlOtherFamilies;
     m_lineControl.WriteControlA(controlA);
+    m_deviceLayer.WriteControlB(m_lineControl.ControlB());
     m_deviceLayer.RegisterStatusConsumer(&DeviceManager::StatusThunk, this);
     m_deviceLayer.RegisterRecordConsumer(&DeviceManager::RecordThunk, this);
     m_dspChannel.StartWorker();

@@ -68,6 +68,20 @@ private:
 
     void StartSoundCardBridge(bool taskCreateFound);
 
+    // The device commands go to the open box through the device layer.
+    class LayerCommands : public DeviceCommands {
+    public:
+        explicit LayerCommands(device::DeviceLayer &layer) : m_layer(layer) {}
+        bool FramedAudio() override { return m_layer.FramedAudio(); }
+        void Send(DeviceCommand command) override
+        {
+            m_layer.SendDeviceCommand(static_cast<uint8_t>(command));
+        }
+
+    private:
+        device::DeviceLayer &m_layer;
+    };
+
     // The device layer lives longest: its threads call into the members.
     device::DeviceLayer m_deviceLayer;
 
@@ -76,7 +90,7 @@ private:
     DialTones m_dialTones;
     EventQueue m_eventQueue;
     RecordGainControl m_recordGain;
-    DeviceCommands m_deviceCommands;
+    LayerCommands m_deviceCommands{m_deviceLayer};
     LineTimers m_timers;
 
     std::atomic<int32_t> m_boxOpen{0};

@@ -1,7 +1,7 @@
-// Exports of audio paths, microphone, the control bytes and the LED.
+// Exports of audio paths, microphone, the control bytes, the LED and the watchdog.
 
 #include "voxtrel/api/device_manager.h"
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/api/voxtrel.h"
 
@@ -233,9 +233,11 @@ int TV_StopLedFlash()
     return Manager().Line().StopLedFlash();
 }
 
-int TV_EnableDeviceWatchDog(int /*on*/)
+int TV_EnableDeviceWatchDog(int on)
 {
-    return 0;
+    if (!IsSoftReady())
+        return 0;
+    return Manager().Layer().SetWatchdog(on) ? 1 : 0;
 }
 
 } // extern "C"

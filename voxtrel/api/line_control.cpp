@@ -44,8 +44,10 @@ int LineControl::SetBitsB(uint8_t mask, bool on)
     std::lock_guard<platform::ClockMutex> lock(m_lock);
     uint8_t old = m_controlB.load();
     uint8_t value = on ? old | mask : old & static_cast<uint8_t>(~mask);
-    // Only the second family's framed boxes take byte B; it is stored here.
+    // Only the second family's framed boxes take byte B; the others keep it here.
     m_controlB.store(value);
+    if (m_layer != nullptr)
+        m_layer->WriteControlB(value);
     return value;
 }
 

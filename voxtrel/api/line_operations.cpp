@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 #include "voxtrel/api/line_state_machine.h"
 #include "voxtrel/platform/clock.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 
 namespace voxtrel {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "voxtrel/device/device_types.h"
 #include "voxtrel/platform/clock.h"
 #include "voxtrel/support/start_thread.h"
 
@@ -69,6 +70,22 @@ DeviceLayer::~DeviceLayer()
     CloseLayer(false);
 }
 
+void DeviceLayer::SetTransport(Transport *transport)
+{
+    m_transport = transport;
+    m_second.SetTransport(transport != nullptr ? transport->SecondFamily() : nullptr);
+}
+
+int32_t DeviceLayer::DeviceType() const
+{
+    return m_family.load() == 2 ? DeviceTypeFromModel(m_second.ModelByte()) : 1;
+}
+
+bool DeviceLayer::FramedAudio() const
+{
+    return m_family.load() == 2 && m_second.Framed();
+}
+
 bool DeviceLayer::WaitOrStop(int64_t milliseconds)
 {
     return m_stopSignal.Wait(milliseconds) || m_stopping.load();
@@ -76,8 +93,23 @@ bool DeviceLayer::WaitOrStop(int64_t milliseconds)
 
 int DeviceLayer::LocateOnce()
 {
-    // The second family is tried first; its boxes come with their own issue,
-    // so none is found yet.
+    // The second family first: the first of its boxes that opens and has the
+    // serial asked for (when one was).
+    m_second.SetTransport(m_transport->SecondFamily());
+    for (int index = 0; index < SecondFamily::kIndexes; ++index) {
+        if (m_second.OpenIndex(index, m_filter) != 1)
+            continue;
+        if (m_serial != 0 && m_second.Serial() != static_cast<uint32_t>(m_serial)) {
+            m_second.CloseBox();
+            continue;
+        }
+        m_secondPaused.store(false);
+        m_secondRemovalPending.store(false);
+        m_handle.store(1);
+        m_handleUsable.store(true);
+        m_family.store(2);
+        return 0;
+    }
     if (!m_transport->Available())
         return -1;
     std::vector<uint32_t> found = m_transport->Scan(kFirstFamilyVendor, kFirstFamilyProduct);
@@ -106,7 +138,7 @@ int DeviceLayer::LocateAndOpen()
         retried = true;
         result = LocateOnce();
     }
-    if (result != 0)
+    if (result != 0 || m_family.load() == 2)
         return result;
     SendCommand(&kCommandStart, 1);
     SendCommand(&kCommandRun, 1);
@@ -125,6 +157,8 @@ void DeviceLayer::CloseBox()
         if (SendCommand(&kCommandStop, 1) == 0)
             SendCommand(&kCommandOff, 1);
         m_transport->Close(handle);
+    } else if (m_family.load() == 2) {
+        m_second.CloseBox();
     }
     m_handleUsable.store(false);
     m_handle.store(0);
@@ -265,6 +299,13 @@ void DeviceLayer::KickPlayer()
 
 int DeviceLayer::SendCommand(const uint8_t *bytes, uint32_t length)
 {
+    // The second family takes byte A as its flags byte, which its read
+    // thread sends; the write itself always succeeds.
+    if (m_family.load() == 2) {
+        if (bytes != nullptr && length >= 2)
+            m_second.SetControlA(bytes[1]);
+        return 0;
+    }
     uint32_t handle = m_handle.load();
     if (handle == 0 || !m_handleUsable.load() || bytes == nullptr || m_transport == nullptr)
         return -10;
@@ -287,8 +328,82 @@ int DeviceLayer::WriteControl(uint8_t controlA)
     return SendCommand(command, 2);
 }
 
+void DeviceLayer::WriteControlB(uint8_t controlB)
+{
+    if (FramedAudio())
+        m_second.SetControlB(controlB);
+}
+
+bool DeviceLayer::SendDeviceCommand(uint8_t code)
+{
+    if (m_family.load() != 2)
+        return false;
+    m_second.SendDeviceCommand(code);
+    return true;
+}
+
+bool DeviceLayer::SetWatchdog(int32_t on)
+{
+    if (m_family.load() != 2)
+        return false;
+    m_second.SetWatchdog(on);
+    return true;
+}
+
+void DeviceLayer::RecordBlock(const uint8_t *alaw, int32_t length)
+{
+    RecordCallback callback = m_recordCallback;
+    if (callback != nullptr && length > 0 && length <= 512)
+        callback(alaw, length, m_recordUser);
+}
+
+bool DeviceLayer::FillPlay(uint8_t *buffer, int32_t &length)
+{
+    PlayFillCallback fill = m_playFill.load();
+    if (fill == nullptr)
+        return false;
+    fill(buffer, length, m_playUser);
+    return true;
+}
+
+void DeviceLayer::BoxRemoved()
+{
+    m_secondRemovalPending.store(true);
+    m_monitorWake.Set();
+}
+
+void DeviceLayer::BoxAttached()
+{
+    m_secondPaused.store(false);
+    m_statusFlags.fetch_or(kPresentFlag);
+    m_monitorWake.Set();
+}
+
+bool DeviceLayer::SecondFamilyPause()
+{
+    if (m_secondRemovalPending.exchange(false)) {
+        m_secondPaused.store(true);
+        m_statusFlags.fetch_and(~kPresentFlag);
+        uint8_t zero[kStatusFrameLength] = {};
+        StatusInfo info;
+        info.flags = m_statusFlags.load();
+        info.failedReads = 1;
+        m_statusCallback(zero, info, m_statusUser);
+    }
+    if (!m_secondPaused.load())
+        return false;
+    m_monitorWake.Reset();
+    if (!m_secondPaused.load())
+        m_monitorWake.Set();
+    return true;
+}
+
 bool DeviceLayer::ReadStatus(uint8_t *frame)
 {
+    if (m_family.load() == 2) {
+        m_second.StatusFrame(frame, kStatusFrameLength);
+        return true;
+    }
     std::lock_guard<platform::ClockMutex> lock(m_monitorLock);
     uint32_t transferred = 0;
     return TransferData(kStatusPipe, frame, kStatusFrameLength, transferred) == kStatusSuccess;
@@ -316,7 +431,18 @@ void DeviceLayer::StartThreads()
     if (m_family.load() != 2) {
         StartUnlessRunning(&DeviceLayer::PlayerThread, this, m_playerRunning, m_player);
         StartUnlessRunning(&DeviceLayer::RecorderThread, this, m_recorderRunning, m_recorder);
+        return;
     }
+    // The second family's read thread moves the audio: the player and the
+    // recorder of a first-family box before it end, keeping their states.
+    int32_t play = m_playState.exchange(kStop);
+    m_playerWake.Set();
+    m_player.Join();
+    m_playState.store(play);
+    int32_t record = m_recordState.exchange(kStop);
+    m_recorderWake.Set();
+    m_recorder.Join();
+    m_recordState.store(record);
 }
 
 uint32_t DeviceLayer::MonitorThread(void *self)
@@ -383,6 +509,8 @@ void DeviceLayer::RunMonitor()
             WaitOrStop(kIdlePause);
             continue;
         }
+        if (m_family.load() == 2 && SecondFamilyPause())
+            continue;
         uint8_t frame[kStatusFrameLength] = {};
         bool success = ReadStatus(frame) && m_recordFailures.load() < kRecordFailuresAsRemoval;
         if (success) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "voxtrel/device/second_family.h"
 #include "voxtrel/device/transport.h"
 #include "voxtrel/platform/clock_mutex.h"
 #include "voxtrel/platform/event.h"
@@ -34,19 +35,19 @@ enum : int32_t { kRun = 1, kPaused = 2, kStop = 3, kPauseAsked = 4, kPauseNow = 
 // box: finds and opens it, runs the monitor, player, recorder and device-event
 // threads, and reopens the box after it was pulled out.
 // Locks are taken in the order player, middle, monitor.
-class DeviceLayer {
+class DeviceLayer : private SecondFamilyHost {
 public:
     static constexpr int32_t kMaximumFailures = 201;
     static constexpr int32_t kRecordFailuresAsRemoval = 30;
     static constexpr int kPlayAttempts = 7;
 
     DeviceLayer();
-    ~DeviceLayer();
+    ~DeviceLayer() override;
     DeviceLayer(const DeviceLayer &) = delete;
     DeviceLayer &operator=(const DeviceLayer &) = delete;
 
     // Uses this transport instead of the one SelectTransport gives.
-    void SetTransport(Transport *transport) { m_transport = transport; }
+    void SetTransport(Transport *transport);
 
     // 0 when the box opened (its first status frame is in `frame`), -3 when
     // not; with keep-trying the threads run either way.
@@ -64,9 +65,19 @@ public:
     // shutting down and nothing is sent), -10 when not.
     int WriteControl(uint8_t controlA);
     int SendCommand(const uint8_t *bytes, uint32_t length);
+    // Byte B: only the second family's framed boxes take it.
+    void WriteControlB(uint8_t controlB);
+    // The second family's own commands (ring, caller-ID sending, watchdog);
+    // false on the first family, which has none.
+    bool SendDeviceCommand(uint8_t code);
+    bool SetWatchdog(int32_t on);
+    // A second-family box with the framed audio protocol is open.
+    bool FramedAudio() const;
 
     int32_t Family() const { return m_family.load(); }
-    int32_t DeviceType() const { return m_family.load() == 2 ? 2 : 1; }
+    // 1 for the first family; the second family's from its model byte.
+    int32_t DeviceType() const;
+    const SecondFamily &Second() const { return m_second; }
     uint8_t LastControl() const { return m_lastControl.load(); }
     bool Stopping() const { return m_stopping.load(); }
     bool ThreadsRunning() const;
@@ -104,6 +115,13 @@ private:
     void PlayOneBlock();
     void PausePlayer();
     void RunDeviceEvents();
+    // The second family's removal: the zero frame, then the monitor pauses.
+    bool SecondFamilyPause();
+
+    void RecordBlock(const uint8_t *alaw, int32_t length) override;
+    bool FillPlay(uint8_t *buffer, int32_t &length) override;
+    void BoxRemoved() override;
+    void BoxAttached() override;
 
     Transport *m_transport = nullptr;
     platform::ClockMutex m_playerLock;
@@ -150,6 +168,10 @@ private:
     std::atomic<bool> m_playerRunning{false};
     std::atomic<bool> m_recorderRunning{false};
     std::atomic<bool> m_deviceEventsRunning{false};
+
+    SecondFamily m_second{*this};
+    std::atomic<bool> m_secondRemovalPending{false};
+    std::atomic<bool> m_secondPaused{false};
 };
 
 } // namespace voxtrel::device

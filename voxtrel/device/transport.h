@@ -5,6 +5,8 @@
 
 namespace voxtrel::device {
 
+class FramedTransport;
+
 constexpr uint16_t kFirstFamilyVendor = 0x0471;
 constexpr uint16_t kFirstFamilyProduct = 0x1808;
 constexpr uint32_t kStatusSuccess = 0;
@@ -37,6 +39,9 @@ public:
     virtual DeviceEvent WaitDeviceEvent() = 0;
     // Ends the notifications and every wait for them.
     virtual void EndDeviceEvents() = 0;
+
+    // The second family's boxes on the same bus; null when there are none.
+    virtual FramedTransport *SecondFamily() { return nullptr; }
 };
 
 // The transport the library uses: an emulated box when the host program

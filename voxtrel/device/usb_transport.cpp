@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "voxtrel/device/transport.h"
+#include "voxtrel/device/usb_devices.h"
+#include "voxtrel/device/usb_framed_transport.h"
 #include "voxtrel/platform/clock.h"
 
 namespace voxtrel::device {
@@ -23,98 +25,37 @@ public:
     {
         EndDeviceEvents();
         ReleaseEventContext();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto &entry : m_open) {
-            libusb_release_interface(entry.second, 0);
-            libusb_close(entry.second);
-        }
-        m_open.clear();
-        if (m_context != nullptr)
-            libusb_exit(m_context);
     }
 
-    bool Available() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        bool available = EnsureContext();
-        ReleaseIdleContext();
-        return available;
-    }
+    bool Available() override { return m_devices.Available(); }
 
     std::vector<uint32_t> Scan(uint16_t vendor, uint16_t product) override
     {
         std::vector<uint32_t> found;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!EnsureContext())
-            return found;
-        libusb_device **list = nullptr;
-        ssize_t count = libusb_get_device_list(m_context, &list);
-        for (ssize_t index = 0; index < count; ++index) {
+        m_devices.ForEach([&](libusb_device *device) {
             libusb_device_descriptor descriptor{};
-            if (libusb_get_device_descriptor(list[index], &descriptor) != 0)
-                continue;
-            if (descriptor.idVendor == vendor && descriptor.idProduct == product)
-                found.push_back(DeviceId(list[index]));
-        }
-        if (list != nullptr)
-            libusb_free_device_list(list, 1);
-        ReleaseIdleContext();
+            if (libusb_get_device_descriptor(device, &descriptor) == 0 &&
+                descriptor.idVendor == vendor && descriptor.idProduct == product)
+                found.push_back(DeviceId(device));
+            return true;
+        });
         return found;
     }
 
     uint32_t Open(uint32_t uniqueId) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!EnsureContext())
-            return 0;
-        libusb_device **list = nullptr;
-        ssize_t count = libusb_get_device_list(m_context, &list);
-        libusb_device_handle *handle = nullptr;
-        for (ssize_t index = 0; index < count && handle == nullptr; ++index) {
-            if (DeviceId(list[index]) == uniqueId && libusb_open(list[index], &handle) != 0)
-                handle = nullptr;
-        }
-        if (list != nullptr)
-            libusb_free_device_list(list, 1);
-        if (handle != nullptr) {
-            libusb_set_auto_detach_kernel_driver(handle, 1);
-            if (libusb_claim_interface(handle, 0) != 0) {
-                libusb_close(handle);
-                handle = nullptr;
-            }
-        }
-        if (handle == nullptr) {
-            ReleaseIdleContext();
-            return 0;
-        }
-        uint32_t key = m_nextHandle++;
-        m_open[key] = handle;
-        return key;
+        int32_t key =
+            m_devices.Open([uniqueId](libusb_device *device) { return DeviceId(device) == uniqueId; });
+        return static_cast<uint32_t>(key);
     }
 
-    void Close(uint32_t handle) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto found = m_open.find(handle);
-        if (found == m_open.end())
-            return;
-        libusb_release_interface(found->second, 0);
-        libusb_close(found->second);
-        m_open.erase(found);
-        ReleaseIdleContext();
-    }
+    void Close(uint32_t handle) override { m_devices.Close(static_cast<int32_t>(handle)); }
 
     uint32_t Transfer(uint32_t handle, uint8_t pipe, uint8_t *buffer, uint32_t length,
                       uint32_t timeoutMilliseconds, uint32_t &transferred) override
     {
         transferred = 0;
-        libusb_device_handle *device = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            auto found = m_open.find(handle);
-            if (found != m_open.end())
-                device = found->second;
-        }
+        libusb_device_handle *device = m_devices.Find(static_cast<int32_t>(handle));
         if (device == nullptr)
             return kStatusDeviceNotFound;
         int done = 0;
@@ -174,6 +115,8 @@ public:
         return kDeviceEventsEnded;
     }
 
+    FramedTransport *SecondFamily() override { return &UsbFramedTransport(); }
+
     // The waiting thread lets the context go once it has left the wait.
     void EndDeviceEvents() override { m_eventsEnded.store(true); }
 
@@ -221,28 +164,9 @@ private:
         return (uint32_t{libusb_get_bus_number(device)} << 8) | libusb_get_device_address(device);
     }
 
-    // Under m_mutex.
-    bool EnsureContext()
-    {
-        if (m_context == nullptr && libusb_init(&m_context) != 0)
-            m_context = nullptr;
-        return m_context != nullptr;
-    }
 
-    // Under m_mutex. The USB library keeps an event thread while it is
-    // initialised, so it is let go whenever no box is open.
-    void ReleaseIdleContext()
-    {
-        if (m_context != nullptr && m_open.empty()) {
-            libusb_exit(m_context);
-            m_context = nullptr;
-        }
-    }
 
-    std::mutex m_mutex;
-    libusb_context *m_context = nullptr;
-    std::map<uint32_t, libusb_device_handle *> m_open;
-    uint32_t m_nextHandle = 1;
+    UsbDevices m_devices;
 
     std::mutex m_eventMutex;
     libusb_context *m_eventContext = nullptr;

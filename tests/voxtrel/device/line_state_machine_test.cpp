@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/voxtrel/device/driven_host.h"
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 #include "voxtrel/api/line_state_machine.h"
 
 namespace {

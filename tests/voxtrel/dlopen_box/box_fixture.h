@@ -22,6 +22,8 @@ protected:
         HostBox().StallPipe(0);
         HostBox().ClearLogs();
         HostBox().ResetLine();
+        HostBox().Framed().RemoveAll();
+        HostBox().Framed().ClearLog();
         m_threadsBefore = ProcessThreadCount();
         m_library = std::make_unique<LoadedVoxtrel>();
         ASSERT_TRUE(m_library->Loaded()) << dlerror();

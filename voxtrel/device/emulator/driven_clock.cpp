@@ -84,16 +84,11 @@ void DrivenClock::SettleLocked(std::unique_lock<std::mutex> &lock)
     }
 }
 
-void DrivenClock::StepLocked(int64_t limit)
+void DrivenClock::StepLocked()
 {
-    int64_t next = (m_now.load() / kStepMilliseconds + 1) * kStepMilliseconds;
-    if (limit >= 0 && limit < next)
-        next = limit;
-    m_now = next;
-    if (m_now.load() % kStepMilliseconds == 0) {
-        for (Listener &listener : m_listeners)
-            listener.step(m_now.load());
-    }
+    m_now = (m_now.load() / kStepMilliseconds + 1) * kStepMilliseconds;
+    for (Listener &listener : m_listeners)
+        listener.step(m_now.load());
     GrantLocked();
     m_changed.notify_all();
 }
@@ -104,7 +99,7 @@ void DrivenClock::Advance(int64_t milliseconds)
     int64_t target = m_now.load() + std::max<int64_t>(milliseconds, 0);
     SettleLocked(lock);
     while (m_now < target) {
-        StepLocked(target);
+        StepLocked();
         SettleLocked(lock);
     }
 }
@@ -152,7 +147,7 @@ bool DrivenClock::WaitUntil(int64_t deadline, const Condition &ready, const Acti
                 std::fprintf(stderr, "driven clock: a host wait never ends\n");
                 std::abort();
             }
-            StepLocked(deadline);
+            StepLocked();
         }
     }
     int end = EndOfWaitLocked(deadline, ready, take);

@@ -26,8 +26,8 @@ public:
     DrivenClock(const DrivenClock &) = delete;
     DrivenClock &operator=(const DrivenClock &) = delete;
 
-    // Moves time on by `milliseconds` and returns once every library thread
-    // that the steps woke waits again.
+    // Moves time on by `milliseconds` (whole steps, rounded up) and returns
+    // once every library thread that the steps woke waits again.
     void Advance(int64_t milliseconds);
     // Returns once every library thread waits.
     void Settle();
@@ -70,8 +70,9 @@ private:
     void GrantLocked();
     bool QuiescentLocked() const;
     void SettleLocked(std::unique_lock<std::mutex> &lock);
-    // One step towards `limit` (negative: none); the boxes move at whole steps.
-    void StepLocked(int64_t limit);
+    // One step: time only ever moves to the next whole step, so a wait ends
+    // at the first step at or after its deadline.
+    void StepLocked();
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -172,6 +172,7 @@ void EmulatedBox::ClearLogs()
 void EmulatedBox::Step(int64_t now)
 {
     ++m_step;
+    m_framed.Step(now);
     if (m_openHandle == 0)
         return;
     m_status = m_line.Status(now);

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "voxtrel/device/emulator/driven_clock.h"
+#include "voxtrel/device/emulator/emulated_framed_bus.h"
 #include "voxtrel/device/emulator/emulated_line.h"
 #include "voxtrel/device/transport.h"
 
 namespace voxtrel::device {
 
-// A first-family box of our own behind the transport seam, in lockstep with
-// a driven clock: every 10 ms step it makes a status frame and 80 bytes of
+// A first-family box of our own behind the transport seam, with the bus of
+// second-family boxes beside it on the same line, in lockstep with a driven
+// clock: every 10 ms step it makes a status frame and 80 bytes of
 // recorded line audio and takes 80 bytes of play data. It keeps the control
 // byte it was sent, logs its commands and what it played where, and fails on
 // demand. All of its state is kept under the clock's lock.
@@ -41,6 +43,7 @@ public:
     EmulatedBox &operator=(const EmulatedBox &) = delete;
 
     DrivenClock &Clock() { return m_clock; }
+    EmulatedFramedBus &Framed() { return m_framed; }
     // Changes the line's script; ResetLine starts a new, empty one.
     void Script(const std::function<void(EmulatedLine &)> &change);
     void ResetLine();
@@ -76,6 +79,7 @@ public:
     bool RegisterDeviceEvents() override;
     DeviceEvent WaitDeviceEvent() override;
     void EndDeviceEvents() override;
+    FramedTransport *SecondFamily() override { return &m_framed; }
 
 private:
     // Under the clock's lock.
@@ -90,6 +94,7 @@ private:
 
     DrivenClock &m_clock;
     EmulatedLine m_line;
+    EmulatedFramedBus m_framed{m_clock, m_line};
     bool m_plugged = false;
     bool m_usbAvailable = true;
     bool m_otherBoxTaken = false;

@@ -120,14 +120,19 @@ uint8_t EmulatedLine::Status(int64_t now) const
 
 void EmulatedLine::Record(int64_t now, uint8_t controlA, uint8_t *bytes) const
 {
-    std::memset(bytes, kSilence, kStepBytes);
-    int64_t stepStart = now - kStepBytes / kBytesPerMillisecond;
-    bool connected = (controlA & kSeizedBit) != 0 || TelephoneOffHook(now);
+    int64_t first = (now - kStepBytes / kBytesPerMillisecond) * kBytesPerMillisecond;
+    Samples(first, kStepBytes, (controlA & kSeizedBit) != 0, bytes);
+}
+
+void EmulatedLine::Samples(int64_t first, int count, bool seized, uint8_t *bytes) const
+{
+    std::memset(bytes, kSilence, static_cast<size_t>(count));
+    bool connected = seized || TelephoneOffHook(first / kBytesPerMillisecond + 1);
     for (const Sound &sound : m_sounds) {
         if (!sound.alwaysHeard && !connected)
             continue;
-        int64_t offset = (stepStart - sound.at) * kBytesPerMillisecond;
-        for (int index = 0; index < kStepBytes; ++index) {
+        int64_t offset = first - sound.at * kBytesPerMillisecond;
+        for (int index = 0; index < count; ++index) {
             int64_t position = offset + index;
             if (position >= 0 && position < static_cast<int64_t>(sound.alaw.size()))
                 bytes[index] = sound.alaw[static_cast<size_t>(position)];

@@ -40,6 +40,9 @@ public:
     // from the step after t on. controlA is the box's byte A.
     uint8_t Status(int64_t now) const;
     void Record(int64_t now, uint8_t controlA, uint8_t *bytes) const;
+    // `count` A-law samples from sample `first` (8 per ms of clock); far-end
+    // sounds only when `seized` or the telephone is off-hook.
+    void Samples(int64_t first, int count, bool seized, uint8_t *bytes) const;
     bool TelephoneOffHook(int64_t now) const;
 
 private:
