@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "voxtrel/device/usb_devices.h"
@@ -77,19 +78,45 @@ public:
         return path;
     }
 
+    // The three handles of a box share one USB handle: its interface can be
+    // claimed once.
     int32_t Open(const std::string &path) override
     {
-        int32_t key = m_devices.Open([&path](libusb_device *device) { return PathOf(device) == path; });
-        return key != 0 ? key : -1;
+        std::lock_guard<std::mutex> lock(m_handlesMutex);
+        int32_t device = 0;
+        for (const auto &entry : m_handles) {
+            if (entry.second.path == path)
+                device = entry.second.device;
+        }
+        if (device == 0)
+            device = m_devices.Open([&path](libusb_device *found) { return PathOf(found) == path; });
+        if (device == 0)
+            return -1;
+        int32_t handle = m_nextHandle++;
+        m_handles[handle] = {path, device};
+        return handle;
     }
 
-    void Close(int32_t handle) override { m_devices.Close(handle); }
+    void Close(int32_t handle) override
+    {
+        std::lock_guard<std::mutex> lock(m_handlesMutex);
+        auto found = m_handles.find(handle);
+        if (found == m_handles.end())
+            return;
+        int32_t device = found->second.device;
+        m_handles.erase(found);
+        for (const auto &entry : m_handles) {
+            if (entry.second.device == device)
+                return;
+        }
+        m_devices.Close(device);
+    }
 
     bool Read(int32_t handle, uint32_t subCommand, uint8_t *buffer, uint32_t asked,
               uint32_t &count) override
     {
         count = 0;
-        libusb_device_handle *device = m_devices.Find(handle);
+        libusb_device_handle *device = Device(handle);
         UsbIds ids = Ids();
         uint8_t endpoint = subCommand == kReadReply ? ids.replyEndpoint : ids.dataEndpoint;
         if (device == nullptr || buffer == nullptr)
@@ -103,7 +130,7 @@ public:
 
     bool Write(int32_t handle, const uint8_t *frame, uint32_t length) override
     {
-        libusb_device_handle *device = m_devices.Find(handle);
+        libusb_device_handle *device = Device(handle);
         if (device == nullptr)
             return false;
         uint8_t buffer[4096];
@@ -118,7 +145,7 @@ public:
 
     bool Control(int32_t handle, uint32_t subCommand, uint32_t value) override
     {
-        libusb_device_handle *device = m_devices.Find(handle);
+        libusb_device_handle *device = Device(handle);
         if (device == nullptr)
             return false;
         if (subCommand == kResetPipe) {
@@ -133,6 +160,18 @@ public:
     }
 
 private:
+    struct Handle {
+        std::string path;
+        int32_t device = 0;
+    };
+
+    libusb_device_handle *Device(int32_t handle)
+    {
+        std::lock_guard<std::mutex> lock(m_handlesMutex);
+        auto found = m_handles.find(handle);
+        return found != m_handles.end() ? m_devices.Find(found->second.device) : nullptr;
+    }
+
     UsbIds Ids()
     {
         std::lock_guard<std::mutex> lock(m_idsMutex);
@@ -140,6 +179,9 @@ private:
     }
 
     UsbDevices m_devices;
+    std::mutex m_handlesMutex;
+    std::map<int32_t, Handle> m_handles;
+    int32_t m_nextHandle = 1;
     std::mutex m_idsMutex;
     UsbIds m_ids;
 };
