@@ -191,13 +191,17 @@ bool SecondFamily::WriteFrame(const uint8_t *frame, uint32_t length)
 {
     if (length == 0)
         return true;
-    std::lock_guard<std::mutex> lock(m_writeLock);
-    int32_t handle = m_writeHandle.load() >= 0 ? m_writeHandle.load() : m_deviceHandle.load();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_transport->Write(handle, frame, length))
-            return true;
-        m_transport->Control(handle, FramedTransport::kAbortPipe, kWritePipe);
-        m_transport->Control(handle, FramedTransport::kResetPipe, kWritePipe);
+        {
+            // Writers take turns; the pause after a failed attempt holds no lock.
+            std::lock_guard<std::mutex> lock(m_writeLock);
+            int32_t handle =
+                m_writeHandle.load() >= 0 ? m_writeHandle.load() : m_deviceHandle.load();
+            if (m_transport->Write(handle, frame, length))
+                return true;
+            m_transport->Control(handle, FramedTransport::kAbortPipe, kWritePipe);
+            m_transport->Control(handle, FramedTransport::kResetPipe, kWritePipe);
+        }
         platform::SleepMilliseconds(kFailurePause);
     }
     return false;
