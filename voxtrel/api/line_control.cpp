@@ -46,7 +46,7 @@ int LineControl::SetBitsB(uint8_t mask, bool on)
     uint8_t value = on ? old | mask : old & static_cast<uint8_t>(~mask);
     // Only the second family's framed boxes take byte B; the others keep it here.
     m_controlB.store(value);
-    if (m_layer != nullptr)
+    if (m_layer != nullptr && value != old)
         m_layer->WriteControlB(value);
     return value;
 }

@@ -29,6 +29,20 @@ TEST(SecondFamilyFlags, FollowControlByteA)
         EXPECT_EQ(SecondFamily::FlagsFromControlA(row.controlA), row.flags) << int(row.controlA);
 }
 
+struct Removals {
+    int removed = 0;
+    int present = 0;
+
+    static void Take(const uint8_t *frame, const StatusInfo &info, void *user)
+    {
+        auto *self = static_cast<Removals *>(user);
+        bool present = (info.flags & kPresentFlag) != 0;
+        if (!present && info.failedReads == 1 && frame[0] == 0)
+            ++self->removed;
+        self->present += present ? 1 : 0;
+    }
+};
+
 class FramedOnBus : public ::testing::Test {
 protected:
     void SetUp() override { m_layer.SetTransport(&m_box); }
@@ -44,6 +58,7 @@ protected:
         ASSERT_TRUE(m_layer.RegisterRecordConsumer(&TestRecordSink::Take, &m_record));
         ASSERT_TRUE(m_layer.RegisterPlaySource(&TestPlaySource::Fill, &TestPlaySource::Notify,
                                                &m_source));
+        ASSERT_TRUE(m_layer.RegisterStatusConsumer(&Removals::Take, &m_removals));
     }
     std::vector<Bus::Request> Sent(Bus::Kind kind)
     {
@@ -66,6 +81,7 @@ protected:
     DeviceLayer m_layer;
     TestRecordSink m_record;
     TestPlaySource m_source;
+    Removals m_removals;
 };
 
 TEST_F(FramedOnBus, AMinuteOfRecordAudioWithoutAGap)
@@ -134,6 +150,34 @@ TEST_F(FramedOnBus, FirmwareFifteenResendsTheFlagsWhileNothingPlays)
         EXPECT_NEAR(static_cast<double>(flags[index].time - flags[index - 1].time),
                     125 * 7.5, 20.0);
     EXPECT_EQ(Commands(1), 0) << "no idle commands on firmware 15-16";
+}
+
+TEST_F(FramedOnBus, EmptyReadsReopenTheBoxWithoutARemoval)
+{
+    Open(22);
+    TestClock().Advance(1000);
+    m_box.Framed().EmptyReads(0, 3);
+    TestClock().Advance(3000);
+    // One reopen after the third empty read: a second information request.
+    EXPECT_EQ(Sent(Bus::Kind::Information).size(), 2u);
+    EXPECT_EQ(m_removals.removed, 0);
+}
+
+TEST_F(FramedOnBus, FailedReadsAndRefusedReopensAreOneRemovalThenAnAttach)
+{
+    Open(22);
+    TestClock().Advance(1000);
+    m_box.Framed().FailReads(0, 3);
+    m_box.Framed().RefuseOpens(0, 6);
+    TestClock().Advance(5000);
+    EXPECT_EQ(m_removals.removed, 0) << "four refused reopens so far";
+    int present = m_removals.present;
+    TestClock().Advance(1000);
+    EXPECT_EQ(m_removals.removed, 1);
+    EXPECT_EQ(m_removals.present, present) << "the monitor pauses";
+    TestClock().Advance(3000);
+    EXPECT_EQ(m_removals.removed, 1);
+    EXPECT_GT(m_removals.present, present) << "attached again after the seventh try";
 }
 
 } // namespace
