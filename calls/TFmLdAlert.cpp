@@ -50,8 +50,8 @@ TFmLdAlert::TFmLdAlert(QWidget *owner) : QDialog(owner)
     bsSkinButton2->hide();
     grid->addWidget(bsSkinButton2, 4, 1, Qt::AlignLeft);
     grid->setRowStretch(5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("温馨提示：通话完成直接关闭窗口就可以了"), this), 6,
-                    0, 1, 4);
+    auto *hint = new QLabel(QStringLiteral("温馨提示：通话完成直接关闭窗口就可以了"), this);
+    grid->addWidget(hint, 6, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     grid->setHorizontalSpacing(16);
 

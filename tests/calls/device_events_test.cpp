@@ -251,8 +251,9 @@ TEST_F(DeviceEvents, RowNamesTheMemberWhoseMobileMatches)
                {QStringLiteral("dh"), QStringLiteral("02087654321")},
                {QStringLiteral("sj"), QStringLiteral("13800138000")}});
     run({"ring 1 13800138000", "missed 1", "close", "ring 1 13800138001", "missed 1", "close"});
-    QSqlQuery query = RunStatement(m_module->connClient.database(),
-                                   QStringLiteral("SELECT id, ldmc, ldxm, ldgh FROM ldxx ORDER BY id"));
+    QSqlQuery query =
+        RunStatement(m_module->connClient.database(),
+                     QStringLiteral("SELECT id, ldmc, ldxm, ldgh FROM ldxx ORDER BY id"));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(m_closed[0].recordId, query.value(0).toString());
     EXPECT_EQ(query.value(1).toString(), QStringLiteral("三江公司"));

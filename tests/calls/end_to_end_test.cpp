@@ -108,7 +108,8 @@ protected:
             if (!database.isOpen() && !database.open())
                 continue;
             QSqlQuery query(database);
-            if (!query.exec(QStringLiteral("SELECT ztype, phone, lyfilename FROM ldxx ORDER BY id")))
+            if (!query.exec(
+                    QStringLiteral("SELECT ztype, phone, lyfilename FROM ldxx ORDER BY id")))
                 continue;
             while (query.next())
                 rows << QStringList{query.value(0).toString(), query.value(1).toString(),
