@@ -1,0 +1,53 @@
+#pragma once
+
+// Sums of products without the saturating operators where they cannot saturate.
+//
+// A run of L_mac steps only differs from plain arithmetic when some partial sum leaves the
+// 32-bit range (or a product is -32768 × -32768). When the magnitudes bound every partial
+// sum below that, the plain sum in 32 bits is the exact result and the compiler can
+// vectorise it; otherwise the callers run the saturating operators.
+
+#include "voxtrel/codecs/g729/basic_operators.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace voxtrel::g729 {
+
+inline int32_t MaxAbs(const Word16 *values, int count)
+{
+    int32_t largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int32_t magnitude = std::abs(static_cast<int32_t>(values[i]));
+        largest = magnitude > largest ? magnitude : largest;
+    }
+    return largest;
+}
+
+inline int64_t SumAbs(const Word16 *values, int count)
+{
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += std::abs(static_cast<int32_t>(values[i]));
+    return sum;
+}
+
+// True when start plus twice a sum of products with these magnitude bounds stays inside
+// 32 bits at every step; both factors of each product must stay above -32768, which a
+// magnitude below 32768 ensures.
+inline bool SumCannotSaturate(int64_t start, int64_t sumOfMagnitudeProducts)
+{
+    const int64_t magnitude = (start < 0 ? -start : start) + 2 * sumOfMagnitudeProducts;
+    return magnitude <= Max32;
+}
+
+// sum of a[i] × b[i] in plain 32-bit arithmetic; callers have bounded it.
+inline int32_t PlainDot(const Word16 *a, const Word16 *b, int count)
+{
+    int32_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += static_cast<int32_t>(a[i]) * b[i];
+    return sum;
+}
+
+} // namespace voxtrel::g729

@@ -1,0 +1,155 @@
+#include "voxtrel/codecs/g729/decoder.h"
+
+#include "voxtrel/codecs/g729/bit_packing.h"
+#include "voxtrel/codecs/g729/fixed_codebook.h"
+#include "voxtrel/codecs/g729/lpc_filters.h"
+#include "voxtrel/codecs/g729/lsp_conversion.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace voxtrel::g729 {
+
+namespace {
+
+constexpr Word16 SharpeningMaximum = 13017; // 0.8 in Q14
+constexpr Word16 SharpeningMinimum = 3277;  // 0.2 in Q14
+constexpr Word16 InitialLsp[LpcOrder] = {30000, 26000, 21000, 15000, 8000,
+                                         0, -8000, -15000, -21000, -26000};
+
+Word16 Random(Word16 &seed)
+{
+    seed = extract_l(L_add(L_shr(L_mult(seed, 31821), 1), 13849));
+    return seed;
+}
+
+// Synthesis of one sub-frame. When the filter saturates, the whole excitation buffer is
+// scaled down by 4 and the sub-frame synthesised again, as the standard does.
+void Synthesise(DecoderState &state, const Word16 *a, Word16 *excitation, Word16 *synthesis)
+{
+    bool overflow = false;
+    Syn_filt(a, excitation, synthesis, SubframeLength, state.synthesisMemory, false, &overflow);
+    if (overflow) {
+        for (Word16 &value : state.excitationBuffer)
+            value = shr(value, 2);
+        Syn_filt(a, excitation, synthesis, SubframeLength, state.synthesisMemory, true);
+    } else {
+        std::copy(synthesis + SubframeLength - LpcOrder, synthesis + SubframeLength,
+                  state.synthesisMemory);
+    }
+}
+
+PitchDelay ConcealedDelay(DecoderState &state)
+{
+    const PitchDelay delay{state.previousDelay, 0};
+    state.previousDelay = add(state.previousDelay, 1);
+    if (sub(state.previousDelay, PitchMaximum) > 0)
+        state.previousDelay = PitchMaximum;
+    return delay;
+}
+
+// One speech (or concealed) frame: parameters in the standard's order, the parity already
+// replaced by its check result.
+void DecodeSpeech(DecoderState &state, Word16 parameters[SpeechParameterCount], bool erased,
+                  Word16 lpc[2 * (LpcOrder + 1)], Word16 delays[2], Word16 *synthesis)
+{
+    Word16 *excitation = state.excitationBuffer + ExcitationHistory;
+
+    Word16 lsp[LpcOrder];
+    D_lsp(state.lsp, parameters, erased, lsp);
+    Int_qlpc(state.previousLsp, lsp, lpc);
+    std::copy(lsp, lsp + LpcOrder, state.previousLsp);
+
+    const Word16 *subframe = parameters + 2;
+    PitchDelay delay{};
+    for (int s = 0; s < 2; ++s) {
+        const int start = s * SubframeLength;
+        const Word16 pitchIndex = *subframe++;
+        bool badPitch = erased;
+        if (s == 0)
+            badPitch = add(static_cast<Word16>(erased), *subframe++) != 0;
+        if (!badPitch) {
+            delay = s == 0 ? Dec_lag3_first(pitchIndex) : Dec_lag3_second(pitchIndex, delay.integer);
+            state.previousDelay = delay.integer;
+        } else {
+            delay = ConcealedDelay(state);
+        }
+        delays[s] = delay.integer;
+        Pred_lt_3(excitation + start, delay.integer, delay.fraction, SubframeLength);
+
+        Word16 positions = subframe[0];
+        Word16 signs = subframe[1];
+        if (erased) {
+            positions = static_cast<Word16>(Random(state.erasureSeed) & 0x1fff);
+            signs = static_cast<Word16>(Random(state.erasureSeed) & 0x000f);
+        }
+        subframe += 2;
+        Word16 code[SubframeLength];
+        Decod_ACELP(signs, positions, code);
+
+        // Pitch sharpening of the code vector.
+        const Word16 sharpening = shl(state.sharpening, 1);
+        for (int i = delay.integer; i < SubframeLength; ++i)
+            code[i] = add(code[i], mult(code[i - delay.integer], sharpening));
+
+        Dec_gain(state.energies, *subframe++, code, SubframeLength, erased, state.gains);
+        state.sharpening = std::clamp(state.gains.pitch, SharpeningMinimum, SharpeningMaximum);
+
+        for (int i = 0; i < SubframeLength; ++i) {
+            Word32 sum = L_mult(excitation[start + i], state.gains.pitch);
+            sum = L_mac(sum, code[i], state.gains.code);
+            excitation[start + i] = round_fx(L_shl(sum, 1));
+        }
+        Synthesise(state, lpc + s * (LpcOrder + 1), excitation + start, synthesis + start);
+    }
+}
+
+} // namespace
+
+void ResetDecoder(DecoderState &state)
+{
+    std::fill(std::begin(state.excitationBuffer), std::end(state.excitationBuffer), 0);
+    std::copy(InitialLsp, InitialLsp + LpcOrder, state.previousLsp);
+    std::fill(std::begin(state.synthesisMemory), std::end(state.synthesisMemory), 0);
+    state.sharpening = SharpeningMinimum;
+    state.previousDelay = 60;
+    state.gains = {0, 0};
+    ResetLspDecoder(state.lsp);
+    ResetGainPredictor(state.energies);
+    state.erasureSeed = 21845;
+    state.previousFrameType = SpeechFrame;
+    std::fill(std::begin(state.synthesisBuffer), std::end(state.synthesisBuffer), 0);
+    ResetPostfilter(state.postfilter);
+    ResetPostProcessing(state.postProcessing);
+}
+
+Word16 DecodeFrame(DecoderState &state, const uint8_t *bytes, int32_t byteCount, bool erased,
+                   Word16 samples[FrameLength])
+{
+    Word16 parameters[SpeechParameterCount] = {};
+    int frameType = -1;
+    if (bytes != nullptr && byteCount == SpeechFrameBytes)
+        frameType = UnpackFrame(bytes, byteCount, parameters);
+    if (frameType == SpeechFrame)
+        parameters[3] = Check_Parity_Pitch(parameters[2], parameters[3]);
+    // Until comfort noise is decoded, every frame that is not speech is a lost one.
+    const bool lost = erased || frameType != SpeechFrame;
+    // A lost frame after speech is concealed as speech.
+    const Word16 decodedType = SpeechFrame;
+
+    Word16 *synthesis = state.synthesisBuffer + LpcOrder;
+    Word16 lpc[2 * (LpcOrder + 1)];
+    Word16 delays[2];
+    DecodeSpeech(state, parameters, lost, lpc, delays, synthesis);
+
+    Word16 *excitationEnd = state.excitationBuffer + FrameLength;
+    std::copy(excitationEnd, excitationEnd + ExcitationHistory, state.excitationBuffer);
+    state.previousFrameType = decodedType;
+
+    Post_Filter(state.postfilter, synthesis, lpc, delays, decodedType);
+    Post_Process(state.postProcessing, synthesis, FrameLength);
+    std::copy(synthesis, synthesis + FrameLength, samples);
+    return decodedType;
+}
+
+} // namespace voxtrel::g729

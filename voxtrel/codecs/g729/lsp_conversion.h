@@ -1,0 +1,18 @@
+#pragma once
+
+// Conversions between line spectral frequencies, line spectral pairs and LP coefficients.
+
+#include "voxtrel/codecs/g729/tables.h"
+
+namespace voxtrel::g729 {
+
+// LSF (Q13 radians) to LSP (cosine domain, Q15), by table and slope.
+void Lsf_lsp2(const Word16 lsf[], Word16 lsp[]);
+
+// LSP (Q15) to the LP coefficients a[0..10] (Q12).
+void Lsp_Az(const Word16 lsp[], Word16 a[]);
+
+// Coefficients of both sub-frames: the midpoint of old and new LSPs, then the new ones.
+void Int_qlpc(const Word16 lspOld[], const Word16 lspNew[], Word16 a[2 * (LpcOrder + 1)]);
+
+} // namespace voxtrel::g729

@@ -1,0 +1,99 @@
+#include "voxtrel/codecs/g729/lsp_prediction.h"
+
+#include "voxtrel/codecs/g729/debug_hook.h"
+
+#include <algorithm>
+
+namespace voxtrel::g729 {
+
+namespace {
+constexpr int LowerHalf = 5;
+constexpr Word16 FirstGap = 10;
+constexpr Word16 SecondGap = 5;
+constexpr Word16 StableGap = 321;
+constexpr Word16 LowestLsf = 40;
+constexpr Word16 HighestLsf = 25681;
+} // namespace
+
+void ResetLsfPredictor(LsfPredictorMemory &memory)
+{
+    for (auto &row : memory)
+        std::copy(LspResetFrequencies, LspResetFrequencies + LpcOrder, row);
+}
+
+void Lsp_get_vector(Word16 first, Word16 lower, Word16 upper, Word16 vector[])
+{
+    for (int j = 0; j < LowerHalf; ++j)
+        vector[j] = add(LspFirstStage[first][j], LspSecondStage[lower][j]);
+    for (int j = LowerHalf; j < LpcOrder; ++j)
+        vector[j] = add(LspFirstStage[first][j], LspSecondStage[upper][j]);
+    Lsp_expand_1_2(vector, FirstGap);
+    Lsp_expand_1_2(vector, SecondGap);
+}
+
+void Lsp_expand_1_2(Word16 vector[], Word16 gap)
+{
+    for (int j = 1; j < LpcOrder; ++j) {
+        const Word16 difference = sub(vector[j - 1], vector[j]);
+        const Word16 half = shr(add(difference, gap), 1);
+        if (half > 0) {
+            vector[j - 1] = sub(vector[j - 1], half);
+            vector[j] = add(vector[j], half);
+        }
+    }
+}
+
+void Lsp_prev_compose(const Word16 vector[], Word16 lsf[], Word16 mode,
+                      const LsfPredictorMemory &memory)
+{
+    for (int j = 0; j < LpcOrder; ++j) {
+        Word32 sum = L_mult(vector[j], LspPredictorSum[mode][j]);
+        for (int k = 0; k < PredictorOrder; ++k)
+            sum = L_mac(sum, memory[k][j], LspPredictor[mode][k][j]);
+        lsf[j] = extract_h(sum);
+    }
+}
+
+void Lsp_prev_extract(const Word16 lsf[], Word16 vector[], Word16 mode,
+                      const LsfPredictorMemory &memory)
+{
+    for (int j = 0; j < LpcOrder; ++j) {
+        Word32 sum = L_deposit_h(lsf[j]);
+        for (int k = 0; k < PredictorOrder; ++k)
+            sum = L_msu(sum, memory[k][j], LspPredictor[mode][k][j]);
+        const Word16 residual = extract_h(sum);
+        sum = L_mult(residual, LspPredictorSumInverse[mode][j]);
+        vector[j] = extract_h(L_shl(sum, 3));
+    }
+}
+
+void Lsp_prev_update(const Word16 vector[], LsfPredictorMemory &memory)
+{
+    for (int k = PredictorOrder - 1; k > 0; --k)
+        std::copy(memory[k - 1], memory[k - 1] + LpcOrder, memory[k]);
+    std::copy(vector, vector + LpcOrder, memory[0]);
+}
+
+void Lsp_stability(Word16 lsf[])
+{
+    // One bubble pass, as the standard does: it only repairs a single swap.
+    for (int j = 0; j < LpcOrder - 1; ++j) {
+        if (L_sub(L_deposit_l(lsf[j + 1]), L_deposit_l(lsf[j])) < 0)
+            std::swap(lsf[j], lsf[j + 1]);
+    }
+    if (sub(lsf[0], LowestLsf) < 0) {
+        lsf[0] = LowestLsf;
+        ReportDebug("lsp_stability warning Low \n");
+    }
+    for (int j = 0; j < LpcOrder - 1; ++j) {
+        const Word32 difference = L_sub(L_deposit_l(lsf[j + 1]), L_deposit_l(lsf[j]));
+        if (L_sub(difference, StableGap) < 0)
+            lsf[j + 1] = add(lsf[j], StableGap);
+    }
+    if (sub(lsf[LpcOrder - 1], HighestLsf) > 0) {
+        lsf[LpcOrder - 1] = HighestLsf;
+        ReportDebug("lsp_stability warning High \n");
+    }
+}
+
+} // namespace voxtrel::g729

@@ -1,0 +1,35 @@
+#pragma once
+
+// The MA-predicted LSF quantiser's common steps, shared by coder and decoder. LSF vectors
+// are Q13 radians; the predictor memory holds the last four quantiser outputs.
+
+#include "voxtrel/codecs/g729/tables.h"
+
+namespace voxtrel::g729 {
+
+using LsfPredictorMemory = Word16[PredictorOrder][LpcOrder];
+
+void ResetLsfPredictor(LsfPredictorMemory &memory);
+
+// Codebook vector of the two stages: first-stage entry plus the second stage's lower
+// (first five) and upper (last five) entries, then spread by the minimum gaps.
+void Lsp_get_vector(Word16 first, Word16 lower, Word16 upper, Word16 vector[]);
+
+// Separates neighbours closer than gap over all ten elements.
+void Lsp_expand_1_2(Word16 vector[], Word16 gap);
+
+// lsf = fg_sum × vector + sum fg[k] × memory[k].
+void Lsp_prev_compose(const Word16 vector[], Word16 lsf[], Word16 mode,
+                      const LsfPredictorMemory &memory);
+
+// The inverse: the quantiser output that would give lsf from this memory.
+void Lsp_prev_extract(const Word16 lsf[], Word16 vector[], Word16 mode,
+                      const LsfPredictorMemory &memory);
+
+void Lsp_prev_update(const Word16 vector[], LsfPredictorMemory &memory);
+
+// Orders the LSFs and keeps them apart and inside the band; reports each limit it applies
+// to the debug hook.
+void Lsp_stability(Word16 lsf[]);
+
+} // namespace voxtrel::g729

@@ -1,0 +1,53 @@
+#pragma once
+
+// The constant tables of ITU-T G.729 and its Annex A, as the Recommendation gives them.
+// Each table's file names the table of the standard it holds.
+
+#include "voxtrel/codecs/g729/basic_operators.h"
+
+namespace voxtrel::g729 {
+
+inline constexpr int LpcOrder = 10;
+inline constexpr int FirstStageEntries = 128;
+inline constexpr int SecondStageEntries = 32;
+inline constexpr int PredictorOrder = 4;
+inline constexpr int PredictorModes = 2;
+inline constexpr int CosineTableSize = 64;
+inline constexpr int InterpolationTaps = 31;
+inline constexpr int FirstGainEntries = 8;
+inline constexpr int SecondGainEntries = 16;
+
+// LSP quantiser (lsp_tables.cpp).
+extern const Word16 LspFirstStage[FirstStageEntries][LpcOrder];
+extern const Word16 LspSecondStage[SecondStageEntries][LpcOrder];
+extern const Word16 LspPredictor[PredictorModes][PredictorOrder][LpcOrder];
+extern const Word16 LspPredictorSum[PredictorModes][LpcOrder];
+extern const Word16 LspPredictorSumInverse[PredictorModes][LpcOrder];
+extern const Word16 LspResetFrequencies[LpcOrder];
+
+// Cosine and its slope for the LSF to LSP conversion (cosine_tables.cpp).
+extern const Word16 CosineTable[CosineTableSize];
+extern const Word16 CosineSlope[CosineTableSize];
+
+// Adaptive codebook interpolation filter (pitch_tables.cpp).
+extern const Word16 PitchInterpolationFilter[InterpolationTaps];
+
+// Gain quantiser (gain_tables.cpp).
+extern const Word16 GainPrediction[PredictorOrder];
+extern const Word16 GainFirstCodebook[FirstGainEntries][2];
+extern const Word16 GainSecondCodebook[SecondGainEntries][2];
+extern const Word16 GainFirstMap[FirstGainEntries];
+extern const Word16 GainSecondMap[SecondGainEntries];
+extern const Word16 GainFirstInverseMap[FirstGainEntries];
+extern const Word16 GainSecondInverseMap[SecondGainEntries];
+
+// High-pass filters of the post-processing (filter_tables.cpp).
+extern const Word16 PostHighPassNumerator[3];
+extern const Word16 PostHighPassDenominator[3];
+
+// Interpolation tables of Pow2, Log2 and Inv_sqrt (function_tables.cpp).
+extern const Word16 PowerTable[33];
+extern const Word16 LogTable[33];
+extern const Word16 InverseSqrtTable[49];
+
+} // namespace voxtrel::g729
