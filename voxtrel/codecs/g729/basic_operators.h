@@ -191,23 +191,22 @@ inline Word32 L_abs(Word32 value)
 
 inline Word32 L_shr(Word32 value, Word16 shift);
 
-// Left shift of a 32-bit value, saturating; a negative count shifts right.
+// Left shift of a 32-bit value, saturating; a negative count shifts right. The library
+// shifts one bit at a time and stops at the limit, which gives the clamped wide result.
 inline Word32 L_shl(Word32 value, Word16 shift, bool *overflow = nullptr)
 {
     if (shift <= 0)
         return L_shr(value, static_cast<Word16>(-shift));
-    for (; shift > 0; --shift) {
-        if (value > 0x3fffffff) {
-            RaiseOverflow(overflow);
-            return Max32;
-        }
-        if (value < -0x40000000) {
-            RaiseOverflow(overflow);
-            return Min32;
-        }
-        value *= 2;
+    const int64_t wide = static_cast<int64_t>(value) * (static_cast<int64_t>(1) << (shift > 32 ? 32 : shift));
+    if (wide > Max32) {
+        RaiseOverflow(overflow);
+        return Max32;
     }
-    return value;
+    if (wide < Min32) {
+        RaiseOverflow(overflow);
+        return Min32;
+    }
+    return static_cast<Word32>(wide);
 }
 
 // Arithmetic right shift; 31 and more leave only the sign.

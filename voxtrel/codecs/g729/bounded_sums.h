@@ -50,4 +50,16 @@ inline int32_t PlainDot(const Word16 *a, const Word16 *b, int count)
     return sum;
 }
 
+// start + sum of L_mult(a[i], b[i]) as the saturating L_mac run gives it, for vectors whose
+// magnitudes are at most bound and that hold no -32768.
+inline Word32 MacSum(Word32 start, const Word16 *a, const Word16 *b, int count, int64_t bound)
+{
+    if (SumCannotSaturate(start, bound * bound * count))
+        return start + 2 * PlainDot(a, b, count);
+    Word32 sum = start;
+    for (int i = 0; i < count; ++i)
+        sum = L_mac(sum, a[i], b[i]);
+    return sum;
+}
+
 } // namespace voxtrel::g729

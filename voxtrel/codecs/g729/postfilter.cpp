@@ -21,37 +21,25 @@ constexpr Word16 PitchGamma = 16384;             // 0.5
 constexpr Word16 InversePitchGamma = 21845;      // 1 / 1.5
 constexpr Word16 PitchGammaShare = 10923;        // 0.5 / 1.5
 
-// start + sum of 2 a[i] b[i] with the saturating operators' result; the scaled residual
-// (a quarter of a 16-bit value) never holds -32768.
-Word32 Correlate(Word32 start, const Word16 *a, const Word16 *b)
-{
-    const int64_t bound = static_cast<int64_t>(MaxAbs(a, SubframeLength)) * MaxAbs(b, SubframeLength)
-        * SubframeLength;
-    if (SumCannotSaturate(start, bound))
-        return start + 2 * PlainDot(a, b, SubframeLength);
-    Word32 sum = start;
-    for (int j = 0; j < SubframeLength; ++j)
-        sum = L_mac(sum, a[j], b[j]);
-    return sum;
-}
-
 // Harmonic post-filter around the decoded delay: the best integer delay in
 // [lowest, highest] by correlation, applied when the prediction gain exceeds 3 dB.
 void pit_pst_filt(const Word16 *signal, const Word16 *scaled, Word16 lowest, Word16 highest,
                   Word16 *output)
 {
+    // The scaled residual, a quarter of a 16-bit value, never holds -32768.
+    const int64_t bound = MaxAbs(scaled - highest, highest + SubframeLength);
     Word32 bestCorrelation = Min32;
     Word16 delay = lowest;
     for (Word16 candidate = lowest; candidate <= highest; ++candidate) {
-        const Word32 correlation = Correlate(0, scaled, scaled - candidate);
+        const Word32 correlation = MacSum(0, scaled, scaled - candidate, SubframeLength, bound);
         if (L_sub(correlation, bestCorrelation) > 0) {
             bestCorrelation = correlation;
             delay = candidate;
         }
     }
 
-    const Word32 delayedEnergy = Correlate(1, scaled - delay, scaled - delay);
-    const Word32 energy = Correlate(1, scaled, scaled);
+    const Word32 delayedEnergy = MacSum(1, scaled - delay, scaled - delay, SubframeLength, bound);
+    const Word32 energy = MacSum(1, scaled, scaled, SubframeLength, bound);
     if (bestCorrelation < 0)
         bestCorrelation = 0;
 
@@ -106,9 +94,7 @@ void agc(Word16 &pastGain, const Word16 *input, Word16 *output)
     Word16 scaled[SubframeLength];
     for (int i = 0; i < SubframeLength; ++i)
         scaled[i] = shr(output[i], 2);
-    Word32 energy = 0;
-    for (const Word16 value : scaled)
-        energy = L_mac(energy, value, value);
+    Word32 energy = MacSum(0, scaled, scaled, SubframeLength, MaxAbs(scaled, SubframeLength));
     if (energy == 0) {
         pastGain = 0;
         return;
@@ -118,9 +104,7 @@ void agc(Word16 &pastGain, const Word16 *input, Word16 *output)
 
     for (int i = 0; i < SubframeLength; ++i)
         scaled[i] = shr(input[i], 2);
-    energy = 0;
-    for (const Word16 value : scaled)
-        energy = L_mac(energy, value, value);
+    energy = MacSum(0, scaled, scaled, SubframeLength, MaxAbs(scaled, SubframeLength));
 
     Word16 target = 0;
     if (energy != 0) {
