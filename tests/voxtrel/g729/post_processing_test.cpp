@@ -12,8 +12,8 @@ using namespace voxtrel::g729;
 
 double OutputLevel(double frequency, Word16 amplitude)
 {
-    PostProcessingState state;
-    ResetPostProcessing(state);
+    HighPassState state;
+    ResetHighPass(state);
     std::vector<Word16> signal(8000);
     for (size_t n = 0; n < signal.size(); ++n)
         signal[n] = static_cast<Word16>(amplitude * std::cos(2 * std::numbers::pi * frequency * n / 8000));

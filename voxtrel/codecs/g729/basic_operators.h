@@ -301,4 +301,22 @@ inline Word32 Mpy_32(Word16 high1, Word16 low1, Word16 high2, Word16 low2)
     return L_mac(result, mult(low1, high2), 1);
 }
 
+// numerator / denominator in Q31 for 0 <= numerator < denominator, the denominator a
+// normalised double-precision value.
+inline Word32 Div_32(Word32 numerator, Word16 denominatorHigh, Word16 denominatorLow)
+{
+    // 1 / denominator by one Newton step from 1 / denominatorHigh.
+    const Word16 approximation = div_s(0x3fff, denominatorHigh);
+    Word32 inverse = L_sub(Max32, Mpy_32_16(denominatorHigh, denominatorLow, approximation));
+    Word16 high;
+    Word16 low;
+    L_Extract(inverse, high, low);
+    inverse = Mpy_32_16(high, low, approximation);
+    L_Extract(inverse, high, low);
+    Word16 numeratorHigh;
+    Word16 numeratorLow;
+    L_Extract(numerator, numeratorHigh, numeratorLow);
+    return L_shl(Mpy_32(numeratorHigh, numeratorLow, high, low), 2);
+}
+
 } // namespace voxtrel::g729

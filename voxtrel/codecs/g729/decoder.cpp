@@ -120,7 +120,7 @@ void ResetDecoder(DecoderState &state)
     state.previousFrameType = SpeechFrame;
     std::fill(std::begin(state.synthesisBuffer), std::end(state.synthesisBuffer), 0);
     ResetPostfilter(state.postfilter);
-    ResetPostProcessing(state.postProcessing);
+    ResetHighPass(state.postProcessing);
 }
 
 Word16 DecodeFrame(DecoderState &state, const uint8_t *bytes, int32_t byteCount, bool erased,

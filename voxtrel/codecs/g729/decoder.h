@@ -32,7 +32,7 @@ struct DecoderState
     // The last 10 unfiltered synthesis samples of the previous frame, then this frame's.
     Word16 synthesisBuffer[LpcOrder + FrameLength];
     PostfilterState postfilter;
-    PostProcessingState postProcessing;
+    HighPassState postProcessing;
 };
 
 void ResetDecoder(DecoderState &state);

@@ -1,5 +1,7 @@
 #include "voxtrel/codecs/g729/lsp_conversion.h"
 
+#include <algorithm>
+
 namespace voxtrel::g729 {
 
 namespace {
@@ -24,7 +26,120 @@ void Get_lsp_pol(const Word16 *lsp, Word32 f[6])
     }
 }
 
+constexpr int HalfOrder = LpcOrder / 2;
+
+// The Chebyshev series sum T_n(x) f[n-k] + f[n]/2 of order 5 in double precision, with the
+// coefficients in Q11 (or Q10 when they did not fit); the result in Q14.
+Word16 Chebps(Word16 x, const Word16 f[HalfOrder + 1], bool reduced)
+{
+    const Word16 one = reduced ? 128 : 256; // 1.0 in Q23 or Q24, high part
+    const Word16 finalShift = reduced ? 7 : 6;
+    Word16 b2High = one;
+    Word16 b2Low = 0;
+    Word32 t0 = L_mult(x, static_cast<Word16>(2 * one)); // 2x
+    t0 = L_mac(t0, f[1], 4096);
+    Word16 b1High;
+    Word16 b1Low;
+    L_Extract(t0, b1High, b1Low);
+    for (int i = 2; i < HalfOrder; ++i) {
+        t0 = L_shl(Mpy_32_16(b1High, b1Low, x), 1); // 2x b1
+        t0 = L_mac(t0, b2High, Min16);              // - b2
+        t0 = L_msu(t0, b2Low, 1);
+        t0 = L_mac(t0, f[i], 4096);
+        Word16 b0High;
+        Word16 b0Low;
+        L_Extract(t0, b0High, b0Low);
+        b2High = b1High;
+        b2Low = b1Low;
+        b1High = b0High;
+        b1Low = b0Low;
+    }
+    t0 = Mpy_32_16(b1High, b1Low, x); // x b1 - b2 + f[5] / 2
+    t0 = L_mac(t0, b2High, Min16);
+    t0 = L_msu(t0, b2Low, 1);
+    t0 = L_mac(t0, f[HalfOrder], 2048);
+    return extract_h(L_shl(t0, finalShift));
+}
+
+// F1(z) / (1 + z^-1) and F2(z) / (1 - z^-1) from a[]; true when they fit in Q11, else they
+// are made in Q10.
+bool SumAndDifferencePolynomials(const Word16 a[], Word16 f1[HalfOrder + 1],
+                                 Word16 f2[HalfOrder + 1])
+{
+    bool overflow = false;
+    f1[0] = 2048;
+    f2[0] = 2048;
+    for (int i = 0; i < HalfOrder; ++i) {
+        Word32 t0 = L_mac(L_mult(a[i + 1], 16384, &overflow), a[LpcOrder - i], 16384, &overflow);
+        f1[i + 1] = sub(extract_h(t0), f1[i], &overflow);
+        t0 = L_msu(L_mult(a[i + 1], 16384, &overflow), a[LpcOrder - i], 16384, &overflow);
+        f2[i + 1] = add(extract_h(t0), f2[i], &overflow);
+    }
+    if (!overflow)
+        return true;
+    f1[0] = 1024;
+    f2[0] = 1024;
+    for (int i = 0; i < HalfOrder; ++i) {
+        Word32 t0 = L_mac(L_mult(a[i + 1], 8192), a[LpcOrder - i], 8192);
+        f1[i + 1] = sub(extract_h(t0), f1[i]);
+        t0 = L_msu(L_mult(a[i + 1], 8192), a[LpcOrder - i], 8192);
+        f2[i + 1] = add(extract_h(t0), f2[i]);
+    }
+    return false;
+}
+
 } // namespace
+
+void Az_lsp(const Word16 a[], Word16 lsp[], const Word16 previousLsp[])
+{
+    Word16 f1[HalfOrder + 1];
+    Word16 f2[HalfOrder + 1];
+    const bool reduced = !SumAndDifferencePolynomials(a, f1, f2);
+
+    int found = 0;
+    const Word16 *coefficients = f1;
+    Word16 xLow = RootSearchGrid[0];
+    Word16 yLow = Chebps(xLow, coefficients, reduced);
+    for (int j = 1; found < LpcOrder && j <= RootSearchPoints; ++j) {
+        Word16 xHigh = xLow;
+        Word16 yHigh = yLow;
+        xLow = RootSearchGrid[j];
+        yLow = Chebps(xLow, coefficients, reduced);
+        if (L_mult(yLow, yHigh) > 0)
+            continue;
+        for (int halving = 0; halving < 2; ++halving) {
+            const Word16 xMiddle = add(shr(xLow, 1), shr(xHigh, 1));
+            const Word16 yMiddle = Chebps(xMiddle, coefficients, reduced);
+            if (L_mult(yLow, yMiddle) <= 0) {
+                yHigh = yMiddle;
+                xHigh = xMiddle;
+            } else {
+                yLow = yMiddle;
+                xLow = xMiddle;
+            }
+        }
+        // xint = xlow - ylow (xhigh - xlow) / (yhigh - ylow)
+        const Word16 dx = sub(xHigh, xLow);
+        Word16 dy = sub(yHigh, yLow);
+        Word16 root = xLow;
+        if (dy != 0) {
+            const Word16 sign = dy;
+            dy = abs_s(dy);
+            const Word16 exponent = norm_s(dy);
+            dy = div_s(16383, shl(dy, exponent));
+            Word16 slope = extract_l(L_shr(L_mult(dx, dy), sub(20, exponent))); // Q11
+            if (sign < 0)
+                slope = negate(slope);
+            root = sub(xLow, extract_l(L_shr(L_mult(yLow, slope), 11)));
+        }
+        lsp[found++] = root;
+        xLow = root;
+        coefficients = coefficients == f1 ? f2 : f1;
+        yLow = Chebps(xLow, coefficients, reduced);
+    }
+    if (found < LpcOrder)
+        std::copy(previousLsp, previousLsp + LpcOrder, lsp);
+}
 
 void Lsf_lsp2(const Word16 lsf[], Word16 lsp[])
 {

@@ -9,6 +9,11 @@ namespace voxtrel::g729 {
 // LSF (Q13 radians) to LSP (cosine domain, Q15), by table and slope.
 void Lsf_lsp2(const Word16 lsf[], Word16 lsp[]);
 
+// LP coefficients a[0..10] (Q12) to LSPs (Q15): the roots of the sum and difference
+// polynomials found on a 50-point cosine grid, halved twice and interpolated. Without ten
+// roots the previous LSPs are repeated.
+void Az_lsp(const Word16 a[], Word16 lsp[], const Word16 previousLsp[]);
+
 // LSP (Q15) to the LP coefficients a[0..10] (Q12).
 void Lsp_Az(const Word16 lsp[], Word16 a[]);
 

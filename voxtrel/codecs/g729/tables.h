@@ -16,6 +16,9 @@ inline constexpr int CosineTableSize = 64;
 inline constexpr int InterpolationTaps = 31;
 inline constexpr int FirstGainEntries = 8;
 inline constexpr int SecondGainEntries = 16;
+inline constexpr int AnalysisWindowLength = 240;
+inline constexpr int AutocorrelationOrder = 12; // the voice-activity detector needs 12
+inline constexpr int RootSearchPoints = 50;
 
 // LSP quantiser (lsp_tables.cpp).
 extern const Word16 LspFirstStage[FirstStageEntries][LpcOrder];
@@ -41,9 +44,17 @@ extern const Word16 GainSecondMap[SecondGainEntries];
 extern const Word16 GainFirstInverseMap[FirstGainEntries];
 extern const Word16 GainSecondInverseMap[SecondGainEntries];
 
-// High-pass filters of the post-processing (filter_tables.cpp).
+// High-pass filters of the post- and pre-processing (filter_tables.cpp).
 extern const Word16 PostHighPassNumerator[3];
 extern const Word16 PostHighPassDenominator[3];
+extern const Word16 PreHighPassNumerator[3];
+extern const Word16 PreHighPassDenominator[3];
+
+// LP analysis window, lag window and the LSP root-search grid (lpc_tables.cpp).
+extern const Word16 AnalysisWindow[AnalysisWindowLength];
+extern const Word16 LagWindowHigh[AutocorrelationOrder];
+extern const Word16 LagWindowLow[AutocorrelationOrder];
+extern const Word16 RootSearchGrid[RootSearchPoints + 1];
 
 // Interpolation tables of Pow2, Log2 and Inv_sqrt (function_tables.cpp).
 extern const Word16 PowerTable[33];
