@@ -4,7 +4,9 @@
 // independent coder the results are checked against.
 
 #include "tests/voxtrel/line_signals.h"
+#include "voxtrel/codecs/g729/bit_packing.h"
 #include "voxtrel/codecs/g729/decoder.h"
+#include "voxtrel/codecs/g729/encoder.h"
 
 extern "C" {
 #include <bcg729/decoder.h>
@@ -82,6 +84,30 @@ inline std::vector<Frame> BcgEncode(const std::vector<int16_t> &speech, bool voi
     }
     closeBcg729EncoderChannel(encoder);
     return frames;
+}
+
+// Our encoder's speech frames, packed.
+inline std::vector<Frame> OurEncode(const std::vector<int16_t> &speech)
+{
+    g729::EncoderState encoder;
+    g729::ResetEncoder(encoder);
+    std::vector<Frame> frames;
+    for (size_t start = 0; start + FrameSamples <= speech.size(); start += FrameSamples) {
+        g729::Word16 parameters[g729::SpeechParameterCount];
+        g729::EncodeSpeechFrame(encoder, speech.data() + start, parameters);
+        uint8_t bytes[g729::MaximumFrameBytes];
+        const int count = g729::PackFrame(g729::SpeechFrame, parameters, bytes);
+        frames.push_back({std::vector<uint8_t>(bytes, bytes + count), false});
+    }
+    return frames;
+}
+
+inline double IdenticalBitstreamShare(const std::vector<Frame> &a, const std::vector<Frame> &b)
+{
+    size_t same = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        same += a[i].bytes == b[i].bytes ? 1 : 0;
+    return a.empty() ? 0.0 : static_cast<double>(same) / static_cast<double>(a.size());
 }
 
 // Marks about share of the frames erased, the same ones for every run.

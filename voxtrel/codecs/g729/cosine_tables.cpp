@@ -1,5 +1,5 @@
-// G.729 tables of the LSF to LSP conversion: table2 (cos x in Q15 on 64 points of [0, pi))
-// and slope_cos (its slope in Q19).
+// G.729 tables of the LSF to LSP conversions: table2 (cos x in Q15 on 64 points of
+// [0, pi)), slope_cos (its slope in Q19) and slope_acos (the slope of the inverse, Q12).
 
 #include "voxtrel/codecs/g729/tables.h"
 
@@ -25,6 +25,17 @@ const Word16 CosineSlope[CosineTableSize] = {
     -23526, -22986, -22390, -21741, -21039, -20287, -19486, -18637,
     -17744, -16808, -15832, -14817, -13767, -12684, -11570, -10428,
     -9261, -8072, -6863, -5638, -4399, -3150, -1893, -632,
+};
+
+const Word16 ArccosineSlope[CosineTableSize] = {
+    -26887, -8812, -5323, -3813, -2979, -2444, -2081, -1811,
+    -1608, -1450, -1322, -1219, -1132, -1059, -998, -946,
+    -901, -861, -827, -797, -772, -750, -730, -713,
+    -699, -687, -677, -668, -662, -657, -654, -652,
+    -652, -654, -657, -662, -668, -677, -687, -699,
+    -713, -730, -750, -772, -797, -827, -861, -901,
+    -946, -998, -1059, -1132, -1219, -1322, -1450, -1608,
+    -1811, -2081, -2444, -2979, -3813, -5323, -8812, -26887,
 };
 
 } // namespace voxtrel::g729

@@ -1,6 +1,8 @@
 // G.729 gain quantiser tables: pred (MA prediction of the code energy, Q13), gbk1 and gbk2
 // (the two conjugate-structure codebooks, pitch gain in Q14 and code gain factor in Q13),
-// map1 and map2 (codebook entry to transmitted index) and imap1 and imap2 (back).
+// map1 and map2 (codebook entry to transmitted index) and imap1 and imap2 (back); for the
+// encoder's preselection coef and L_coef (its coefficients, single and double precision)
+// and thr1 and thr2 (its thresholds).
 
 #include "voxtrel/codecs/g729/tables.h"
 
@@ -30,6 +32,17 @@ const Word16 GainFirstInverseMap[FirstGainEntries] = {5, 1, 7, 4, 2, 0, 6, 3};
 
 const Word16 GainSecondInverseMap[SecondGainEntries] = {
     2, 14, 3, 13, 0, 15, 1, 12, 6, 10, 7, 9, 4, 11, 5, 8,
+};
+
+const Word16 GainPreselectionCoefficients[2][2] = {{31881, 26416}, {31548, 27816}};
+const Word32 GainPreselectionCoefficientsLong[2][2] = {
+    {2089405952, 1731217536},
+    {2067549984, 1822990272},
+};
+
+const Word16 GainFirstThresholds[FirstGainEntries - 4] = {10808, 12374, 19778, 32567};
+const Word16 GainSecondThresholds[SecondGainEntries - 8] = {
+    14087, 16188, 20274, 21321, 23525, 25232, 27873, 30542,
 };
 
 } // namespace voxtrel::g729

@@ -154,6 +154,24 @@ void Lsf_lsp2(const Word16 lsf[], Word16 lsp[])
     }
 }
 
+void Lsp_lsf2(const Word16 lsp[], Word16 lsf[])
+{
+    Word16 index = CosineTableSize - 1;
+    for (int i = LpcOrder - 1; i >= 0; --i) {
+        // The table entry just above lsp[i]; the LSPs decrease, so the search goes on
+        // from where the previous one stopped.
+        while (sub(CosineTable[index], lsp[i]) < 0) {
+            index = sub(index, 1);
+            if (index <= 0)
+                break;
+        }
+        const Word16 offset = sub(lsp[i], CosineTable[index]);
+        const Word32 step = L_mult(ArccosineSlope[index], offset);
+        const Word16 frequency = add(shl(index, 9), extract_l(L_shr(step, 12)));
+        lsf[i] = mult(frequency, 25736); // 2 pi in Q12
+    }
+}
+
 void Lsp_Az(const Word16 lsp[], Word16 a[])
 {
     Word32 f1[6];

@@ -6,8 +6,9 @@
 
 namespace voxtrel::g729 {
 
-// LSF (Q13 radians) to LSP (cosine domain, Q15), by table and slope.
+// LSF (Q13 radians) to LSP (cosine domain, Q15), by table and slope, and back.
 void Lsf_lsp2(const Word16 lsf[], Word16 lsp[]);
+void Lsp_lsf2(const Word16 lsp[], Word16 lsf[]);
 
 // LP coefficients a[0..10] (Q12) to LSPs (Q15): the roots of the sum and difference
 // polynomials found on a 50-point cosine grid, halved twice and interpolated. Without ten

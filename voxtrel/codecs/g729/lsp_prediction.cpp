@@ -7,9 +7,6 @@
 namespace voxtrel::g729 {
 
 namespace {
-constexpr int LowerHalf = 5;
-constexpr Word16 FirstGap = 10;
-constexpr Word16 SecondGap = 5;
 constexpr Word16 StableGap = 321;
 constexpr Word16 LowestLsf = 40;
 constexpr Word16 HighestLsf = 25681;
@@ -21,19 +18,11 @@ void ResetLsfPredictor(LsfPredictorMemory &memory)
         std::copy(LspResetFrequencies, LspResetFrequencies + LpcOrder, row);
 }
 
-void Lsp_get_vector(Word16 first, Word16 lower, Word16 upper, Word16 vector[])
-{
-    for (int j = 0; j < LowerHalf; ++j)
-        vector[j] = add(LspFirstStage[first][j], LspSecondStage[lower][j]);
-    for (int j = LowerHalf; j < LpcOrder; ++j)
-        vector[j] = add(LspFirstStage[first][j], LspSecondStage[upper][j]);
-    Lsp_expand_1_2(vector, FirstGap);
-    Lsp_expand_1_2(vector, SecondGap);
-}
+namespace {
 
-void Lsp_expand_1_2(Word16 vector[], Word16 gap)
+void Expand(Word16 vector[], Word16 gap, int from, int to)
 {
-    for (int j = 1; j < LpcOrder; ++j) {
+    for (int j = from; j < to; ++j) {
         const Word16 difference = sub(vector[j - 1], vector[j]);
         const Word16 half = shr(add(difference, gap), 1);
         if (half > 0) {
@@ -41,6 +30,38 @@ void Lsp_expand_1_2(Word16 vector[], Word16 gap)
             vector[j] = add(vector[j], half);
         }
     }
+}
+
+} // namespace
+
+void Lsp_expand_1(Word16 vector[], Word16 gap)
+{
+    Expand(vector, gap, 1, HalfLsfCount);
+}
+
+void Lsp_expand_2(Word16 vector[], Word16 gap)
+{
+    Expand(vector, gap, HalfLsfCount, LpcOrder);
+}
+
+void Lsp_expand_1_2(Word16 vector[], Word16 gap)
+{
+    Expand(vector, gap, 1, LpcOrder);
+}
+
+void Lsp_get_quant(Word16 first, Word16 lower, Word16 upper, Word16 mode,
+                   LsfPredictorMemory &memory, Word16 lsf[])
+{
+    Word16 vector[LpcOrder];
+    for (int j = 0; j < HalfLsfCount; ++j)
+        vector[j] = add(LspFirstStage[first][j], LspSecondStage[lower][j]);
+    for (int j = HalfLsfCount; j < LpcOrder; ++j)
+        vector[j] = add(LspFirstStage[first][j], LspSecondStage[upper][j]);
+    Lsp_expand_1_2(vector, FirstGap);
+    Lsp_expand_1_2(vector, SecondGap);
+    Lsp_prev_compose(vector, lsf, mode, memory);
+    Lsp_prev_update(vector, memory);
+    Lsp_stability(lsf);
 }
 
 void Lsp_prev_compose(const Word16 vector[], Word16 lsf[], Word16 mode,

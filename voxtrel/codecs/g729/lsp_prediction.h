@@ -11,11 +11,20 @@ using LsfPredictorMemory = Word16[PredictorOrder][LpcOrder];
 
 void ResetLsfPredictor(LsfPredictorMemory &memory);
 
-// Codebook vector of the two stages: first-stage entry plus the second stage's lower
-// (first five) and upper (last five) entries, then spread by the minimum gaps.
-void Lsp_get_vector(Word16 first, Word16 lower, Word16 upper, Word16 vector[]);
+inline constexpr int HalfLsfCount = LpcOrder / 2;
+inline constexpr Word16 FirstGap = 10;
+inline constexpr Word16 SecondGap = 5;
 
-// Separates neighbours closer than gap over all ten elements.
+// The quantised LSFs of the given indices: the two-stage codebook vector spread by the
+// minimum gaps, composed with the predictor memory, which then takes the vector in; the
+// result made stable.
+void Lsp_get_quant(Word16 first, Word16 lower, Word16 upper, Word16 mode,
+                   LsfPredictorMemory &memory, Word16 lsf[]);
+
+// Separate neighbours closer than gap: in the lower half, the upper half (from the fifth
+// to the sixth element on) or all ten elements.
+void Lsp_expand_1(Word16 vector[], Word16 gap);
+void Lsp_expand_2(Word16 vector[], Word16 gap);
 void Lsp_expand_1_2(Word16 vector[], Word16 gap);
 
 // lsf = fg_sum × vector + sum fg[k] × memory[k].

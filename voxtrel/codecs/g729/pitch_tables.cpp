@@ -1,5 +1,6 @@
 // G.729 inter_3l: the 1/3-resolution interpolation filter of the adaptive codebook
-// (Q15, -3 dB at 3600 Hz).
+// (Q15, -3 dB at 3600 Hz); tab_zone: the 40-sample zone of each delay, for the taming of
+// the encoder's pitch gain.
 
 #include "voxtrel/codecs/g729/tables.h"
 
@@ -17,6 +18,15 @@ const Word16 PitchInterpolationFilter[InterpolationTaps] = {
     296, 78, -120,
     -165, -79, 34,
     91, 70, 0,
+};
+
+const Word16 TamingZone[TamingZoneEntries] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+    3, 3, 3, 3, 3, 3, 3, 3,
 };
 
 } // namespace voxtrel::g729

@@ -19,6 +19,7 @@ inline constexpr int SecondGainEntries = 16;
 inline constexpr int AnalysisWindowLength = 240;
 inline constexpr int AutocorrelationOrder = 12; // the voice-activity detector needs 12
 inline constexpr int RootSearchPoints = 50;
+inline constexpr int TamingZoneEntries = 153;
 
 // LSP quantiser (lsp_tables.cpp).
 extern const Word16 LspFirstStage[FirstStageEntries][LpcOrder];
@@ -31,9 +32,11 @@ extern const Word16 LspResetFrequencies[LpcOrder];
 // Cosine and its slope for the LSF to LSP conversion (cosine_tables.cpp).
 extern const Word16 CosineTable[CosineTableSize];
 extern const Word16 CosineSlope[CosineTableSize];
+extern const Word16 ArccosineSlope[CosineTableSize];
 
 // Adaptive codebook interpolation filter (pitch_tables.cpp).
 extern const Word16 PitchInterpolationFilter[InterpolationTaps];
+extern const Word16 TamingZone[TamingZoneEntries];
 
 // Gain quantiser (gain_tables.cpp).
 extern const Word16 GainPrediction[PredictorOrder];
@@ -43,6 +46,10 @@ extern const Word16 GainFirstMap[FirstGainEntries];
 extern const Word16 GainSecondMap[SecondGainEntries];
 extern const Word16 GainFirstInverseMap[FirstGainEntries];
 extern const Word16 GainSecondInverseMap[SecondGainEntries];
+extern const Word16 GainPreselectionCoefficients[2][2];
+extern const Word32 GainPreselectionCoefficientsLong[2][2];
+extern const Word16 GainFirstThresholds[FirstGainEntries - 4];
+extern const Word16 GainSecondThresholds[SecondGainEntries - 8];
 
 // High-pass filters of the post- and pre-processing (filter_tables.cpp).
 extern const Word16 PostHighPassNumerator[3];

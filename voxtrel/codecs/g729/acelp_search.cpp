@@ -1,0 +1,257 @@
+#include "voxtrel/codecs/g729/acelp_search.h"
+
+#include "voxtrel/codecs/g729/pitch_search.h"
+
+#include <algorithm>
+
+namespace voxtrel::g729 {
+
+namespace {
+
+constexpr int Tracks = 5; // track 3 and 4 are the two halves of the fourth pulse's positions
+constexpr int Positions = 8;
+constexpr Word16 Half = 16384;
+constexpr Word16 Quarter = 8192;
+constexpr Word16 Eighth = 4096;
+constexpr Word16 Sixteenth = 2048;
+
+// Correlations of the impulse response between every two pulse positions, as running sums
+// from the end of the sub-frame: rr(i, j) = sum over k <= 39 - max(i, j) of h[k] h[k + |i - j|].
+struct Correlations
+{
+    Word16 diagonal[Tracks][Positions];
+    Word16 cross[Tracks][Tracks][Positions][Positions]; // [a][b] for a < b
+};
+
+void Cor_h(const Word16 impulse[SubframeLength], Correlations &rr)
+{
+    Word32 energy = 0;
+    for (int i = 0; i < SubframeLength; ++i)
+        energy = L_mac(energy, impulse[i], impulse[i]);
+    Word16 h[SubframeLength];
+    if (extract_h(energy) > 32000) {
+        for (int i = 0; i < SubframeLength; ++i)
+            h[i] = static_cast<Word16>(impulse[i] >> 1);
+    } else {
+        const Word16 shift = shr(norm_l(energy), 1);
+        for (int i = 0; i < SubframeLength; ++i)
+            h[i] = shl(impulse[i], shift);
+    }
+
+    // Every pair of positions lies on one diagonal; walking each diagonal from the last
+    // pair backwards accumulates exactly the sum each pair needs.
+    for (int distance = 0; distance < SubframeLength; ++distance) {
+        Word32 sum = 0;
+        for (int k = 0; k + distance < SubframeLength; ++k) {
+            sum = L_mac(sum, h[k], h[k + distance]);
+            const int later = SubframeLength - 1 - k;
+            const int earlier = later - distance;
+            const int trackA = earlier % 5;
+            const int trackB = later % 5;
+            const Word16 value = extract_h(sum);
+            if (distance == 0) {
+                rr.diagonal[trackA][earlier / 5] = value;
+            } else if (trackA < trackB) {
+                rr.cross[trackA][trackB][earlier / 5][later / 5] = value;
+            } else if (trackB < trackA) {
+                rr.cross[trackB][trackA][later / 5][earlier / 5] = value;
+            }
+        }
+    }
+}
+
+int PositionOf(int track, int slot)
+{
+    return slot * 5 + track;
+}
+
+// Whether (ps², alp) beats the best (sq, alp) so far: sq2 × alp > sq × alp2.
+bool Better(Word16 alp, Word16 sq2, Word16 sq, Word16 alp16)
+{
+    return L_msu(L_mult(alp, sq2), sq, alp16) > 0;
+}
+
+// The positions of the two largest |d| on a track, the larger first.
+void TwoLargest(const Word16 dn[], int track, int found[2])
+{
+    int previous = -1;
+    for (int n = 0; n < 2; ++n) {
+        Word16 largest = -1;
+        int at = track;
+        for (int j = track; j < SubframeLength; j += 5) {
+            if (sub(dn[j], largest) > 0 && previous != j) {
+                largest = dn[j];
+                at = j;
+            }
+        }
+        found[n] = at;
+        previous = at;
+    }
+}
+
+struct Pair
+{
+    int first;
+    int second;
+    Word16 sq;
+    Word16 alp;
+    Word16 ps;
+};
+
+// Phase A: one of the two best positions of trackA with every position of trackB.
+Pair SearchPair(const Word16 dn[], const Correlations &rr, int trackA, int trackB)
+{
+    Pair best{0, 0, -1, 1, 0};
+    int candidates[2];
+    TwoLargest(dn, trackA, candidates);
+    for (const int i0 : candidates) {
+        const int slot0 = i0 / 5;
+        const Word16 ps1 = dn[i0];
+        const Word32 alp1 = L_mult(rr.diagonal[trackA][slot0], Quarter);
+        for (int slot1 = 0; slot1 < Positions; ++slot1) {
+            const int i1 = PositionOf(trackB, slot1);
+            const Word16 ps2 = add(ps1, dn[i1]);
+            const Word16 crossValue = trackA < trackB ? rr.cross[trackA][trackB][slot0][slot1]
+                                                      : rr.cross[trackB][trackA][slot1][slot0];
+            Word32 alp2 = L_mac(alp1, crossValue, Half);
+            alp2 = L_mac(alp2, rr.diagonal[trackB][slot1], Quarter);
+            const Word16 sq2 = mult(ps2, ps2);
+            const Word16 alp16 = round_fx(alp2);
+            if (Better(best.alp, sq2, best.sq, alp16))
+                best = {i0, i1, sq2, alp16, ps2};
+        }
+    }
+    return best;
+}
+
+Word16 Cross(const Correlations &rr, int positionA, int positionB)
+{
+    const int trackA = positionA % 5 == 4 ? 4 : positionA % 5;
+    const int trackB = positionB % 5 == 4 ? 4 : positionB % 5;
+    if (trackA < trackB)
+        return rr.cross[trackA][trackB][positionA / 5][positionB / 5];
+    return rr.cross[trackB][trackA][positionB / 5][positionA / 5];
+}
+
+// Phase B: with pulses i0 and i1 fixed, every pair of positions on trackC and trackD.
+Pair SearchRest(const Word16 dn[], const Correlations &rr, const Pair &fixed, int trackC,
+                int trackD)
+{
+    const Word16 ps0 = fixed.ps;
+    const Word32 alp0 = L_mult(fixed.alp, Quarter);
+    Word16 partial[Positions];
+    for (int slot = 0; slot < Positions; ++slot) {
+        const int i3 = PositionOf(trackD, slot);
+        Word32 s = L_mult(Cross(rr, i3, fixed.first), Quarter);
+        s = L_mac(s, Cross(rr, i3, fixed.second), Quarter);
+        s = L_mac(s, rr.diagonal[trackD][slot], Eighth);
+        partial[slot] = round_fx(s);
+    }
+    Pair best{0, 0, -1, 1, 0};
+    for (int slot2 = 0; slot2 < Positions; ++slot2) {
+        const int i2 = PositionOf(trackC, slot2);
+        const Word16 ps1 = add(ps0, dn[i2]);
+        Word32 alp1 = L_mac(alp0, Cross(rr, i2, fixed.first), Eighth);
+        alp1 = L_mac(alp1, Cross(rr, i2, fixed.second), Eighth);
+        alp1 = L_mac(alp1, rr.diagonal[trackC][slot2], Sixteenth);
+        for (int slot3 = 0; slot3 < Positions; ++slot3) {
+            const int i3 = PositionOf(trackD, slot3);
+            const Word16 ps2 = add(ps1, dn[i3]);
+            Word32 alp2 = L_mac(alp1, Cross(rr, i2, i3), Eighth);
+            alp2 = L_mac(alp2, partial[slot3], Half);
+            const Word16 sq2 = mult(ps2, ps2);
+            const Word16 alp16 = round_fx(alp2);
+            if (Better(best.alp, sq2, best.sq, alp16))
+                best = {i2, i3, sq2, alp16, ps2};
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+AcelpChoice ACELP_Code_A(const Word16 x[SubframeLength], Word16 h[SubframeLength], Word16 delay,
+                         Word16 sharpening, Word16 code[SubframeLength],
+                         Word16 y[SubframeLength])
+{
+    const Word16 sharp = shl(sharpening, 1);
+    if (delay < SubframeLength) {
+        for (int i = delay; i < SubframeLength; ++i)
+            h[i] = add(h[i], mult(h[i - delay], sharp));
+    }
+    Correlations rr;
+    Cor_h(h, rr);
+    Word16 dn[SubframeLength];
+    Cor_h_X(h, x, dn);
+
+    // Pulse signs follow the correlations; the cross correlations take the signs in.
+    bool positive[SubframeLength];
+    for (int i = 0; i < SubframeLength; ++i) {
+        positive[i] = dn[i] >= 0;
+        if (!positive[i])
+            dn[i] = negate(dn[i]);
+    }
+    for (int a = 0; a < Tracks; ++a) {
+        for (int b = a + 1; b < Tracks; ++b) {
+            for (int sa = 0; sa < Positions; ++sa) {
+                for (int sb = 0; sb < Positions; ++sb) {
+                    const bool same = positive[PositionOf(a, sa)] == positive[PositionOf(b, sb)];
+                    Word16 &value = rr.cross[a][b][sa][sb];
+                    value = mult(value, same ? Max16 : Min16);
+                }
+            }
+        }
+    }
+
+    // Two passes, the fourth pulse on positions 5k+3 and then 5k+4; each tries tracks 2 and
+    // 3/4 first, then tracks 3/4 and 0.
+    Word16 bestSq = -1;
+    Word16 bestAlp = 1;
+    int chosen[4] = {0, 1, 2, 3};
+    for (int track = 3; track < 5; ++track) {
+        const Pair first = SearchPair(dn, rr, 2, track);
+        const Pair rest = SearchRest(dn, rr, first, 0, 1);
+        if (Better(bestAlp, rest.sq, bestSq, rest.alp)) {
+            bestSq = rest.sq;
+            bestAlp = rest.alp;
+            chosen[0] = rest.first;
+            chosen[1] = rest.second;
+            chosen[2] = first.first;
+            chosen[3] = first.second;
+        }
+        const Pair second = SearchPair(dn, rr, track, 0);
+        const Pair other = SearchRest(dn, rr, second, 1, 2);
+        if (Better(bestAlp, other.sq, bestSq, other.alp)) {
+            bestSq = other.sq;
+            bestAlp = other.alp;
+            chosen[3] = second.first;
+            chosen[0] = second.second;
+            chosen[1] = other.first;
+            chosen[2] = other.second;
+        }
+    }
+
+    std::fill(code, code + SubframeLength, 0);
+    std::fill(y, y + SubframeLength, 0);
+    Word16 signs = 0;
+    for (int pulse = 0; pulse < 4; ++pulse) {
+        const int at = chosen[pulse];
+        code[at] = positive[at] ? 8191 : -8192; // shr of +-1.0 in Q15 to Q13
+        for (int i = at, j = 0; i < SubframeLength; ++i, ++j)
+            y[i] = positive[at] ? add(y[i], h[j]) : sub(y[i], h[j]);
+        if (positive[at])
+            signs = static_cast<Word16>(signs | (1 << pulse));
+    }
+    const int last = chosen[3];
+    const Word16 lastIndex = static_cast<Word16>(2 * (last / 5) + (last % 5 - 3));
+    const Word16 positions = static_cast<Word16>(chosen[0] / 5 + ((chosen[1] / 5) << 3)
+                                                 + ((chosen[2] / 5) << 6) + (lastIndex << 9));
+
+    if (delay < SubframeLength) {
+        for (int i = delay; i < SubframeLength; ++i)
+            code[i] = add(code[i], mult(code[i - delay], sharp));
+    }
+    return {positions, signs};
+}
+
+} // namespace voxtrel::g729
