@@ -1,5 +1,6 @@
-// Speed of the G.729 decoder against bcg729 on the same bitstream, in one run: frames per
-// second of each, their ratio, and how many times real time ours runs.
+// Speed of the G.729 coder against bcg729 in one run: the decoders on the same bitstream,
+// the encoders on the same minute of speech. Frames per second of each, their ratio, and
+// how many times real time each runs.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 
@@ -18,6 +19,8 @@ double Seconds(Clock::duration duration)
 {
     return std::chrono::duration<double>(duration).count();
 }
+
+void Report(benchmark::State &state, double frames, double ourSeconds, double theirSeconds);
 
 void G729DecodeMinute(benchmark::State &state)
 {
@@ -53,14 +56,55 @@ void G729DecodeMinute(benchmark::State &state)
         ourSeconds += Seconds(middle - start);
         theirSeconds += Seconds(Clock::now() - middle);
     }
-    const double decoded = static_cast<double>(frames.size() * state.iterations());
-    state.counters["ours_fps"] = decoded / ourSeconds;
-    state.counters["bcg729_fps"] = decoded / theirSeconds;
+    Report(state, static_cast<double>(frames.size() * state.iterations()), ourSeconds,
+           theirSeconds);
+}
+
+void Report(benchmark::State &state, double frames, double ourSeconds, double theirSeconds)
+{
+    state.counters["ours_fps"] = frames / ourSeconds;
+    state.counters["bcg729_fps"] = frames / theirSeconds;
     state.counters["speed_ratio"] = theirSeconds / ourSeconds;
-    state.counters["ours_x_realtime"] = decoded * 0.010 / ourSeconds;
-    state.counters["bcg729_x_realtime"] = decoded * 0.010 / theirSeconds;
+    state.counters["ours_x_realtime"] = frames * 0.010 / ourSeconds;
+    state.counters["bcg729_x_realtime"] = frames * 0.010 / theirSeconds;
+}
+
+void G729EncodeMinute(benchmark::State &state)
+{
+    const std::vector<int16_t> &speech = MinuteOfSpeech();
+    if (speech.empty()) {
+        state.SkipWithError("espeak-ng or sox missing");
+        return;
+    }
+    const size_t frames = speech.size() / FrameSamples;
+    uint8_t bytes[10];
+    double ourSeconds = 0;
+    double theirSeconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        g729::EncoderState encoder;
+        g729::ResetEncoder(encoder);
+        for (size_t i = 0; i < frames; ++i) {
+            g729::Word16 parameters[g729::SpeechParameterCount];
+            g729::EncodeSpeechFrame(encoder, speech.data() + i * FrameSamples, parameters);
+            g729::PackFrame(g729::SpeechFrame, parameters, bytes);
+            benchmark::DoNotOptimize(bytes);
+        }
+        const Clock::time_point middle = Clock::now();
+        bcg729EncoderChannelContextStruct *theirs = initBcg729EncoderChannel(0);
+        for (size_t i = 0; i < frames; ++i) {
+            uint8_t length = 0;
+            bcg729Encoder(theirs, speech.data() + i * FrameSamples, bytes, &length);
+            benchmark::DoNotOptimize(bytes);
+        }
+        closeBcg729EncoderChannel(theirs);
+        ourSeconds += Seconds(middle - start);
+        theirSeconds += Seconds(Clock::now() - middle);
+    }
+    Report(state, static_cast<double>(frames * state.iterations()), ourSeconds, theirSeconds);
 }
 
 } // namespace
 
+BENCHMARK(G729EncodeMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(G729DecodeMinute)->Arg(0)->Arg(10)->ArgName("lost_pct")->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "voxtrel/codecs/g729/acelp_search.h"
 
+#include "voxtrel/codecs/g729/bounded_sums.h"
 #include "voxtrel/codecs/g729/pitch_search.h"
 
 #include <algorithm>
@@ -14,6 +15,15 @@ constexpr Word16 Half = 16384;
 constexpr Word16 Quarter = 8192;
 constexpr Word16 Eighth = 4096;
 constexpr Word16 Sixteenth = 2048;
+
+constexpr int TrackOf[SubframeLength] = {
+    0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4,
+    0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4,
+};
+constexpr int SlotOf[SubframeLength] = {
+    0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3,
+    4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7,
+};
 
 // Correlations of the impulse response between every two pulse positions, as running sums
 // from the end of the sub-frame: rr(i, j) = sum over k <= 39 - max(i, j) of h[k] h[k + |i - j|].
@@ -39,23 +49,36 @@ void Cor_h(const Word16 impulse[SubframeLength], Correlations &rr)
     }
 
     // Every pair of positions lies on one diagonal; walking each diagonal from the last
-    // pair backwards accumulates exactly the sum each pair needs.
+    // pair backwards accumulates exactly the sum each pair needs. No partial sum exceeds
+    // the energy, so within 32 bits plain sums are exact.
+    const bool plain = Energy(h, SubframeLength) <= Max32;
     for (int distance = 0; distance < SubframeLength; ++distance) {
+        Word32 sums[SubframeLength];
         Word32 sum = 0;
-        for (int k = 0; k + distance < SubframeLength; ++k) {
-            sum = L_mac(sum, h[k], h[k + distance]);
+        const int steps = SubframeLength - distance;
+        if (plain) {
+            for (int k = 0; k < steps; ++k) {
+                sum += 2 * h[k] * h[k + distance];
+                sums[k] = sum;
+            }
+        } else {
+            for (int k = 0; k < steps; ++k) {
+                sum = L_mac(sum, h[k], h[k + distance]);
+                sums[k] = sum;
+            }
+        }
+        for (int k = 0; k < steps; ++k) {
             const int later = SubframeLength - 1 - k;
             const int earlier = later - distance;
-            const int trackA = earlier % 5;
-            const int trackB = later % 5;
-            const Word16 value = extract_h(sum);
-            if (distance == 0) {
-                rr.diagonal[trackA][earlier / 5] = value;
-            } else if (trackA < trackB) {
-                rr.cross[trackA][trackB][earlier / 5][later / 5] = value;
-            } else if (trackB < trackA) {
-                rr.cross[trackB][trackA][later / 5][earlier / 5] = value;
-            }
+            const int trackA = TrackOf[earlier];
+            const int trackB = TrackOf[later];
+            const Word16 value = extract_h(sums[k]);
+            if (distance == 0)
+                rr.diagonal[trackA][SlotOf[earlier]] = value;
+            else if (trackA < trackB)
+                rr.cross[trackA][trackB][SlotOf[earlier]][SlotOf[later]] = value;
+            else if (trackB < trackA)
+                rr.cross[trackB][trackA][SlotOf[later]][SlotOf[earlier]] = value;
         }
     }
 }
@@ -126,14 +149,15 @@ Pair SearchPair(const Word16 dn[], const Correlations &rr, int trackA, int track
 
 Word16 Cross(const Correlations &rr, int positionA, int positionB)
 {
-    const int trackA = positionA % 5 == 4 ? 4 : positionA % 5;
-    const int trackB = positionB % 5 == 4 ? 4 : positionB % 5;
+    const int trackA = TrackOf[positionA];
+    const int trackB = TrackOf[positionB];
     if (trackA < trackB)
-        return rr.cross[trackA][trackB][positionA / 5][positionB / 5];
-    return rr.cross[trackB][trackA][positionB / 5][positionA / 5];
+        return rr.cross[trackA][trackB][SlotOf[positionA]][SlotOf[positionB]];
+    return rr.cross[trackB][trackA][SlotOf[positionB]][SlotOf[positionA]];
 }
 
-// Phase B: with pulses i0 and i1 fixed, every pair of positions on trackC and trackD.
+// Phase B: with pulses i0 and i1 fixed, every pair of positions on trackC and trackD
+// (trackC < trackD).
 Pair SearchRest(const Word16 dn[], const Correlations &rr, const Pair &fixed, int trackC,
                 int trackD)
 {
@@ -147,6 +171,7 @@ Pair SearchRest(const Word16 dn[], const Correlations &rr, const Pair &fixed, in
         s = L_mac(s, rr.diagonal[trackD][slot], Eighth);
         partial[slot] = round_fx(s);
     }
+    const Word16 (*between)[Positions] = rr.cross[trackC][trackD];
     Pair best{0, 0, -1, 1, 0};
     for (int slot2 = 0; slot2 < Positions; ++slot2) {
         const int i2 = PositionOf(trackC, slot2);
@@ -157,7 +182,7 @@ Pair SearchRest(const Word16 dn[], const Correlations &rr, const Pair &fixed, in
         for (int slot3 = 0; slot3 < Positions; ++slot3) {
             const int i3 = PositionOf(trackD, slot3);
             const Word16 ps2 = add(ps1, dn[i3]);
-            Word32 alp2 = L_mac(alp1, Cross(rr, i2, i3), Eighth);
+            Word32 alp2 = L_mac(alp1, between[slot2][slot3], Eighth);
             alp2 = L_mac(alp2, partial[slot3], Half);
             const Word16 sq2 = mult(ps2, ps2);
             const Word16 alp16 = round_fx(alp2);
@@ -191,13 +216,14 @@ AcelpChoice ACELP_Code_A(const Word16 x[SubframeLength], Word16 h[SubframeLength
         if (!positive[i])
             dn[i] = negate(dn[i]);
     }
+    // Tracks 3 and 4 never hold pulses together.
     for (int a = 0; a < Tracks; ++a) {
-        for (int b = a + 1; b < Tracks; ++b) {
+        for (int b = a + 1; b < Tracks && !(a == 3 && b == 4); ++b) {
             for (int sa = 0; sa < Positions; ++sa) {
                 for (int sb = 0; sb < Positions; ++sb) {
                     const bool same = positive[PositionOf(a, sa)] == positive[PositionOf(b, sb)];
                     Word16 &value = rr.cross[a][b][sa][sb];
-                    value = mult(value, same ? Max16 : Min16);
+                    value = same ? mult(value, Max16) : negate(value);
                 }
             }
         }

@@ -41,6 +41,32 @@ inline bool SumCannotSaturate(int64_t start, int64_t sumOfMagnitudeProducts)
     return magnitude <= Max32;
 }
 
+// 2 × sum of squares, wide.
+inline int64_t Energy(const Word16 *values, int count)
+{
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += static_cast<int32_t>(values[i]) * values[i];
+    return 2 * sum;
+}
+
+// A run of L_mac steps of non-negative products: the saturating sum is the wide sum held
+// at the 32-bit limit.
+inline Word32 Saturated(int64_t sum)
+{
+    return sum > Max32 ? Max32 : static_cast<Word32>(sum);
+}
+
+// By Cauchy-Schwarz no partial sum of 2 x[i] y[i] exceeds sqrt(energy(x) × energy(y)) in
+// magnitude; true when that keeps every step of the run inside 32 bits.
+inline bool CorrelationCannotSaturate(int64_t energyX, int64_t energyY)
+{
+    if (energyX > Max32 || energyY > Max32)
+        return false;
+    return static_cast<unsigned __int128>(energyX) * static_cast<unsigned __int128>(energyY)
+        <= static_cast<unsigned __int128>(Max32) * Max32;
+}
+
 // sum of a[i] × b[i] in plain 32-bit arithmetic; callers have bounded it.
 inline int32_t PlainDot(const Word16 *a, const Word16 *b, int count)
 {

@@ -1,5 +1,6 @@
 #include "voxtrel/codecs/g729/lsp_quantiser.h"
 
+#include "voxtrel/codecs/g729/bounded_sums.h"
 #include "voxtrel/codecs/g729/lsp_conversion.h"
 
 namespace voxtrel::g729 {
@@ -17,11 +18,13 @@ Word16 Lsp_pre_select(const Word16 target[])
     Word16 best = 0;
     Word32 smallest = Max32;
     for (Word16 i = 0; i < FirstStageEntries; ++i) {
-        Word32 distance = 0;
+        // Squares only add up: the saturating run is the wide sum held at the limit.
+        int64_t wide = 0;
         for (int j = 0; j < LpcOrder; ++j) {
             const Word16 difference = sub(target[j], LspFirstStage[i][j]);
-            distance = L_mac(distance, difference, difference);
+            wide += 2 * static_cast<int32_t>(difference) * difference;
         }
+        const Word32 distance = Saturated(wide);
         if (L_sub(distance, smallest) < 0) {
             smallest = distance;
             best = i;
@@ -41,11 +44,13 @@ Word16 Lsp_select(const Word16 target[], const Word16 first[], const Word16 weig
     Word16 best = 0;
     Word32 smallest = Max32;
     for (Word16 k = 0; k < SecondStageEntries; ++k) {
-        Word32 distance = 0;
+        // The weights are positive, so every product is too.
+        int64_t wide = 0;
         for (int j = from; j < to; ++j) {
             const Word16 difference = sub(rest[j], LspSecondStage[k][j]);
-            distance = L_mac(distance, mult(weights[j], difference), difference);
+            wide += 2 * static_cast<int32_t>(mult(weights[j], difference)) * difference;
         }
+        const Word32 distance = Saturated(wide);
         if (L_sub(distance, smallest) < 0) {
             smallest = distance;
             best = k;

@@ -1,5 +1,6 @@
 #include "voxtrel/codecs/g729/pitch_search.h"
 
+#include "voxtrel/codecs/g729/bounded_sums.h"
 #include "voxtrel/codecs/g729/fixed_functions.h"
 
 #include <algorithm>
@@ -10,9 +11,16 @@ namespace {
 
 constexpr int FrameLength = 80;
 
-// Sum of signal[j] × signal[j - delay] over the even samples of the frame.
-Word32 EvenCorrelation(const Word16 *signal, Word16 delay)
+// Sum of signal[j] × signal[j - delay] over the even samples of the frame; plain when the
+// energy of the whole buffer keeps every partial sum inside 32 bits.
+Word32 EvenCorrelation(const Word16 *signal, Word16 delay, bool plain)
 {
+    if (plain) {
+        int32_t sum = 0;
+        for (int j = 0; j < FrameLength; j += 2)
+            sum += static_cast<int32_t>(signal[j]) * signal[j - delay];
+        return 2 * sum;
+    }
     Word32 sum = 0;
     for (int j = 0; j < FrameLength; j += 2)
         sum = L_mac(sum, signal[j], signal[j - delay]);
@@ -25,11 +33,11 @@ struct SectionBest
     Word32 correlation;
 };
 
-SectionBest SearchSection(const Word16 *signal, Word16 from, Word16 to, Word16 step)
+SectionBest SearchSection(const Word16 *signal, Word16 from, Word16 to, Word16 step, bool plain)
 {
     SectionBest best{from, Min32};
     for (Word16 delay = from; delay < to; delay = static_cast<Word16>(delay + step)) {
-        const Word32 correlation = EvenCorrelation(signal, delay);
+        const Word32 correlation = EvenCorrelation(signal, delay, plain);
         if (L_sub(correlation, best.correlation) > 0)
             best = {delay, correlation};
     }
@@ -83,14 +91,15 @@ Word16 Pitch_ol_fast(const Word16 signal[])
 
     // Three sections that cannot hold a multiple of each other's delays: 20-39, 40-79 and
     // 80-143 (every second delay, then both neighbours of the best).
-    SectionBest first = SearchSection(scaled, 20, 40, 1);
+    const bool plain = Energy(scaled - PitchMaximum, PitchMaximum + FrameLength) <= Max32;
+    SectionBest first = SearchSection(scaled, 20, 40, 1, plain);
     Word16 max1 = NormalisedCorrelation(scaled, first);
-    const SectionBest second = SearchSection(scaled, 40, 80, 1);
+    const SectionBest second = SearchSection(scaled, 40, 80, 1, plain);
     Word16 max2 = NormalisedCorrelation(scaled, second);
-    SectionBest third = SearchSection(scaled, 80, PitchMaximum, 2);
+    SectionBest third = SearchSection(scaled, 80, PitchMaximum, 2, plain);
     const Word16 centre = third.delay;
     for (const Word16 neighbour : {static_cast<Word16>(centre + 1), static_cast<Word16>(centre - 1)}) {
-        const Word32 correlation = EvenCorrelation(scaled, neighbour);
+        const Word32 correlation = EvenCorrelation(scaled, neighbour, plain);
         if (L_sub(correlation, third.correlation) > 0)
             third = {neighbour, correlation};
     }
@@ -125,10 +134,15 @@ void Cor_h_X(const Word16 h[SubframeLength], const Word16 x[SubframeLength],
 {
     Word32 wide[SubframeLength];
     Word32 largest = 0;
+    const bool plain = CorrelationCannotSaturate(Energy(x, SubframeLength), Energy(h, SubframeLength));
     for (int i = 0; i < SubframeLength; ++i) {
         Word32 sum = 0;
-        for (int j = i; j < SubframeLength; ++j)
-            sum = L_mac(sum, x[j], h[j - i]);
+        if (plain) {
+            sum = 2 * PlainDot(x + i, h, SubframeLength - i);
+        } else {
+            for (int j = i; j < SubframeLength; ++j)
+                sum = L_mac(sum, x[j], h[j - i]);
+        }
         wide[i] = sum;
         if (L_sub(L_abs(sum), largest) > 0)
             largest = L_abs(sum);
