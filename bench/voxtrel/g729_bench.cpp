@@ -86,7 +86,8 @@ void G729EncodeMinute(benchmark::State &state)
         g729::ResetEncoder(encoder);
         for (size_t i = 0; i < frames; ++i) {
             g729::Word16 parameters[g729::SpeechParameterCount];
-            g729::EncodeSpeechFrame(encoder, speech.data() + i * FrameSamples, parameters);
+            const auto count = static_cast<g729::Word16>(i + 1);
+            g729::EncodeSpeechFrame(encoder, speech.data() + i * FrameSamples, count, parameters);
             g729::PackFrame(g729::SpeechFrame, parameters, bytes);
             benchmark::DoNotOptimize(bytes);
         }

@@ -5,6 +5,7 @@
 
 #include "tests/voxtrel/line_signals.h"
 #include "voxtrel/codecs/g729/bit_packing.h"
+#include "voxtrel/codecs/g729/codec_entries.h"
 #include "voxtrel/codecs/g729/decoder.h"
 #include "voxtrel/codecs/g729/encoder.h"
 
@@ -86,15 +87,22 @@ inline std::vector<Frame> BcgEncode(const std::vector<int16_t> &speech, bool voi
     return frames;
 }
 
-// Our encoder's speech frames, packed.
-inline std::vector<Frame> OurEncode(const std::vector<int16_t> &speech)
+// Our encoder's speech frames, packed; the activity detector's decisions go to activity
+// when given.
+inline std::vector<Frame> OurEncode(const std::vector<int16_t> &speech,
+                                    std::vector<bool> *activity = nullptr)
 {
     g729::EncoderState encoder;
     g729::ResetEncoder(encoder);
     std::vector<Frame> frames;
+    int16_t count = 0;
     for (size_t start = 0; start + FrameSamples <= speech.size(); start += FrameSamples) {
         g729::Word16 parameters[g729::SpeechParameterCount];
-        g729::EncodeSpeechFrame(encoder, speech.data() + start, parameters);
+        count = g729::NextFrameCount(count);
+        const bool active = g729::EncodeSpeechFrame(encoder, speech.data() + start, count,
+                                                    parameters);
+        if (activity != nullptr)
+            activity->push_back(active);
         uint8_t bytes[g729::MaximumFrameBytes];
         const int count = g729::PackFrame(g729::SpeechFrame, parameters, bytes);
         frames.push_back({std::vector<uint8_t>(bytes, bytes + count), false});

@@ -36,7 +36,7 @@ int EncodeOneFrame(EncoderHandle &handle, G729EncoderIo &io)
         return -1;
     handle.frameCount = g729::NextFrameCount(handle.frameCount);
     g729::Word16 parameters[g729::SpeechParameterCount];
-    g729::EncodeSpeechFrame(handle.coder, io.input, parameters);
+    g729::EncodeSpeechFrame(handle.coder, io.input, handle.frameCount, parameters);
     io.byteCount = g729::PackFrame(g729::SpeechFrame, parameters, io.output);
     io.frameType = g729::SpeechFrame;
     return 0;

@@ -51,10 +51,13 @@ void ResetEncoder(EncoderState &state)
     Init_exc_err(state.excitationErrors);
     ResetLevinson(state.levinson);
     ResetHighPass(state.preProcessing);
+    ResetVoiceActivity(state.voiceActivity);
+    state.previousActive = true;
+    state.activeBeforeThat = true;
 }
 
-void EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
-                       Word16 parameters[11])
+bool EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
+                       Word16 frameCount, Word16 parameters[11])
 {
     Word16 *newSpeech = state.speechBuffer + AnalysisWindowLength - FrameLength;
     Word16 *speech = newSpeech - LookAhead;
@@ -68,9 +71,18 @@ void EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
     Autocorr(state.speechBuffer, autocorrelations);
     Lag_window(autocorrelations);
     Word16 weightedLpc[2 * CoefficientCount];
-    Levinson(state.levinson, autocorrelations, weightedLpc);
+    const LevinsonResult levinson = Levinson(state.levinson, autocorrelations, weightedLpc);
     Word16 lsp[LpcOrder];
     Az_lsp(weightedLpc, lsp, state.previousLsp);
+
+    Word16 normalisedLsf[LpcOrder];
+    Lsp_lsf(lsp, normalisedLsf);
+    const VoiceActivityInput activityInput{levinson.reflection[1], normalisedLsf,
+                                           &autocorrelations, state.speechBuffer, frameCount,
+                                           state.previousActive, state.activeBeforeThat};
+    const bool active = DetectVoiceActivity(state.voiceActivity, activityInput);
+    state.activeBeforeThat = state.previousActive;
+    state.previousActive = active;
     Word16 lspQuantised[LpcOrder];
     Qua_lsp(state.lspMemory, lsp, lspQuantised, parameters);
     Word16 quantisedLpc[2 * CoefficientCount];
@@ -174,6 +186,7 @@ void EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
               state.weightedBuffer);
     std::copy(state.excitationBuffer + FrameLength,
               state.excitationBuffer + FrameLength + ExcitationHistory, state.excitationBuffer);
+    return active;
 }
 
 } // namespace voxtrel::g729

@@ -10,6 +10,7 @@
 #include "voxtrel/codecs/g729/lsp_prediction.h"
 #include "voxtrel/codecs/g729/postfilter.h"
 #include "voxtrel/codecs/g729/taming.h"
+#include "voxtrel/codecs/g729/voice_activity.h"
 
 #include <cstdint>
 
@@ -31,12 +32,17 @@ struct EncoderState
     ExcitationErrors excitationErrors;
     LevinsonState levinson;
     HighPassState preProcessing;
+    VoiceActivityState voiceActivity;
+    bool previousActive;
+    bool activeBeforeThat;
 };
 
 void ResetEncoder(EncoderState &state);
 
 // Codes 80 samples as a speech frame: the 11 parameters in the order the frame packs them.
-void EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
-                       Word16 parameters[11]);
+// frameCount is the activity detector's frame counter; the detector's decision for the
+// frame is returned (true: active).
+bool EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
+                       Word16 frameCount, Word16 parameters[11]);
 
 } // namespace voxtrel::g729

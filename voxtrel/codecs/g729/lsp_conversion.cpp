@@ -172,6 +172,17 @@ void Lsp_lsf2(const Word16 lsp[], Word16 lsf[])
     }
 }
 
+void Lsp_lsf(const Word16 lsp[], Word16 lsf[])
+{
+    Word16 index = CosineTableSize - 1;
+    for (int i = LpcOrder - 1; i >= 0; --i) {
+        while (sub(CosineTable[index], lsp[i]) < 0)
+            index = sub(index, 1);
+        const Word32 step = L_mult(sub(lsp[i], CosineTable[index]), ArccosineSlope[index]);
+        lsf[i] = add(round_fx(L_shl(step, 3)), shl(index, 8));
+    }
+}
+
 void Lsp_Az(const Word16 lsp[], Word16 a[])
 {
     Word32 f1[6];

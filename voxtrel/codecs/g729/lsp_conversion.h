@@ -10,6 +10,9 @@ namespace voxtrel::g729 {
 void Lsf_lsp2(const Word16 lsf[], Word16 lsp[]);
 void Lsp_lsf2(const Word16 lsp[], Word16 lsf[]);
 
+// LSP (Q15) to the normalised frequency 0 .. 0.5 (Q15), for the activity detector.
+void Lsp_lsf(const Word16 lsp[], Word16 lsf[]);
+
 // LP coefficients a[0..10] (Q12) to LSPs (Q15): the roots of the sum and difference
 // polynomials found on a 50-point cosine grid, halved twice and interpolated. Without ten
 // roots the previous LSPs are repeated.

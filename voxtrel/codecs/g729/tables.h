@@ -63,6 +63,11 @@ extern const Word16 LagWindowHigh[AutocorrelationOrder];
 extern const Word16 LagWindowLow[AutocorrelationOrder];
 extern const Word16 RootSearchGrid[RootSearchPoints + 1];
 
+// Voice-activity detector (silence_tables.cpp).
+extern const Word16 LowBandCorrelation[AutocorrelationOrder + 1];
+extern const Word16 MeanShift[33];
+extern const Word16 MeanFactor[33];
+
 // Interpolation tables of Pow2, Log2 and Inv_sqrt (function_tables.cpp).
 extern const Word16 PowerTable[33];
 extern const Word16 LogTable[33];
