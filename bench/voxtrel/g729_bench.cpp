@@ -87,7 +87,7 @@ void G729EncodeMinute(benchmark::State &state)
         for (size_t i = 0; i < frames; ++i) {
             g729::Word16 parameters[g729::SpeechParameterCount];
             const auto count = static_cast<g729::Word16>(i + 1);
-            g729::EncodeSpeechFrame(encoder, speech.data() + i * FrameSamples, count, parameters);
+            g729::EncodeFrame(encoder, speech.data() + i * FrameSamples, count, false, parameters);
             g729::PackFrame(g729::SpeechFrame, parameters, bytes);
             benchmark::DoNotOptimize(bytes);
         }

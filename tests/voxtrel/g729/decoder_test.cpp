@@ -84,7 +84,7 @@ TEST(G729Decoder, MalformedByteCountsAreConcealedWithoutReadingThem)
     const auto erased = DecodeWithOneOddFrame([](DecoderState &state, Word16 *samples) {
         return DecodeFrame(state, nullptr, 0, true, samples);
     });
-    for (const int32_t count : {3, 11, -1, 2, 0}) {
+    for (const int32_t count : {3, 11, -1, 1, 9}) {
         for (const uint8_t fill : {0x00, 0x5a, 0xff}) {
             const auto output = DecodeWithOneOddFrame([&](DecoderState &state, Word16 *samples) {
                 std::vector<uint8_t> bytes(16, fill);

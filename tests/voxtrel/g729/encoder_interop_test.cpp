@@ -52,8 +52,8 @@ TEST(G729Encoder, SilenceAndFullScaleStayStable)
             input[static_cast<size_t>(i)] = loud ? ((frame * FrameSamples + i) / 20 % 2 ? 32767 : -32768) : 0;
         }
         voxtrel::g729::Word16 parameters[voxtrel::g729::SpeechParameterCount];
-        voxtrel::g729::EncodeSpeechFrame(encoder, input.data(),
-                                         static_cast<voxtrel::g729::Word16>(frame + 1), parameters);
+        voxtrel::g729::EncodeFrame(encoder, input.data(),
+                                   static_cast<voxtrel::g729::Word16>(frame + 1), false, parameters);
         uint8_t bytes[10];
         voxtrel::g729::PackFrame(voxtrel::g729::SpeechFrame, parameters, bytes);
         EXPECT_EQ(voxtrel::g729::Check_Parity_Pitch(parameters[2], parameters[3]), 0);

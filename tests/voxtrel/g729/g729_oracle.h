@@ -99,10 +99,10 @@ inline std::vector<Frame> OurEncode(const std::vector<int16_t> &speech,
     for (size_t start = 0; start + FrameSamples <= speech.size(); start += FrameSamples) {
         g729::Word16 parameters[g729::SpeechParameterCount];
         count = g729::NextFrameCount(count);
-        const bool active = g729::EncodeSpeechFrame(encoder, speech.data() + start, count,
-                                                    parameters);
+        const g729::EncodedFrame frame = g729::EncodeFrame(encoder, speech.data() + start, count,
+                                                           false, parameters);
         if (activity != nullptr)
-            activity->push_back(active);
+            activity->push_back(frame.active);
         uint8_t bytes[g729::MaximumFrameBytes];
         const int count = g729::PackFrame(g729::SpeechFrame, parameters, bytes);
         frames.push_back({std::vector<uint8_t>(bytes, bytes + count), false});
@@ -134,7 +134,9 @@ inline std::vector<int16_t> BcgDecode(const std::vector<Frame> &frames)
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame &frame = frames[i];
         const auto length = static_cast<uint8_t>(frame.bytes.size());
-        bcg729Decoder(decoder, frame.bytes.data(), length, frame.erased, length == 2, 0,
+        // bcg729 takes an untransmitted frame as an erased one and makes comfort noise.
+        const bool erased = frame.erased || length == 0;
+        bcg729Decoder(decoder, frame.bytes.data(), length, erased, length == 2, 0,
                       samples.data() + i * FrameSamples);
     }
     closeBcg729DecoderChannel(decoder);

@@ -112,7 +112,7 @@ TEST_F(G729Lsp, ErasedFrameRepeatsTheLastLsps)
     EXPECT_TRUE(std::equal(good, good + LpcOrder, concealed));
     // The vector shifted into the memory composes back to the repeated LSFs.
     Word16 recomposed[LpcOrder];
-    Lsp_prev_compose(state.predictorMemory[0], recomposed, before.previousMode,
+    Lsp_prev_compose(state.predictorMemory[0], recomposed, SpeechPredictor(before.previousMode),
                      before.predictorMemory);
     for (int i = 0; i < LpcOrder; ++i)
         EXPECT_NEAR(recomposed[i], before.previousLsf[i], 4) << i;

@@ -36,9 +36,10 @@ int EncodeOneFrame(EncoderHandle &handle, G729EncoderIo &io)
         return -1;
     handle.frameCount = g729::NextFrameCount(handle.frameCount);
     g729::Word16 parameters[g729::SpeechParameterCount];
-    g729::EncodeSpeechFrame(handle.coder, io.input, handle.frameCount, parameters);
-    io.byteCount = g729::PackFrame(g729::SpeechFrame, parameters, io.output);
-    io.frameType = g729::SpeechFrame;
+    const g729::EncodedFrame frame = g729::EncodeFrame(handle.coder, io.input, handle.frameCount,
+                                                       handle.voiceActivity == 1, parameters);
+    io.byteCount = g729::PackFrame(frame.frameType, parameters, io.output);
+    io.frameType = frame.frameType;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "voxtrel/codecs/g729/decoder.h"
 
 #include "voxtrel/codecs/g729/bit_packing.h"
+#include "voxtrel/codecs/g729/comfort_noise.h"
 #include "voxtrel/codecs/g729/fixed_codebook.h"
 #include "voxtrel/codecs/g729/lpc_filters.h"
 #include "voxtrel/codecs/g729/lsp_conversion.h"
@@ -17,11 +18,11 @@ constexpr Word16 SharpeningMinimum = 3277;  // 0.2 in Q14
 constexpr Word16 InitialLsp[LpcOrder] = {30000, 26000, 21000, 15000, 8000,
                                          0, -8000, -15000, -21000, -26000};
 
-Word16 Random(Word16 &seed)
-{
-    seed = extract_l(L_add(L_shr(L_mult(seed, 31821), 1), 13849));
-    return seed;
-}
+constexpr Word16 InitialNoiseSeed = 11111;
+constexpr Word16 InitialSidLsp[LpcOrder] = {31441, 27566, 21458, 13612, 4663,
+                                            -4663, -13612, -21458, -27566, -31441};
+constexpr Word16 GainSmoothing = 28672;
+constexpr Word16 GainStep = 4096;
 
 // Synthesis of one sub-frame. When the filter saturates, the whole excitation buffer is
 // scaled down by 4 and the sub-frame synthesised again, as the standard does.
@@ -104,6 +105,40 @@ void DecodeSpeech(DecoderState &state, Word16 parameters[SpeechParameterCount], 
     }
 }
 
+// Comfort noise for a silence description (parameters given) or an untransmitted or lost
+// frame in silence.
+void DecodeSilence(DecoderState &state, const Word16 *sid, Word16 lpc[2 * (LpcOrder + 1)],
+                   Word16 delays[2], Word16 *synthesis)
+{
+    Word16 *excitation = state.excitationBuffer + ExcitationHistory;
+    const bool afterSpeech = state.previousFrameType == SpeechFrame;
+    if (sid != nullptr) {
+        state.sidGain = SidGains[sid[3]];
+        sid_lsfq_decode(sid, state.sidLsp, state.lsp.predictorMemory);
+    } else if (afterSpeech) {
+        // The first silence description was lost: its gain from the last speech energy.
+        Word16 quantisedDb;
+        const Word16 index = Qua_Sidgain(&state.savedEnergy, &state.savedEnergyShift, 0,
+                                         quantisedDb);
+        state.sidGain = SidGains[index];
+    }
+    if (afterSpeech) {
+        state.noiseGain = state.sidGain;
+    } else {
+        state.noiseGain = mult_r(state.noiseGain, GainSmoothing);
+        state.noiseGain = add(state.noiseGain, mult_r(state.sidGain, GainStep));
+    }
+    Calc_exc_rand(state.noiseGain, excitation, state.noiseSeed, nullptr);
+    Int_qlpc(state.previousLsp, state.sidLsp, lpc);
+    std::copy(state.sidLsp, state.sidLsp + LpcOrder, state.previousLsp);
+    for (int s = 0; s < 2; ++s) {
+        Synthesise(state, lpc + s * (LpcOrder + 1), excitation + s * SubframeLength,
+                   synthesis + s * SubframeLength);
+        delays[s] = state.previousDelay;
+    }
+    state.sharpening = SharpeningMinimum;
+}
+
 } // namespace
 
 void ResetDecoder(DecoderState &state)
@@ -118,6 +153,12 @@ void ResetDecoder(DecoderState &state)
     ResetGainPredictor(state.energies);
     state.erasureSeed = 21845;
     state.previousFrameType = SpeechFrame;
+    state.noiseGain = 0;
+    state.sidGain = SidGains[0];
+    std::copy(InitialSidLsp, InitialSidLsp + LpcOrder, state.sidLsp);
+    state.noiseSeed = InitialNoiseSeed;
+    state.savedEnergy = 0;
+    state.savedEnergyShift = 1;
     std::fill(std::begin(state.synthesisBuffer), std::end(state.synthesisBuffer), 0);
     ResetPostfilter(state.postfilter);
     ResetHighPass(state.postProcessing);
@@ -128,20 +169,37 @@ Word16 DecodeFrame(DecoderState &state, const uint8_t *bytes, int32_t byteCount,
 {
     Word16 parameters[SpeechParameterCount] = {};
     int frameType = -1;
-    if (bytes != nullptr && byteCount == SpeechFrameBytes)
+    if (bytes != nullptr || byteCount == 0)
         frameType = UnpackFrame(bytes, byteCount, parameters);
     if (frameType == SpeechFrame)
         parameters[3] = Check_Parity_Pitch(parameters[2], parameters[3]);
-    // Until comfort noise is decoded, every frame that is not speech is a lost one.
-    const bool lost = erased || frameType != SpeechFrame;
-    // A lost frame after speech is concealed as speech.
-    const Word16 decodedType = SpeechFrame;
+    const bool lost = erased || frameType < 0;
+    // A lost frame is speech after speech, else silence without a description.
+    Word16 decodedType = static_cast<Word16>(frameType);
+    if (lost)
+        decodedType = state.previousFrameType == SpeechFrame ? SpeechFrame : UntransmittedFrame;
 
     Word16 *synthesis = state.synthesisBuffer + LpcOrder;
     Word16 lpc[2 * (LpcOrder + 1)];
     Word16 delays[2];
-    DecodeSpeech(state, parameters, lost, lpc, delays, synthesis);
+    if (decodedType == SpeechFrame) {
+        state.noiseSeed = InitialNoiseSeed;
+        DecodeSpeech(state, parameters, lost, lpc, delays, synthesis);
+    } else {
+        const bool description = !lost && decodedType == SilenceFrame;
+        DecodeSilence(state, description ? parameters : nullptr, lpc, delays, synthesis);
+    }
 
+    Word16 *excitation = state.excitationBuffer + ExcitationHistory;
+    if (!lost) {
+        // The excitation energy, for a silence description lost after this frame.
+        Word32 energy = 0;
+        for (int i = 0; i < FrameLength; ++i)
+            energy = L_mac(energy, excitation[i], excitation[i]);
+        const Word16 shift = norm_l(energy);
+        state.savedEnergy = round_fx(L_shl(energy, shift));
+        state.savedEnergyShift = sub(16, shift);
+    }
     Word16 *excitationEnd = state.excitationBuffer + FrameLength;
     std::copy(excitationEnd, excitationEnd + ExcitationHistory, state.excitationBuffer);
     state.previousFrameType = decodedType;

@@ -29,6 +29,14 @@ struct DecoderState
     PastQuantisedEnergies energies;
     Word16 erasureSeed;
     Word16 previousFrameType;
+    // Comfort noise: the current and SID gains, the SID LSPs, the noise seed and the last
+    // good frame's excitation energy (for a lost first silence description).
+    Word16 noiseGain;
+    Word16 sidGain;
+    Word16 sidLsp[LpcOrder];
+    Word16 noiseSeed;
+    Word16 savedEnergy;
+    Word16 savedEnergyShift;
     // The last 10 unfiltered synthesis samples of the previous frame, then this frame's.
     Word16 synthesisBuffer[LpcOrder + FrameLength];
     PostfilterState postfilter;
@@ -37,9 +45,10 @@ struct DecoderState
 
 void ResetDecoder(DecoderState &state);
 
-// Decodes one frame into 80 samples and returns the frame type decoded. A 10-byte frame is
-// speech; a set erasure flag, a missing buffer or any other byte count is concealed as a
-// lost frame, reading none of its bytes. Silence frames (2 and 0 bytes) are concealed too.
+// Decodes one frame into 80 samples and returns the frame type decoded. 10 bytes are speech,
+// 2 a silence description and 0 an untransmitted frame, both decoded as comfort noise; a set
+// erasure flag, a missing buffer or any other byte count is a lost frame, concealed as speech
+// after speech and as comfort noise after silence, reading none of its bytes.
 Word16 DecodeFrame(DecoderState &state, const uint8_t *bytes, int32_t byteCount, bool erased,
                    Word16 samples[FrameLength]);
 

@@ -23,6 +23,7 @@ constexpr Word16 WeightingGamma = 24576; // 0.75
 constexpr Word16 SharpeningMaximum = 13017;
 constexpr Word16 SharpeningMinimum = 3277;
 constexpr Word16 TamedPitchGain = 15564; // Q14
+constexpr Word16 InitialNoiseSeed = 11111;
 constexpr Word16 InitialLsp[LpcOrder] = {30000, 26000, 21000, 15000, 8000,
                                          0, -8000, -15000, -21000, -26000};
 
@@ -54,10 +55,47 @@ void ResetEncoder(EncoderState &state)
     ResetVoiceActivity(state.voiceActivity);
     state.previousActive = true;
     state.activeBeforeThat = true;
+    Init_Cod_cng(state.dtx);
+    state.noiseSeed = InitialNoiseSeed;
 }
 
-bool EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
-                       Word16 frameCount, Word16 parameters[11])
+namespace {
+
+// The weighted speech and the error filter's memory of an inactive frame, from the comfort
+// noise excitation.
+void FollowNoise(EncoderState &state, const Word16 *speech, const Word16 *excitation,
+                 Word16 *weighted, const Word16 quantisedLpc[])
+{
+    for (int s = 0; s < 2; ++s) {
+        const int start = s * SubframeLength;
+        const Word16 *a = quantisedLpc + s * CoefficientCount;
+        Word16 residual[SubframeLength];
+        Residu(a, speech + start, residual, SubframeLength);
+        Word16 weightedLpc[CoefficientCount];
+        Weight_Az(a, WeightingGamma, weightedLpc);
+        Word16 tilted[CoefficientCount];
+        TiltedWeighting(weightedLpc, tilted);
+        Syn_filt(tilted, residual, weighted + start, SubframeLength, state.weightingMemory, true);
+        for (int i = 0; i < SubframeLength; ++i)
+            residual[i] = sub(residual[i], excitation[start + i]);
+        Syn_filt(weightedLpc, residual, residual, SubframeLength, state.errorMemory, true);
+    }
+}
+
+void ShiftBuffers(EncoderState &state)
+{
+    std::copy(state.speechBuffer + FrameLength, state.speechBuffer + AnalysisWindowLength,
+              state.speechBuffer);
+    std::copy(state.weightedBuffer + FrameLength, state.weightedBuffer + FrameLength + PitchMaximum,
+              state.weightedBuffer);
+    std::copy(state.excitationBuffer + FrameLength,
+              state.excitationBuffer + FrameLength + ExcitationHistory, state.excitationBuffer);
+}
+
+} // namespace
+
+EncodedFrame EncodeFrame(EncoderState &state, const int16_t samples[FrameLength],
+                         Word16 frameCount, bool discontinuous, Word16 parameters[11])
 {
     Word16 *newSpeech = state.speechBuffer + AnalysisWindowLength - FrameLength;
     Word16 *speech = newSpeech - LookAhead;
@@ -69,6 +107,8 @@ bool EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
     // LP analysis, LSP quantisation and the filters of both sub-frames.
     Autocorrelations autocorrelations;
     Autocorr(state.speechBuffer, autocorrelations);
+    Word16 unwindowed[CoefficientCount];
+    std::copy(autocorrelations.high, autocorrelations.high + CoefficientCount, unwindowed);
     Lag_window(autocorrelations);
     Word16 weightedLpc[2 * CoefficientCount];
     const LevinsonResult levinson = Levinson(state.levinson, autocorrelations, weightedLpc);
@@ -81,8 +121,23 @@ bool EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
                                            &autocorrelations, state.speechBuffer, frameCount,
                                            state.previousActive, state.activeBeforeThat};
     const bool active = DetectVoiceActivity(state.voiceActivity, activityInput);
+    Update_cng(state.dtx, unwindowed, autocorrelations.exponent, active);
+    const bool previousActive = state.previousActive;
     state.activeBeforeThat = state.previousActive;
     state.previousActive = active;
+
+    if (!active && discontinuous) {
+        Word16 quantisedLpc[2 * CoefficientCount];
+        const CngResult noise = Cod_cng(state.dtx, state.levinson, excitation, previousActive,
+                                        state.previousLspQuantised, quantisedLpc, state.lspMemory,
+                                        state.noiseSeed, state.excitationErrors);
+        std::copy(noise.parameters, noise.parameters + 4, parameters);
+        FollowNoise(state, speech, excitation, weighted, quantisedLpc);
+        state.sharpening = SharpeningMinimum;
+        ShiftBuffers(state);
+        return {noise.frameType, false};
+    }
+    state.noiseSeed = InitialNoiseSeed;
     Word16 lspQuantised[LpcOrder];
     Qua_lsp(state.lspMemory, lsp, lspQuantised, parameters);
     Word16 quantisedLpc[2 * CoefficientCount];
@@ -180,13 +235,8 @@ bool EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
         }
     }
 
-    std::copy(state.speechBuffer + FrameLength, state.speechBuffer + AnalysisWindowLength,
-              state.speechBuffer);
-    std::copy(state.weightedBuffer + FrameLength, state.weightedBuffer + FrameLength + PitchMaximum,
-              state.weightedBuffer);
-    std::copy(state.excitationBuffer + FrameLength,
-              state.excitationBuffer + FrameLength + ExcitationHistory, state.excitationBuffer);
-    return active;
+    ShiftBuffers(state);
+    return {SpeechFrame, active};
 }
 
 } // namespace voxtrel::g729

@@ -4,6 +4,7 @@
 // allocation, no I/O.
 
 #include "voxtrel/codecs/g729/adaptive_codebook.h"
+#include "voxtrel/codecs/g729/discontinuous_transmission.h"
 #include "voxtrel/codecs/g729/gain_prediction.h"
 #include "voxtrel/codecs/g729/high_pass.h"
 #include "voxtrel/codecs/g729/lp_analysis.h"
@@ -35,14 +36,22 @@ struct EncoderState
     VoiceActivityState voiceActivity;
     bool previousActive;
     bool activeBeforeThat;
+    DtxState dtx;
+    Word16 noiseSeed;
 };
 
 void ResetEncoder(EncoderState &state);
 
-// Codes 80 samples as a speech frame: the 11 parameters in the order the frame packs them.
-// frameCount is the activity detector's frame counter; the detector's decision for the
-// frame is returned (true: active).
-bool EncodeSpeechFrame(EncoderState &state, const int16_t samples[FrameLength],
-                       Word16 frameCount, Word16 parameters[11]);
+struct EncodedFrame
+{
+    int frameType; // 1 speech (11 parameters), 2 silence description (4), 0 nothing to send
+    bool active;   // the activity detector's decision
+};
+
+// Codes 80 samples: the parameters in the order the frame packs them. frameCount is the
+// activity detector's frame counter. With discontinuous transmission an inactive frame
+// becomes a silence description or nothing; without it every frame is speech.
+EncodedFrame EncodeFrame(EncoderState &state, const int16_t samples[FrameLength],
+                         Word16 frameCount, bool discontinuous, Word16 parameters[11]);
 
 } // namespace voxtrel::g729

@@ -33,7 +33,8 @@ void D_lsp(LspDecoderState &state, const Word16 indices[2], bool erased, Word16 
     } else {
         std::copy(state.previousLsf, state.previousLsf + LpcOrder, lsf);
         Word16 vector[LpcOrder];
-        Lsp_prev_extract(state.previousLsf, vector, state.previousMode, state.predictorMemory);
+        Lsp_prev_extract(state.previousLsf, vector, SpeechPredictor(state.previousMode),
+                         state.predictorMemory);
         Lsp_prev_update(vector, state.predictorMemory);
     }
     Lsf_lsp2(lsf, lsp);

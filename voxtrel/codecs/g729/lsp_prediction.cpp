@@ -59,31 +59,41 @@ void Lsp_get_quant(Word16 first, Word16 lower, Word16 upper, Word16 mode,
         vector[j] = add(LspFirstStage[first][j], LspSecondStage[upper][j]);
     Lsp_expand_1_2(vector, FirstGap);
     Lsp_expand_1_2(vector, SecondGap);
-    Lsp_prev_compose(vector, lsf, mode, memory);
+    Lsp_prev_compose(vector, lsf, SpeechPredictor(mode), memory);
     Lsp_prev_update(vector, memory);
     Lsp_stability(lsf);
 }
 
-void Lsp_prev_compose(const Word16 vector[], Word16 lsf[], Word16 mode,
+LsfPredictor SpeechPredictor(Word16 mode)
+{
+    return {LspPredictor[mode], LspPredictorSum[mode], LspPredictorSumInverse[mode]};
+}
+
+LsfPredictor SilencePredictor(Word16 mode)
+{
+    return {NoisePredictor[mode], NoisePredictorSum[mode], NoisePredictorSumInverse[mode]};
+}
+
+void Lsp_prev_compose(const Word16 vector[], Word16 lsf[], const LsfPredictor &predictor,
                       const LsfPredictorMemory &memory)
 {
     for (int j = 0; j < LpcOrder; ++j) {
-        Word32 sum = L_mult(vector[j], LspPredictorSum[mode][j]);
+        Word32 sum = L_mult(vector[j], predictor.sum[j]);
         for (int k = 0; k < PredictorOrder; ++k)
-            sum = L_mac(sum, memory[k][j], LspPredictor[mode][k][j]);
+            sum = L_mac(sum, memory[k][j], predictor.coefficients[k][j]);
         lsf[j] = extract_h(sum);
     }
 }
 
-void Lsp_prev_extract(const Word16 lsf[], Word16 vector[], Word16 mode,
+void Lsp_prev_extract(const Word16 lsf[], Word16 vector[], const LsfPredictor &predictor,
                       const LsfPredictorMemory &memory)
 {
     for (int j = 0; j < LpcOrder; ++j) {
         Word32 sum = L_deposit_h(lsf[j]);
         for (int k = 0; k < PredictorOrder; ++k)
-            sum = L_msu(sum, memory[k][j], LspPredictor[mode][k][j]);
+            sum = L_msu(sum, memory[k][j], predictor.coefficients[k][j]);
         const Word16 residual = extract_h(sum);
-        sum = L_mult(residual, LspPredictorSumInverse[mode][j]);
+        sum = L_mult(residual, predictor.sumInverse[j]);
         vector[j] = extract_h(L_shl(sum, 3));
     }
 }

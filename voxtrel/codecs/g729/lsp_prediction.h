@@ -27,12 +27,24 @@ void Lsp_expand_1(Word16 vector[], Word16 gap);
 void Lsp_expand_2(Word16 vector[], Word16 gap);
 void Lsp_expand_1_2(Word16 vector[], Word16 gap);
 
+// One MA predictor: its coefficients, their sum's complement and that complement's inverse.
+struct LsfPredictor
+{
+    const Word16 (*coefficients)[LpcOrder];
+    const Word16 *sum;
+    const Word16 *sumInverse;
+};
+
+// The speech quantiser's two predictors and the silence descriptions' two.
+LsfPredictor SpeechPredictor(Word16 mode);
+LsfPredictor SilencePredictor(Word16 mode);
+
 // lsf = fg_sum × vector + sum fg[k] × memory[k].
-void Lsp_prev_compose(const Word16 vector[], Word16 lsf[], Word16 mode,
+void Lsp_prev_compose(const Word16 vector[], Word16 lsf[], const LsfPredictor &predictor,
                       const LsfPredictorMemory &memory);
 
 // The inverse: the quantiser output that would give lsf from this memory.
-void Lsp_prev_extract(const Word16 lsf[], Word16 vector[], Word16 mode,
+void Lsp_prev_extract(const Word16 lsf[], Word16 vector[], const LsfPredictor &predictor,
                       const LsfPredictorMemory &memory);
 
 void Lsp_prev_update(const Word16 vector[], LsfPredictorMemory &memory);

@@ -118,7 +118,7 @@ void Qua_lsp(LsfPredictorMemory &memory, const Word16 lsp[], Word16 lspQuantised
     Word32 distance[PredictorModes];
     for (Word16 mode = 0; mode < PredictorModes; ++mode) {
         Word16 target[LpcOrder];
-        Lsp_prev_extract(lsf, target, mode, memory);
+        Lsp_prev_extract(lsf, target, SpeechPredictor(mode), memory);
         first[mode] = Lsp_pre_select(target);
         const Word16 *entry = LspFirstStage[first[mode]];
 

@@ -68,6 +68,18 @@ extern const Word16 LowBandCorrelation[AutocorrelationOrder + 1];
 extern const Word16 MeanShift[33];
 extern const Word16 MeanFactor[33];
 
+// Silence descriptions (silence_tables.cpp).
+inline constexpr int SidGainEntries = 32;
+extern const Word16 SidEnergyFactor[3];
+extern const Word16 SidEnergyMargin[3];
+extern const Word16 SidGains[SidGainEntries];
+extern const Word16 NoisePredictor[PredictorModes][PredictorOrder][LpcOrder];
+extern const Word16 NoisePredictorSum[PredictorModes][LpcOrder];
+extern const Word16 NoisePredictorSumInverse[PredictorModes][LpcOrder];
+extern const Word16 SidFirstStageEntries[32];
+extern const Word16 SidSecondStageEntries[2][16];
+extern const Word16 SidPredictorWeight[PredictorModes];
+
 // Interpolation tables of Pow2, Log2 and Inv_sqrt (function_tables.cpp).
 extern const Word16 PowerTable[33];
 extern const Word16 LogTable[33];
