@@ -77,6 +77,7 @@ void G729EncodeMinute(benchmark::State &state)
         return;
     }
     const size_t frames = speech.size() / FrameSamples;
+    const bool discontinuous = state.range(0) != 0;
     uint8_t bytes[10];
     double ourSeconds = 0;
     double theirSeconds = 0;
@@ -87,12 +88,13 @@ void G729EncodeMinute(benchmark::State &state)
         for (size_t i = 0; i < frames; ++i) {
             g729::Word16 parameters[g729::SpeechParameterCount];
             const auto count = static_cast<g729::Word16>(i + 1);
-            g729::EncodeFrame(encoder, speech.data() + i * FrameSamples, count, false, parameters);
-            g729::PackFrame(g729::SpeechFrame, parameters, bytes);
+            const g729::EncodedFrame frame = g729::EncodeFrame(
+                encoder, speech.data() + i * FrameSamples, count, discontinuous, parameters);
+            g729::PackFrame(frame.frameType, parameters, bytes);
             benchmark::DoNotOptimize(bytes);
         }
         const Clock::time_point middle = Clock::now();
-        bcg729EncoderChannelContextStruct *theirs = initBcg729EncoderChannel(0);
+        bcg729EncoderChannelContextStruct *theirs = initBcg729EncoderChannel(discontinuous);
         for (size_t i = 0; i < frames; ++i) {
             uint8_t length = 0;
             bcg729Encoder(theirs, speech.data() + i * FrameSamples, bytes, &length);
@@ -107,5 +109,5 @@ void G729EncodeMinute(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(G729EncodeMinute)->Unit(benchmark::kMillisecond);
+BENCHMARK(G729EncodeMinute)->Arg(0)->Arg(1)->ArgName("vad")->Unit(benchmark::kMillisecond);
 BENCHMARK(G729DecodeMinute)->Arg(0)->Arg(10)->ArgName("lost_pct")->Unit(benchmark::kMillisecond);

@@ -15,21 +15,6 @@ using namespace voxtrel::g729_oracle;
 
 constexpr double NoiseDbm0 = -50.0;
 
-std::vector<int16_t> SpeechWithPauses(std::vector<bool> &speaking)
-{
-    const std::vector<int16_t> &speech = MinuteOfSpeech();
-    std::vector<int16_t> signal;
-    for (int second = 0; second < 6; ++second) {
-        const auto from = speech.begin() + (2 + second * 3) * 8000;
-        signal.insert(signal.end(), from, from + 8000);
-        speaking.insert(speaking.end(), 100, true);
-        signal.insert(signal.end(), 16000, 0);
-        speaking.insert(speaking.end(), 200, false);
-    }
-    line_signals::AddNoise(signal, NoiseDbm0, 73);
-    return signal;
-}
-
 double LevelDb(const std::vector<int16_t> &signal, size_t from, size_t to)
 {
     double energy = 0;
@@ -42,7 +27,7 @@ TEST(G729ComfortNoise, PausesBecomeSilenceFramesDecodedAsNoiseOfTheirLevel)
 {
     ASSERT_FALSE(MinuteOfSpeech().empty()) << "espeak-ng or sox missing";
     std::vector<bool> speaking;
-    const std::vector<int16_t> signal = SpeechWithPauses(speaking);
+    const std::vector<int16_t> signal = SpeechWithPauses(6, NoiseDbm0, 73, speaking);
 
     G729EncoderIo create{};
     const int16_t on = 1;

@@ -73,6 +73,24 @@ inline const std::vector<int16_t> &MinuteOfSpeech()
     return speech;
 }
 
+// Seconds of the minute of speech, each followed by two seconds of pause, all in white noise
+// at noiseDbm0; speaking marks each frame that holds speech.
+inline std::vector<int16_t> SpeechWithPauses(int seconds, double noiseDbm0, int seed,
+                                             std::vector<bool> &speaking)
+{
+    const std::vector<int16_t> &speech = MinuteOfSpeech();
+    std::vector<int16_t> signal;
+    for (int second = 0; second < seconds; ++second) {
+        const auto from = speech.begin() + (2 + second * 3) * 8000;
+        signal.insert(signal.end(), from, from + 8000);
+        speaking.insert(speaking.end(), 100, true);
+        signal.insert(signal.end(), 16000, 0);
+        speaking.insert(speaking.end(), 200, false);
+    }
+    line_signals::AddNoise(signal, noiseDbm0, seed);
+    return signal;
+}
+
 inline std::vector<Frame> BcgEncode(const std::vector<int16_t> &speech, bool voiceActivity)
 {
     bcg729EncoderChannelContextStruct *encoder = initBcg729EncoderChannel(voiceActivity);

@@ -12,28 +12,11 @@ namespace {
 using namespace voxtrel;
 using namespace voxtrel::g729_oracle;
 
-// Words of the minute of speech, two seconds of pause after each second of speech, all in
-// noise 40 dB below the speech.
-std::vector<int16_t> SpeechWithPauses(std::vector<bool> &speaking)
-{
-    const std::vector<int16_t> &speech = MinuteOfSpeech();
-    std::vector<int16_t> signal;
-    for (int second = 0; second < 8; ++second) {
-        const auto from = speech.begin() + (2 + second * 3) * 8000;
-        signal.insert(signal.end(), from, from + 8000);
-        speaking.insert(speaking.end(), 100, true);
-        signal.insert(signal.end(), 16000, 0);
-        speaking.insert(speaking.end(), 200, false);
-    }
-    line_signals::AddNoise(signal, -50.0, 72);
-    return signal;
-}
-
 TEST(G729VoiceActivity, WordsStayActiveAndPausesGoQuietAfterTheHangover)
 {
     ASSERT_FALSE(MinuteOfSpeech().empty()) << "espeak-ng or sox missing";
     std::vector<bool> speaking;
-    const std::vector<int16_t> signal = SpeechWithPauses(speaking);
+    const std::vector<int16_t> signal = SpeechWithPauses(8, -50.0, 72, speaking);
     std::vector<bool> active;
     OurEncode(signal, &active);
     ASSERT_EQ(active.size(), speaking.size());

@@ -233,28 +233,23 @@ AcelpChoice ACELP_Code_A(const Word16 x[SubframeLength], Word16 h[SubframeLength
     // 3/4 first, then tracks 3/4 and 0.
     Word16 bestSq = -1;
     Word16 bestAlp = 1;
-    int chosen[4] = {0, 1, 2, 3};
-    for (int track = 3; track < 5; ++track) {
-        const Pair first = SearchPair(dn, rr, 2, track);
-        const Pair rest = SearchRest(dn, rr, first, 0, 1);
+    int chosen[4] = {0, 1, 2, 3}; // the pulse of each track 0, 1, 2 and 3/4
+    // Tries pulses on tracks a and b, then c and d; keeps them when they beat the best.
+    auto search = [&](int a, int b, int c, int d) {
+        const Pair pair = SearchPair(dn, rr, a, b);
+        const Pair rest = SearchRest(dn, rr, pair, c, d);
         if (Better(bestAlp, rest.sq, bestSq, rest.alp)) {
             bestSq = rest.sq;
             bestAlp = rest.alp;
-            chosen[0] = rest.first;
-            chosen[1] = rest.second;
-            chosen[2] = first.first;
-            chosen[3] = first.second;
+            chosen[std::min(a, 3)] = pair.first;
+            chosen[std::min(b, 3)] = pair.second;
+            chosen[c] = rest.first;
+            chosen[d] = rest.second;
         }
-        const Pair second = SearchPair(dn, rr, track, 0);
-        const Pair other = SearchRest(dn, rr, second, 1, 2);
-        if (Better(bestAlp, other.sq, bestSq, other.alp)) {
-            bestSq = other.sq;
-            bestAlp = other.alp;
-            chosen[3] = second.first;
-            chosen[0] = second.second;
-            chosen[1] = other.first;
-            chosen[2] = other.second;
-        }
+    };
+    for (int track = 3; track < 5; ++track) {
+        search(2, track, 0, 1);
+        search(track, 0, 1, 2);
     }
 
     std::fill(code, code + SubframeLength, 0);

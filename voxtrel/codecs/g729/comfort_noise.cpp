@@ -5,6 +5,7 @@
 #include "voxtrel/codecs/g729/fixed_functions.h"
 #include "voxtrel/codecs/g729/lsp_conversion.h"
 #include "voxtrel/codecs/g729/lsp_quantiser.h"
+#include "voxtrel/codecs/g729/postfilter.h"
 
 #include <algorithm>
 
@@ -291,6 +292,13 @@ void Qnt_e(const Word16 errors[PredictorModes][LpcOrder], const Word16 weights[]
 
 } // namespace
 
+Word16 NextNoiseGain(Word16 current, Word16 sidGain, bool firstSilentFrame)
+{
+    if (firstSilentFrame)
+        return sidGain;
+    return add(mult_r(current, 28672), mult_r(sidGain, 4096)); // 7/8 and 1/8
+}
+
 Word16 Random(Word16 &seed)
 {
     seed = extract_l(L_add(L_shr(L_mult(seed, 31821), 1), 13849));
@@ -300,7 +308,7 @@ Word16 Random(Word16 &seed)
 void Calc_exc_rand(Word16 gain, Word16 excitation[], Word16 &seed, ExcitationErrors *errors)
 {
     if (gain == 0) {
-        std::fill(excitation, excitation + FrameSamples, 0);
+        std::fill(excitation, excitation + FrameLength, 0);
         if (errors != nullptr) {
             for (int s = 0; s < 2; ++s)
                 update_exc_err(*errors, 0, SubframeLength + 1);

@@ -9,7 +9,9 @@
 
 namespace voxtrel::g729 {
 
-inline constexpr int FrameSamples = 80;
+// The comfort noise gain: the SID gain on the first frame of silence, then moving towards it
+// by 1/8 of the difference each frame.
+Word16 NextNoiseGain(Word16 current, Word16 sidGain, bool firstSilentFrame);
 
 // The standard's uniform random generator.
 Word16 Random(Word16 &seed);

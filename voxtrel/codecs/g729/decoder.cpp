@@ -21,8 +21,6 @@ constexpr Word16 InitialLsp[LpcOrder] = {30000, 26000, 21000, 15000, 8000,
 constexpr Word16 InitialNoiseSeed = 11111;
 constexpr Word16 InitialSidLsp[LpcOrder] = {31441, 27566, 21458, 13612, 4663,
                                             -4663, -13612, -21458, -27566, -31441};
-constexpr Word16 GainSmoothing = 28672;
-constexpr Word16 GainStep = 4096;
 
 // Synthesis of one sub-frame. When the filter saturates, the whole excitation buffer is
 // scaled down by 4 and the sub-frame synthesised again, as the standard does.
@@ -122,12 +120,7 @@ void DecodeSilence(DecoderState &state, const Word16 *sid, Word16 lpc[2 * (LpcOr
                                          quantisedDb);
         state.sidGain = SidGains[index];
     }
-    if (afterSpeech) {
-        state.noiseGain = state.sidGain;
-    } else {
-        state.noiseGain = mult_r(state.noiseGain, GainSmoothing);
-        state.noiseGain = add(state.noiseGain, mult_r(state.sidGain, GainStep));
-    }
+    state.noiseGain = NextNoiseGain(state.noiseGain, state.sidGain, afterSpeech);
     Calc_exc_rand(state.noiseGain, excitation, state.noiseSeed, nullptr);
     Int_qlpc(state.previousLsp, state.sidLsp, lpc);
     std::copy(state.sidLsp, state.sidLsp + LpcOrder, state.previousLsp);

@@ -16,8 +16,6 @@ constexpr int SummedFrames = 3;
 constexpr Word16 MinimumSidInterval = 3;
 constexpr Word16 ChangeThreshold = 4855;
 constexpr Word16 StationaryThreshold = 3161;
-constexpr Word16 GainSmoothing = 28672;
-constexpr Word16 GainStep = 4096;
 
 // Sum of count autocorrelation vectors with their shifts, normalised.
 void Calc_sum_acf(const Word16 *vectors, const Word16 *shifts, Word16 sum[], Word16 &sumShift,
@@ -206,12 +204,7 @@ CngResult Cod_cng(DtxState &state, LevinsonState &levinson, Word16 excitation[],
         state.sidGain = SidGains[gainIndex];
     }
 
-    if (previousActive) {
-        state.currentGain = state.sidGain;
-    } else {
-        state.currentGain = mult_r(state.currentGain, GainSmoothing);
-        state.currentGain = add(state.currentGain, mult_r(state.sidGain, GainStep));
-    }
+    state.currentGain = NextNoiseGain(state.currentGain, state.sidGain, previousActive);
     Calc_exc_rand(state.currentGain, excitation, seed, &errors);
 
     Int_qlpc(previousLspQuantised, state.lspSid, quantisedLpc);

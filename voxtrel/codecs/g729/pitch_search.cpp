@@ -60,6 +60,27 @@ Word16 NormalisedCorrelation(const Word16 *signal, const SectionBest &best)
     return extract_l(Mpy_32(correlationHigh, correlationLow, energyHigh, energyLow));
 }
 
+// start + sum x[i] y[i], normalised, with its exponent; from the second pair of vectors,
+// with the exponent less scaleBack, when the first overflows.
+Word16 NormalisedProduct(Word32 start, const Word16 *x, const Word16 *y, const Word16 *scaledX,
+                         const Word16 *scaledY, Word16 scaleBack, Word16 &exponent)
+{
+    bool overflow = false;
+    Word32 sum = start;
+    for (int i = 0; i < SubframeLength; ++i)
+        sum = L_mac(sum, x[i], y[i], &overflow);
+    if (overflow) {
+        sum = start;
+        for (int i = 0; i < SubframeLength; ++i)
+            sum = L_mac(sum, scaledX[i], scaledY[i]);
+    }
+    exponent = norm_l(sum);
+    const Word16 value = round_fx(L_shl(sum, exponent));
+    if (overflow)
+        exponent = sub(exponent, scaleBack);
+    return value;
+}
+
 Word32 Dot_Product(const Word16 *x, const Word16 *y)
 {
     Word32 sum = 0;
@@ -201,43 +222,11 @@ Word16 G_pitch(const Word16 target[], const Word16 filtered[], Word16 coefficien
     for (int i = 0; i < SubframeLength; ++i)
         scaled[i] = shr(filtered[i], 2);
 
-    // <y1,y1>, from y1 / 4 when it overflows.
-    bool overflow = false;
-    Word32 sum = 1;
-    for (int i = 0; i < SubframeLength; ++i)
-        sum = L_mac(sum, filtered[i], filtered[i], &overflow);
+    // <y1,y1> and <xn,y1>, from y1 / 4 when they overflow.
     Word16 exponentYy;
-    Word16 yy;
-    if (!overflow) {
-        exponentYy = norm_l(sum);
-        yy = round_fx(L_shl(sum, exponentYy));
-    } else {
-        sum = 1;
-        for (int i = 0; i < SubframeLength; ++i)
-            sum = L_mac(sum, scaled[i], scaled[i]);
-        exponentYy = norm_l(sum);
-        yy = round_fx(L_shl(sum, exponentYy));
-        exponentYy = sub(exponentYy, 4);
-    }
-
-    overflow = false;
-    sum = 0;
-    for (int i = 0; i < SubframeLength; ++i)
-        sum = L_mac(sum, target[i], filtered[i], &overflow);
     Word16 exponentXy;
-    Word16 xy;
-    if (!overflow) {
-        exponentXy = norm_l(sum);
-        xy = round_fx(L_shl(sum, exponentXy));
-    } else {
-        sum = 0;
-        for (int i = 0; i < SubframeLength; ++i)
-            sum = L_mac(sum, target[i], scaled[i]);
-        exponentXy = norm_l(sum);
-        xy = round_fx(L_shl(sum, exponentXy));
-        exponentXy = sub(exponentXy, 2);
-    }
-
+    const Word16 yy = NormalisedProduct(1, filtered, filtered, scaled, scaled, 4, exponentYy);
+    const Word16 xy = NormalisedProduct(0, target, filtered, target, scaled, 2, exponentXy);
     coefficients[0] = yy;
     coefficients[1] = sub(15, exponentYy);
     coefficients[2] = xy;
