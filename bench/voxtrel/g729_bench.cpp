@@ -6,18 +6,29 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 using namespace voxtrel;
 using namespace voxtrel::g729_oracle;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration duration)
+// The thread's processor time: a shared, busy machine takes the processor away from either
+// coder now and then, which wall time would count.
+struct Clock
 {
-    return std::chrono::duration<double>(duration).count();
+    using time_point = double;
+    static double now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    }
+};
+
+double Seconds(double duration)
+{
+    return duration;
 }
 
 void Report(benchmark::State &state, double frames, double ourSeconds, double theirSeconds);

@@ -4,6 +4,8 @@
 #include "voxtrel/codecs/g729/pitch_search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace voxtrel::g729 {
 
@@ -29,9 +31,54 @@ constexpr int SlotOf[SubframeLength] = {
 // from the end of the sub-frame: rr(i, j) = sum over k <= 39 - max(i, j) of h[k] h[k + |i - j|].
 struct Correlations
 {
-    Word16 diagonal[Tracks][Positions];
-    Word16 cross[Tracks][Tracks][Positions][Positions]; // [a][b] for a < b
+    static constexpr int DiagonalCount = Tracks * Positions;
+    static constexpr int Unused = DiagonalCount + Tracks * Tracks * Positions * Positions;
+
+    // rr(i, i) by track and slot.
+    static constexpr int DiagonalIndex(int track, int slot) { return track * Positions + slot; }
+    // rr(i, j) for i on track a and j on track b, a < b.
+    static constexpr int CrossIndex(int a, int b, int slotA, int slotB)
+    {
+        return DiagonalCount + ((a * Tracks + b) * Positions + slotA) * Positions + slotB;
+    }
+
+    Word16 Diagonal(int track, int slot) const { return values[DiagonalIndex(track, slot)]; }
+    Word16 Cross(int a, int b, int slotA, int slotB) const
+    {
+        return values[CrossIndex(a, b, slotA, slotB)];
+    }
+    const Word16 *CrossRow(int a, int b, int slotA) const
+    {
+        return values + CrossIndex(a, b, slotA, 0);
+    }
+
+    // One more slot takes the pairs on one track, which the search never reads.
+    Word16 values[Unused + 1];
 };
+
+// Where each running sum of Cor_h goes: [distance][k] for the pair of positions 39 - k and
+// 39 - k - distance.
+constexpr auto CorrelationDestinations = [] {
+    std::array<std::array<int16_t, SubframeLength>, SubframeLength> destinations{};
+    for (int distance = 0; distance < SubframeLength; ++distance) {
+        for (int k = 0; k + distance < SubframeLength; ++k) {
+            const int later = SubframeLength - 1 - k;
+            const int earlier = later - distance;
+            const int trackA = earlier % 5;
+            const int trackB = later % 5;
+            int index = Correlations::Unused;
+            if (distance == 0)
+                index = Correlations::DiagonalIndex(trackA, earlier / 5);
+            else if (trackA < trackB)
+                index = Correlations::CrossIndex(trackA, trackB, earlier / 5, later / 5);
+            else if (trackB < trackA)
+                index = Correlations::CrossIndex(trackB, trackA, later / 5, earlier / 5);
+            destinations[static_cast<size_t>(distance)][static_cast<size_t>(k)]
+                = static_cast<int16_t>(index);
+        }
+    }
+    return destinations;
+}();
 
 void Cor_h(const Word16 impulse[SubframeLength], Correlations &rr)
 {
@@ -53,32 +100,19 @@ void Cor_h(const Word16 impulse[SubframeLength], Correlations &rr)
     // the energy, so within 32 bits plain sums are exact.
     const bool plain = Energy(h, SubframeLength) <= Max32;
     for (int distance = 0; distance < SubframeLength; ++distance) {
-        Word32 sums[SubframeLength];
-        Word32 sum = 0;
+        const int16_t *destination = CorrelationDestinations[static_cast<size_t>(distance)].data();
         const int steps = SubframeLength - distance;
+        Word32 sum = 0;
         if (plain) {
             for (int k = 0; k < steps; ++k) {
                 sum += 2 * h[k] * h[k + distance];
-                sums[k] = sum;
+                rr.values[destination[k]] = extract_h(sum);
             }
         } else {
             for (int k = 0; k < steps; ++k) {
                 sum = L_mac(sum, h[k], h[k + distance]);
-                sums[k] = sum;
+                rr.values[destination[k]] = extract_h(sum);
             }
-        }
-        for (int k = 0; k < steps; ++k) {
-            const int later = SubframeLength - 1 - k;
-            const int earlier = later - distance;
-            const int trackA = TrackOf[earlier];
-            const int trackB = TrackOf[later];
-            const Word16 value = extract_h(sums[k]);
-            if (distance == 0)
-                rr.diagonal[trackA][SlotOf[earlier]] = value;
-            else if (trackA < trackB)
-                rr.cross[trackA][trackB][SlotOf[earlier]][SlotOf[later]] = value;
-            else if (trackB < trackA)
-                rr.cross[trackB][trackA][SlotOf[later]][SlotOf[earlier]] = value;
         }
     }
 }
@@ -130,14 +164,14 @@ Pair SearchPair(const Word16 dn[], const Correlations &rr, int trackA, int track
     for (const int i0 : candidates) {
         const int slot0 = i0 / 5;
         const Word16 ps1 = dn[i0];
-        const Word32 alp1 = L_mult(rr.diagonal[trackA][slot0], Quarter);
+        const Word32 alp1 = L_mult(rr.Diagonal(trackA, slot0), Quarter);
         for (int slot1 = 0; slot1 < Positions; ++slot1) {
             const int i1 = PositionOf(trackB, slot1);
             const Word16 ps2 = add(ps1, dn[i1]);
-            const Word16 crossValue = trackA < trackB ? rr.cross[trackA][trackB][slot0][slot1]
-                                                      : rr.cross[trackB][trackA][slot1][slot0];
+            const Word16 crossValue = trackA < trackB ? rr.Cross(trackA, trackB, slot0, slot1)
+                                                      : rr.Cross(trackB, trackA, slot1, slot0);
             Word32 alp2 = L_mac(alp1, crossValue, Half);
-            alp2 = L_mac(alp2, rr.diagonal[trackB][slot1], Quarter);
+            alp2 = L_mac(alp2, rr.Diagonal(trackB, slot1), Quarter);
             const Word16 sq2 = mult(ps2, ps2);
             const Word16 alp16 = round_fx(alp2);
             if (Better(best.alp, sq2, best.sq, alp16))
@@ -152,8 +186,8 @@ Word16 Cross(const Correlations &rr, int positionA, int positionB)
     const int trackA = TrackOf[positionA];
     const int trackB = TrackOf[positionB];
     if (trackA < trackB)
-        return rr.cross[trackA][trackB][SlotOf[positionA]][SlotOf[positionB]];
-    return rr.cross[trackB][trackA][SlotOf[positionB]][SlotOf[positionA]];
+        return rr.Cross(trackA, trackB, SlotOf[positionA], SlotOf[positionB]);
+    return rr.Cross(trackB, trackA, SlotOf[positionB], SlotOf[positionA]);
 }
 
 // Phase B: with pulses i0 and i1 fixed, every pair of positions on trackC and trackD
@@ -168,21 +202,22 @@ Pair SearchRest(const Word16 dn[], const Correlations &rr, const Pair &fixed, in
         const int i3 = PositionOf(trackD, slot);
         Word32 s = L_mult(Cross(rr, i3, fixed.first), Quarter);
         s = L_mac(s, Cross(rr, i3, fixed.second), Quarter);
-        s = L_mac(s, rr.diagonal[trackD][slot], Eighth);
+        s = L_mac(s, rr.Diagonal(trackD, slot), Eighth);
         partial[slot] = round_fx(s);
     }
-    const Word16 (*between)[Positions] = rr.cross[trackC][trackD];
+
     Pair best{0, 0, -1, 1, 0};
     for (int slot2 = 0; slot2 < Positions; ++slot2) {
         const int i2 = PositionOf(trackC, slot2);
         const Word16 ps1 = add(ps0, dn[i2]);
         Word32 alp1 = L_mac(alp0, Cross(rr, i2, fixed.first), Eighth);
         alp1 = L_mac(alp1, Cross(rr, i2, fixed.second), Eighth);
-        alp1 = L_mac(alp1, rr.diagonal[trackC][slot2], Sixteenth);
+        alp1 = L_mac(alp1, rr.Diagonal(trackC, slot2), Sixteenth);
+        const Word16 *between = rr.CrossRow(trackC, trackD, slot2);
         for (int slot3 = 0; slot3 < Positions; ++slot3) {
             const int i3 = PositionOf(trackD, slot3);
             const Word16 ps2 = add(ps1, dn[i3]);
-            Word32 alp2 = L_mac(alp1, between[slot2][slot3], Eighth);
+            Word32 alp2 = L_mac(alp1, between[slot3], Eighth);
             alp2 = L_mac(alp2, partial[slot3], Half);
             const Word16 sq2 = mult(ps2, ps2);
             const Word16 alp16 = round_fx(alp2);
@@ -222,7 +257,7 @@ AcelpChoice ACELP_Code_A(const Word16 x[SubframeLength], Word16 h[SubframeLength
             for (int sa = 0; sa < Positions; ++sa) {
                 for (int sb = 0; sb < Positions; ++sb) {
                     const bool same = positive[PositionOf(a, sa)] == positive[PositionOf(b, sb)];
-                    Word16 &value = rr.cross[a][b][sa][sb];
+                    Word16 &value = rr.values[Correlations::CrossIndex(a, b, sa, sb)];
                     value = same ? mult(value, Max16) : negate(value);
                 }
             }
