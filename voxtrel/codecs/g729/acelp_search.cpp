@@ -122,10 +122,29 @@ int PositionOf(int track, int slot)
     return slot * 5 + track;
 }
 
-// Whether (ps², alp) beats the best (sq, alp) so far: sq2 × alp > sq × alp2.
+// Whether (ps², alp) beats the best (sq, alp) so far: sq2 × alp > sq × alp2. The standard's
+// L_msu may clip, but never across zero, so the wide difference has the same sign.
 bool Better(Word16 alp, Word16 sq2, Word16 sq, Word16 alp16)
 {
-    return L_msu(L_mult(alp, sq2), sq, alp16) > 0;
+    return static_cast<int64_t>(alp) * sq2 - static_cast<int64_t>(sq) * alp16 > 0;
+}
+
+// The search's sums without saturation: with 16-bit correlations scaled by 1/2 .. 1/16 they
+// stay within [-2^31, 2147438592], and the pulse amplitudes (four values of |d| < 2^13)
+// within 16 bits, so the saturating operators would never clip them.
+int32_t Product(Word16 a, Word16 b)
+{
+    return 2 * static_cast<int32_t>(a) * b;
+}
+
+Word16 Rounded(int32_t value)
+{
+    return static_cast<Word16>((value + 0x8000) >> 16);
+}
+
+Word16 Square(Word16 amplitude)
+{
+    return static_cast<Word16>((static_cast<int32_t>(amplitude) * amplitude) >> 15);
 }
 
 // The positions of the two largest |d| on a track, the larger first.
@@ -164,16 +183,16 @@ Pair SearchPair(const Word16 dn[], const Correlations &rr, int trackA, int track
     for (const int i0 : candidates) {
         const int slot0 = i0 / 5;
         const Word16 ps1 = dn[i0];
-        const Word32 alp1 = L_mult(rr.Diagonal(trackA, slot0), Quarter);
+        const int32_t alp1 = Product(rr.Diagonal(trackA, slot0), Quarter);
         for (int slot1 = 0; slot1 < Positions; ++slot1) {
             const int i1 = PositionOf(trackB, slot1);
-            const Word16 ps2 = add(ps1, dn[i1]);
+            const auto ps2 = static_cast<Word16>(ps1 + dn[i1]);
             const Word16 crossValue = trackA < trackB ? rr.Cross(trackA, trackB, slot0, slot1)
                                                       : rr.Cross(trackB, trackA, slot1, slot0);
-            Word32 alp2 = L_mac(alp1, crossValue, Half);
-            alp2 = L_mac(alp2, rr.Diagonal(trackB, slot1), Quarter);
-            const Word16 sq2 = mult(ps2, ps2);
-            const Word16 alp16 = round_fx(alp2);
+            const int32_t alp2 = alp1 + Product(crossValue, Half)
+                + Product(rr.Diagonal(trackB, slot1), Quarter);
+            const Word16 sq2 = Square(ps2);
+            const Word16 alp16 = Rounded(alp2);
             if (Better(best.alp, sq2, best.sq, alp16))
                 best = {i0, i1, sq2, alp16, ps2};
         }
@@ -196,31 +215,30 @@ Pair SearchRest(const Word16 dn[], const Correlations &rr, const Pair &fixed, in
                 int trackD)
 {
     const Word16 ps0 = fixed.ps;
-    const Word32 alp0 = L_mult(fixed.alp, Quarter);
+    const int32_t alp0 = Product(fixed.alp, Quarter);
     Word16 partial[Positions];
     for (int slot = 0; slot < Positions; ++slot) {
         const int i3 = PositionOf(trackD, slot);
-        Word32 s = L_mult(Cross(rr, i3, fixed.first), Quarter);
-        s = L_mac(s, Cross(rr, i3, fixed.second), Quarter);
-        s = L_mac(s, rr.Diagonal(trackD, slot), Eighth);
-        partial[slot] = round_fx(s);
+        partial[slot] = Rounded(Product(Cross(rr, i3, fixed.first), Quarter)
+                                + Product(Cross(rr, i3, fixed.second), Quarter)
+                                + Product(rr.Diagonal(trackD, slot), Eighth));
     }
 
     Pair best{0, 0, -1, 1, 0};
     for (int slot2 = 0; slot2 < Positions; ++slot2) {
         const int i2 = PositionOf(trackC, slot2);
-        const Word16 ps1 = add(ps0, dn[i2]);
-        Word32 alp1 = L_mac(alp0, Cross(rr, i2, fixed.first), Eighth);
-        alp1 = L_mac(alp1, Cross(rr, i2, fixed.second), Eighth);
-        alp1 = L_mac(alp1, rr.Diagonal(trackC, slot2), Sixteenth);
+        const auto ps1 = static_cast<Word16>(ps0 + dn[i2]);
+        const int32_t alp1 = alp0 + Product(Cross(rr, i2, fixed.first), Eighth)
+            + Product(Cross(rr, i2, fixed.second), Eighth)
+            + Product(rr.Diagonal(trackC, slot2), Sixteenth);
         const Word16 *between = rr.CrossRow(trackC, trackD, slot2);
         for (int slot3 = 0; slot3 < Positions; ++slot3) {
             const int i3 = PositionOf(trackD, slot3);
-            const Word16 ps2 = add(ps1, dn[i3]);
-            Word32 alp2 = L_mac(alp1, between[slot3], Eighth);
-            alp2 = L_mac(alp2, partial[slot3], Half);
-            const Word16 sq2 = mult(ps2, ps2);
-            const Word16 alp16 = round_fx(alp2);
+            const auto ps2 = static_cast<Word16>(ps1 + dn[i3]);
+            const int32_t alp2 = alp1 + Product(between[slot3], Eighth)
+                + Product(partial[slot3], Half);
+            const Word16 sq2 = Square(ps2);
+            const Word16 alp16 = Rounded(alp2);
             if (Better(best.alp, sq2, best.sq, alp16))
                 best = {i2, i3, sq2, alp16, ps2};
         }
