@@ -56,7 +56,7 @@ struct Correlations
     Word16 values[Unused + 1];
 };
 
-// Where each running sum of Cor_h goes: [distance][k] for the pair of positions 39 - k and
+// Where each running sum of Cor_h goes: [k][distance] for the pair of positions 39 - k and
 // 39 - k - distance.
 constexpr auto CorrelationDestinations = [] {
     std::array<std::array<int16_t, SubframeLength>, SubframeLength> destinations{};
@@ -73,7 +73,7 @@ constexpr auto CorrelationDestinations = [] {
                 index = Correlations::CrossIndex(trackA, trackB, earlier / 5, later / 5);
             else if (trackB < trackA)
                 index = Correlations::CrossIndex(trackB, trackA, later / 5, earlier / 5);
-            destinations[static_cast<size_t>(distance)][static_cast<size_t>(k)]
+            destinations[static_cast<size_t>(k)][static_cast<size_t>(distance)]
                 = static_cast<int16_t>(index);
         }
     }
@@ -98,22 +98,22 @@ void Cor_h(const Word16 impulse[SubframeLength], Correlations &rr)
     // Every pair of positions lies on one diagonal; walking each diagonal from the last
     // pair backwards accumulates exactly the sum each pair needs. No partial sum exceeds
     // the energy, so within 32 bits plain sums are exact.
+    // The diagonals advance together, one step of k at a time.
     const bool plain = Energy(h, SubframeLength) <= Max32;
-    for (int distance = 0; distance < SubframeLength; ++distance) {
-        const int16_t *destination = CorrelationDestinations[static_cast<size_t>(distance)].data();
-        const int steps = SubframeLength - distance;
-        Word32 sum = 0;
+    Word32 sums[SubframeLength] = {};
+    for (int k = 0; k < SubframeLength; ++k) {
+        const int16_t *destination = CorrelationDestinations[static_cast<size_t>(k)].data();
+        const int distances = SubframeLength - k;
         if (plain) {
-            for (int k = 0; k < steps; ++k) {
-                sum += 2 * h[k] * h[k + distance];
-                rr.values[destination[k]] = extract_h(sum);
-            }
+            const int32_t twice = 2 * h[k];
+            for (int distance = 0; distance < distances; ++distance)
+                sums[distance] += twice * h[k + distance];
         } else {
-            for (int k = 0; k < steps; ++k) {
-                sum = L_mac(sum, h[k], h[k + distance]);
-                rr.values[destination[k]] = extract_h(sum);
-            }
+            for (int distance = 0; distance < distances; ++distance)
+                sums[distance] = L_mac(sums[distance], h[k], h[k + distance]);
         }
+        for (int distance = 0; distance < distances; ++distance)
+            rr.values[destination[distance]] = extract_h(sums[distance]);
     }
 }
 

@@ -18,10 +18,9 @@ Word16 Lsp_pre_select(const Word16 target[])
     Word16 best = 0;
     Word32 smallest = Max32;
     for (Word16 i = 0; i < FirstStageEntries; ++i) {
-        // Squares only add up: the saturating run is the wide sum held at the limit, and an
-        // entry whose partial sum already reaches the best cannot win.
+        // Squares only add up: the saturating run is the wide sum held at the limit.
         int64_t wide = 0;
-        for (int j = 0; j < LpcOrder && wide < smallest; ++j) {
+        for (int j = 0; j < LpcOrder; ++j) {
             const Word16 difference = sub(target[j], LspFirstStage[i][j]);
             wide += 2 * static_cast<int32_t>(difference) * difference;
         }
@@ -47,7 +46,7 @@ Word16 Lsp_select(const Word16 target[], const Word16 first[], const Word16 weig
     for (Word16 k = 0; k < SecondStageEntries; ++k) {
         // The weights are positive, so every product is too.
         int64_t wide = 0;
-        for (int j = from; j < to && wide < smallest; ++j) {
+        for (int j = from; j < to; ++j) {
             const Word16 difference = sub(rest[j], LspSecondStage[k][j]);
             wide += 2 * static_cast<int32_t>(mult(weights[j], difference)) * difference;
         }
