@@ -25,8 +25,7 @@ int daysOfRange(int rangeCode)
 
 } // namespace
 
-int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode,
-                             MainWindowLabel label)
+int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode)
 {
     // Matched by month and day; the year of the stored date plays no part.
     const QDate today = vcl::Today();
@@ -39,7 +38,13 @@ int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCod
     }
     list.open(QStringLiteral("SELECT * FROM Custom WHERE ") + terms.join(QStringLiteral(" OR ")),
               values);
-    const int count = list.recordCount();
+    return list.recordCount();
+}
+
+int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode,
+                             MainWindowLabel label)
+{
+    const int count = openDayMatchList(list, column, rangeCode);
     showLabel(label, QString::number(count));
     return count;
 }
@@ -78,9 +83,24 @@ int TdmSMS::OpenExpiryList(int rangeCode)
     return 0;
 }
 
+int TdmSMS::CountExpiryInRange(int rangeCode)
+{
+    return openDayMatchList(zdyadycent3, QStringLiteral("hydq"), rangeCode);
+}
+
 int TdmSMS::OpenPointsList(int points)
 {
-    qryJiFenClient.open(QStringLiteral("SELECT * FROM Custom WHERE hyjf > ?"), {points});
+    return openPointsList(QStringLiteral("hyjf > ?"), {points});
+}
+
+int TdmSMS::OpenPointsListBetween(int low, int high)
+{
+    return openPointsList(QStringLiteral("hyjf > ? AND hyjf < ?"), {low, high});
+}
+
+int TdmSMS::openPointsList(const QString &condition, const QVariantList &values)
+{
+    qryJiFenClient.open(QStringLiteral("SELECT * FROM Custom WHERE ") + condition, values);
     const int count = qryJiFenClient.recordCount();
     showLabel(MainWindowLabel::JiFenCount, QString::number(count));
     return count;
