@@ -1,6 +1,7 @@
 // The reminder lists and send logs that the login opens.
 #include "core/datetime_text.h"
 #include "data/TdmSMS.h"
+#include "data/month_day.h"
 #include "platform/vcl/clock.h"
 
 #include <QStringList>
@@ -29,14 +30,14 @@ int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCod
 {
     // Matched by month and day; the year of the stored date plays no part.
     const QDate today = vcl::Today();
-    QStringList terms;
+    QStringList marks;
     QVariantList values;
     for (int day = 0; day < daysOfRange(rangeCode); ++day) {
-        const QDate date = today.addDays(day);
-        terms << QStringLiteral("(month(%1) = ? AND day(%1) = ?)").arg(column);
-        values << date.month() << date.day();
+        marks << QStringLiteral("?");
+        values << MonthDayText(today.addDays(day));
     }
-    list.open(QStringLiteral("SELECT * FROM Custom WHERE ") + terms.join(QStringLiteral(" OR ")),
+    list.open(QStringLiteral("SELECT * FROM Custom WHERE %1 IN (%2)")
+                  .arg(MonthDayOf(column), marks.join(u',')),
               values);
     return list.recordCount();
 }

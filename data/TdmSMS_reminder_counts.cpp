@@ -3,15 +3,15 @@
 #include "core/sms_config.h"
 #include "data/database_error.h"
 #include "data/TdmSMS.h"
+#include "data/month_day.h"
 #include "platform/vcl/clock.h"
 
 #include <QDebug>
 
 int TdmSMS::countOnDay(TDataset &count, const QString &column, const QDate &date)
 {
-    count.open(QStringLiteral("SELECT * FROM Custom WHERE month(%1) = ? AND day(%1) = ?")
-                   .arg(column),
-               {date.month(), date.day()});
+    count.open(QStringLiteral("SELECT * FROM Custom WHERE %1 = ?").arg(MonthDayOf(column)),
+               {MonthDayText(date)});
     return count.recordCount();
 }
 
