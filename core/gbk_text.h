@@ -11,3 +11,9 @@
 std::optional<QByteArray> EncodeGbk(const QString &text);
 // Decodes GBK bytes; nothing when they are not valid GBK.
 std::optional<QString> DecodeGbk(const QByteArray &bytes);
+// A text file's content: UTF-8 (without its byte-order mark) when it is valid UTF-8,
+// else GBK as older files were written.
+QString DecodeTextFile(const QByteArray &bytes);
+// The GB18030 bytes of the text: the GBK bytes for every GBK character, and a four-byte form
+// for every other one, so nothing is lost.
+QByteArray EncodeGb18030(const QString &text);

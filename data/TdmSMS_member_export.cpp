@@ -38,15 +38,20 @@ constexpr std::array<double, 19> ColumnWidths{10, 5,  20, 10, 25, 10, 12, 10, 20
 // Columns 3, 7 and 13 (from 0: 2, 6, 12) keep their digits as typed.
 constexpr std::array<int, 3> TextColumns{2, 6, 12};
 
+int CustomFieldCount()
+{
+    return static_cast<int>(CustomFieldColumns.size());
+}
+
 // The custom fields' names by zdy.ID 1 to 12, so each title stands over its own data.
 QStringList CustomFieldTitles(const TConnection &connection)
 {
     QStringList titles;
-    for (int id = 1; id <= CustomFieldCount; ++id)
+    for (int id = 1; id <= CustomFieldCount(); ++id)
         titles << QString();
     QSqlQuery rows = RunStatement(connection.database(),
                                   QStringLiteral("SELECT ID, mc FROM zdy WHERE ID BETWEEN 1 AND ?"),
-                                  {CustomFieldCount});
+                                  {CustomFieldCount()});
     while (rows.next())
         titles[rows.value(0).toInt() - 1] = rows.value(1).toString();
     return titles;
@@ -67,7 +72,7 @@ bool TdmSMS::ExportClientsToExcel(const QString &fileName, const ExportProgress 
             fields << QString::fromLatin1(fixed.field);
         }
         const QStringList customTitles = CustomFieldTitles(connClient);
-        for (int id = 1; id <= CustomFieldCount; ++id) {
+        for (int id = 1; id <= CustomFieldCount(); ++id) {
             workbook.writeText(0, column++, customTitles.at(id - 1), true);
             fields << CustomFieldColumnOfId(id);
         }
