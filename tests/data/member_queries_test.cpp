@@ -1,4 +1,6 @@
+#include "app/TFmMain.h"
 #include "core/datetime_text.h"
+#include "core/main_window_services.h"
 #include "core/sms_config.h"
 #include "data/database_error.h"
 #include "data/sql_statement.h"
@@ -142,6 +144,14 @@ TEST_F(MemberQueriesTest, RangeListsCrossTheYearAndLeapDaysComeOnlyInLeapYears)
     EXPECT_EQ(m_module->CountExpiryInRange(1), 1);
     EXPECT_EQ(m_module->zdyadycent3.recordCount(), 1);
     EXPECT_EQ(m_module->CountExpiryInRange(0), 0);
+    // The main window's service of that name counts through the data module.
+    dmSMS = m_module.get();
+    {
+        TFmMain window;
+        EXPECT_EQ(Services().CountExpiryInRange(1), 1);
+    }
+    EXPECT_EQ(Services().CountExpiryInRange(1), 0);
+    dmSMS = nullptr;
 
     m_clock.set(QDateTime(QDate(2028, 2, 28), QTime(9, 0)));
     EXPECT_EQ(m_module->OpenBirthdayList(1), 1);
