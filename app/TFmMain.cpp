@@ -118,6 +118,10 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     Services().ShowLabel = [this](MainWindowLabel label, const QString &text) {
         ShowLabel(label, text);
     };
+    Services().CountExpiryInRange = [](int rangeCode) {
+        const bool open = dmSMS && dmSMS->connClient.connected();
+        return open ? dmSMS->CountExpiryInRange(rangeCode) : 0;
+    };
     Services().Page = [this](MainWindowPage which) -> QWidget * {
         for (const PageDefinition &definition : Pages) {
             if (definition.page == which)
@@ -134,6 +138,7 @@ TFmMain::~TFmMain()
     if (FmMain == this) {
         FmMain = nullptr;
         Services().ShowLabel = [](MainWindowLabel, const QString &) {};
+        Services().CountExpiryInRange = [](int) { return 0; };
         Services().Page = [](MainWindowPage) -> QWidget * { return nullptr; };
     }
 }
