@@ -356,6 +356,9 @@ TEST_F(VoiceBox, ControlSocketRefusesLinesLongerThanItsBuffer)
 
 TEST_F(VoiceBox, ControlSocketKeepsListeningWhenNoDescriptorIsLeft)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' checks open files of their own and fail without descriptors";
+#endif
     openWithSink();
     voicebox::ControlServer server;
     QString error;
