@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-#include <cstdlib>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -147,9 +147,12 @@ public:
         if (geteuid() != 0) {
             return;
         }
-        const QByteArray command = "chown -R 65534:65534 '" + QFile::encodeName(folder) + "'";
-        EXPECT_EQ(std::system(command.constData()), 0);
-        m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(QFile::encodeName(folder).toStdString()))) {
+            EXPECT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
+        }
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
+        m_switched = setegid(Nobody) == 0 && seteuid(Nobody) == 0;
         EXPECT_TRUE(m_switched);
     }
     ~OrdinaryUser()
@@ -161,6 +164,7 @@ public:
     }
 
 private:
+    static constexpr uid_t Nobody = 65534;
     bool m_switched = false;
 };
 
