@@ -89,6 +89,7 @@ bool ControlServer::listen(const QString &socketPath, QString *error)
         || ::listen(descriptor, SOMAXCONN) != 0) {
         *error = SystemError("listen");
         ::close(descriptor);
+        ::unlink(path.constData());
         return false;
     }
     m_descriptor = descriptor;
