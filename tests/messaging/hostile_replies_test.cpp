@@ -3,7 +3,6 @@
 #include "messaging/soap_client.h"
 
 #include "tests/support/home_fixture.h"
-#include "tests/support/provider_under_test.h"
 
 #include <httplib.h>
 
@@ -105,14 +104,7 @@ private:
     int m_port = 0;
 };
 
-class HostileRepliesTest : public HomeFixture {
-protected:
-    void TearDown() override
-    {
-        ResetProviderSettings();
-        HomeFixture::TearDown();
-    }
-};
+using HostileRepliesTest = HomeFixture;
 
 TEST_F(HostileRepliesTest, EachEndsInTheProvidersErrorWithMemoryBounded)
 {
@@ -129,7 +121,7 @@ TEST_F(HostileRepliesTest, EachEndsInTheProvidersErrorWithMemoryBounded)
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         HostileProvider provider(testCase.reply);
-        ResetProviderSettings();
+        ProviderSettings = SmsProviderSettings{};
         ProviderSettings.HostEndpoint = provider.endpoint();
         ProviderSettings.ReceiveTimeoutMilliseconds = 5000;
         const long peakBefore = PeakMemory();

@@ -333,7 +333,7 @@ TEST_F(VoiceBox, ControlSocketRefusesLinesLongerThanItsBuffer)
     openWithSink();
     voicebox::ControlServer server;
     QString error;
-    const QString socketPath = voicebox::ControlSocketPath(Globals.AppPath);
+    const QString socketPath = voicebox::ControlSocketPath(Session.AppPath);
     ASSERT_TRUE(server.listen(socketPath, &error)) << error.toStdString();
     const QString ring = QStringLiteral("ring 1 ");
     // The line with its newline: just fitting, one byte over, far over.
@@ -362,7 +362,7 @@ TEST_F(VoiceBox, ControlSocketKeepsListeningWhenNoDescriptorIsLeft)
     openWithSink();
     voicebox::ControlServer server;
     QString error;
-    const QString socketPath = voicebox::ControlSocketPath(Globals.AppPath);
+    const QString socketPath = voicebox::ControlSocketPath(Session.AppPath);
     ASSERT_TRUE(server.listen(socketPath, &error)) << error.toStdString();
 
     // A client connects while every descriptor of the process is taken.
