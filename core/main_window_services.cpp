@@ -13,6 +13,10 @@ MainWindowServices makeDefaults()
     services.FormCloseQuery = [](QWidget &) { return true; };
     services.ShowLabel = [](MainWindowLabel, const QString &) {};
     services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
+    services.SendTriggeredSms = [](const QString &, const QString &) {};
+    services.ShowSmsNotebookPage = [](int) {};
+    services.StartTriggeredSmsTimer = [] {};
+    services.ReceiveSms = [] {};
     return services;
 }
 
