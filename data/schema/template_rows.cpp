@@ -126,10 +126,12 @@ void fillCards(QSqlDatabase &database)
 void fillSettings(QSqlDatabase &database)
 {
     // Switches off, the default templates; the first login stores its time in sendcc.
-    std::vector<std::pair<QString, QVariant>> templates;
+    std::vector<std::pair<QString, QVariant>> row;
+    for (const char *column : {"isgj", "isqd", "isxfdx", "isjfdx", "iskkdx", "isczdx"})
+        row.emplace_back(QString::fromLatin1(column), 0);
     for (const TriggeredSmsTemplate &entry : DefaultTriggeredSmsTemplates())
-        templates.emplace_back(entry.column, entry.text);
-    InsertRow(database, QStringLiteral("other"), templates);
+        row.emplace_back(entry.column, entry.text);
+    InsertRow(database, QStringLiteral("other"), row);
     InsertRow(database, QStringLiteral("OtherPara"), {{QStringLiteral("sendcc"), QVariant()}});
 }
 

@@ -38,7 +38,8 @@ TFmTextAlert::TFmTextAlert(QWidget *owner)
     setStyleSheet(QStringLiteral(
         "#bsSkinPanel1 { background: #2f6fb3; }"
         "#lblTitle { color: white; font-weight: bold; }"
-        "#bsSkinButton1 { color: white; background: transparent; border: none; }"
+        "#bsSkinButton1 { color: white; background: #285f99; border: 1px solid #5b8fc7; "
+        "font-weight: bold; }"
         "#bsSkinButton1:hover { background: #d9534f; }"
         "#bsSkinPanel3 { background: #f4f8fc; border: 1px solid #2f6fb3; border-top: none; }"));
 

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 namespace triggered_sms_dialog {
@@ -21,6 +20,7 @@ QPlainTextEdit *TemplateBox(const char *name, QWidget *parent)
     box->setReadOnly(true);
     box->setEnabled(false);
     box->setFixedHeight(72);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return box;
 }
 
@@ -66,7 +66,8 @@ QWidget *PlaceholderButtonRow(const QStringList &names, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const QString &name : names) {
-        auto *button = new QPushButton(name, row);
+        auto *button = new QToolButton(row);
+        button->setText(name);
         button->setEnabled(false);
         layout->addWidget(button);
     }

@@ -26,9 +26,16 @@ void storeSwitches(const QSqlDatabase &database, const Switches &switches)
     QSqlQuery first = RunStatement(database,
                                    QStringLiteral("SELECT ID FROM other ORDER BY ID LIMIT 1"));
     if (!first.next()) {
+        // A new row: every other switch off, the templates empty as they were shown.
         std::vector<std::pair<QString, QVariant>> values;
-        for (const auto &[column, on] : switches)
-            values.emplace_back(column, YesNoValue(on));
+        for (const char *column : {"isgj", "isqd", "isxfdx", "isjfdx", "iskkdx", "isczdx"}) {
+            bool on = false;
+            for (const auto &[name, value] : switches) {
+                if (name == QLatin1String(column))
+                    on = value;
+            }
+            values.emplace_back(QString::fromLatin1(column), YesNoValue(on));
+        }
         InsertRow(database, QStringLiteral("other"), values);
         return;
     }

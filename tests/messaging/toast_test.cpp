@@ -175,6 +175,8 @@ TEST_F(ToastTest, LooksLikeANotice)
     EXPECT_FALSE(toast->lblAlert->text().contains(u'\r'));
     EXPECT_EQ(toast->lblAlert->geometry(), QRect(18, 14, 230, 119));
     EXPECT_EQ(toast->bsSkinButton1->text(), QStringLiteral("X"));
+    EXPECT_TRUE(toast->bsSkinButton1->isVisible());
+    EXPECT_EQ(toast->bsSkinButton1->geometry(), QRect(272 - 25, 1, 25, 24));
     EXPECT_TRUE(toast->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(toast->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(toast->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/toast.png")));
