@@ -5,6 +5,7 @@
 #include "tests/support/home_fixture.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +165,25 @@ TEST_F(ToastTest, OnlyAReceivedMessageNoticeOpensTheReceivedMessagesOnClick)
     // The title is for dragging, never for opening.
     QTest::mouseClick(received->lblTitle, Qt::LeftButton);
     EXPECT_EQ(m_receiveSmsRuns, 1);
+}
+
+TEST_F(ToastTest, DraggingTheTitleMovesTheToast)
+{
+    TFmTextAlert *toast = showToast(QStringLiteral("拖动"));
+    slideToRest(toast);
+    const QPoint start = toast->pos();
+    const QPoint grip = toast->lblTitle->mapToGlobal(QPoint(20, 8));
+    auto send = [](QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButtons held) {
+        QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    // The offscreen platform cannot move windows itself, so the toast follows the mouse.
+    send(toast->lblTitle, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(toast->lblTitle, QEvent::MouseMove, grip + QPoint(-30, -40), Qt::LeftButton);
+    send(toast->lblTitle, QEvent::MouseButtonRelease, grip + QPoint(-30, -40), Qt::NoButton);
+    EXPECT_EQ(toast->pos(), start + QPoint(-30, -40));
+    EXPECT_EQ(m_receiveSmsRuns, 0);
 }
 
 TEST_F(ToastTest, LooksLikeANotice)
