@@ -375,7 +375,8 @@ void TFmMain::TimersendGjTimer()
         return;
     }
     if (IsTriggeredSmsNumber(MainWindowState.PendingSmsPhone))
-        Services().SendTriggeredSms(MainWindowState.PendingSmsPhone, MainWindowState.PendingSmsText);
+        Services().SendTriggeredSms(MainWindowState.PendingSmsPhone,
+                                    MainWindowState.PendingSmsText);
 }
 
 void TFmMain::actReceiveSMSExecute()

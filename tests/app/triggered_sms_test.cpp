@@ -137,7 +137,8 @@ protected:
     static void grabInto(QDialog *dialog, const char *file)
     {
         dialog->show();
-        dialog->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/") + QString::fromLatin1(file));
+        dialog->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/")
+                            + QString::fromLatin1(file));
     }
 };
 

@@ -84,7 +84,10 @@ protected:
         return ticks;
     }
 
-    static void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void deleteClosed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     std::unique_ptr<QWidget> m_owner;
     int m_receiveSmsRuns = 0;
@@ -173,7 +176,8 @@ TEST_F(ToastTest, DraggingTheTitleMovesTheToast)
     slideToRest(toast);
     const QPoint start = toast->pos();
     const QPoint grip = toast->lblTitle->mapToGlobal(QPoint(20, 8));
-    auto send = [](QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButtons held) {
+    auto send = [](QWidget *target, QEvent::Type type, const QPoint &global,
+                   Qt::MouseButtons held) {
         QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton, held,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
