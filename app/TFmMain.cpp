@@ -349,7 +349,6 @@ void TFmMain::buildTimers()
         if (!TimersendGj->isActive())
             TimersendGj->start();
     };
-    Timer3 = makeTimer("Timer3", 1000);
 }
 
 void TFmMain::buildTriggeredSmsCommands()
