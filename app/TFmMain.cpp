@@ -12,12 +12,15 @@
 #include "core/public_config.h"
 #include "core/session.h"
 #include "core/sms_config.h"
+#include "core/triggered_sms_handoff.h"
 #include "data/base64.h"
 #include "data/database_error.h"
 #include "data/lunar_calendar.h"
 #include "data/password_hash.h"
 #include "data/TdmSMS.h"
 #include "data/timestamp.h"
+#include "messaging/triggered_sms/TFmgjdxset.h"
+#include "messaging/triggered_sms/TfmSetxfdx.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
@@ -115,6 +118,7 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     buildStatusBar();
     buildSystemPage();
     buildTimers();
+    buildTriggeredSmsCommands();
     Services().ShowLabel = [this](MainWindowLabel label, const QString &text) {
         ShowLabel(label, text);
     };
@@ -140,6 +144,8 @@ TFmMain::~TFmMain()
         Services().ShowLabel = [](MainWindowLabel, const QString &) {};
         Services().CountExpiryInRange = [](int) { return 0; };
         Services().Page = [](MainWindowPage) -> QWidget * { return nullptr; };
+        Services().StartTriggeredSmsTimer = [] {};
+        Services().ReceiveSms = [] {};
     }
 }
 
@@ -339,7 +345,60 @@ void TFmMain::buildTimers()
     tmrCheckDayAlert = makeTimer("tmrCheckDayAlert", 1000);
     tmrRcvMsg = makeTimer("tmrRcvMsg", 60000);
     tmrCheckBalance = makeTimer("tmrCheckBalance", 60000);
-    TimersendGj = makeTimer("TimersendGj", 100);
+    // One tick a second after the last hand-over; a later hand-over before it only replaces
+    // the message.
+    TimersendGj = makeTimer("TimersendGj", 1000);
+    TimersendGj->setSingleShot(true);
+    connect(TimersendGj, &QTimer::timeout, this, &TFmMain::TimersendGjTimer);
+    Services().StartTriggeredSmsTimer = [this] {
+        if (!TimersendGj->isActive())
+            TimersendGj->start();
+    };
+}
+
+void TFmMain::buildTriggeredSmsCommands()
+{
+    actReceiveSMS = new QAction(QStringLiteral("接收短信"), this);
+    actReceiveSMS->setObjectName(QStringLiteral("actReceiveSMS"));
+    connect(actReceiveSMS, &QAction::triggered, this, &TFmMain::actReceiveSMSExecute);
+    Services().ReceiveSms = [this] { actReceiveSMS->trigger(); };
+
+    QWidget *callsPage = page(QStringLiteral("bsSkinTabSheet2"));
+    bsSkinButton79 = new QPushButton(QStringLiteral("设置挂机短信"), callsPage);
+    bsSkinButton79->setObjectName(QStringLiteral("bsSkinButton79"));
+    callsPage->layout()->addWidget(bsSkinButton79);
+    connect(bsSkinButton79, &QPushButton::clicked, this, &TFmMain::bsSkinButton79Click);
+}
+
+void TFmMain::TimersendGjTimer()
+{
+    TimersendGj->stop();
+    // A writer's transaction is still open: the message waits for the next tick.
+    if (dmSMS && dmSMS->connClient.inTransaction()) {
+        TimersendGj->start();
+        return;
+    }
+    if (IsTriggeredSmsNumber(MainWindowState.PendingSmsPhone))
+        Services().SendTriggeredSms(MainWindowState.PendingSmsPhone,
+                                    MainWindowState.PendingSmsText);
+}
+
+void TFmMain::actReceiveSMSExecute()
+{
+    bsSkinPageControl1->setCurrentWidget(page(QStringLiteral("bsSkinTabSheet3")));
+    Services().ShowSmsNotebookPage(5);
+}
+
+void TFmMain::bsSkinButton79Click()
+{
+    if (CheckRight(Right::HangUpSms, QStringLiteral("您没有权限设置挂机短信，请联系管理。")))
+        RunHangupSmsSettings();
+}
+
+void TFmMain::bsSkinButton78Click()
+{
+    if (CheckRight(Right::ConsumptionSms, QStringLiteral("您没有权限设置商品消费短信，请联系管理。")))
+        RunMemberSmsSettings();
 }
 
 void TFmMain::buildSystemPage()
@@ -382,7 +441,10 @@ void TFmMain::buildSystemPage()
     bsSkinButton10->setObjectName(QStringLiteral("bsSkinButton10"));
     bsSkinButton112 = new QPushButton(QStringLiteral("退出系统"), options);
     bsSkinButton112->setObjectName(QStringLiteral("bsSkinButton112"));
+    bsSkinButton78 = new QPushButton(QStringLiteral("消费短信设置"), options);
+    bsSkinButton78->setObjectName(QStringLiteral("bsSkinButton78"));
     buttons->addWidget(btnSaveConfig);
+    buttons->addWidget(bsSkinButton78);
     buttons->addWidget(bsSkinButton10);
     buttons->addWidget(bsSkinButton112);
     buttons->addStretch();
@@ -404,6 +466,7 @@ void TFmMain::buildSystemPage()
     connect(btnSaveConfig, &QPushButton::clicked, this, &TFmMain::btnSaveConfigClick);
     connect(bsSkinButton10, &QPushButton::clicked, this, &TFmMain::bsSkinButton10Click);
     connect(bsSkinButton112, &QPushButton::clicked, this, &TFmMain::bsSkinButton112Click);
+    connect(bsSkinButton78, &QPushButton::clicked, this, &TFmMain::bsSkinButton78Click);
     connect(bsSkinSpeedButton13, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton13Click);
     connect(bsSkinSpeedButton9, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton9Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFmMain::SpeedButton3Click);

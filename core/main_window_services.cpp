@@ -17,6 +17,10 @@ MainWindowServices makeDefaults()
     services.CloseVoiceBoxes = [] {};
     services.ShowLabel = [](MainWindowLabel, const QString &) {};
     services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
+    services.SendTriggeredSms = [](const QString &, const QString &) {};
+    services.ShowSmsNotebookPage = [](int) {};
+    services.StartTriggeredSmsTimer = [] {};
+    services.ReceiveSms = [] {};
     return services;
 }
 

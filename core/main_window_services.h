@@ -64,9 +64,18 @@ struct MainWindowServices {
     // The exit's voice-box step: stops the selected channel's recording, closes every box.
     std::function<void()> CloseVoiceBoxes;
 
+    // Sends one triggered SMS through the trigger account, logs it and shows the toast.
+    std::function<void(const QString &phone, const QString &text)> SendTriggeredSms;
+    // Shows a page of the SMS tab's notebook, by its index; set by the page that owns it.
+    std::function<void(int index)> ShowSmsNotebookPage;
+
     // Set by the frame: a text into one of its labels, and one of its pages.
     std::function<void(MainWindowLabel label, const QString &text)> ShowLabel;
     std::function<QWidget *(MainWindowPage page)> Page;
+    // Set by the frame: arms the one-shot timer that sends the pending triggered SMS.
+    std::function<void()> StartTriggeredSmsTimer;
+    // Set by the frame: runs its action "接收短信".
+    std::function<void()> ReceiveSms;
 };
 
 MainWindowServices &Services();
