@@ -1,9 +1,11 @@
 #include "app/area_extensions.h"
 
 #include "calls/calls_area.h"
+#include "messaging/sms_page/sms_area.h"
 
 void RegisterAreaExtensions()
 {
     // Each area adds its attach call here as it arrives.
     AttachCallsArea();
+    AttachSmsArea();
 }

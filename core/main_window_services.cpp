@@ -1,5 +1,7 @@
 #include "core/main_window_services.h"
 
+#include "core/session.h"
+
 namespace {
 
 MainWindowServices makeDefaults()
@@ -11,6 +13,9 @@ MainWindowServices makeDefaults()
     services.ShowSimulatedCall = [](QWidget &) {};
     services.FieldMenuClick = [](const QString &) {};
     services.FormCloseQuery = [](QWidget &) { return true; };
+    services.CheckRight = [](Right right, const QString &) {
+        return !Session.SessionStarted || HasRight(right);
+    };
     services.ShowLabel = [](MainWindowLabel, const QString &) {};
     services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
     return services;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rights.h"
+
 #include <QString>
 
 #include <functional>
@@ -60,6 +62,9 @@ struct MainWindowServices {
     std::function<void(const QString &field)> FieldMenuClick;
     // The exit prompt and shutdown; true lets the window close.
     std::function<bool(QWidget &window)> FormCloseQuery;
+    // Tests a right before a guarded command and shows the command's refusal when it is
+    // missing; true when the command may run. Without the frame: the rule, silently.
+    std::function<bool(Right right, const QString &refusal)> CheckRight;
 
     // Set by the frame: a text into one of its labels, and one of its pages.
     std::function<void(MainWindowLabel label, const QString &text)> ShowLabel;
