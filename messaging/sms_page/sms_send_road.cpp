@@ -173,8 +173,8 @@ void TSmsSendPage::sendToProvider()
                 request.numbers << number;
                 request.indexes << index;
             }
+            pbSendSMS->setValue(last + 1);
             if (personalised) {
-                pbSendSMS->setValue(first + 1);
                 QString text;
                 QStringList values;
                 dmSMS->PersonaliseForMobile(request.numbers.first(), placeholders, values,

@@ -403,6 +403,12 @@ TEST_F(SmsSendPageTest, PageAsItLooks)
     m_page->lblDsTime->setText(QStringLiteral("2026-12-13 09:00:00"));
     m_page->pnlDsInfo->setVisible(true);
     EXPECT_TRUE(m_tab->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/sms_send_page.png")));
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    m_tab->bsSkinXFormButton15Click();
+    m_page->mmoSmsMessage->setPlainText(QStringLiteral("<%联系人.姓名%>您好，生日快乐！"));
+    m_page->lbTelphone->addItems({QStringLiteral("13900000001"), QStringLiteral("13900000002")});
+    EXPECT_TRUE(m_tab->grab().save(
+        QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/sms_send_page_personalised.png")));
 }
 
 } // namespace
