@@ -12,7 +12,11 @@ MainWindowServices makeDefaults()
     services.CloseMemberDataset = [] {};
     services.ShowSimulatedCall = [](QWidget &) {};
     services.FieldMenuClick = [](const QString &) {};
-    services.FormCloseQuery = [](QWidget &) { return true; };
+    services.FormCloseQuery = [](QWidget &) {
+        Services().CloseVoiceBoxes();
+        return true;
+    };
+    services.CloseVoiceBoxes = [] {};
     services.CheckRight = [](Right right, const QString &) {
         return !Session.SessionStarted || HasRight(right);
     };
