@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -68,7 +69,8 @@ protected:
     void addNumbers(int count, int first = 0)
     {
         for (int index = 0; index < count; ++index)
-            m_page->lbTelphone->addItem(QStringLiteral("139%1").arg(first + index, 8, 10, QChar(u'0')));
+            m_page->lbTelphone->addItem(
+                QStringLiteral("139%1").arg(first + index, 8, 10, QChar(u'0')));
     }
 
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -86,8 +88,9 @@ protected:
     QStringList detailResponses(const QString &table)
     {
         QStringList responses;
-        QSqlQuery query = RunStatement(m_module->connClient.database(),
-                                       QStringLiteral("SELECT Response FROM %1 ORDER BY id").arg(table));
+        QSqlQuery query =
+            RunStatement(m_module->connClient.database(),
+                         QStringLiteral("SELECT Response FROM %1 ORDER BY id").arg(table));
         while (query.next())
             responses << query.value(0).toString();
         return responses;
@@ -196,15 +199,34 @@ TEST_F(SmsSendPageTest, OrdinaryNumbersGoInBatchesOf600)
         click(m_page->btnSendSMS);
         const QJsonArray sends = logOf(QStringLiteral("BatchSend"));
         ASSERT_EQ(sends.size(), requests) << numbers;
-        EXPECT_EQ(sends.first().toObject()[u"params"].toObject()[u"Mobile"].toString().split(u',').size(),
-                  600);
+        const QString firstBatch =
+            sends.first().toObject()[u"params"].toObject()[u"Mobile"].toString();
+        EXPECT_EQ(firstBatch.split(u',').size(), 600);
         EXPECT_EQ(m_page->lbTelphone->count(), 0) << numbers;
         EXPECT_EQ(m_dialogs.lastText(),
                   QStringLiteral("发送完毕。\r\n\r\n成功 %1 条，失败 0 条").arg(numbers));
     }
-    EXPECT_EQ(m_simulator->sent().size(), 601 + 1200 + 1201);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM senddetail")), 601 + 1200 + 1201);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT sum(oknum) FROM sendlog")), 601 + 1200 + 1201);
+    // Between requests the loop runs with the controls off and no transaction open.
+    addNumbers(1201);
+    QTimer probe;
+    int ticks = 0;
+    bool openTransaction = false;
+    bool controlsOn = false;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++ticks;
+        openTransaction = openTransaction || m_module->connClient.inTransaction();
+        controlsOn = controlsOn || m_page->btnSendSMS->isEnabled();
+    });
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    probe.start(0);
+    click(m_page->btnSendSMS);
+    probe.stop();
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(openTransaction);
+    EXPECT_FALSE(controlsOn);
+    EXPECT_EQ(m_simulator->sent().size(), 601 + 1200 + 1201 + 1201);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM senddetail")), 601 + 1200 + 1201 + 1201);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sum(oknum) FROM sendlog")), 601 + 1200 + 1201 + 1201);
     EXPECT_TRUE(m_page->btnSendSMS->isEnabled());
     EXPECT_EQ(m_page->pnlTelStat->text(), QStringLiteral("共 0 条。"));
 }
