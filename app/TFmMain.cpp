@@ -133,6 +133,7 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
         }
         return nullptr;
     };
+    Services().CheckRight = ::CheckRight;
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
 }

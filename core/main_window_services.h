@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rights.h"
+
 #include <QString>
 
 #include <functional>
@@ -63,6 +65,9 @@ struct MainWindowServices {
     std::function<bool(QWidget &window)> FormCloseQuery;
     // The exit's voice-box step: stops the selected channel's recording, closes every box.
     std::function<void()> CloseVoiceBoxes;
+    // Tests a right before a guarded command and shows the command's refusal when it is
+    // missing; true when the command may run. Without the frame: the rule, silently.
+    std::function<bool(Right right, const QString &refusal)> CheckRight;
 
     // Sends one triggered SMS through the trigger account, logs it and shows the toast.
     std::function<void(const QString &phone, const QString &text)> SendTriggeredSms;
