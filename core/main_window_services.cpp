@@ -11,6 +11,7 @@ MainWindowServices makeDefaults()
     services.ShowSimulatedCall = [](QWidget &) {};
     services.FieldMenuClick = [](const QString &) {};
     services.FormCloseQuery = [](QWidget &) { return true; };
+    services.CloseVoiceBoxes = [] {};
     services.ShowLabel = [](MainWindowLabel, const QString &) {};
     services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
     return services;

@@ -60,6 +60,8 @@ struct MainWindowServices {
     std::function<void(const QString &field)> FieldMenuClick;
     // The exit prompt and shutdown; true lets the window close.
     std::function<bool(QWidget &window)> FormCloseQuery;
+    // The exit's voice-box step: stops the selected channel's recording, closes every box.
+    std::function<void()> CloseVoiceBoxes;
 
     // Set by the frame: a text into one of its labels, and one of its pages.
     std::function<void(MainWindowLabel label, const QString &text)> ShowLabel;
