@@ -1,6 +1,7 @@
 #include "app/TFmMain.h"
 
 #include "app/custom_field_menu.h"
+#include "app/exit_sequence.h"
 #include "app/login_seam.h"
 #include "app/main_window_skins.h"
 #include "app/rights.h"
@@ -14,6 +15,7 @@
 #include "core/sms_config.h"
 #include "core/triggered_sms_handoff.h"
 #include "data/base64.h"
+#include "data/database_backup.h"
 #include "data/database_error.h"
 #include "data/lunar_calendar.h"
 #include "data/password_hash.h"
@@ -444,9 +446,12 @@ void TFmMain::buildSystemPage()
     bsSkinButton112->setObjectName(QStringLiteral("bsSkinButton112"));
     bsSkinButton78 = new QPushButton(QStringLiteral("消费短信设置"), options);
     bsSkinButton78->setObjectName(QStringLiteral("bsSkinButton78"));
+    bsSkinButton23 = new QPushButton(QStringLiteral("备份数据库及设置"), options);
+    bsSkinButton23->setObjectName(QStringLiteral("bsSkinButton23"));
     buttons->addWidget(btnSaveConfig);
     buttons->addWidget(bsSkinButton78);
     buttons->addWidget(bsSkinButton10);
+    buttons->addWidget(bsSkinButton23);
     buttons->addWidget(bsSkinButton112);
     buttons->addStretch();
     grid->addLayout(buttons);
@@ -465,6 +470,7 @@ void TFmMain::buildSystemPage()
     connect(chkAlertOnStart, &QCheckBox::toggled, chkAlertWindowOnStart, &QWidget::setEnabled);
     connect(chkAutoRcvMsg, &QCheckBox::toggled, edtRcvMsgInterval, &QWidget::setEnabled);
     connect(btnSaveConfig, &QPushButton::clicked, this, &TFmMain::btnSaveConfigClick);
+    connect(bsSkinButton23, &QPushButton::clicked, this, &TFmMain::bsSkinButton23Click);
     connect(bsSkinButton10, &QPushButton::clicked, this, &TFmMain::bsSkinButton10Click);
     connect(bsSkinButton112, &QPushButton::clicked, this, &TFmMain::bsSkinButton112Click);
     connect(bsSkinButton78, &QPushButton::clicked, this, &TFmMain::bsSkinButton78Click);
@@ -536,6 +542,7 @@ void TFmMain::FormShow()
     MainWindowState.PrinterSettings = LoadPrinterSettingValues();
     MainWindowState.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
     read_hyglmm();
+    database_backup::LoadBackupSchedule();
     Panel5->setVisible(MainWindowState.MemberAreaLockOn);
     BuildCustomFieldMenu(N9);
     if (dmSMS && dmSMS->connClient.connected()) {
@@ -836,6 +843,11 @@ void TFmMain::N37Click()
 void TFmMain::bsSkinButton112Click()
 {
     close();
+}
+
+void TFmMain::bsSkinButton23Click()
+{
+    ShowBackupDialog(*this);
 }
 
 void TFmMain::bsSkinSpeedButton13Click()

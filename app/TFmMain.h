@@ -73,6 +73,7 @@ public:
     void SpeedButton3Click();
     void N37Click();
     void bsSkinButton112Click();
+    void bsSkinButton23Click();
     void bsSkinSpeedButton13Click();
 
     // The one-shot tick after a triggered SMS was handed over: sends the pending message.
@@ -120,6 +121,7 @@ public:
     QPushButton *bsSkinXFormButton10 = nullptr;
     QPushButton *bsSkinButton10 = nullptr;
     QPushButton *bsSkinButton112 = nullptr;
+    QPushButton *bsSkinButton23 = nullptr;
     QToolButton *bsSkinSpeedButton13 = nullptr;
     QToolButton *SpeedButton3 = nullptr;
     QPushButton *btnSaveConfig = nullptr;

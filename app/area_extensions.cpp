@@ -1,5 +1,6 @@
 #include "app/area_extensions.h"
 
+#include "app/exit_sequence.h"
 #include "calls/calls_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/sms_page/sms_area.h"
@@ -10,4 +11,5 @@ void RegisterAreaExtensions()
     AttachCallsArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
+    AttachExitSequence();
 }
