@@ -11,3 +11,8 @@
 std::optional<QByteArray> EncodeGbk(const QString &text);
 // Decodes GBK bytes; nothing when they are not valid GBK.
 std::optional<QString> DecodeGbk(const QByteArray &bytes);
+
+// GB18030: the same bytes as GBK for every GBK character, and a form for every other one.
+QByteArray EncodeGb18030(const QString &text);
+// Nothing when the bytes are not valid GB18030.
+std::optional<QString> DecodeGb18030(const QByteArray &bytes);

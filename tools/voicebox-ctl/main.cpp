@@ -10,9 +10,28 @@
 #include "platform/voicebox/control_server.h"
 
 #include <QCoreApplication>
+#include <QLocalSocket>
 #include <QStringList>
 
 #include <cstdio>
+
+namespace {
+
+// False when nobody listens on the socket: no socket file, or one left behind by a telvoro
+// that has ended. A socket that cannot be reached for another reason is left to the command.
+bool telvoroListens(const QString &socketPath)
+{
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    if (probe.waitForConnected(2000)) {
+        probe.disconnectFromServer();
+        return true;
+    }
+    return probe.error() != QLocalSocket::ServerNotFoundError
+           && probe.error() != QLocalSocket::ConnectionRefusedError;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +44,11 @@ int main(int argc, char *argv[])
         return command.isEmpty() ? 2 : 0;
     }
     const QString socketPath = voicebox::ControlSocketPath(ResolveAppPath(arguments));
+    if (!telvoroListens(socketPath)) {
+        std::fprintf(stderr, "telvoro 没有在运行：%s 处没有它的控制接口。\n",
+                     socketPath.toLocal8Bit().constData());
+        return 1;
+    }
     const QString answer = voicebox::SendControlCommand(socketPath, command.join(u' '));
     std::fprintf(answer.startsWith(QLatin1String("OK")) ? stdout : stderr, "%s\n",
                  answer.toLocal8Bit().constData());
