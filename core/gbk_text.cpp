@@ -1,5 +1,7 @@
 #include "core/gbk_text.h"
 
+#include <QStringDecoder>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -52,8 +54,22 @@ std::optional<QString> DecodeGbk(const QByteArray &bytes)
     return QString::fromUtf8(*utf8);
 }
 
+QString DecodeTextFile(const QByteArray &bytes)
+{
+    QByteArray content = bytes;
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(content);
+    if (!decoder.hasError())
+        return text;
+    const std::optional<QString> gbk = DecodeGbk(content);
+    return gbk ? *gbk : QString::fromUtf8(content);
+}
+
 QByteArray EncodeGb18030(const QString &text)
 {
+    // Every character has a GB18030 form; a lone surrogate reaches it as U+FFFD.
     return convert("GB18030", "UTF-8", text.toUtf8()).value_or(QByteArray());
 }
 

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <limits>
 #include <optional>
@@ -55,20 +54,6 @@ bool isValidName(const QString &name)
            && !name.contains(u'\r') && !name.contains(u'[') && !name.contains(u']');
 }
 
-QString decodeFile(const QByteArray &bytes)
-{
-    QByteArray content = bytes;
-    if (content.startsWith("\xEF\xBB\xBF"))
-        content.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(content);
-    if (!decoder.hasError())
-        return text;
-    // Old files may still be in the Chinese ANSI code page.
-    const std::optional<QString> gbk = DecodeGbk(content);
-    return gbk ? *gbk : QString::fromUtf8(content);
-}
-
 } // namespace
 
 IniFile::IniFile(const QString &fileName)
@@ -84,7 +69,7 @@ IniFile::IniFile(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         return;
     m_unreadable = false;
-    const QString text = decodeFile(bytes);
+    const QString text = DecodeTextFile(bytes);
     m_wasRead = true;
     if (text.contains(QLatin1String("\r\n")))
         m_lineEnd = QStringLiteral("\r\n");

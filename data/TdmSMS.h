@@ -11,11 +11,14 @@
 #include <QList>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 
 #include <array>
 #include <functional>
 #include <vector>
+
+class TDataModule1;
 
 // One month of a yearly chart: the month (1 to 12) and its whole-unit total; (0, 0) for a
 // month without rows.
@@ -101,6 +104,84 @@ public:
     // Whole-unit totals per month of the year: bills (xfje) and card ledger (sjje).
     void GetMonthlySales(int year, MonthlyTotals &totals);
     void GetMonthlyRecharges(int year, MonthlyTotals &totals);
+
+    // SMS send logs on connClient. New ids come from the insert itself. A detail row
+    // succeeded when its Response contains "发送成功。". Writers raise on failure.
+    int InsertSendLog(const QString &type, int phoneCount, int sendCount, int okCount,
+                      int wrongCount, int sendType, const QString &content);
+    void InsertSendDetail(int logId, const QString &phoneNumber, const QString &content,
+                          const QString &response);
+    void UpdateSendLogCounts(int logId, int okCount, int wrongCount);
+    // SendType records the mode for the resend of failed numbers: 1 personalised, else 0.
+    int InsertTimedSend(int phoneCount, int sendCount, const QDateTime &scheduledTime,
+                        const QString &content, bool personalised);
+    void InsertTimedSendDetail(int timedSendId, const QString &phoneNumber,
+                               const QString &content, const QString &response);
+    void UpdateTimedSendCounts(int timedSendId, int okCount, int wrongCount);
+    // qrySendLog: the logs from the first date's start to the end of the last date whose
+    // text contains `content` literally (empty: every log).
+    void SearchSendLogs(const QString &content, const QDate &firstDate, const QDate &lastDate);
+    // qrySendDetail: mode -1 the failures, 0 the successes, anything else every row.
+    int OpenSendDetails(int logId, int mode);
+    // qrySendDetail: one row per failed number and answer.
+    int OpenFailedNumbers(int logId);
+    // qrydssenddetail: mode -1 the failures, anything else every row.
+    void OpenTimedSendDetails(int timedSendId, int mode);
+    // Deletes every send log and detail in one transaction, then requeries qrySendLog.
+    void ClearSendLogs();
+    // Successful SMS per month of the year: send logs by sendtime plus scheduled sends by
+    // dstime; (0, 0) for a month without any.
+    void GetMonthlySmsCounts(int year, MonthlyTotals &counts);
+    // False (with nothing stored) when the row could not be written; the caller keeps it.
+    bool StoreReceivedMessage(const QString &messageType, const QString &mobile,
+                              const QString &body, const QString &receiveTime);
+    // The send-log grid's text of sendconn.
+    QString qrySendLogsendconnGetText(int row) const;
+
+    // Voice, conference and web-message logs on connWX, written on the connections of
+    // DataModule1's log datasets. An empty scheduled time writes no dstime.
+    int InsertVoiceSend(const QString &scheduledTime, int phoneCount, int sendCount,
+                        const QString &content, const QString &path, const QString &sendType);
+    void InsertVoiceSendDetail(int logId, const QString &phoneCountText,
+                               const QString &phoneNumbers, const QString &response);
+    void UpdateVoiceSendCounts(int logId, int okCount, int wrongCount);
+    // An invalid start is an immediate conference ("即时会议", the zero date-time).
+    int InsertConference(int participantCount, int listenerCount, const QDateTime &start,
+                         const QString &participants, const QString &listeners,
+                         const QString &tipText);
+    void UpdateConference(int conferenceId, const QString &isValid, const QString &rid,
+                          const QString &rcode);
+    // Stores the content as the Base64 text of its GB18030 bytes.
+    int InsertWebMessageSend(const QString &scheduledTime, int phoneCount, int sendCount,
+                             const QString &content, const QString &title,
+                             const QString &sendType);
+    void InsertWebMessageSendDetail(int logId, const QString &phoneCountText,
+                                    const QString &phoneNumbers, const QString &response);
+    void UpdateWebMessageSendCounts(int logId, int okCount, int wrongCount);
+
+    // Member placeholders "<%prefix.name%>". The member with that sj and the lowest ID, or -1
+    // (name empty).
+    int FindClientIdByMobile(const QString &mobile, QString &name);
+    void PersonaliseForMobile(const QString &mobile, const QStringList &placeholders,
+                              QStringList &values, const QString &messageTemplate,
+                              QString &text);
+    // Member -1 or no placeholders leave the template as it is. All placeholders are
+    // replaced in one pass, without case: a member's values are never expanded again.
+    void ExpandPlaceholders(int clientId, const QStringList &placeholders, QStringList &values,
+                            const QString &messageTemplate, QString &text);
+    // One value per placeholder, in order: the member's field texts; empty for no member
+    // and for a name that is neither built in nor a custom field.
+    void BuildPlaceholderValues(const QStringList &placeholders, QStringList &values,
+                                int clientId);
+    // Owner notices from the templates of AccountSettings: "<%个数%>" the count,
+    // "<%系统当前日期%>" today as "yyyy年MM月dd日", and in the points notice "<%设定积分值%>"
+    // the points threshold JiFen of SmsConfig.
+    void ExpandBirthdayMsg(int count, QString &text) const;
+    void ExpandCustomDateMsg(int count, QString &text) const;
+    void ExpandZdyMsg1(int count, QString &text) const;
+    void ExpandZdyMsg2(int count, QString &text) const;
+    void ExpandZdyMsg3(int count, QString &text) const;
+    void ExpandJiFenMsg(int count, QString &text) const;
 
     // A dataset by its name ("qryClient"); nullptr for an unknown name.
     TDataset *dataset(const QString &name) const;
@@ -206,6 +287,19 @@ private:
     void runMemberWriter(const char *writer, const std::function<void()> &write);
     void getMonthlyTotals(TDataset &query, const QString &sql, int year,
                           MonthlyTotals &totals);
+    // A new row's id, or -1 when the insert gave none.
+    static int newRowId(qint64 insertedId);
+    // The connection of a log dataset of DataModule1 (connWX without that module).
+    TConnection &wxLogConnection(TDataset TDataModule1::*dataset);
+    int insertWxSendHeader(TDataset TDataModule1::*dataset, const QString &table,
+                           const QString &textColumn, const QString &scheduledTime,
+                           int phoneCount, int sendCount, const QString &content,
+                           const QString &columnText, const QString &sendType);
+    void insertWxSendDetail(TDataset TDataModule1::*dataset, const QString &table, int logId,
+                            const QString &phoneCountText, const QString &phoneNumbers,
+                            const QString &response);
+    void updateWxSendCounts(TDataset TDataModule1::*dataset, const QString &table, int logId,
+                            int okCount, int wrongCount);
     // The group and every group below it, breadth first.
     QList<int> goodsGroupAndDescendants(int groupId);
 

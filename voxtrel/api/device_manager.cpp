@@ -1,20 +1,12 @@
 #include "voxtrel/api/device_manager.h"
 
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/support/start_thread.h"
 
 namespace voxtrel {
 
 namespace {
-
-constexpr uint32_t kRingEndResolution = 10;
-constexpr uint32_t kRingCycleResolution = 100;
-constexpr uint32_t kFlashResolution = 50;
-constexpr uint32_t kLedResolution = 100;
-constexpr uint32_t kNobodyResolution = 100;
-constexpr uint32_t kCallInBlockResolution = 2000;
-constexpr uint32_t kMinimumFlashEventDelay = 10;
 
 // Built during the library's static initialisation, before any export can
 // run, and destroyed when the library is unloaded.
@@ -28,6 +20,10 @@ DeviceManager &Manager()
 }
 
 DeviceManager::DeviceManager()
+    : m_line(LineParts{m_lineControl, m_eventQueue, m_dspChannel, m_dialTones, m_deviceCommands,
+                       m_recordGain, m_timers, m_boxOpen, m_telFunctionOff,
+                       [this] { return DeviceTypeCode(); },
+                       [this] { return DeviceCapabilities(); }})
 {
     // The transport is chosen now so that it outlives this object.
     m_deviceLayer.SetTransport(&device::SelectTransport());
@@ -40,34 +36,13 @@ DeviceManager::~DeviceManager()
     // threads, the timers and the DSP worker all end here.
     Close();
     m_deviceLayer.CloseLayer(false);
-    StopTimers();
+    m_timers.StopAll();
     m_dspChannel.StopWorker();
 }
 
-void DeviceManager::StopTimers()
+bool DeviceManager::ReadyAndOpen() const
 {
-    m_ringEndTimer.Stop();
-    m_ringCycleTimer.Stop();
-    m_flashTimer.Stop();
-    m_ledTimer.Stop();
-    m_nobodyTimer.Stop();
-    m_callInBlockTimer.Stop();
-}
-
-void DeviceManager::SetTimerResolutions()
-{
-    m_ringEndTimer.SetResolution(kRingEndResolution);
-    m_ringCycleTimer.SetResolution(kRingCycleResolution);
-    m_flashTimer.SetResolution(kFlashResolution);
-    m_ledTimer.SetResolution(kLedResolution);
-    m_nobodyTimer.SetResolution(kNobodyResolution);
-    m_callInBlockTimer.SetResolution(kCallInBlockResolution);
-}
-
-void DeviceManager::ResetDefaults()
-{
-    m_settings = LineSettings();
-    m_telFunctionOff.store(0);
+    return IsSoftReady() && m_boxOpen.load() != 0;
 }
 
 bool DeviceManager::AudioInstalled() const
@@ -101,8 +76,9 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
         return m_boxOpen.load();
     }
 
-    ResetDefaults();
-    SetTimerResolutions();
+    m_line.ResetForOpen();
+    m_telFunctionOff.store(0);
+    m_dspChannel.SetResultCallback(&DeviceManager::ResultThunk, this);
     m_dspChannel.Reset();
     if (AudioInstalled())
         StartSoundCardBridge(taskCreateFound);
@@ -111,10 +87,12 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     if (DeviceTypeCode() != kFirstFamilyType)
         controlA |= kControlOtherFamilies;
     m_lineControl.WriteControlA(controlA);
+    m_deviceLayer.WriteControlB(m_lineControl.ControlB());
     m_deviceLayer.RegisterStatusConsumer(&DeviceManager::StatusThunk, this);
     m_deviceLayer.RegisterRecordConsumer(&DeviceManager::RecordThunk, this);
     m_dspChannel.StartWorker();
     m_closed.store(0);
+    m_recordGain.SetLineControl(&m_lineControl);
     return m_boxOpen.load();
 }
 
@@ -125,7 +103,7 @@ int DeviceManager::Close()
     if (m_loadMutex.Held())
         m_loadMutex.Release();
     UnloadMultimedia();
-    m_lineControl.WriteControlA(0);
+    m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);
     m_boxOpen.store(0);
     m_closed.store(1);
@@ -141,33 +119,19 @@ int DeviceManager::ReInit()
     if (m_deviceLayer.ReinitLayer() != 0)
         return 0;
     m_boxOpen.store(1);
-    m_deviceLayer.WriteControl(m_lineControl.ControlA());
+    m_lineControl.WriteControlA(m_lineControl.ControlA());
     return 1;
 }
 
 void DeviceManager::OnStatusFrame(const uint8_t *frame, const device::StatusInfo &info)
 {
-    bool present = (info.flags & device::kPresentFlag) != 0;
-    if (m_boxOpen.load() == 0) {
-        if (present) {
-            m_boxOpen.store(1);
-            m_eventQueue.Raise(TVE_DEVICE_ATTACHED);
-        }
-        return;
-    }
-    if (frame != nullptr)
-        m_lastStatus.store(frame[0]);
-    if (!present && info.failedReads > 0) {
-        // Cleared before the event goes out, so a host that asks on receiving
-        // it already sees the box closed.
-        m_boxOpen.store(0);
-        m_eventQueue.Raise(TVE_DEVICE_REMOVED);
-    }
+    m_line.OnStatusFrame(frame, (info.flags & device::kPresentFlag) != 0, info.failedReads);
 }
 
 void DeviceManager::OnRecordData(const uint8_t *block, int32_t length)
 {
     m_dspChannel.AddAlaw(block, length);
+    m_line.WriteDiagnostic(block, length);
 }
 
 void DeviceManager::StatusThunk(const uint8_t *frame, const device::StatusInfo &info,
@@ -181,6 +145,11 @@ void DeviceManager::RecordThunk(const uint8_t *block, int32_t length, void *user
     static_cast<DeviceManager *>(user)->OnRecordData(block, length);
 }
 
+int DeviceManager::ResultThunk(int32_t code, const char *text, int32_t length, void *user)
+{
+    return static_cast<DeviceManager *>(user)->m_line.OnDspResult(code, text, length);
+}
+
 int32_t DeviceManager::DeviceTypeCode() const
 {
     return m_deviceLayer.DeviceType();
@@ -189,12 +158,6 @@ int32_t DeviceManager::DeviceTypeCode() const
 int32_t DeviceManager::DeviceCapabilities() const
 {
     return CapabilityMask(DeviceTypeCode());
-}
-
-void DeviceManager::SetFlashEventDelay(uint32_t milliseconds)
-{
-    m_flashEventDelay.store(milliseconds < kMinimumFlashEventDelay ? kMinimumFlashEventDelay
-                                                                   : milliseconds);
 }
 
 } // namespace voxtrel

@@ -3,27 +3,23 @@
 #include <atomic>
 #include <cstdint>
 
+#include "voxtrel/api/device_commands.h"
+#include "voxtrel/api/dial_tones.h"
 #include "voxtrel/api/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
 #include "voxtrel/api/line_control.h"
+#include "voxtrel/api/line_state_machine.h"
+#include "voxtrel/api/line_timers.h"
+#include "voxtrel/api/record_gain_control.h"
 #include "voxtrel/device/device_layer.h"
 #include "voxtrel/platform/named_lock.h"
-#include "voxtrel/support/mm_timer.h"
 
 namespace voxtrel {
 
-// Settings of the line that every open resets.
-struct LineSettings {
-    int32_t offHookCount = 5;
-    int32_t hangUpCount = 10;
-    int32_t ringThreshold = 10;
-    int32_t ringEndWait = 5000;
-    int32_t offHookType = 1;
-};
-
 // The one object behind every export: it opens and closes the box, owns the
-// members that drive it and reacts to the status frames of the device layer.
-// The library builds it when it is loaded and destroys it when unloaded.
+// members that drive it and hands the device layer's status frames and
+// recorded audio on. The library builds it when it is loaded and destroys it
+// when unloaded.
 class DeviceManager {
 public:
     static constexpr const char *kLoadMutexName = "ZwTavlinkQ8LoadEventPelonix";
@@ -41,7 +37,6 @@ public:
     int Close();
     int ReInit();
 
-    // The device layer's status consumer: attachment and removal.
     void OnStatusFrame(const uint8_t *frame, const device::StatusInfo &info);
     void OnRecordData(const uint8_t *block, int32_t length);
 
@@ -52,49 +47,59 @@ public:
 
     bool BoxOpen() const { return m_boxOpen.load() != 0; }
     bool Closed() const { return m_closed.load() != 0; }
+    // Readiness and an open box: what most exports ask first.
+    bool ReadyAndOpen() const;
     int32_t TelFunctionOff() const { return m_telFunctionOff.load(); }
     int32_t AudioExchangeOn() const { return m_audioExchangeOn.load(); }
     void SetAudioExchangeOn(int32_t on) { m_audioExchangeOn.store(on); }
-    uint8_t LastStatus() const { return m_lastStatus.load(); }
-    void SetFlashEventDelay(uint32_t milliseconds);
-    uint32_t FlashEventDelay() const { return m_flashEventDelay.load(); }
-    const LineSettings &Settings() const { return m_settings; }
 
     DspChannel &Dsp() { return m_dspChannel; }
     LineControl &Control() { return m_lineControl; }
     EventQueue &Events() { return m_eventQueue; }
+    DialTones &Dial() { return m_dialTones; }
+    RecordGainControl &RecordGain() { return m_recordGain; }
+    LineStateMachine &Line() { return m_line; }
     device::DeviceLayer &Layer() { return m_deviceLayer; }
 
 private:
     static void StatusThunk(const uint8_t *frame, const device::StatusInfo &info, void *user);
     static void RecordThunk(const uint8_t *block, int32_t length, void *user);
+    static int ResultThunk(int32_t code, const char *text, int32_t length, void *user);
 
-    void ResetDefaults();
-    void SetTimerResolutions();
     void StartSoundCardBridge(bool taskCreateFound);
-    void StopTimers();
+
+    // The device commands go to the open box through the device layer.
+    class LayerCommands : public DeviceCommands {
+    public:
+        explicit LayerCommands(device::DeviceLayer &layer) : m_layer(layer) {}
+        bool FramedAudio() override { return m_layer.FramedAudio(); }
+        void Send(DeviceCommand command) override
+        {
+            m_layer.SendDeviceCommand(static_cast<uint8_t>(command));
+        }
+
+    private:
+        device::DeviceLayer &m_layer;
+    };
 
     // The device layer lives longest: its threads call into the members.
     device::DeviceLayer m_deviceLayer;
 
     DspChannel m_dspChannel;
     LineControl m_lineControl;
+    DialTones m_dialTones;
     EventQueue m_eventQueue;
-    MmTimer m_ringEndTimer;
-    MmTimer m_ringCycleTimer;
-    MmTimer m_flashTimer;
-    MmTimer m_ledTimer;
-    MmTimer m_nobodyTimer;
-    MmTimer m_callInBlockTimer;
+    RecordGainControl m_recordGain;
+    LayerCommands m_deviceCommands{m_deviceLayer};
+    LineTimers m_timers;
 
-    LineSettings m_settings;
     std::atomic<int32_t> m_boxOpen{0};
     std::atomic<int32_t> m_closed{1};
     std::atomic<int32_t> m_telFunctionOff{0};
     std::atomic<int32_t> m_audioExchangeOn{1};
-    std::atomic<uint8_t> m_lastStatus{0};
-    std::atomic<uint32_t> m_flashEventDelay{1000};
     platform::NamedLock m_loadMutex;
+    // Built last: it acts on the members above.
+    LineStateMachine m_line;
 };
 
 // The library's one device manager.

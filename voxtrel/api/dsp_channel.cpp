@@ -36,8 +36,91 @@ void DspChannel::AddAlaw(const uint8_t *data, int32_t length)
 
 void DspChannel::Reset()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_alawFill = 0;
+    }
+    ResetParts(kDtmfPart | kFskPart | kTonePart);
+}
+
+void DspChannel::ResetParts(int32_t /*mask*/)
+{
+    // The detectors are reset here once they are connected.
+}
+
+void DspChannel::ArmFsk()
+{
+    if (m_fskArmed.load() != 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_alawFill = 0;
+    }
+    ResetParts(kFskPart);
+    m_fskArmed.store(1);
+}
+
+void DspChannel::ToneDetectionOn()
+{
+    if (m_toneOn.load() != 0)
+        return;
+    ResetParts(kTonePart);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_alawFill = 0;
+    }
+    m_toneOn.store(1);
+    m_ringbackArmed.store(1);
+    m_busyArmed.store(1);
+}
+
+namespace {
+
+std::string DigitsOf(const std::string &text)
+{
+    std::string digits;
+    for (char character : text) {
+        if (character >= '0' && character <= '9')
+            digits.push_back(character);
+    }
+    return digits;
+}
+
+} // namespace
+
+void DspChannel::StoreCallerId(const std::string &text)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_alawFill = 0;
+    m_callerIdText = text.substr(0, kCallerIdLength);
+    m_callerIdCopy = m_callerIdText;
+}
+
+void DspChannel::ClearCallerId()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callerIdText.clear();
+}
+
+bool DspChannel::CallerIdEmpty()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return DigitsOf(m_callerIdText).empty();
+}
+
+std::string DspChannel::CallerIdDigits()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callerIdText = DigitsOf(m_callerIdText);
+    m_dtmfCidCountdown.store(0);
+    m_fskHold.store(0);
+    return m_callerIdText;
+}
+
+std::string DspChannel::LastCallerId()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callerIdCopy = DigitsOf(m_callerIdCopy);
+    return m_callerIdCopy;
 }
 
 int32_t DspChannel::AlawFill()

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "voxtrel/api/device_manager.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/api/line_detectors.h"
 #include "voxtrel/api/voxtrel.h"
@@ -57,9 +58,11 @@ int TV_SetBusyNum(int count)
     return count;
 }
 
-// The detector half: the silence that counts as too long, in blocks.
+// Both halves: the line's ring-end wait, and the silence that counts as too long (in blocks,
+// which is the answer).
 int TV_SetSileLength(int milliseconds)
 {
+    voxtrel::Manager().Line().SetSilenceLength(milliseconds);
     return voxtrel::LineToneDetector().SetSilenceLength(std::clamp(milliseconds, 4000, 6000));
 }
 

@@ -54,7 +54,7 @@ int TV_UnRegMsgWnd(HWND wnd, int exclusive)
 
 int TV_SetFlashEventDelayTime(int milliseconds)
 {
-    Manager().SetFlashEventDelay(static_cast<uint32_t>(milliseconds));
+    Manager().Line().SetFlashEventDelay(static_cast<uint32_t>(milliseconds));
     return 1;
 }
 

@@ -52,7 +52,7 @@ int TV_GetInitState(void)
 
 int TV_GetDeviceState(void)
 {
-    return Manager().LastStatus();
+    return Manager().Line().Call().prevStatus.load();
 }
 
 int TV_GetDeviceID(void)
@@ -105,7 +105,7 @@ int TV_GetTelFuncState(void)
 
 int TV_GetCtrlState(void)
 {
-    if (!IsSoftReady())
+    if (!Manager().ReadyAndOpen())
         return 0;
     return Manager().Control().ControlA();
 }
@@ -117,8 +117,7 @@ int TV_MicTalkState(void)
 
 void TV_ResetRingBack(void)
 {
-    // Clears the dialled mark; the ringback detector it re-arms is not built yet.
-    Manager().Events().SetDialled(0);
+    Manager().Line().ResetRingback();
 }
 
 } // extern "C"

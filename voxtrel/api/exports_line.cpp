@@ -1,182 +1,186 @@
-// Exports of line, ring, telephone and dialling. The parts behind them are not built yet, so each
-// answers with its failure result and changes nothing.
+// Exports of line, ring, telephone and dialling: the operations of the line
+// state machine behind their readiness tests.
 
+#include "voxtrel/api/device_manager.h"
+#include "voxtrel/api/library_state.h"
 #include "voxtrel/api/voxtrel.h"
+
+using voxtrel::IsSoftReady;
+using voxtrel::LineStateMachine;
+using voxtrel::Manager;
+
+namespace {
+
+LineStateMachine &Line()
+{
+    return Manager().Line();
+}
+
+} // namespace
 
 extern "C" {
 
 int TV_OffHookCtrl()
 {
-    return 0;
+    return IsSoftReady() ? Line().OffHookCtrl() : 0;
 }
 
 int TV_HangUpCtrl()
 {
-    return 0;
+    return Line().HangUpCtrl();
 }
 
 int TV_GetTelState()
 {
-    return 0;
-}
-
-int TV_GetPcState()
-{
-    return 0;
+    return IsSoftReady() ? Line().TelephoneState() : 0;
 }
 
 int TV_IsTalkState()
 {
-    return 0;
+    return IsSoftReady() ? Line().TalkState() : 0;
 }
 
 int TV_RingDetect()
 {
-    return 0;
+    return IsSoftReady() ? Line().RingDetect() : 0;
 }
 
 int TV_RingStatusDetect()
 {
-    return 0;
+    return IsSoftReady() ? Line().RingStatus() : 0;
 }
 
 int TV_GetRingTimes()
 {
-    return 0;
+    return Line().Call().ringCount.load();
 }
 
-int TV_EnableRing(int /*on*/)
+int TV_EnableReversedPolarity(int on)
 {
-    return 0;
+    return Line().EnableReversedPolarity(on);
 }
 
-int TV_IsRingEnable()
+int TV_DisablePSTNCallIn(int on)
 {
-    return 0;
+    return Line().DisableCallIn(on);
 }
 
-int TV_EnableReversedPolarity(int /*on*/)
+int TV_SetTelFuncState(int off)
 {
-    return 0;
+    return Line().SetTelephoneFunction(off);
 }
 
-int TV_DisablePSTNCallIn(int /*on*/)
+int TV_StartFlash(int milliseconds, int mode)
 {
-    return 0;
-}
-
-int TV_SetTelFuncState(int /*off*/)
-{
-    return 0;
-}
-
-int TV_StartFlash(int /*milliseconds*/, int /*mode*/)
-{
-    return 0;
+    return IsSoftReady() ? Line().StartFlash(milliseconds, mode) : 0;
 }
 
 int TV_StopFlash()
 {
-    return 0;
+    return IsSoftReady() ? Line().StopFlash() : 0;
 }
 
-int TV_SetOffHookType(int /*type*/)
+int TV_SetOffHookType(int type)
 {
-    return 0;
+    Line().Settings().offHookType.store(type);
+    return type;
 }
 
 int TV_StartCheckRemoteHook()
 {
-    return 0;
+    return Line().StartCheckRemoteHook();
 }
 
 int TV_StopCheckRemoteHook()
 {
-    return 0;
+    return Manager().Dial().StopProbe();
 }
 
-int TV_SetLocalTelSpeed(int /*speed*/, int /*offhook*/)
+int TV_SetLocalTelSpeed(int speed, int offhook)
 {
-    return 0;
+    return Line().SetLocalTelephoneSpeed(speed, offhook);
 }
 
-int TV_SetNobodyTime(int /*seconds*/)
+int TV_SetNobodyTime(int seconds)
 {
-    return 0;
+    return IsSoftReady() ? Line().SetNobodyTime(seconds) : 0;
 }
 
 int TV_StartRing()
 {
-    return 0;
+    return IsSoftReady() ? Line().StartRing() : 0;
 }
 
 int TV_StopRing()
 {
-    return 0;
+    return IsSoftReady() ? Line().StopRing() : 0;
 }
 
 int TV_StartRingInterval()
 {
-    return 0;
+    return IsSoftReady() ? Line().StartRingInterval() : 0;
 }
 
-int TV_StartCallIDRingInterval(const char * /*number*/)
+int TV_StartCallIDRingInterval(const char *number)
 {
-    return 0;
+    return IsSoftReady() ? Line().StartCallerIdRingInterval(number) : 0;
 }
 
 int TV_StopRingInterval()
 {
-    return 0;
+    return IsSoftReady() ? Line().StopRingInterval() : 0;
 }
 
 int TV_GetRingType()
 {
-    return 0;
+    return IsSoftReady() ? Line().Call().ringGenMode.load() : 0;
 }
 
 int TV_GetCheckRingBackCodeNum()
 {
-    return 0;
+    return Line().Settings().ringbackCount.load();
 }
 
-int TV_SetCheckRingBackCodeNum(int /*count*/)
+int TV_SetCheckRingBackCodeNum(int count)
 {
-    return 0;
+    return Line().SetRingbackCount(count);
 }
 
 int TV_IsDeviceBusy()
 {
-    return 0;
+    return Line().DeviceBusy();
 }
 
-int TV_StartDial(const char * /*digits*/, int /*play_path*/)
+int TV_StartDial(const char *digits, int play_path)
 {
-    return 0;
+    return IsSoftReady() ? Line().StartDial(digits, play_path) : 0;
 }
 
-int TV_StartDialEx(const char * /*digits*/, int /*play_path*/, int /*ignored*/)
+int TV_StartDialEx(const char *digits, int play_path, int /*ignored*/)
 {
-    return 0;
+    return IsSoftReady() ? Line().StartDialEx(digits, play_path) : 0;
 }
 
-int TV_DialDTMF(const char * /*digits*/)
+int TV_DialDTMF(const char *digits)
 {
-    return 0;
+    return IsSoftReady() ? Line().DialDtmf(digits) : 0;
 }
 
 int TV_DialRest()
 {
-    return 0;
+    return IsSoftReady() && Manager().Dial().Playing() ? 1 : 0;
 }
 
 int TV_StopDial()
 {
+    if (IsSoftReady())
+        Manager().Dial().Stop();
     return 0;
 }
 
 int TV_ClearTelDialBuf()
 {
+    Line().ClearDialledDigits();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Exports of recording, files, sound card, speech and tone settings. The parts behind them are
 // not built yet, so each answers with its failure result and changes nothing.
 
+#include "voxtrel/api/device_manager.h"
 #include "voxtrel/api/voxtrel.h"
 
 extern "C" {

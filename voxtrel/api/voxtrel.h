@@ -105,10 +105,10 @@ VOXTREL_EXPORT int TV_RegMsgWnd(HWND wnd, int exclusive);
 VOXTREL_EXPORT int TV_UnRegMsgWnd(HWND wnd, int exclusive);
 VOXTREL_EXPORT int TV_SetFlashEventDelayTime(int milliseconds);
 
-/* The exports below refuse with their failure result (0, -1, or -100 for
-   TV_StartPlayFile) until the parts behind them are built. */
-
 /* ---- Line, ring and telephone; dialling ---- */
+
+/* The dialling exports, TV_StartCheckRemoteHook and TV_StartCallIDRingInterval
+   with a number answer 0 until the dial-string player is built. */
 
 VOXTREL_EXPORT int TV_OffHookCtrl(void);
 VOXTREL_EXPORT int TV_HangUpCtrl(void);
@@ -177,6 +177,9 @@ VOXTREL_EXPORT int TV_IsMicIn(void);
 VOXTREL_EXPORT int TV_StartLedFlash(void);
 VOXTREL_EXPORT int TV_StopLedFlash(void);
 VOXTREL_EXPORT int TV_EnableDeviceWatchDog(int on);
+
+/* The exports below refuse with their failure result (0, -1, or -100 for
+   TV_StartPlayFile) until the parts behind them are built. */
 
 /* ---- Play and volume ---- */
 

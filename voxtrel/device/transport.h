@@ -5,10 +5,17 @@
 
 namespace voxtrel::device {
 
+class FramedTransport;
+
 constexpr uint16_t kFirstFamilyVendor = 0x0471;
 constexpr uint16_t kFirstFamilyProduct = 0x1808;
 constexpr uint32_t kStatusSuccess = 0;
 constexpr uint32_t kStatusDeviceNotFound = 0x2000000F;
+constexpr uint32_t kStatusTimedOut = 0x20000015;
+constexpr uint32_t kStatusFailed = 1;
+
+// Insert and remove notifications of the transport.
+enum DeviceEvent : int { kDeviceEventsEnded = 0, kDeviceInserted = 1, kDeviceRemoved = 2 };
 
 // The seam under the device layer: the pipes of a first-family box. The
 // real backend speaks USB; tests plug an emulated box in instead.
@@ -25,6 +32,16 @@ public:
     // One transfer on a pipe (0x80 set: from the box); returns its status.
     virtual uint32_t Transfer(uint32_t handle, uint8_t pipe, uint8_t *buffer, uint32_t length,
                               uint32_t timeoutMilliseconds, uint32_t &transferred) = 0;
+
+    // Starts insert and remove notifications; false when there are none.
+    virtual bool RegisterDeviceEvents() = 0;
+    // Blocks until a box is inserted or removed, or EndDeviceEvents was called.
+    virtual DeviceEvent WaitDeviceEvent() = 0;
+    // Ends the notifications and every wait for them.
+    virtual void EndDeviceEvents() = 0;
+
+    // The second family's boxes on the same bus; null when there are none.
+    virtual FramedTransport *SecondFamily() { return nullptr; }
 };
 
 // The transport the library uses: an emulated box when the host program

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
 namespace voxtrel::platform {
 
+class Clock;
+
 // A waitable event: manual reset stays set until Reset, automatic reset
-// releases one waiter and clears itself.
+// releases one waiter and clears itself. Timed waits read the library clock.
 class Event {
 public:
     explicit Event(bool manualReset, bool initiallySet = false);
@@ -21,10 +24,11 @@ public:
     bool Wait(int64_t timeoutMilliseconds = -1);
 
 private:
+    Clock &m_clock;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_manualReset;
-    bool m_set;
+    std::atomic<bool> m_set;
 };
 
 } // namespace voxtrel::platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 namespace voxtrel::platform {
@@ -25,6 +27,8 @@ private:
     friend bool StartPlainThread(ThreadProcedure, void *, const char *, uint32_t *,
                                  ThreadHandle &);
     std::thread m_thread;
+    // Set, under the library clock, when the thread's procedure returned.
+    std::shared_ptr<std::atomic<bool>> m_ended;
 };
 
 // Starts procedure(parameter) on a new thread named `name` (15 characters

@@ -3,10 +3,43 @@
 #include <chrono>
 #include <limits>
 
+#include "voxtrel/platform/clock.h"
+
 namespace voxtrel::platform {
 
 TimerService::TimerService(Mode mode) : m_mode(mode)
 {
+    if (mode == Mode::RealTime)
+        m_clock = &LibraryClock();
+}
+
+bool TimerService::Driven() const
+{
+    return m_clock != nullptr && m_clock->Driven();
+}
+
+void TimerService::Notify()
+{
+    if (Driven())
+        m_clock->Change([this] { m_generation.fetch_add(1); });
+    else
+        m_changed.notify_all();
+}
+
+void TimerService::WaitForChange(std::unique_lock<std::mutex> &lock, uint64_t seen,
+                                 int64_t deadline)
+{
+    if (!Driven()) {
+        if (deadline < 0)
+            m_changed.wait(lock);
+        else
+            m_changed.wait_for(lock, std::chrono::milliseconds(deadline - NowLocked()));
+        return;
+    }
+    lock.unlock();
+    m_clock->WaitUntil(
+        deadline, [this, seen] { return m_generation.load() != seen; }, nullptr);
+    lock.lock();
 }
 
 TimerService::~TimerService()
@@ -16,7 +49,7 @@ TimerService::~TimerService()
         m_stopping = true;
         m_timers.clear();
     }
-    m_changed.notify_all();
+    Notify();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -31,8 +64,7 @@ int64_t TimerService::NowLocked() const
 {
     if (m_mode == Mode::Manual)
         return m_manualNow;
-    auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return m_clock->NowMilliseconds();
 }
 
 int64_t TimerService::NowMilliseconds() const
@@ -60,9 +92,15 @@ uint32_t TimerService::Start(uint32_t delayMilliseconds, bool periodic, Callback
     timer.callback = callback;
     timer.user = user;
     m_timers[id] = timer;
-    if (m_mode == Mode::RealTime && !m_thread.joinable())
-        m_thread = std::thread([this] { RunThread(); });
-    m_changed.notify_all();
+    if (m_mode == Mode::RealTime && !m_thread.joinable()) {
+        int64_t ordinal = m_clock->RegisterThread();
+        m_thread = std::thread([this, ordinal] {
+            m_clock->EnterThread(ordinal);
+            RunThread();
+            m_clock->LeaveThread();
+        });
+    }
+    Notify();
     return id;
 }
 
@@ -70,8 +108,8 @@ bool TimerService::Kill(uint32_t timerId)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     bool found = m_timers.erase(timerId) > 0;
-    if (m_firingId == timerId && m_firingThread != std::this_thread::get_id())
-        m_changed.wait(lock, [this, timerId] { return m_firingId != timerId; });
+    while (m_firingId == timerId && m_firingThread != std::this_thread::get_id())
+        WaitForChange(lock, m_generation.load(), -1);
     return found;
 }
 
@@ -110,7 +148,7 @@ bool TimerService::FireOneDue(std::unique_lock<std::mutex> &lock, int64_t until)
     lock.lock();
     m_firingId = 0;
     m_firingThread = std::thread::id();
-    m_changed.notify_all();
+    Notify();
     return true;
 }
 
@@ -136,12 +174,8 @@ void TimerService::RunThread()
             if (entry.second.deadline < next)
                 next = entry.second.deadline;
         }
-        if (next == std::numeric_limits<int64_t>::max()) {
-            m_changed.wait(lock);
-        } else {
-            auto wait = std::chrono::milliseconds(next - NowLocked());
-            m_changed.wait_for(lock, wait);
-        }
+        WaitForChange(lock, m_generation.load(),
+                      next == std::numeric_limits<int64_t>::max() ? -1 : next);
     }
 }
 

@@ -2,15 +2,19 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
 
 namespace voxtrel::platform {
 
-// The library's one time source and its timer thread. In real-time mode the
-// callbacks run on a thread of the service; in manual mode time stands still
-// until a test calls Advance, and the callbacks run on the test's thread.
+class Clock;
+
+// The library's timer thread. In real-time mode the callbacks run on a thread
+// of the service, timed by the library clock (which a test host may drive);
+// in manual mode time stands still until a test calls Advance, and the
+// callbacks run on the test's thread.
 class TimerService {
 public:
     using Callback = void (*)(uint32_t timerId, uintptr_t user);
@@ -48,11 +52,18 @@ private:
     };
 
     int64_t NowLocked() const;
+    bool Driven() const;
+    // Tells the timer thread and killers that the timers or a firing changed.
+    void Notify();
+    // Waits for a change after `seen` (the generation read under m_mutex).
+    void WaitForChange(std::unique_lock<std::mutex> &lock, uint64_t seen, int64_t deadline);
     // Fires the earliest timer due at or before `until`; false when none is.
     bool FireOneDue(std::unique_lock<std::mutex> &lock, int64_t until);
     void RunThread();
 
     const Mode m_mode;
+    Clock *m_clock = nullptr;
+    std::atomic<uint64_t> m_generation{0};
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<uint32_t, Timer> m_timers;

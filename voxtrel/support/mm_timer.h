@@ -24,6 +24,14 @@ public:
     bool Start(uint32_t delayMilliseconds, int oneShot, Callback callback, uintptr_t user);
     bool Stop();
     bool Running() const { return m_timerId.load() != 0; }
+    // For a periodic timer's callback: the tick is this timer's current one.
+    bool Current(uint32_t timerId) const { return timerId != 0 && m_timerId.load() == timerId; }
+    // For a one-shot timer's callback: true when the expiry is this timer's
+    // current one, which then no longer counts as running.
+    bool Expired(uint32_t timerId)
+    {
+        return timerId != 0 && m_timerId.compare_exchange_strong(timerId, 0);
+    }
     uint32_t Resolution() const { return m_resolution; }
 
 private:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "voxtrel/api/device_types.h"
+#include "voxtrel/device/device_types.h"
 
 namespace voxtrel {
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "sales/receipt.h"
+#include "sales/receipt_layout.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// What a receipt adds to the frame that every receipt shares.
+struct ReceiptFrame {
+    // Copies from the receipt's setting; 0 when the receipt sets none (one copy).
+    int Copies = 0;
+    // Paper length in tenths of a millimetre.
+    int PaperLength = 0;
+    // The line under the title, such as "     会员充值凭证 ".
+    QString NameLine;
+    // Draws the receipt's own lines, in the body's font.
+    std::function<void(Receipt &)> Body;
+    // Printed after "日期：".
+    QDateTime Date;
+    // Trims each contact and closing line before drawing it.
+    bool TrimLayoutLines = false;
+};
+
+// Composes a whole receipt: logo, title, name line, body, date, contact and closing lines.
+Receipt ComposeReceipt(const ReceiptLayout &layout, const ReceiptFrame &frame);
