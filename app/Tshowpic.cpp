@@ -35,7 +35,6 @@ QPixmap FirstLoginNoticePicture()
         QStringLiteral("   需要时再填写触发短信账号和网信接口登录，然后点“设置账号”。"),
         QStringLiteral("2. 提示“保存成功”后软件会关闭，请重新打开软件。"),
         QStringLiteral("3. 选择操作员，输入操作员密码，点“登录”。"),
-        QStringLiteral("   第一次使用时操作员为“系统管理员”，请登录后尽快修改其密码。"),
     };
     QFont font = QApplication::font();
     font.setPointSize(12);

@@ -298,6 +298,7 @@ TEST_F(LoginTest, AccountDialogStoresTheTriggerAccountAndTheCommandServiceLogin)
         settings.edtTriggerPassword->setText(QStringLiteral("demo10002"));
         settings.edtApiLoginName->setText(QStringLiteral("demo"));
         settings.edtApiPassword->setText(QStringLiteral("demoapi"));
+        settings.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/account_dialog.png"));
         settings.bsSkinButton1->click();
         EXPECT_TRUE(settings.accountStored());
     }
@@ -332,8 +333,10 @@ TEST_F(LoginTest, FirstLoginNoticeIsThePictureForm)
     bool picture = false;
     m_dialogs.queueModal([&](QDialog *dialog) {
         caption = dialog->windowTitle();
-        if (auto *form = qobject_cast<Tshowpic *>(dialog))
+        if (auto *form = qobject_cast<Tshowpic *>(dialog)) {
             picture = !form->Image1->pixmap().isNull();
+            form->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/first_login_notice.png"));
+        }
         return int(QDialog::Accepted);
     });
     QMetaObject::invokeMethod(login.Label1, &QPushButton::click, Qt::QueuedConnection);
