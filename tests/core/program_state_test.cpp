@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include "core/account_state.h"
 #include "core/call_state.h"
 #include "core/channeldata.h"
@@ -14,6 +12,8 @@
 #include "tests/support/home_fixture.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
