@@ -2,7 +2,6 @@
 
 #include "platform/voicebox/simulated_box.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <functional>
@@ -81,14 +80,6 @@ QString Failure(const QString &reason)
     return QStringLiteral("ERR ") + reason;
 }
 
-// What a caller-ID message can carry: up to 40 digits, with the marks 'O' (unavailable) and
-// 'P' (withheld), and blanks or dashes between groups of digits.
-bool IsCallerId(const QString &text)
-{
-    static const QRegularExpression shape(QStringLiteral("^[0-9OP][0-9OP -]{0,39}$"));
-    return shape.match(text).hasMatch();
-}
-
 bool ReadCount(const QString &text, int low, int high, int *value)
 {
     bool ok = false;
@@ -159,10 +150,6 @@ QString ExecuteControlCommand(const QString &line)
         const qsizetype start = trimmed.indexOf(words[2], trimmed.indexOf(words[1])
                                                               + words[1].size());
         text = trimmed.mid(start);
-        if (command == QLatin1String("ring") && !IsCallerId(text))
-            return Failure(QStringLiteral("a caller ID is digits (O unavailable, P withheld; "
-                                          "blanks and dashes between), at most 40: \"%1\"")
-                               .arg(text));
     } else if (words.size() > 2) {
         return Failure(QStringLiteral("%1 takes only a channel number").arg(command));
     }

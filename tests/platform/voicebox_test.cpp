@@ -270,8 +270,7 @@ TEST_F(VoiceBox, ControlCommandsAsText)
         {"ring 2", "ERR"},             {"ring 0 123", "ERR"},          {"ring 5 123", "ERR"},
         {"offhook 1 2", "ERR"},        {"offhook x", "ERR"},           {"fly 1", "ERR unknown"},
         {"", "ERR"},                   {"plug 0", "ERR"},              {"plug 2 8", "OK"},
-        {"ring 1 abc", "ERR a caller ID"}, {"ring 1 138;rm", "ERR a caller ID"},
-        {"ring 1 P", "OK"},            {"unplug", "OK"},              {"ring 1 123", "ERR"},
+        {"unplug", "OK"},              {"ring 1 123", "ERR"},
     };
     for (const Case &testCase : cases)
         EXPECT_TRUE(voicebox::ExecuteControlCommand(QString::fromUtf8(testCase.line))

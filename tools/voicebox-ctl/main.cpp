@@ -11,11 +11,21 @@
 
 #include <QCoreApplication>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
 
 namespace {
+
+// What a caller-ID message can carry: up to 40 digits, with the marks 'O' (unavailable) and
+// 'P' (withheld), and blanks or dashes between groups of digits. The box itself passes on
+// whatever the line brought; this program only lets a person ring with a number.
+bool isCallerId(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9OP][0-9OP -]{0,39}$"));
+    return shape.match(text).hasMatch();
+}
 
 // False when nobody listens on the socket: no socket file, or one left behind by a telvoro
 // that has ended. A socket that cannot be reached for another reason is left to the command.
@@ -42,6 +52,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: voicebox-ctl [--home DIR] COMMAND\ncommands: %s\n",
                      qPrintable(voicebox::ControlCommandHelp()));
         return command.isEmpty() ? 2 : 0;
+    }
+    if (command.first().compare(QLatin1String("ring"), Qt::CaseInsensitive) == 0
+        && command.size() > 2 && !isCallerId(command.mid(2).join(u' '))) {
+        std::fprintf(stderr,
+                     "ERR a caller ID is digits (O unavailable, P withheld; blanks and dashes "
+                     "between), at most 40: \"%s\"\n",
+                     command.mid(2).join(u' ').toLocal8Bit().constData());
+        return 1;
     }
     const QString socketPath = voicebox::ControlSocketPath(ResolveAppPath(arguments));
     if (!telvoroListens(socketPath)) {
