@@ -6,6 +6,7 @@
 #include "data/database_error.h"
 #include "messaging/reminders/TFmBirthdayMSG.h"
 #include "messaging/reminders/TFmMobileSetup.h"
+#include "messaging/reminders/reminder_sheets.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/TSmsTab.h"
 #include "platform/vcl/dialogs.h"
@@ -36,131 +37,6 @@
 
 namespace {
 
-constexpr int RangeDays[] = {0, 3, 7, 15, 30};
-
-struct SheetDefinition {
-    const char16_t *caption;
-    const char *countLabel;
-    const char *grid;
-    const char *selectAll;
-    TDataset TdmSMS::*list;
-    std::vector<const char *> columns;
-};
-
-const SheetDefinition &definition(TRemindersPage::Sheet sheet)
-{
-    static const SheetDefinition sheets[] = {
-        {u"生日自动发送", "lblBirthdayCount", "dbgridBirthdayAlert", "bsSkinButton100",
-         &TdmSMS::qryBirthday, {"khmc", "xb", "sj", "sr", "hykh", "hyjf", "hydq", "txdz"}},
-        {u"会员到期时间", "bsSkinStdLabel45", "bsSkinDBGrid15", "bsSkinButton104",
-         &TdmSMS::zdyadycent3, {"khmc", "hydq", "hyjf", "xb", "sj", "hykh", "txdz", "sr"}},
-        {u"自定义时间", "lblCustomDateCount", "bsSkinDBGrid8", "bsSkinButton101",
-         &TdmSMS::qryCustomdateClient,
-         {"khmc", "zdysj", "xb", "sj", "sr", "hykh", "hyjf", "txdz"}},
-        {u"自定义时间1", "bsSkinStdLabel35", "bsSkinDBGrid9", "bsSkinButton102",
-         &TdmSMS::zdyadycent1, {"khmc", "zdysj1", "xb", "sj", "sr", "hykh", "hyjf", "txdz"}},
-        {u"自定义时间2", "bsSkinStdLabel40", "bsSkinDBGrid12", "bsSkinButton103",
-         &TdmSMS::zdyadycent2, {"khmc", "zdysj2", "xb", "sj", "sr", "hykh", "hyjf", "txdz"}},
-        {u"积分自动发送", "lblJiFenCount", "bsSkinDBGrid13", "bsSkinButton105",
-         &TdmSMS::qryJiFenClient, {"khmc", "hyjf", "xb", "sj", "sr", "hykh", "hydq", "txdz"}},
-    };
-    return sheets[sheet];
-}
-
-QString columnCaption(const QString &field)
-{
-    static const std::pair<const char *, const char16_t *> captions[] = {
-        {"khmc", u"姓名"},       {"xb", u"性别"},           {"sj", u"手机号码"},
-        {"sr", u"生日"},         {"hykh", u"会员卡号"},     {"hyjf", u"积分"},
-        {"hydq", u"会员到期时间"}, {"txdz", u"通信地址"},  {"zdysj", u"自定义时间"},
-        {"zdysj1", u"自定义时间1"}, {"zdysj2", u"自定义时间2"},
-    };
-    for (const auto &[name, caption] : captions) {
-        if (field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(caption);
-    }
-    return field;
-}
-
-struct SwitchDefinition {
-    TRemindersPage::Sheet sheet;
-    const char *name;
-    bool greeting;
-    bool TSMSConfig::*key;
-};
-
-const SwitchDefinition Switches[] = {
-    {TRemindersPage::Birthday, "chkBirthSMsg", false, &TSMSConfig::BirthdaySendMsg},
-    {TRemindersPage::Birthday, "bsSkinCheckRadioBox4", true, &TSMSConfig::Birthday2ClientMsg},
-    {TRemindersPage::Expiry, "bsSkinCheckRadioBox17", false, &TSMSConfig::CustomdateSendMsg3},
-    {TRemindersPage::Expiry, "bsSkinCheckRadioBox20", true, &TSMSConfig::zdy4ClientMsg},
-    {TRemindersPage::CustomDate, "chkCustomDateSMsg", false, &TSMSConfig::CustomdateSendMsg},
-    {TRemindersPage::CustomDate, "bsSkinCheckRadioBox13", true, &TSMSConfig::zdy1ClientMsg},
-    {TRemindersPage::CustomDate1, "bsSkinCheckRadioBox5", false, &TSMSConfig::CustomdateSendMsg1},
-    {TRemindersPage::CustomDate1, "bsSkinCheckRadioBox14", true, &TSMSConfig::zdy2ClientMsg},
-    {TRemindersPage::CustomDate2, "bsSkinCheckRadioBox11", false, &TSMSConfig::CustomdateSendMsg2},
-    {TRemindersPage::CustomDate2, "bsSkinCheckRadioBox16", true, &TSMSConfig::zdy3ClientMsg},
-    {TRemindersPage::Points, "chkJiFenSMsg", false, &TSMSConfig::JiFenSendMsg},
-};
-
-enum class DialogKind { Numbers, Notice, Greeting };
-
-struct OpenerDefinition {
-    TRemindersPage::Sheet sheet;
-    // The button, named after its handler (bsSkinButton63Click...).
-    const char *button;
-    DialogKind kind;
-    const char *column;
-    const char *menu;
-};
-
-const OpenerDefinition Openers[] = {
-    {TRemindersPage::Birthday, "bsSkinButton63", DialogKind::Numbers, "BirthdayMobiles", ""},
-    {TRemindersPage::Birthday, "bsSkinButton59", DialogKind::Notice, "BirthDayMSG", "pmBirthday"},
-    {TRemindersPage::Birthday, "bsSkinButton64", DialogKind::Greeting, "Birthday2ClientMsg",
-     "pmBirthDay2Client"},
-    {TRemindersPage::Expiry, "bsSkinButton75", DialogKind::Numbers, "zdyphone3", ""},
-    {TRemindersPage::Expiry, "bsSkinButton76", DialogKind::Notice, "zdymsg3", "pmCustomdate"},
-    {TRemindersPage::Expiry, "bsSkinButton99", DialogKind::Greeting, "zdymsg4ClientMsg",
-     "bsSkinPopupMenu4"},
-    {TRemindersPage::CustomDate, "bsSkinButton65", DialogKind::Numbers, "CustomDateMobiles", ""},
-    {TRemindersPage::CustomDate, "bsSkinButton66", DialogKind::Notice, "CustomDateMSG",
-     "pmCustomdate"},
-    {TRemindersPage::CustomDate, "bsSkinButton96", DialogKind::Greeting, "zdymsg1ClientMsg",
-     "bsSkinPopupMenu1"},
-    {TRemindersPage::CustomDate1, "bsSkinButton67", DialogKind::Numbers, "zdyphone1", ""},
-    {TRemindersPage::CustomDate1, "bsSkinButton68", DialogKind::Notice, "zdymsg1", "pmCustomdate"},
-    {TRemindersPage::CustomDate1, "bsSkinButton97", DialogKind::Greeting, "zdymsg2ClientMsg",
-     "bsSkinPopupMenu2"},
-    {TRemindersPage::CustomDate2, "bsSkinButton70", DialogKind::Numbers, "zdyphone2", ""},
-    {TRemindersPage::CustomDate2, "bsSkinButton71", DialogKind::Notice, "zdymsg2", "pmCustomdate"},
-    {TRemindersPage::CustomDate2, "bsSkinButton98", DialogKind::Greeting, "zdymsg3ClientMsg",
-     "bsSkinPopupMenu3"},
-    {TRemindersPage::Points, "bsSkinButton73", DialogKind::Numbers, "JiFenMobiles", ""},
-    {TRemindersPage::Points, "bsSkinButton74", DialogKind::Notice, "JiFenMSG", "pmJiFen"},
-};
-
-const OpenerDefinition *findOpener(const QString &column)
-{
-    for (const OpenerDefinition &opener : Openers) {
-        if (column == QLatin1String(opener.column))
-            return &opener;
-    }
-    return nullptr;
-}
-
-QString dialogButtonCaption(DialogKind kind)
-{
-    switch (kind) {
-    case DialogKind::Numbers:
-        return QStringLiteral("提醒号码设置");
-    case DialogKind::Notice:
-        return QStringLiteral("提醒内容设置");
-    case DialogKind::Greeting:
-        return QStringLiteral("祝福内容设置");
-    }
-    return QString();
-}
 
 QComboBox *rangeBox(const char *name, bool padded, QWidget *parent)
 {
@@ -217,20 +93,6 @@ TSmsTab *smsTab()
 
 } // namespace
 
-int RangeDaysOfIndex(int index)
-{
-    return index >= 0 && index < 5 ? RangeDays[index] : 0;
-}
-
-int RangeIndexOfDays(int days)
-{
-    for (int index = 1; index < 5; ++index) {
-        if (RangeDays[index] == days)
-            return index;
-    }
-    return 0;
-}
-
 TRemindersPage::TRemindersPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RemindersPage"));
@@ -250,7 +112,7 @@ TRemindersPage::TRemindersPage(QWidget *parent) : QWidget(parent)
     pcAutoSend->setObjectName(QStringLiteral("pcAutoSend"));
     for (int sheet = 0; sheet < SheetCount; ++sheet)
         pcAutoSend->addTab(buildSheet(static_cast<Sheet>(sheet)),
-                           QString::fromUtf16(definition(static_cast<Sheet>(sheet)).caption));
+                           QString::fromUtf16(Definition(static_cast<Sheet>(sheet)).caption));
     layout->addWidget(pcAutoSend);
 
     connect(cboBirthdayRange, &QComboBox::activated, this, &TRemindersPage::cboBirthdayRangeClick);
@@ -275,7 +137,7 @@ TRemindersPage::TRemindersPage(QWidget *parent) : QWidget(parent)
 
 QWidget *TRemindersPage::buildSheet(Sheet sheet)
 {
-    const SheetDefinition &parts = definition(sheet);
+    const SheetDefinition &parts = Definition(sheet);
     auto *page = new QWidget(pcAutoSend);
     auto *layout = new QVBoxLayout(page);
 
@@ -349,7 +211,7 @@ QWidget *TRemindersPage::buildSheet(Sheet sheet)
             if (opener.sheet != sheet || (opener.kind == DialogKind::Greeting) != entry.greeting)
                 continue;
             QPushButton *button =
-                namedButton(opener.button, dialogButtonCaption(opener.kind), page);
+                namedButton(opener.button, DialogButtonCaption(opener.kind), page);
             connect(button, &QPushButton::clicked, this, [this, column = opener.column] {
                 OpenReminderDialog(QString::fromLatin1(column));
             });
@@ -387,7 +249,7 @@ void TRemindersPage::BindLists()
         return;
     for (int index = 0; index < SheetCount; ++index) {
         const auto sheet = static_cast<Sheet>(index);
-        QSqlQueryModel *model = (dmSMS->*definition(sheet).list).model();
+        QSqlQueryModel *model = (dmSMS->*Definition(sheet).list).model();
         if (grids[sheet]->model() == model)
             continue;
         grids[sheet]->setModel(model);
@@ -402,7 +264,7 @@ void TRemindersPage::applyColumns(Sheet sheet)
     auto *model = qobject_cast<QSqlQueryModel *>(grids[sheet]->model());
     if (!model)
         return;
-    const std::vector<const char *> &columns = definition(sheet).columns;
+    const std::vector<const char *> &columns = Definition(sheet).columns;
     QHeaderView *header = grids[sheet]->horizontalHeader();
     const QSqlRecord fields = model->record();
     int placed = 0;
@@ -410,7 +272,7 @@ void TRemindersPage::applyColumns(Sheet sheet)
         const int logical = fields.indexOf(QLatin1String(name));
         if (logical < 0)
             continue;
-        model->setHeaderData(logical, Qt::Horizontal, columnCaption(QLatin1String(name)));
+        model->setHeaderData(logical, Qt::Horizontal, ColumnCaption(QLatin1String(name)));
         header->moveSection(header->visualIndex(logical), placed++);
     }
     for (int logical = 0; logical < fields.count(); ++logical) {
@@ -586,7 +448,7 @@ void TRemindersPage::ReminderSwitchClick(QCheckBox *box, bool TSMSConfig::*key)
 
 void TRemindersPage::OpenReminderDialog(const QString &column)
 {
-    const OpenerDefinition *opener = findOpener(column);
+    const OpenerDefinition *opener = FindOpener(column);
     if (!opener)
         return;
     QWidget *owner = window();

@@ -98,7 +98,3 @@ private:
 
     bool m_numbersHidden = false;
 };
-
-// The days that a range box's index stands for (0, 3, 7, 15, 30), and back (0 for others).
-int RangeDaysOfIndex(int index);
-int RangeIndexOfDays(int days);

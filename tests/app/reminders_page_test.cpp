@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -361,6 +362,35 @@ TEST_F(RemindersPageTest, SwitchFollowsRight24AfterTheSessionStartsAndReportsAnU
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("设置保存失败，无法写入 config.ini。"));
     EXPECT_TRUE(SmsConfig.BirthdaySendMsg);
     EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(RemindersPageTest, PointsBoundsStoreTheirWholePartAndBoundTheList)
+{
+    addMember(QStringLiteral("十二分"), QStringLiteral("13900000012"),
+              {{QStringLiteral("hyjf"), 12}});
+    addMember(QStringLiteral("五十分"), QStringLiteral("13900000050"),
+              {{QStringLiteral("hyjf"), 50}});
+    addMember(QStringLiteral("百分"), QStringLiteral("13900000100"),
+              {{QStringLiteral("hyjf"), 100}});
+    showWindow();
+    showSheet(TRemindersPage::Points);
+    struct Case {
+        QDoubleSpinBox *box;
+        const char *typed;
+        int stored;
+        const char *key;
+    };
+    for (const Case &entry : {Case{m_page->edtjifen, "12.7", 12, "JiFen"},
+                              Case{m_page->edtjifen1, "100", 100, "JiFen1"}}) {
+        entry.box->selectAll();
+        QTest::keyClicks(entry.box, QString::fromLatin1(entry.typed));
+        EXPECT_EQ(configValue(entry.key), QString::number(entry.stored)) << entry.key;
+    }
+    EXPECT_EQ(SmsConfig.JiFen, 12);
+    EXPECT_EQ(SmsConfig.JiFen1, 100);
+    QTest::mouseClick(m_page->btnRefreshJifen, Qt::LeftButton);
+    EXPECT_EQ(names(TRemindersPage::Points), QStringList{QStringLiteral("五十分")});
+    EXPECT_EQ(m_page->countLabels[TRemindersPage::Points]->text(), QStringLiteral("1"));
 }
 
 TEST_F(RemindersPageTest, FifteenDayLinkShowsTheExpirySheetAndStoresFifteen)
