@@ -41,8 +41,9 @@ TEST_F(DlopenBox, UnplugMidTransferReportsOnceReopensAndRewritesA)
     ASSERT_GE(scans.size(), 6u);
     for (size_t index = 0; index + 1 < scans.size(); index += 2) {
         EXPECT_EQ(scans[index + 1] - scans[index], 400);
-        if (index >= 2)
+        if (index >= 2) {
             EXPECT_EQ(scans[index] - scans[index - 1], 1000);
+        }
     }
 
     int64_t plugged = Now();
