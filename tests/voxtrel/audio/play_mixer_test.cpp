@@ -5,6 +5,7 @@
 
 #include "voxtrel/audio/play_mixer.h"
 #include "voxtrel/codecs/g711.h"
+#include "voxtrel/device/device_layer.h"
 
 namespace {
 
@@ -225,6 +226,31 @@ TEST_F(PlayMixerTest, PositionCountsThePlayedBytesInTheStreamsFormat)
     EXPECT_EQ(position[0], 64);
     EXPECT_EQ(m_mixer.SetStreamFormat(&pcm, id + 1), 0);
     EXPECT_EQ(m_mixer.GetStreamPosition(position, id + 1), 0);
+}
+
+TEST(PlayMixerOnLayer, WritesKickThePlayerAndTheIdleReportFollowsTheStreams)
+{
+    voxtrel::device::DeviceLayer layer;
+    PlayMixer mixer;
+    bool lineBusy = false;
+    mixer.StartMixer(&layer, [&] { return lineBusy; });
+    EXPECT_EQ(layer.PlayState(), voxtrel::device::kPaused) << "registered as the play source";
+
+    int32_t id = mixer.AddStream(100, 0, nullptr);
+    EXPECT_FALSE(layer.PlayIdle());
+    EXPECT_EQ(layer.PlayState(), voxtrel::device::kPaused) << "an empty stream plays nothing";
+    Bytes data = Tone(10, 1000);
+    ASSERT_EQ(mixer.WriteStream(data.data(), 10, id), 10);
+    EXPECT_EQ(layer.PlayState(), voxtrel::device::kRun);
+    EXPECT_TRUE(mixer.DataEvent().IsSet());
+
+    lineBusy = true;
+    EXPECT_EQ(mixer.RemoveStream(id), 1);
+    EXPECT_FALSE(layer.PlayIdle()) << "the line or the telephone keeps play up";
+    lineBusy = false;
+    id = mixer.AddStream(100, 0, nullptr);
+    EXPECT_EQ(mixer.RemoveStream(id), 1);
+    EXPECT_TRUE(layer.PlayIdle());
 }
 
 } // namespace
