@@ -335,7 +335,6 @@ void TFmMain::buildTimers()
     tmrRcvMsg = makeTimer("tmrRcvMsg", 60000);
     tmrCheckBalance = makeTimer("tmrCheckBalance", 60000);
     TimersendGj = makeTimer("TimersendGj", 100);
-    Timer3 = makeTimer("Timer3", 1000);
 }
 
 void TFmMain::buildSystemPage()

@@ -140,7 +140,6 @@ public:
     QTimer *tmrRcvMsg = nullptr;
     QTimer *tmrCheckBalance = nullptr;
     QTimer *TimersendGj = nullptr;
-    QTimer *Timer3 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

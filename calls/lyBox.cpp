@@ -128,7 +128,6 @@ QString MakeRecordFileName()
     QString name = folder + stamp + QStringLiteral(".wav");
     for (int copy = 2; QFile::exists(name); ++copy)
         name = folder + stamp + u'-' + QString::number(copy) + QStringLiteral(".wav");
-    CallState.RecordFileName = name;
     return name;
 }
 
@@ -147,9 +146,19 @@ void SetCallRecording(bool Start)
         flags += plx::RecordFlagEchoCancel;
     if (panel->fileagc->isChecked())
         flags += plx::RecordFlagAutoGain;
-    ChannelHandles[static_cast<std::size_t>(channel)].RecordHandle =
-        PLX_RecordFile(channel, plx::RecordStart, panel->recfileformat->currentIndex(), flags,
-                       QFile::encodeName(name).constData());
+    const int handle = PLX_RecordFile(channel, plx::RecordStart,
+                                      panel->recfileformat->currentIndex(), flags,
+                                      QFile::encodeName(name).constData());
+    ChannelHandles[static_cast<std::size_t>(channel)].RecordHandle = handle;
+    // The call's row names a file only when one is being recorded.
+    if (handle > 0)
+        CallState.RecordFileName = name;
+}
+
+void CloseVoiceBoxes()
+{
+    StopChannelRecording(SelectedVoiceChannel());
+    PLX_CloseDevice(plx::CloseAllBoxes, 0);
 }
 
 void PlayDigitPrompt(const QString &text)

@@ -20,10 +20,13 @@ void InitVoiceDevice();
 void StopChannelRecording(int channel);
 void StopChannelPlayback(int channel);
 // Starts (true) or ends (false) the recording of the current call on the selected channel,
-// while call recording is on. Throws RecordFolderError when the folder cannot be made.
+// while call recording is on; a recording that starts names its file in
+// CallState.RecordFileName. Throws RecordFolderError when the folder cannot be made.
 void SetCallRecording(bool Start);
-// The folder and name of a new recording file, stored in CallState.RecordFileName.
+// Makes the folder of a new recording file and returns the file's name.
 QString MakeRecordFileName();
+// The program's exit: stops the selected channel's recording and closes every box.
+void CloseVoiceBoxes();
 // Plays the prompt of a text of digits on the selected channel; other texts play nothing.
 void PlayDigitPrompt(const QString &text);
 // The selected channel, or -1 while the box has no channel.

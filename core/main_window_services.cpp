@@ -10,7 +10,11 @@ MainWindowServices makeDefaults()
     services.CloseMemberDataset = [] {};
     services.ShowSimulatedCall = [](QWidget &) {};
     services.FieldMenuClick = [](const QString &) {};
-    services.FormCloseQuery = [](QWidget &) { return true; };
+    services.FormCloseQuery = [](QWidget &) {
+        Services().CloseVoiceBoxes();
+        return true;
+    };
+    services.CloseVoiceBoxes = [] {};
     services.ShowLabel = [](MainWindowLabel, const QString &) {};
     services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
     return services;

@@ -58,8 +58,11 @@ struct MainWindowServices {
     std::function<void(QWidget &window)> ShowSimulatedCall;
     // A custom field chosen from the menu "自定义字段": the send page inserts its placeholder.
     std::function<void(const QString &field)> FieldMenuClick;
-    // The exit prompt and shutdown; true lets the window close.
+    // The exit prompt and shutdown; true lets the window close. Until the exit prompt
+    // arrives it only closes the voice boxes.
     std::function<bool(QWidget &window)> FormCloseQuery;
+    // The exit's voice-box step: stops the selected channel's recording, closes every box.
+    std::function<void()> CloseVoiceBoxes;
 
     // Set by the frame: a text into one of its labels, and one of its pages.
     std::function<void(MainWindowLabel label, const QString &text)> ShowLabel;

@@ -88,7 +88,7 @@ TEST_F(LayerOnBox, OpensReadsStatusAndJoinsItsThreadsOnClose)
 TEST_F(LayerOnBox, UnplugReportsRemovalOncePausesAndReopens)
 {
     OpenWithConsumers();
-    TestPlaySource source{std::vector<uint8_t>(8000, 0x55)};
+    TestPlaySource source{std::vector<uint8_t>(8000, 0x55), 0, {}};
     ASSERT_TRUE(m_layer.RegisterPlaySource(&TestPlaySource::Fill, &TestPlaySource::Notify,
                                            &source));
     m_layer.KickPlayer();
@@ -113,7 +113,7 @@ TEST_F(LayerOnBox, PlayBytesReachThePipeInOrderAtTheBoxRate)
 {
     OpenWithConsumers();
     m_layer.WriteControl(0x49);
-    TestPlaySource source{PatternBytes(16000, 7)};
+    TestPlaySource source{PatternBytes(16000, 7), 0, {}};
     ASSERT_TRUE(m_layer.RegisterPlaySource(&TestPlaySource::Fill, &TestPlaySource::Notify,
                                            &source));
     m_box.RefusePlay(6);
@@ -137,7 +137,7 @@ TEST_F(LayerOnBox, PlayBytesReachThePipeInOrderAtTheBoxRate)
 TEST_F(LayerOnBox, ABlockRefusedSevenTimesFailsAndPausesThePlayer)
 {
     OpenWithConsumers();
-    TestPlaySource source{PatternBytes(640, 3)};
+    TestPlaySource source{PatternBytes(640, 3), 0, {}};
     ASSERT_TRUE(m_layer.RegisterPlaySource(&TestPlaySource::Fill, &TestPlaySource::Notify,
                                            &source));
     m_box.RefusePlay(7);

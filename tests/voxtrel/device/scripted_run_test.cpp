@@ -74,7 +74,7 @@ RunLogs RunTenMinutes()
     control.SetDeviceLayer(&layer);
     StatusRecorder statuses{start, {}};
     TestRecordSink record;
-    TestPlaySource source{PatternBytes(24000, 23)};
+    TestPlaySource source{PatternBytes(24000, 23), 0, {}};
     auto at = [&](int64_t time) { TestClock().Advance(start + time - TestClock().NowMilliseconds()); };
 
     EXPECT_EQ(layer.OpenLayer(nullptr, 0, 0, 0), 0);
