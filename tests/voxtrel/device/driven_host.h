@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "voxtrel/device/device_layer.h"
@@ -13,9 +12,6 @@ voxtrel::device::DrivenClock &TestClock();
 
 // A play source of fixed bytes that keeps the notifications it got.
 struct TestPlaySource {
-    TestPlaySource() = default;
-    explicit TestPlaySource(std::vector<uint8_t> data) : bytes(std::move(data)) {}
-
     std::vector<uint8_t> bytes;
     size_t position = 0;
     std::vector<int32_t> notifications;
