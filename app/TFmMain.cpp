@@ -1,6 +1,7 @@
 #include "app/TFmMain.h"
 
 #include "app/custom_field_menu.h"
+#include "app/exit_sequence.h"
 #include "app/login_seam.h"
 #include "app/main_window_skins.h"
 #include "app/rights.h"
@@ -12,12 +13,16 @@
 #include "core/public_config.h"
 #include "core/session.h"
 #include "core/sms_config.h"
+#include "core/triggered_sms_handoff.h"
 #include "data/base64.h"
+#include "data/database_backup.h"
 #include "data/database_error.h"
 #include "data/lunar_calendar.h"
 #include "data/password_hash.h"
 #include "data/TdmSMS.h"
 #include "data/timestamp.h"
+#include "messaging/triggered_sms/TFmgjdxset.h"
+#include "messaging/triggered_sms/TfmSetxfdx.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
@@ -115,8 +120,13 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     buildStatusBar();
     buildSystemPage();
     buildTimers();
+    buildTriggeredSmsCommands();
     Services().ShowLabel = [this](MainWindowLabel label, const QString &text) {
         ShowLabel(label, text);
+    };
+    Services().CountExpiryInRange = [](int rangeCode) {
+        const bool open = dmSMS && dmSMS->connClient.connected();
+        return open ? dmSMS->CountExpiryInRange(rangeCode) : 0;
     };
     Services().Page = [this](MainWindowPage which) -> QWidget * {
         for (const PageDefinition &definition : Pages) {
@@ -125,6 +135,7 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
         }
         return nullptr;
     };
+    Services().CheckRight = ::CheckRight;
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
 }
@@ -134,7 +145,10 @@ TFmMain::~TFmMain()
     if (FmMain == this) {
         FmMain = nullptr;
         Services().ShowLabel = [](MainWindowLabel, const QString &) {};
+        Services().CountExpiryInRange = [](int) { return 0; };
         Services().Page = [](MainWindowPage) -> QWidget * { return nullptr; };
+        Services().StartTriggeredSmsTimer = [] {};
+        Services().ReceiveSms = [] {};
     }
 }
 
@@ -334,7 +348,60 @@ void TFmMain::buildTimers()
     tmrCheckDayAlert = makeTimer("tmrCheckDayAlert", 1000);
     tmrRcvMsg = makeTimer("tmrRcvMsg", 60000);
     tmrCheckBalance = makeTimer("tmrCheckBalance", 60000);
-    TimersendGj = makeTimer("TimersendGj", 100);
+    // One tick a second after the last hand-over; a later hand-over before it only replaces
+    // the message.
+    TimersendGj = makeTimer("TimersendGj", 1000);
+    TimersendGj->setSingleShot(true);
+    connect(TimersendGj, &QTimer::timeout, this, &TFmMain::TimersendGjTimer);
+    Services().StartTriggeredSmsTimer = [this] {
+        if (!TimersendGj->isActive())
+            TimersendGj->start();
+    };
+}
+
+void TFmMain::buildTriggeredSmsCommands()
+{
+    actReceiveSMS = new QAction(QStringLiteral("接收短信"), this);
+    actReceiveSMS->setObjectName(QStringLiteral("actReceiveSMS"));
+    connect(actReceiveSMS, &QAction::triggered, this, &TFmMain::actReceiveSMSExecute);
+    Services().ReceiveSms = [this] { actReceiveSMS->trigger(); };
+
+    QWidget *callsPage = page(QStringLiteral("bsSkinTabSheet2"));
+    bsSkinButton79 = new QPushButton(QStringLiteral("设置挂机短信"), callsPage);
+    bsSkinButton79->setObjectName(QStringLiteral("bsSkinButton79"));
+    callsPage->layout()->addWidget(bsSkinButton79);
+    connect(bsSkinButton79, &QPushButton::clicked, this, &TFmMain::bsSkinButton79Click);
+}
+
+void TFmMain::TimersendGjTimer()
+{
+    TimersendGj->stop();
+    // A writer's transaction is still open: the message waits for the next tick.
+    if (dmSMS && dmSMS->connClient.inTransaction()) {
+        TimersendGj->start();
+        return;
+    }
+    if (IsTriggeredSmsNumber(MainWindowState.PendingSmsPhone))
+        Services().SendTriggeredSms(MainWindowState.PendingSmsPhone,
+                                    MainWindowState.PendingSmsText);
+}
+
+void TFmMain::actReceiveSMSExecute()
+{
+    bsSkinPageControl1->setCurrentWidget(page(QStringLiteral("bsSkinTabSheet3")));
+    Services().ShowSmsNotebookPage(5);
+}
+
+void TFmMain::bsSkinButton79Click()
+{
+    if (CheckRight(Right::HangUpSms, QStringLiteral("您没有权限设置挂机短信，请联系管理。")))
+        RunHangupSmsSettings();
+}
+
+void TFmMain::bsSkinButton78Click()
+{
+    if (CheckRight(Right::ConsumptionSms, QStringLiteral("您没有权限设置商品消费短信，请联系管理。")))
+        RunMemberSmsSettings();
 }
 
 void TFmMain::buildSystemPage()
@@ -377,8 +444,14 @@ void TFmMain::buildSystemPage()
     bsSkinButton10->setObjectName(QStringLiteral("bsSkinButton10"));
     bsSkinButton112 = new QPushButton(QStringLiteral("退出系统"), options);
     bsSkinButton112->setObjectName(QStringLiteral("bsSkinButton112"));
+    bsSkinButton78 = new QPushButton(QStringLiteral("消费短信设置"), options);
+    bsSkinButton78->setObjectName(QStringLiteral("bsSkinButton78"));
+    bsSkinButton23 = new QPushButton(QStringLiteral("备份数据库及设置"), options);
+    bsSkinButton23->setObjectName(QStringLiteral("bsSkinButton23"));
     buttons->addWidget(btnSaveConfig);
+    buttons->addWidget(bsSkinButton78);
     buttons->addWidget(bsSkinButton10);
+    buttons->addWidget(bsSkinButton23);
     buttons->addWidget(bsSkinButton112);
     buttons->addStretch();
     grid->addLayout(buttons);
@@ -397,8 +470,10 @@ void TFmMain::buildSystemPage()
     connect(chkAlertOnStart, &QCheckBox::toggled, chkAlertWindowOnStart, &QWidget::setEnabled);
     connect(chkAutoRcvMsg, &QCheckBox::toggled, edtRcvMsgInterval, &QWidget::setEnabled);
     connect(btnSaveConfig, &QPushButton::clicked, this, &TFmMain::btnSaveConfigClick);
+    connect(bsSkinButton23, &QPushButton::clicked, this, &TFmMain::bsSkinButton23Click);
     connect(bsSkinButton10, &QPushButton::clicked, this, &TFmMain::bsSkinButton10Click);
     connect(bsSkinButton112, &QPushButton::clicked, this, &TFmMain::bsSkinButton112Click);
+    connect(bsSkinButton78, &QPushButton::clicked, this, &TFmMain::bsSkinButton78Click);
     connect(bsSkinSpeedButton13, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton13Click);
     connect(bsSkinSpeedButton9, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton9Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFmMain::SpeedButton3Click);
@@ -467,6 +542,7 @@ void TFmMain::FormShow()
     MainWindowState.PrinterSettings = LoadPrinterSettingValues();
     MainWindowState.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
     read_hyglmm();
+    database_backup::LoadBackupSchedule();
     Panel5->setVisible(MainWindowState.MemberAreaLockOn);
     BuildCustomFieldMenu(N9);
     if (dmSMS && dmSMS->connClient.connected()) {
@@ -767,6 +843,11 @@ void TFmMain::N37Click()
 void TFmMain::bsSkinButton112Click()
 {
     close();
+}
+
+void TFmMain::bsSkinButton23Click()
+{
+    ShowBackupDialog(*this);
 }
 
 void TFmMain::bsSkinSpeedButton13Click()

@@ -73,11 +73,18 @@ public:
     void SpeedButton3Click();
     void N37Click();
     void bsSkinButton112Click();
+    void bsSkinButton23Click();
     void bsSkinSpeedButton13Click();
 
-    // Hand-overs between areas: the pending triggered SMS, the counter's member, the line.
-    QString PendingSmsPhone;
-    QString PendingSmsText;
+    // The one-shot tick after a triggered SMS was handed over: sends the pending message.
+    void TimersendGjTimer();
+    // "接收短信": the SMS tab's page of received messages.
+    void actReceiveSMSExecute();
+    // "设置挂机短信" on the call tab and "消费短信设置" on the system tab.
+    void bsSkinButton79Click();
+    void bsSkinButton78Click();
+
+    // Hand-overs between areas: the counter's member, the line.
     QString CurrentMemberId;
     QString CurrentMemberCard;
     QString CurrentMemberName;
@@ -95,6 +102,7 @@ public:
     QAction *N30 = nullptr;
     QAction *N27 = nullptr;
     QAction *N28 = nullptr;
+    QAction *actReceiveSMS = nullptr;
     QAction *actSkins[10] = {};
     QMenu *helpMenu = nullptr;
     // The send page's menu of custom fields.
@@ -113,9 +121,12 @@ public:
     QPushButton *bsSkinXFormButton10 = nullptr;
     QPushButton *bsSkinButton10 = nullptr;
     QPushButton *bsSkinButton112 = nullptr;
+    QPushButton *bsSkinButton23 = nullptr;
     QToolButton *bsSkinSpeedButton13 = nullptr;
     QToolButton *SpeedButton3 = nullptr;
     QPushButton *btnSaveConfig = nullptr;
+    QPushButton *bsSkinButton78 = nullptr;
+    QPushButton *bsSkinButton79 = nullptr;
     QSystemTrayIcon *bsTrayIcon1 = nullptr;
 
     QCheckBox *chkMinimizeToTray = nullptr;
@@ -152,6 +163,7 @@ private:
     void buildStatusBar();
     void buildSystemPage();
     void buildTimers();
+    void buildTriggeredSmsCommands();
     void FormShow();
     void lockMemberArea();
     void unlockMemberArea();

@@ -1,9 +1,15 @@
 #include "app/area_extensions.h"
 
+#include "app/exit_sequence.h"
 #include "calls/calls_area.h"
+#include "messaging/triggered_sms/triggered_sms_area.h"
+#include "messaging/sms_page/sms_area.h"
 
 void RegisterAreaExtensions()
 {
     // Each area adds its attach call here as it arrives.
     AttachCallsArea();
+    AttachTriggeredSmsArea();
+    AttachSmsArea();
+    AttachExitSequence();
 }

@@ -1,5 +1,7 @@
 #include "core/main_window_services.h"
 
+#include "core/session.h"
+
 namespace {
 
 MainWindowServices makeDefaults()
@@ -15,8 +17,15 @@ MainWindowServices makeDefaults()
         return true;
     };
     services.CloseVoiceBoxes = [] {};
+    services.CheckRight = [](Right right, const QString &) {
+        return !Session.SessionStarted || HasRight(right);
+    };
     services.ShowLabel = [](MainWindowLabel, const QString &) {};
     services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
+    services.SendTriggeredSms = [](const QString &, const QString &) {};
+    services.ShowSmsNotebookPage = [](int) {};
+    services.StartTriggeredSmsTimer = [] {};
+    services.ReceiveSms = [] {};
     return services;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rights.h"
+
 #include <QString>
 
 #include <functional>
@@ -58,15 +60,27 @@ struct MainWindowServices {
     std::function<void(QWidget &window)> ShowSimulatedCall;
     // A custom field chosen from the menu "自定义字段": the send page inserts its placeholder.
     std::function<void(const QString &field)> FieldMenuClick;
-    // The exit prompt and shutdown; true lets the window close. Until the exit prompt
-    // arrives it only closes the voice boxes.
+    // The exit prompt and shutdown; true lets the window close. Until the program
+    // attaches its exit sequence it only closes the voice boxes.
     std::function<bool(QWidget &window)> FormCloseQuery;
     // The exit's voice-box step: stops the selected channel's recording, closes every box.
     std::function<void()> CloseVoiceBoxes;
+    // Tests a right before a guarded command and shows the command's refusal when it is
+    // missing; true when the command may run. Without the frame: the rule, silently.
+    std::function<bool(Right right, const QString &refusal)> CheckRight;
+
+    // Sends one triggered SMS through the trigger account, logs it and shows the toast.
+    std::function<void(const QString &phone, const QString &text)> SendTriggeredSms;
+    // Shows a page of the SMS tab's notebook, by its index; set by the page that owns it.
+    std::function<void(int index)> ShowSmsNotebookPage;
 
     // Set by the frame: a text into one of its labels, and one of its pages.
     std::function<void(MainWindowLabel label, const QString &text)> ShowLabel;
     std::function<QWidget *(MainWindowPage page)> Page;
+    // Set by the frame: arms the one-shot timer that sends the pending triggered SMS.
+    std::function<void()> StartTriggeredSmsTimer;
+    // Set by the frame: runs its action "接收短信".
+    std::function<void()> ReceiveSms;
 };
 
 MainWindowServices &Services();

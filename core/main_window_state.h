@@ -32,7 +32,11 @@ struct TelvoroMainWindowState {
     bool MemberViewOnly = false;
     int CardReaderHandle = -100;
     bool IsSimulatedCall = false;
+    // Notice windows created and not yet closed; changed only through std::atomic_ref.
     int TextAlertCount = 0;
+    // The triggered SMS handed over last: its number and its finished text.
+    QString PendingSmsPhone;
+    QString PendingSmsText;
     QString SendMode = QStringLiteral("pt");
     // The member page starts locked behind the member-area password (a salted hash).
     bool MemberAreaLocked = true;

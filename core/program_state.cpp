@@ -1,6 +1,7 @@
 #include "core/program_state.h"
 
 #include "core/account_state.h"
+#include "core/backup_schedule.h"
 #include "core/call_state.h"
 #include "core/channeldata.h"
 #include "core/main_window_services.h"
@@ -24,5 +25,6 @@ void ResetProgramState()
     CallState = TelvoroCallState{};
     ChannelHandles.fill(TChannelHandles{});
     ReceiptSummary = Tzprint{};
+    BackupSchedule = TelvoroBackupSchedule{};
     ResetMainWindowServices();
 }

@@ -17,6 +17,9 @@ struct SmsProviderSettings {
     int ConnectTimeoutMilliseconds = 5000;
     int SendTimeoutMilliseconds = 5000;
     int ReceiveTimeoutMilliseconds = 10000;
+    // A reply longer than this, or whose text would read longer (in characters), is refused
+    // as a failure of the provider.
+    int MaximumReplyBytes = 4 * 1024 * 1024;
 };
 
 inline SmsProviderSettings ProviderSettings;

@@ -3,6 +3,7 @@
 #include "core/main_window_services.h"
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "data/export_progress.h"
 #include "data/money.h"
 #include "data/tree_node.h"
 
@@ -28,6 +29,21 @@ struct MonthlyTotal {
     bool operator==(const MonthlyTotal &) const = default;
 };
 using MonthlyTotals = std::array<MonthlyTotal, 12>;
+
+// The texts of a member search, one per column; an empty text takes no part.
+struct ClientSearchTexts {
+    QString khmc;
+    QString gsmc;
+    QString xb;
+    QString sj;
+    QString dh;
+    QString txdz;
+    QString ch;
+    QString zw;
+    QString hykh;
+    QString sfz;
+    QString bz;
+};
 
 // The data module: owns the connections to the database files and the shared datasets.
 // It lives for the whole process; the login opens its databases. Every dataset is closed
@@ -69,7 +85,49 @@ public:
     int OpenCustomDate2List(int rangeCode);
     int OpenExpiryList(int rangeCode);
     int OpenPointsList(int points);
+    // Members with more than low and fewer than high points.
+    int OpenPointsListBetween(int low, int high);
+    // Members whose card expires within the range (zdyadycent3); no label.
+    int CountExpiryInRange(int rangeCode);
     void OpenSendLogsBetween(const QDate &firstDate, const QDate &lastDate);
+
+    // Reminder counts for a day; each leaves its dataset open on the counted members.
+    // Birthdays, custom dates and expiry by month and day (birthdays give 0 on an error).
+    int CountBirthdaysOn(const QDate &date);
+    int CountCustomDateOn(const QDate &date);
+    int CountCustomDate1On(const QDate &date);
+    int CountCustomDate2On(const QDate &date);
+    int CountExpiryOn(const QDate &date);
+    // Members whose stored date, year included, falls on the notice day: the date (today
+    // for notice type 0) plus the account's days before.
+    int CountCustomDateDue(const QDate &date);
+    int CountCustomDate1Due(const QDate &date);
+    int CountCustomDate2Due(const QDate &date);
+    int CountExpiryDue(const QDate &date);
+    int CountPointsAbove(int points);
+
+    // Member groups. The tree's root "会员管理" carries 0; loading it opens qryClient on the
+    // first 100 members. Add, rename and delete as for goods groups (delete also writes the
+    // card-ledger row of every member with a balance).
+    TreeNode LoadClientGroupTree();
+    int AddClientGroup(int fatherId, const QString &name);
+    bool RenameClientGroup(int groupId, const QString &oldName, const QString &newName);
+    void DeleteClientGroup(int groupId);
+
+    // The member grid (qryClient).
+    void OpenAllClients();
+    // "SELECT * FROM Custom " + a clause our own code writes, its values bound.
+    void OpenClientsWhere(const QString &clause, const QVariantList &values = {});
+    // The members of that one group (0: every member that has a group).
+    void OpenClientsOfGroup(int groupId);
+    // Members of the group and every group below it (0: every group) that match every given
+    // text, or with anyField any one of them; texts match anywhere, literally. Members of no
+    // existing group are never found. Returns the count.
+    int SearchClients(int groupId, const ClientSearchTexts &texts, bool anyField);
+    // Writes qryClient's members to an .xlsx file: titles in bold, then one row per member.
+    // False with the reason in *error when it could not; no file is left then.
+    bool ExportClientsToExcel(const QString &fileName, const ExportProgress &progress,
+                              QString *error = nullptr);
 
     // Goods groups. The tree's root "商品管理" carries 0; each node carries its group's ID.
     TreeNode LoadGoodsGroupTree();
@@ -98,6 +156,13 @@ public:
     void InsertPointsRecord(const QString &clientId, const QString &points,
                             const QString &name, const QString &kind, const QString &note,
                             const QString &amount, const QDateTime &date);
+
+    // Outside a sale: hyjf := points, xfsj := now, kmc := level when not blank; spent and
+    // balance play no part. Errors raise.
+    void UpdateClientPoints(qint64 points, const QString &clientId, Money spent,
+                            const QString &balance, const QString &level);
+    // The member's points rows, newest first (hyjfshowtempADOQuery).
+    void OpenPointsHistory(const QString &clientId);
 
     // Whole-unit totals per month of the year: bills (xfje) and card ledger (sjje).
     void GetMonthlySales(int year, MonthlyTotals &totals);
@@ -279,8 +344,13 @@ private:
     void openDatabasesSteps();
     void loadTriggeredSmsSettings();
     void loadLastSendDate();
+    int openDayMatchList(TDataset &list, const QString &column, int rangeCode);
     int openDayMatchList(TDataset &list, const QString &column, int rangeCode,
                          MainWindowLabel label);
+    int openPointsList(const QString &condition, const QVariantList &values);
+    int countOnDay(TDataset &count, const QString &column, const QDate &date);
+    int countDue(TDataset &count, const QString &column, const QDate &date, int noticeType,
+                 int daysBefore);
     void showLabel(MainWindowLabel label, const QString &text);
     void runMemberWriter(const char *writer, const std::function<void()> &write);
     void getMonthlyTotals(TDataset &query, const QString &sql, int year,
@@ -298,8 +368,6 @@ private:
                             const QString &response);
     void updateWxSendCounts(TDataset TDataModule1::*dataset, const QString &table, int logId,
                             int okCount, int wrongCount);
-    // The group and every group below it, breadth first.
-    QList<int> goodsGroupAndDescendants(int groupId);
 
     std::vector<TDataset *> m_datasets;
     QHash<MainWindowLabel, QString> m_labelTexts;

@@ -1,6 +1,7 @@
 // The reminder lists and send logs that the login opens.
 #include "core/datetime_text.h"
 #include "data/TdmSMS.h"
+#include "data/month_day.h"
 #include "platform/vcl/clock.h"
 
 #include <QStringList>
@@ -25,21 +26,26 @@ int daysOfRange(int rangeCode)
 
 } // namespace
 
-int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode,
-                             MainWindowLabel label)
+int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode)
 {
     // Matched by month and day; the year of the stored date plays no part.
     const QDate today = vcl::Today();
-    QStringList terms;
+    QStringList marks;
     QVariantList values;
     for (int day = 0; day < daysOfRange(rangeCode); ++day) {
-        const QDate date = today.addDays(day);
-        terms << QStringLiteral("(month(%1) = ? AND day(%1) = ?)").arg(column);
-        values << date.month() << date.day();
+        marks << QStringLiteral("?");
+        values << MonthDayText(today.addDays(day));
     }
-    list.open(QStringLiteral("SELECT * FROM Custom WHERE ") + terms.join(QStringLiteral(" OR ")),
+    list.open(QStringLiteral("SELECT * FROM Custom WHERE %1 IN (%2)")
+                  .arg(MonthDayOf(column), marks.join(u',')),
               values);
-    const int count = list.recordCount();
+    return list.recordCount();
+}
+
+int TdmSMS::openDayMatchList(TDataset &list, const QString &column, int rangeCode,
+                             MainWindowLabel label)
+{
+    const int count = openDayMatchList(list, column, rangeCode);
     showLabel(label, QString::number(count));
     return count;
 }
@@ -78,9 +84,24 @@ int TdmSMS::OpenExpiryList(int rangeCode)
     return 0;
 }
 
+int TdmSMS::CountExpiryInRange(int rangeCode)
+{
+    return openDayMatchList(zdyadycent3, QStringLiteral("hydq"), rangeCode);
+}
+
 int TdmSMS::OpenPointsList(int points)
 {
-    qryJiFenClient.open(QStringLiteral("SELECT * FROM Custom WHERE hyjf > ?"), {points});
+    return openPointsList(QStringLiteral("hyjf > ?"), {points});
+}
+
+int TdmSMS::OpenPointsListBetween(int low, int high)
+{
+    return openPointsList(QStringLiteral("hyjf > ? AND hyjf < ?"), {low, high});
+}
+
+int TdmSMS::openPointsList(const QString &condition, const QVariantList &values)
+{
+    qryJiFenClient.open(QStringLiteral("SELECT * FROM Custom WHERE ") + condition, values);
     const int count = qryJiFenClient.recordCount();
     showLabel(MainWindowLabel::JiFenCount, QString::number(count));
     return count;

@@ -107,6 +107,29 @@ void TdmSMS::InsertPointsRecord(const QString &clientId, const QString &points,
     });
 }
 
+void TdmSMS::UpdateClientPoints(qint64 points, const QString &clientId, Money,
+                                const QString &, const QString &level)
+{
+    // Outside a sale: errors reach the caller.
+    QStringList assignments{QStringLiteral("hyjf = ?"), QStringLiteral("xfsj = ?")};
+    QVariantList values{points, datetime::StoredDateTime(vcl::Now())};
+    if (!level.trimmed().isEmpty()) {
+        assignments << QStringLiteral("kmc = ?");
+        values << level;
+    }
+    values << memberIdOf(clientId);
+    const QSqlQuery query = RunStatement(
+        connClient.database(),
+        QStringLiteral("UPDATE Custom SET %1 WHERE ID = ?").arg(assignments.join(u',')), values);
+    requireOneMember(query, clientId);
+}
+
+void TdmSMS::OpenPointsHistory(const QString &clientId)
+{
+    hyjfshowtempADOQuery.open(
+        QStringLiteral("SELECT * FROM hyjf WHERE fdid = ? ORDER BY jfrq DESC"), {clientId});
+}
+
 void TdmSMS::getMonthlyTotals(TDataset &query, const QString &sql, int year,
                               MonthlyTotals &totals)
 {

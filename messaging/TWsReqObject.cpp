@@ -72,10 +72,20 @@ int TWsReqObject::send(const QString &account, const QString &password, const QS
             Msg = text;
         if (oneMeansZero && result == 1)
             result = 0;
-        if (Msg == SendSuccessText && !GatewayState.FirstSendSaved)
-            SaveFirstSendTime();
     } catch (...) {
         Msg = NetworkErrorText;
+        return result;
+    }
+    // The send is done: failing to record its time must not turn an accepted message into a
+    // failure that would be sent again.
+    if (Msg == SendSuccessText && !GatewayState.FirstSendSaved) {
+        try {
+            SaveFirstSendTime();
+        } catch (const std::exception &error) {
+            qWarning("first send time not recorded: %s", error.what());
+        } catch (...) {
+            qWarning("first send time not recorded");
+        }
     }
     return result;
 }

@@ -1,10 +1,25 @@
 #include "messaging/http_request.h"
 
+#include "messaging/provider_settings.h"
+
 namespace {
+
+struct ReplyBuffer {
+    QByteArray *reply;
+    qsizetype maximum;
+    bool tooLong = false;
+};
 
 size_t appendReply(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, static_cast<qsizetype>(size * count));
+    auto *buffer = static_cast<ReplyBuffer *>(target);
+    const auto bytes = static_cast<qsizetype>(size * count);
+    if (buffer->reply->size() + bytes > buffer->maximum) {
+        // Anything but the full count makes libcurl stop the transfer.
+        buffer->tooLong = true;
+        return 0;
+    }
+    buffer->reply->append(data, bytes);
     return size * count;
 }
 
@@ -12,8 +27,9 @@ size_t appendReply(char *data, size_t size, size_t count, void *target)
 
 long PerformHttpRequest(CURL *curl, const SoapTimeouts &timeouts, QByteArray &reply)
 {
+    ReplyBuffer buffer{&reply, ProviderSettings.MaximumReplyBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // libcurl has no separate send and receive time-outs; the request as a whole may take
@@ -24,6 +40,9 @@ long PerformHttpRequest(CURL *curl, const SoapTimeouts &timeouts, QByteArray &re
                      static_cast<long>(timeouts.ConnectMilliseconds) + timeouts.SendMilliseconds
                          + timeouts.ReceiveMilliseconds);
     const CURLcode result = curl_easy_perform(curl);
+    if (buffer.tooLong)
+        throw SoapError(SoapError::Kind::BadReply,
+                        QStringLiteral("the reply is longer than %1 bytes").arg(buffer.maximum));
     if (result == CURLE_OPERATION_TIMEDOUT)
         throw SoapError(SoapError::Kind::Timeout, QString::fromUtf8(curl_easy_strerror(result)));
     if (result != CURLE_OK)

@@ -6,7 +6,8 @@
 
 #include <curl/curl.h>
 
-// The steps every request to the provider shares: the reply collected into `reply`, http and
-// https only, no signals, the time-outs of the request; then the request itself. Throws
-// SoapError on a time-out or a transport failure; returns the HTTP status otherwise.
+// The steps every request to the provider shares: the reply collected into `reply` (at most
+// the provider settings' MaximumReplyBytes), http and https only, no signals, the time-outs of
+// the request; then the request itself. Throws SoapError on a time-out, a transport failure
+// or a reply too long; returns the HTTP status otherwise.
 long PerformHttpRequest(CURL *curl, const SoapTimeouts &timeouts, QByteArray &reply);

@@ -15,6 +15,8 @@
 namespace {
 
 const QString EnvelopeNamespace = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+// Envelope, body, response, result and a little inside it: a reply nested deeper is not one.
+constexpr int MaximumReplyDepth = 32;
 
 void initialiseCurl()
 {
@@ -37,6 +39,40 @@ void writeText(QXmlStreamWriter &writer, const QString &text)
         writer.writeEntityReference(QStringLiteral("#13"));
         start = carriageReturn + 1;
     }
+}
+
+[[noreturn]] void refuseReply(const QString &reason)
+{
+    throw SoapError(SoapError::Kind::BadReply, reason);
+}
+
+void checkDepth(int depth)
+{
+    if (depth > MaximumReplyDepth)
+        refuseReply(QStringLiteral("the reply nests deeper than %1").arg(MaximumReplyDepth));
+}
+
+// The text of the element just started at `depth`, with the text of every element inside
+// it, read without recursion; refused past MaximumReplyDepth or `maximum` characters.
+QString readAllText(QXmlStreamReader &reader, int depth, qsizetype maximum)
+{
+    QString text;
+    for (const int startDepth = depth; depth >= startDepth && !reader.atEnd();) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            checkDepth(++depth);
+        } else if (reader.isEndElement()) {
+            --depth;
+        } else if (reader.isCharacters() || reader.isEntityReference()) {
+            if (text.size() + reader.text().size() > maximum)
+                refuseReply(QStringLiteral("the reply's text is longer than %1 characters")
+                                .arg(maximum));
+            text += reader.text();
+        }
+    }
+    if (reader.hasError())
+        refuseReply(QStringLiteral("unreadable reply: ") + reader.errorString());
+    return text;
 }
 
 struct CurlHandleDeleter {
@@ -85,12 +121,18 @@ QByteArray BuildSoapRequest(const QString &operation, const SoapParameters &para
 
 QString ReadSoapResult(const QByteArray &reply)
 {
+    const qsizetype maximum = ProviderSettings.MaximumReplyBytes;
+    if (reply.size() > maximum)
+        refuseReply(QStringLiteral("the reply is longer than %1 bytes").arg(maximum));
     QXmlStreamReader reader(reply);
     int depth = 0;
     int bodyDepth = -1;
     bool inResponse = false;
     while (!reader.atEnd()) {
         reader.readNext();
+        // SOAP allows no document type; refusing it leaves no entity to expand.
+        if (reader.tokenType() == QXmlStreamReader::DTD)
+            refuseReply(QStringLiteral("the reply declares a document type"));
         if (reader.isEndElement()) {
             if (inResponse && depth == bodyDepth + 1)
                 return QString(); // a response element without a value: an empty result
@@ -99,7 +141,7 @@ QString ReadSoapResult(const QByteArray &reply)
         }
         if (!reader.isStartElement())
             continue;
-        ++depth;
+        checkDepth(++depth);
         if (bodyDepth < 0) {
             if (reader.name() == u"Body" && reader.namespaceUri() == EnvelopeNamespace)
                 bodyDepth = depth;
@@ -110,7 +152,7 @@ QString ReadSoapResult(const QByteArray &reply)
                 QString faultText;
                 while (reader.readNextStartElement()) {
                     if (reader.name() == u"faultstring")
-                        faultText = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                        faultText = readAllText(reader, depth + 1, maximum);
                     else
                         reader.skipCurrentElement();
                 }
@@ -118,10 +160,7 @@ QString ReadSoapResult(const QByteArray &reply)
             }
             inResponse = true;
         } else if (inResponse && depth == bodyDepth + 2) {
-            const QString value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (reader.hasError())
-                break;
-            return value;
+            return readAllText(reader, depth, maximum);
         }
     }
     throw SoapError(SoapError::Kind::BadReply,

@@ -87,6 +87,8 @@ KvpBuildResult buildKvpPackage(const QStringList& paths)
 QString writeKvpPackage(const QString& path, const QByteArray& package)
 {
     QSaveFile file(path);
+    // A folder where the file may be written but no new file made (no temporary beside it).
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         return QStringLiteral("无法创建文件 ") + path + QStringLiteral(": ") + file.errorString();
     }

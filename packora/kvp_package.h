@@ -30,8 +30,9 @@ struct KvpBuildResult {
 KvpBuildResult buildKvpPackage(const QStringList& paths);
 
 // Replaces the file at path with the package through a temporary file, so a
-// failed write leaves any earlier file as it was. Returns an error text, or
-// an empty string on success.
+// failed write leaves any earlier file as it was. Where the folder allows no
+// new file, an existing writable file is truncated and written in place.
+// Returns an error text, or an empty string on success.
 QString writeKvpPackage(const QString& path, const QByteArray& package);
 
 }  // namespace packora

@@ -1,6 +1,19 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test; fails when any test fails.
+# Installs, builds and runs every test; then builds the suites once more with AddressSanitizer
+# and UndefinedBehaviorSanitizer into build-asan/ and runs them there, so that a memory error,
+# a leak or undefined behaviour fails the run as well. Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 600
+
+# Light optimisation and line tables only: the sanitizer build is for finding faults, and
+# compiles markedly faster so.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DTELVORO_SANITIZE=ON -DTELVORO_BUILD_BENCH=OFF
+cmake --build build-asan -j"$(nproc)"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 900

@@ -1,10 +1,13 @@
 #include "data/schema/database_schema.h"
 
+#include "data/schema/triggered_sms_templates.h"
+
 namespace {
 
 // Schema versions of the files; raise one when its tables or columns change.
 // Main 2: purchase lines, stock movements, open lines, points goods, staff, commission.
-constexpr int MainVersion = 2;
+// Main 3: default texts for the empty triggered-SMS templates.
+constexpr int MainVersion = 3;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;
@@ -12,7 +15,8 @@ constexpr int AssistVersion = 1;
 
 DatabaseFileSchema build(DatabaseFile file, const char16_t *fileName, qint32 applicationId,
                          int version, std::vector<TableDefinition> tables,
-                         std::function<void(QSqlDatabase &, const QDateTime &)> fill)
+                         std::function<void(QSqlDatabase &, const QDateTime &)> fill,
+                         std::vector<UpgradeStep> upgrades = {})
 {
     DatabaseFileSchema schema;
     schema.file = file;
@@ -21,6 +25,7 @@ DatabaseFileSchema build(DatabaseFile file, const char16_t *fileName, qint32 app
     schema.version = version;
     schema.tables = std::move(tables);
     schema.fillTemplate = std::move(fill);
+    schema.upgrades = std::move(upgrades);
     return schema;
 }
 
@@ -29,7 +34,7 @@ const std::vector<DatabaseFileSchema> &schemas()
     // Application ids: "TLV" followed by the file's number.
     static const std::vector<DatabaseFileSchema> all = {
         build(DatabaseFile::Main, u"netlkt.dll", 0x544c5601, MainVersion, MainTables(),
-              FillMainTemplate),
+              FillMainTemplate, {{3, FillEmptyTriggeredSmsTemplates}}),
         build(DatabaseFile::Wx, u"netlktwx.dll", 0x544c5602, WxVersion, WxTables(), nullptr),
         build(DatabaseFile::MsgLib, u"msglib.dll", 0x544c5603, MsgLibVersion, MsgLibTables(),
               FillMsgLibTemplate),

@@ -1,6 +1,7 @@
 // The rows that a fresh template file starts with.
 #include "core/datetime_text.h"
 #include "data/schema/database_schema.h"
+#include "data/schema/triggered_sms_templates.h"
 #include "data/sql_statement.h"
 #include "data/zphone_rows.h"
 
@@ -124,14 +125,13 @@ void fillCards(QSqlDatabase &database)
 
 void fillSettings(QSqlDatabase &database)
 {
-    // Switches off, templates empty; the first login stores its time in sendcc.
-    InsertRow(database, QStringLiteral("other"),
-              {{QStringLiteral("gjMSG"), QStringLiteral("")},
-               {QStringLiteral("qdmsg"), QStringLiteral("")},
-               {QStringLiteral("xfdx"), QStringLiteral("")},
-               {QStringLiteral("jfdx"), QStringLiteral("")},
-               {QStringLiteral("kkdx"), QStringLiteral("")},
-               {QStringLiteral("czdx"), QStringLiteral("")}});
+    // Switches off, the default templates; the first login stores its time in sendcc.
+    std::vector<std::pair<QString, QVariant>> row;
+    for (const char *column : {"isgj", "isqd", "isxfdx", "isjfdx", "iskkdx", "isczdx"})
+        row.emplace_back(QString::fromLatin1(column), 0);
+    for (const TriggeredSmsTemplate &entry : DefaultTriggeredSmsTemplates())
+        row.emplace_back(entry.column, entry.text);
+    InsertRow(database, QStringLiteral("other"), row);
     InsertRow(database, QStringLiteral("OtherPara"), {{QStringLiteral("sendcc"), QVariant()}});
 }
 

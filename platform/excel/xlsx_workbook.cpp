@@ -6,6 +6,8 @@
 
 #include <xlsxwriter.h>
 
+#include <map>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -25,7 +27,55 @@ struct Cell {
 struct Sheet {
     QString name;
     std::vector<Cell> cells;
+    std::map<int, double> columnWidths;
+    std::set<int> textColumns;
 };
+
+// The four cell formats: plain, bold, text, bold text.
+struct Formats {
+    lxw_format *bold = nullptr;
+    lxw_format *text = nullptr;
+    lxw_format *boldText = nullptr;
+
+    lxw_format *of(bool isBold, bool isText) const
+    {
+        if (isText)
+            return isBold ? boldText : text;
+        return isBold ? bold : nullptr;
+    }
+};
+
+Formats AddFormats(lxw_workbook *workbook)
+{
+    Formats formats;
+    formats.bold = workbook_add_format(workbook);
+    format_set_bold(formats.bold);
+    formats.text = workbook_add_format(workbook);
+    format_set_num_format(formats.text, "@");
+    formats.boldText = workbook_add_format(workbook);
+    format_set_bold(formats.boldText);
+    format_set_num_format(formats.boldText, "@");
+    return formats;
+}
+
+lxw_error SetColumns(lxw_worksheet *worksheet, const Sheet &sheet, const Formats &formats)
+{
+    std::set<int> columns = sheet.textColumns;
+    for (const auto &entry : sheet.columnWidths)
+        columns.insert(entry.first);
+    for (int column : columns) {
+        const auto width = sheet.columnWidths.find(column);
+        const double characters =
+            width == sheet.columnWidths.end() ? LXW_DEF_COL_WIDTH : width->second;
+        const auto index = static_cast<lxw_col_t>(column);
+        const lxw_error code = worksheet_set_column(
+            worksheet, index, index, characters,
+            sheet.textColumns.count(column) ? formats.text : nullptr);
+        if (code != LXW_NO_ERROR)
+            return code;
+    }
+    return LXW_NO_ERROR;
+}
 
 QString ErrorText(lxw_error code)
 {
@@ -80,7 +130,9 @@ void XlsxWorkbook::addWorksheet(const QString &name)
         const QString suffix = QStringLiteral("(%1)").arg(number);
         sheetName = base.left(MaximumSheetNameLength - suffix.size()) + suffix;
     }
-    m_content->sheets.push_back(Sheet{sheetName, {}});
+    Sheet sheet;
+    sheet.name = sheetName;
+    m_content->sheets.push_back(std::move(sheet));
 }
 
 void XlsxWorkbook::writeText(int row, int column, const QString &text, bool bold)
@@ -95,6 +147,20 @@ void XlsxWorkbook::writeNumber(int row, int column, double value, bool bold)
     if (m_content->sheets.empty())
         addWorksheet(QString());
     m_content->sheets.back().cells.push_back(Cell{row, column, value, bold});
+}
+
+void XlsxWorkbook::setColumnWidth(int column, double width)
+{
+    if (m_content->sheets.empty())
+        addWorksheet(QString());
+    m_content->sheets.back().columnWidths[column] = width;
+}
+
+void XlsxWorkbook::setTextColumn(int column)
+{
+    if (m_content->sheets.empty())
+        addWorksheet(QString());
+    m_content->sheets.back().textColumns.insert(column);
 }
 
 bool XlsxWorkbook::save(const QString &fileName, QString *error)
@@ -119,8 +185,7 @@ bool XlsxWorkbook::save(const QString &fileName, QString *error)
     lxw_workbook *workbook = workbook_new(scratchFile.constData());
     if (!workbook)
         return fail(QStringLiteral("cannot start the workbook"));
-    lxw_format *boldFormat = workbook_add_format(workbook);
-    format_set_bold(boldFormat);
+    const Formats formats = AddFormats(workbook);
 
     for (const Sheet &sheet : m_content->sheets) {
         const QByteArray name = sheet.name.toUtf8();
@@ -129,8 +194,13 @@ bool XlsxWorkbook::save(const QString &fileName, QString *error)
             workbook_close(workbook);
             return fail(QStringLiteral("cannot add the worksheet %1").arg(sheet.name));
         }
+        const lxw_error columnsSet = SetColumns(worksheet, sheet, formats);
+        if (columnsSet != LXW_NO_ERROR) {
+            workbook_close(workbook);
+            return fail(QStringLiteral("cannot set the columns: %1").arg(ErrorText(columnsSet)));
+        }
         for (const Cell &cell : sheet.cells) {
-            lxw_format *format = cell.bold ? boldFormat : nullptr;
+            lxw_format *format = formats.of(cell.bold, sheet.textColumns.count(cell.column) > 0);
             const auto row = static_cast<lxw_row_t>(cell.row);
             const auto column = static_cast<lxw_col_t>(cell.column);
             lxw_error code = LXW_NO_ERROR;

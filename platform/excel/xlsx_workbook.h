@@ -4,7 +4,8 @@
 
 #include <memory>
 
-// Writes one .xlsx file: worksheets of text and number cells, a bold style for titles.
+// Writes one .xlsx file: worksheets of text and number cells, a bold style for titles,
+// column widths and columns kept as text.
 // Nothing is on disk until save() succeeds; a failed save leaves no partial file behind.
 namespace excel {
 
@@ -21,6 +22,10 @@ public:
     // Rows and columns count from 0 (row 0, column 0 is A1).
     void writeText(int row, int column, const QString &text, bool bold = false);
     void writeNumber(int row, int column, double value, bool bold = false);
+    // Width of a column of the current worksheet, in characters.
+    void setColumnWidth(int column, double width);
+    // The column and its cells take the text number format ("@"), so digits stay as typed.
+    void setTextColumn(int column);
 
     // Writes the file; false with a readable reason in *error when it cannot.
     bool save(const QString &fileName, QString *error = nullptr);

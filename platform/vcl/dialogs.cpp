@@ -42,10 +42,16 @@ public:
         return text;
     }
 
-    QString openFileName(const QString &caption, const QString &filter) override
+    QString openFileName(const QString &caption, const QString &filter,
+                         const QString &folder) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(),
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder,
                                             filter);
+    }
+
+    QString folderName(const QString &prompt, const QString &folder) override
+    {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt, folder);
     }
 
     QString saveFileName(const QString &caption, const QString &suggestedName,
@@ -135,9 +141,14 @@ std::optional<QString> InputBox(const QString &caption, const QString &prompt,
     return dialogs().inputBox(caption, prompt, defaultText, hidden);
 }
 
-QString OpenFileName(const QString &caption, const QString &filter)
+QString OpenFileName(const QString &caption, const QString &filter, const QString &folder)
 {
-    return dialogs().openFileName(caption, filter);
+    return dialogs().openFileName(caption, filter, folder);
+}
+
+QString FolderName(const QString &prompt, const QString &folder)
+{
+    return dialogs().folderName(prompt, folder);
 }
 
 QString SaveFileName(const QString &caption, const QString &suggestedName, const QString &filter)

@@ -33,8 +33,11 @@ public:
     // Asks for one line of text; nothing when cancelled.
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                             const QString &defaultText, bool hidden) = 0;
-    // Asks for a file to open; empty when cancelled.
-    virtual QString openFileName(const QString &caption, const QString &filter) = 0;
+    // Asks for a file to open, starting in `folder` when given; empty when cancelled.
+    virtual QString openFileName(const QString &caption, const QString &filter,
+                                 const QString &folder) = 0;
+    // Asks for a folder, starting in `folder` when given; empty when cancelled.
+    virtual QString folderName(const QString &prompt, const QString &folder) = 0;
     // Asks for a file to save; empty when cancelled.
     virtual QString saveFileName(const QString &caption, const QString &suggestedName,
                                  const QString &filter) = 0;
@@ -55,7 +58,9 @@ void ShowError(const QString &text, const QString &caption = CaptionError);
 int ShowModal(QDialog *form);
 std::optional<QString> InputBox(const QString &caption, const QString &prompt,
                                 const QString &defaultText = QString(), bool hidden = false);
-QString OpenFileName(const QString &caption, const QString &filter = QString());
+QString OpenFileName(const QString &caption, const QString &filter = QString(),
+                     const QString &folder = QString());
+QString FolderName(const QString &prompt, const QString &folder = QString());
 QString SaveFileName(const QString &caption, const QString &suggestedName,
                      const QString &filter = QString());
 

@@ -61,8 +61,9 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString &caption, const Q
     return answer;
 }
 
-QString ScriptedDialogs::openFileName(const QString &, const QString &)
+QString ScriptedDialogs::openFileName(const QString &, const QString &, const QString &folder)
 {
+    m_fileDialogFolders.append(folder);
     if (m_fileNames.empty())
         return QString();
     const QString name = m_fileNames.front();
@@ -72,7 +73,12 @@ QString ScriptedDialogs::openFileName(const QString &, const QString &)
 
 QString ScriptedDialogs::saveFileName(const QString &caption, const QString &, const QString &filter)
 {
-    return openFileName(caption, filter);
+    return openFileName(caption, filter, QString());
+}
+
+QString ScriptedDialogs::folderName(const QString &prompt, const QString &folder)
+{
+    return openFileName(prompt, QString(), folder);
 }
 
 QStringList ScriptedDialogs::texts() const

@@ -29,16 +29,20 @@ public:
     int showModal(QDialog *form) override;
     std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                     const QString &defaultText, bool hidden) override;
-    QString openFileName(const QString &caption, const QString &filter) override;
+    QString openFileName(const QString &caption, const QString &filter,
+                         const QString &folder) override;
+    QString folderName(const QString &prompt, const QString &folder) override;
     QString saveFileName(const QString &caption, const QString &suggestedName,
                          const QString &filter) override;
 
     // Answers of input boxes in order (nothing = cancelled); afterwards cancelled.
     void queueInput(std::optional<QString> answer) { m_inputs.push_back(std::move(answer)); }
-    // Answers of file dialogs in order; afterwards empty (cancelled).
+    // Answers of file and folder dialogs in order; afterwards empty (cancelled).
     void queueFileName(const QString &fileName) { m_fileNames.push_back(fileName); }
     // Prompts of the input boxes shown so far.
     const QStringList &inputPrompts() const { return m_inputPrompts; }
+    // The start folders of the file and folder dialogs shown so far.
+    const QStringList &fileDialogFolders() const { return m_fileDialogFolders; }
 
     // The next answers, in order; afterwards the default answer.
     void queueAnswer(Answer answer) { m_answers.push_back(answer); }
@@ -68,6 +72,7 @@ private:
     std::deque<std::optional<QString>> m_inputs;
     std::deque<QString> m_fileNames;
     QStringList m_inputPrompts;
+    QStringList m_fileDialogFolders;
 };
 
 } // namespace vcl

@@ -3,17 +3,30 @@
 #include "platform/voicebox/control_commands.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace voicebox {
 namespace {
 
-constexpr qint64 MaximumCommandBytes = 4096;
+// How long a listener out of descriptors waits before it tries to accept again.
+constexpr int AcceptRetryMs = 200;
+
+QString SystemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
+                                         QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 // The user id of the process at the other end of a connected local socket.
 bool PeerIsThisUser(QLocalSocket *socket)
@@ -37,61 +50,118 @@ ControlServer::ControlServer(QObject *parent) : QObject(parent) {}
 
 ControlServer::~ControlServer()
 {
-    if (m_server)
-        m_server->close();
+    close();
+}
+
+void ControlServer::close()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+        QFile::remove(m_socketPath);
+    }
 }
 
 bool ControlServer::listen(const QString &socketPath, QString *error)
 {
-    delete m_server;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(socketPath);
-    if (!m_server->listen(socketPath)) {
-        *error = m_server->errorString();
+    close();
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) {
+        *error = QStringLiteral("socket path too long: %1").arg(socketPath);
         return false;
     }
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0) {
+        *error = SystemError("socket");
+        return false;
+    }
+    // A stale file of an earlier run is replaced; nobody can connect before listen(), so the
+    // mode is owner-only before the first peer comes.
+    ::unlink(path.constData());
+    const auto *generic = reinterpret_cast<const sockaddr *>(&address);
+    if (::bind(descriptor, generic, sizeof(address)) != 0
+        || ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0
+        || ::listen(descriptor, SOMAXCONN) != 0) {
+        *error = SystemError("listen");
+        ::close(descriptor);
+        ::unlink(path.constData());
+        return false;
+    }
+    m_descriptor = descriptor;
     m_socketPath = socketPath;
-    connect(m_server, &QLocalServer::newConnection, this, &ControlServer::onNewConnection);
+    m_notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ControlServer::onNewConnection);
     return true;
 }
 
 void ControlServer::onNewConnection()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket)) {
-            // Answer once the command has arrived, so the refusal is not lost to a client
-            // still writing into a socket we already closed.
-            auto refuse = [socket] {
-                if (socket->state() != QLocalSocket::ConnectedState)
-                    return;
-                socket->readAll();
-                socket->write("ERR not allowed\n");
-                socket->disconnectFromServer();
-            };
-            connect(socket, &QLocalSocket::readyRead, socket, refuse);
-            QTimer::singleShot(2000, socket, refuse);
-            if (socket->bytesAvailable() > 0)
-                refuse();
+    while (m_descriptor >= 0) {
+        const int descriptor = ::accept4(m_descriptor, nullptr, nullptr,
+                                         SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors or memory: the peer waits in the backlog until we can.
+                m_notifier->setEnabled(false);
+                QTimer::singleShot(AcceptRetryMs, m_notifier,
+                                   [notifier = m_notifier] { notifier->setEnabled(true); });
+            }
+            return;
+        }
+        auto *socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(descriptor);
+            delete socket;
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        if (socket->bytesAvailable() > 0)
-            onReadyRead(socket);
+        serve(socket);
     }
+}
+
+void ControlServer::serve(QLocalSocket *socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsThisUser(socket)) {
+        // Answer once the command has arrived, so the refusal is not lost to a client
+        // still writing into a socket we already closed.
+        auto refuse = [socket] {
+            if (socket->state() != QLocalSocket::ConnectedState)
+                return;
+            socket->readAll();
+            socket->write("ERR not allowed\n");
+            socket->disconnectFromServer();
+        };
+        connect(socket, &QLocalSocket::readyRead, socket, refuse);
+        QTimer::singleShot(2000, socket, refuse);
+        if (socket->bytesAvailable() > 0)
+            refuse();
+        return;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    if (socket->bytesAvailable() > 0)
+        onReadyRead(socket);
 }
 
 void ControlServer::onReadyRead(QLocalSocket *socket)
 {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > MaximumCommandBytes) {
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
+    const qsizetype end = socket->peek(MaximumCommandBytes).indexOf('\n');
+    if (end < 0) {
+        if (socket->bytesAvailable() >= MaximumCommandBytes) {
             socket->write("ERR command too long\n");
             socket->disconnectFromServer();
         }
         return;
     }
-    const QString line = QString::fromUtf8(socket->readLine(MaximumCommandBytes));
+    const QString line = QString::fromUtf8(socket->read(end + 1));
     socket->write(ExecuteControlCommand(line).toUtf8() + '\n');
     socket->disconnectFromServer();
 }

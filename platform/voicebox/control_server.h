@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace voicebox {
 
@@ -12,9 +12,14 @@ namespace voicebox {
 QString ControlSocketPath(const QString &appPath);
 
 // Listens for control commands of the simulated box on a local socket that only this user
-// can open: the socket file is owner-only and every peer's user id is checked.
+// can open: the socket file is owner-only and every peer's user id is checked. A command is
+// one line of at most MaximumCommandBytes bytes with its newline; a longer one is refused.
+// When a connection cannot be taken (no descriptors left) it stays queued and the server
+// keeps listening.
 class ControlServer final : public QObject {
 public:
+    static constexpr int MaximumCommandBytes = 4096;
+
     explicit ControlServer(QObject *parent = nullptr);
     ~ControlServer() override;
 
@@ -23,10 +28,13 @@ public:
     QString socketPath() const { return m_socketPath; }
 
 private:
+    void close();
     void onNewConnection();
+    void serve(QLocalSocket *socket);
     void onReadyRead(QLocalSocket *socket);
 
-    QLocalServer *m_server = nullptr;
+    int m_descriptor = -1;
+    QSocketNotifier *m_notifier = nullptr;
     QString m_socketPath;
 };
 

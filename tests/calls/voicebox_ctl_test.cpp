@@ -43,7 +43,8 @@ protected:
         m_telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), m_home.path()});
         ASSERT_TRUE(m_telvoro.waitForStarted());
         const QString socket = voicebox::ControlSocketPath(m_home.path() + u'/');
-        QDeadlineTimer ready(20000);
+        // Generous: under the sanitizers the first start takes several times as long.
+        QDeadlineTimer ready(60000);
         while (!QFileInfo::exists(socket) && !ready.hasExpired()
                && m_telvoro.state() == QProcess::Running)
             m_telvoro.waitForFinished(50);

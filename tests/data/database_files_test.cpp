@@ -1,4 +1,5 @@
 #include "data/database_error.h"
+#include "data/schema/triggered_sms_templates.h"
 #include "data/sql_statement.h"
 #include "data/zphone_rows.h"
 #include "tests/support/database_fixture.h"
@@ -232,6 +233,39 @@ TEST_F(DatabaseFilesTest, OlderFileGetsMissingTablesAndColumnsKeepingRows)
                      {QStringLiteral("张三")}),
               1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zdy")), 0);
+}
+
+TEST_F(DatabaseFilesTest, TriggeredSmsTemplatesStartWithTextsAndOlderEmptyOnesAreFilled)
+{
+    m_module->OpenDatabases();
+    // A fresh account: every switch off, every template its default text.
+    for (const TriggeredSmsTemplate &entry : DefaultTriggeredSmsTemplates()) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM other WHERE \"%1\" = ?")
+                             .arg(entry.column),
+                         {entry.text}),
+                  1)
+            << entry.column.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT isgj + isqd + isxfdx + isjfdx + iskkdx + isczdx "
+                                    "FROM other")),
+              0);
+    EXPECT_TRUE(AccountSettings.RechargeSmsTemplate.contains(QStringLiteral("<%充值金额/次数%>")));
+
+    // A file of version 2 with one template of its own and the others empty or missing.
+    m_module->ExecSql(QStringLiteral("UPDATE other SET gjMSG = ?, qdmsg = '', xfdx = NULL"),
+                      {QStringLiteral("本店自己的来电短信")});
+    m_module->ExecSql(QStringLiteral("PRAGMA user_version = 2"));
+    m_module->CloseDatabases();
+    m_module->OpenDatabases();
+    EXPECT_EQ(AccountSettings.HangupSmsTemplate, QStringLiteral("本店自己的来电短信"));
+    EXPECT_EQ(AccountSettings.OutgoingHangupSmsTemplate, DefaultTriggeredSmsTemplates()[1].text);
+    EXPECT_EQ(AccountSettings.ConsumptionSmsTemplate, DefaultTriggeredSmsTemplates()[2].text);
+
+    // Once upgraded, a template emptied by hand stays empty.
+    m_module->ExecSql(QStringLiteral("UPDATE other SET qdmsg = ''"));
+    m_module->CloseDatabases();
+    m_module->OpenDatabases();
+    EXPECT_TRUE(AccountSettings.OutgoingHangupSmsTemplate.isEmpty());
 }
 
 TEST_F(DatabaseFilesTest, FileOfANewerProgramIsRefused)

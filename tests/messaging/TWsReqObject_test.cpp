@@ -285,7 +285,9 @@ TEST_F(WsReqObjectTest, EveryKindOfRequestFailureIsANetworkError)
     EXPECT_EQ(m_recorded, 0);
 }
 
-TEST_F(WsReqObjectTest, FailedRecordOfTheFirstSendIsReportedButNotRetried)
+// An accepted message stays accepted: a failed record of its time neither changes the answer
+// nor is tried again.
+TEST_F(WsReqObjectTest, FailedRecordOfTheFirstSendKeepsTheAnswerAndIsNotRetried)
 {
     int attempts = 0;
     m_object->setFirstSendRecorder([&attempts] {
@@ -296,7 +298,7 @@ TEST_F(WsReqObjectTest, FailedRecordOfTheFirstSendIsReportedButNotRetried)
     EXPECT_EQ(m_object->SendSms(QStringLiteral("13800000001"), QStringLiteral("测试内容"), {}, {},
                                 message),
               0);
-    EXPECT_EQ(message, QStringLiteral("网络错误。"));
+    EXPECT_EQ(message, QStringLiteral("发送成功。"));
     message.clear();
     EXPECT_EQ(m_object->SendSms(QStringLiteral("13800000001"), QStringLiteral("测试内容"), {}, {},
                                 message),
@@ -305,14 +307,14 @@ TEST_F(WsReqObjectTest, FailedRecordOfTheFirstSendIsReportedButNotRetried)
     EXPECT_EQ(attempts, 1);
 }
 
-TEST_F(WsReqObjectTest, DefaultRecorderWithoutDatabaseFailsTheMessageNotTheCode)
+TEST_F(WsReqObjectTest, DefaultRecorderWithoutDatabaseLeavesTheSendAccepted)
 {
     TWsReqObject object;
     QString message;
     EXPECT_EQ(
         object.SendSms(QStringLiteral("13800000001"), QStringLiteral("测试内容"), {}, {}, message),
         0);
-    EXPECT_EQ(message, QStringLiteral("网络错误。"));
+    EXPECT_EQ(message, QStringLiteral("发送成功。"));
     EXPECT_TRUE(GatewayState.FirstSendSaved);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <filesystem>
+
 #include <unistd.h>
 
 namespace {
@@ -137,18 +139,81 @@ TEST_F(KvpPackageTest, FailedWriteLeavesNoFileBehind)
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/inside")).isDir());
 }
 
-TEST_F(KvpPackageTest, FailedWriteKeepsTheEarlierFile)
-{
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any folder";
+// Runs as an ordinary user for its lifetime, so that folder rights hold for root as well.
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(const QString& folder)
+    {
+        if (geteuid() != 0) {
+            return;
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(QFile::encodeName(folder).toStdString()))) {
+            EXPECT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
+        }
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
+        m_switched = setegid(Nobody) == 0 && seteuid(Nobody) == 0;
+        EXPECT_TRUE(m_switched);
     }
-    const QString target = writeFile(QStringLiteral("ro/out.kvp"), QByteArray("old"));
-    const QString folder = QFileInfo(target).absolutePath();
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(packora::writeKvpPackage(target, QByteArray("new")).isEmpty());
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
-    EXPECT_EQ(readFile(target), QByteArray("old"));
+    ~OrdinaryUser()
+    {
+        if (m_switched) {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    bool m_switched = false;
+};
+
+TEST_F(KvpPackageTest, FolderWithoutRightToCreateIsWrittenInPlace)
+{
+    struct Case {
+        const char* name;
+        bool fileExists;
+        bool fileWritable;
+        bool written;
+    };
+    const Case cases[] = {
+        {"writable file", true, true, true},
+        {"read-only file", true, false, false},
+        {"no file", false, false, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString folder = pathOf(QString::fromUtf8(testCase.name));
+        const QString target = folder + QStringLiteral("/out.kvp");
+        QDir().mkpath(folder);
+        if (testCase.fileExists) {
+            writeFile(QString::fromUtf8(testCase.name) + QStringLiteral("/out.kvp"),
+                      QByteArray(100, 'o'));
+            QFile::setPermissions(target, testCase.fileWritable
+                                              ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              : QFileDevice::ReadOwner);
+        }
+        QString error;
+        {
+            OrdinaryUser user(m_folder.path());
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            error = packora::writeKvpPackage(target, QByteArray("new"));
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+        }
+        if (testCase.written) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(readFile(target), QByteArray("new"));
+        } else {
+            EXPECT_TRUE(error.contains(target)) << qPrintable(error);
+            EXPECT_EQ(QFile::exists(target), testCase.fileExists);
+        }
+        if (testCase.fileExists && !testCase.written) {
+            EXPECT_EQ(readFile(target), QByteArray(100, 'o'));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(),
+                  testCase.fileExists ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -11,7 +11,14 @@
 #include <QFileInfo>
 
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <future>
 #include <thread>
@@ -285,6 +292,21 @@ TEST_F(VoiceBox, ControlCommandsAsText)
     EXPECT_FALSE(box().isPlugged());
 }
 
+// Sends a command from a thread beside the event loop that serves it.
+QString Ask(const QString &socketPath, const QString &command)
+{
+    auto answer = std::async(std::launch::async, [socketPath, command] {
+        return voicebox::SendControlCommand(socketPath, command);
+    });
+    QDeadlineTimer deadline(10000);
+    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready
+           && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        return QStringLiteral("no answer");
+    return answer.get();
+}
+
 TEST_F(VoiceBox, ControlSocketIsPrivateAndRunsCommands)
 {
     openWithSink();
@@ -296,16 +318,7 @@ TEST_F(VoiceBox, ControlSocketIsPrivateAndRunsCommands)
     ASSERT_EQ(::stat(QFile::encodeName(socketPath).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 077, 0U);
 
-    // The client blocks, so it runs beside the event loop that serves it.
-    auto answer = std::async(std::launch::async, [socketPath] {
-        return voicebox::SendControlCommand(socketPath, QStringLiteral("ring 1 13912345678"));
-    });
-    QDeadlineTimer deadline(10000);
-    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready
-           && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
-    EXPECT_EQ(answer.get(), QStringLiteral("OK"));
+    EXPECT_EQ(Ask(socketPath, QStringLiteral("ring 1 13912345678")), QStringLiteral("OK"));
     const auto records = deliver();
     ASSERT_EQ(records.size(), 2U);
     EXPECT_STREQ(records.back().Data, "13912345678");
@@ -313,6 +326,89 @@ TEST_F(VoiceBox, ControlSocketIsPrivateAndRunsCommands)
     EXPECT_TRUE(voicebox::SendControlCommand(homePath(QStringLiteral("nobody")),
                                              QStringLiteral("status"), 500)
                     .startsWith(QStringLiteral("ERR cannot reach")));
+}
+
+TEST_F(VoiceBox, ControlSocketRefusesLinesLongerThanItsBuffer)
+{
+    openWithSink();
+    voicebox::ControlServer server;
+    QString error;
+    const QString socketPath = voicebox::ControlSocketPath(Session.AppPath);
+    ASSERT_TRUE(server.listen(socketPath, &error)) << error.toStdString();
+    const QString ring = QStringLiteral("ring 1 ");
+    // The line with its newline: just fitting, one byte over, far over.
+    const int fitting = voicebox::ControlServer::MaximumCommandBytes - 1 - ring.size();
+    for (int digits : {fitting, fitting + 1, 20000}) {
+        SCOPED_TRACE(digits);
+        const QString answer = Ask(socketPath, ring + QString(digits, u'7'));
+        const auto records = deliver();
+        if (digits == fitting) {
+            EXPECT_EQ(answer, QStringLiteral("OK"));
+            EXPECT_EQ(records.size(), 2U);
+        } else {
+            EXPECT_TRUE(answer.startsWith(QStringLiteral("ERR"))) << answer.toStdString();
+            EXPECT_TRUE(records.empty());
+        }
+        EXPECT_EQ(Ask(socketPath, QStringLiteral("onhook 1")), QStringLiteral("OK"));
+        deliver();
+    }
+}
+
+TEST_F(VoiceBox, ControlSocketKeepsListeningWhenNoDescriptorIsLeft)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' checks open files of their own and fail without descriptors";
+#endif
+    openWithSink();
+    voicebox::ControlServer server;
+    QString error;
+    const QString socketPath = voicebox::ControlSocketPath(Session.AppPath);
+    ASSERT_TRUE(server.listen(socketPath, &error)) << error.toStdString();
+
+    // A client connects while every descriptor of the process is taken.
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 4096);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> taken;
+    for (int descriptor = ::dup(client); descriptor >= 0; descriptor = ::dup(client))
+        taken.push_back(descriptor);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const bool connected
+        = ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    const QByteArray command("status\n");
+    const bool sent = ::write(client, command.constData(), static_cast<size_t>(command.size()))
+        == command.size();
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int descriptor : taken)
+        ::close(descriptor);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(QFile::exists(socketPath));
+
+    // Once descriptors are free again the waiting client is served, and so is a new one.
+    QByteArray answer;
+    QDeadlineTimer deadline(10000);
+    while (!answer.contains('\n') && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        char buffer[256];
+        const ssize_t got = ::recv(client, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got > 0)
+            answer.append(buffer, got);
+        else if (got == 0)
+            break;
+    }
+    ::close(client);
+    EXPECT_TRUE(answer.startsWith("OK plugged=1")) << answer.constData();
+    EXPECT_TRUE(Ask(socketPath, QStringLiteral("status")).startsWith(QStringLiteral("OK")));
 }
 
 } // namespace

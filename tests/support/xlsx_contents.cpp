@@ -93,6 +93,69 @@ bool XlsxContents::firstRowStyled(int sheet) const
     return false;
 }
 
+XlsxContents::CellStyle XlsxContents::cellStyle(const QString &reference, int sheet) const
+{
+    int styleIndex = 0;
+    QXmlStreamReader cells(files.value(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
+    while (!cells.atEnd()) {
+        cells.readNext();
+        if (cells.isStartElement() && cells.name() == u"c"
+            && cells.attributes().value(QStringLiteral("r")) == reference)
+            styleIndex = cells.attributes().value(QStringLiteral("s")).toInt();
+    }
+    // Fonts in order (bold or not), text number formats by id (49 is the built-in "@"),
+    // then the cell formats that name both.
+    QList<bool> boldFonts;
+    QList<int> textFormatIds{49};
+    QList<std::pair<int, int>> cellFormats;
+    bool inFont = false;
+    bool inCellFormats = false;
+    QXmlStreamReader styles(files.value(QStringLiteral("xl/styles.xml")));
+    while (!styles.atEnd()) {
+        styles.readNext();
+        const auto attributes = styles.attributes();
+        if (styles.isStartElement() && styles.name() == u"font") {
+            inFont = true;
+            boldFonts.append(false);
+        } else if (styles.isEndElement() && styles.name() == u"font") {
+            inFont = false;
+        } else if (styles.isStartElement() && styles.name() == u"b" && inFont) {
+            boldFonts.last() = true;
+        } else if (styles.isStartElement() && styles.name() == u"numFmt"
+                   && attributes.value(QStringLiteral("formatCode")) == u"@") {
+            textFormatIds.append(attributes.value(QStringLiteral("numFmtId")).toInt());
+        } else if (styles.isStartElement() && styles.name() == u"cellXfs") {
+            inCellFormats = true;
+        } else if (styles.isEndElement() && styles.name() == u"cellXfs") {
+            inCellFormats = false;
+        } else if (styles.isStartElement() && styles.name() == u"xf" && inCellFormats) {
+            cellFormats.append({attributes.value(QStringLiteral("fontId")).toInt(),
+                                attributes.value(QStringLiteral("numFmtId")).toInt()});
+        }
+    }
+    if (styleIndex >= cellFormats.size())
+        return {};
+    const auto [font, numberFormat] = cellFormats.at(styleIndex);
+    return {boldFonts.value(font), textFormatIds.contains(numberFormat)};
+}
+
+QMap<int, double> XlsxContents::columnWidths(int sheet) const
+{
+    QMap<int, double> widths;
+    QXmlStreamReader reader(files.value(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"col") {
+            const auto attributes = reader.attributes();
+            const int first = attributes.value(QStringLiteral("min")).toInt();
+            const int last = attributes.value(QStringLiteral("max")).toInt();
+            for (int column = first; column <= last; ++column)
+                widths.insert(column - 1, attributes.value(QStringLiteral("width")).toDouble());
+        }
+    }
+    return widths;
+}
+
 std::optional<XlsxContents> ReadXlsx(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -19,6 +19,15 @@ struct XlsxContents {
     QList<QStringList> rows(int sheet = 1) const;
     // True when cell A1.. of row 1 are bold (style index other than the default).
     bool firstRowStyled(int sheet = 1) const;
+
+    // How a cell ("C1") is styled, through xl/styles.xml: bold font, number format text ("@").
+    struct CellStyle {
+        bool bold = false;
+        bool text = false;
+    };
+    CellStyle cellStyle(const QString &reference, int sheet = 1) const;
+    // Column widths set on the sheet, by column index from 0.
+    QMap<int, double> columnWidths(int sheet = 1) const;
 };
 
 // Nothing when the file is not a readable zip archive.

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace {
 
 using providersim::ProviderSimulator;
@@ -102,6 +108,14 @@ protected:
     {
         httplib::Client http("127.0.0.1", port);
         http.set_read_timeout(5, 0);
+        return http;
+    }
+    // The control listener, with the simulator's token.
+    httplib::Client control() const
+    {
+        httplib::Client http = client(m_simulator->ports().control);
+        http.set_default_headers(
+            {{providersim::ControlTokenHeader, m_simulator->controlToken().toStdString()}});
         return http;
     }
 
@@ -305,8 +319,7 @@ TEST_F(ProviderSimTest, LogMasksEveryPassword)
                                               {"Password", "apisecret", "", ""}});
     EXPECT_EQ(m_simulator->log().size(), 7);
 
-    auto control = client(m_simulator->ports().control);
-    const auto log = control.Get("/ctl/log");
+    const auto log = control().Get("/ctl/log");
     ASSERT_TRUE(log);
     for (const char *secret : {"gatewaysecret", "cardsecret", "newsecret", "apisecret"})
         EXPECT_EQ(log->body.find(secret), std::string::npos) << secret;
@@ -344,7 +357,7 @@ TEST_F(ProviderSimTest, WrongActionsPathsAndMethodsAreRefused)
 
 TEST_F(ProviderSimTest, ControlListenerDrivesFaultsInboxAndReset)
 {
-    auto control = client(m_simulator->ports().control);
+    auto control = this->control();
     ASSERT_TRUE(control.Post("/ctl/fault",
                              R"({"service":"gateway","op":"SelSum","mode":"code:-2","count":2})",
                              "application/json"));
@@ -376,14 +389,117 @@ TEST_F(ProviderSimTest, ControlListenerDrivesFaultsInboxAndReset)
     EXPECT_NE(state->body.find("\"v100\""), std::string::npos);
 }
 
+TEST_F(ProviderSimTest, ControlListenerAnswersOnlyItsToken)
+{
+    auto http = client(m_simulator->ports().control);
+    for (const std::string &token : {std::string(), std::string("wrong"),
+                                     m_simulator->controlToken().toStdString() + "x"}) {
+        httplib::Headers headers;
+        if (!token.empty())
+            headers.insert({providersim::ControlTokenHeader, token});
+        const auto state = http.Get("/ctl/state", headers);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->status, 403) << token;
+        EXPECT_EQ(state->body.find("v100"), std::string::npos);
+        const auto reset = http.Post("/ctl/accounts", headers, R"({"v100":{"balance":1}})",
+                                     "application/json");
+        ASSERT_TRUE(reset);
+        EXPECT_EQ(reset->status, 403);
+    }
+    EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")),
+              100);
+    const auto state = control().Get("/ctl/state");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->status, 200);
+}
+
+TEST_F(ProviderSimTest, RequestNestedDeepIsAnswered)
+{
+    std::string nested;
+    for (int level = 0; level < 100000; ++level)
+        nested += "<a>";
+    for (int level = 0; level < 100000; ++level)
+        nested += "</a>";
+    const std::string deep = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://"
+                             "schemas.xmlsoap.org/soap/envelope/\"><soap:Body><SelSum xmlns=\""
+                             "http://tempuri.org/\"><CorpID>"
+        + nested + "</CorpID></SelSum></soap:Body></soap:Envelope>";
+    auto http = client(m_simulator->ports().gatewayHost);
+    const auto reply =
+        http.Post("/sdk/LinkWS.asmx", {{"SOAPAction", "\"http://tempuri.org/SelSum\""}}, deep,
+                  "text/xml; charset=utf-8");
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find("<SelSumResult>"), std::string::npos);
+    EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")),
+              100);
+}
+
+TEST(ProviderSimLog, KeepsTheNewestRequestsWithLongTextsCut)
+{
+    QJsonObject limited = config();
+    limited.insert(QStringLiteral("logLimit"), 3);
+    ProviderSimulator simulator(limited);
+    ASSERT_TRUE(simulator.start());
+    ProviderSettings = SmsProviderSettings{};
+    ProviderSettings.HostEndpoint = simulator.gatewayHostEndpoint();
+    for (int index = 0; index < 5; ++index)
+        GetService1Soap()->CheckBkey(QString::number(index) + QString(100000, u'字'));
+    const QJsonArray log = simulator.log();
+    ASSERT_EQ(log.size(), 3);
+    for (int index = 0; index < 3; ++index) {
+        const QString text =
+            log[index].toObject().value(u"params").toObject().value(u"sendtxt").toString();
+        EXPECT_TRUE(text.startsWith(QString::number(index + 2))) << index;
+        EXPECT_LT(text.size(), 5000);
+    }
+    ProviderSettings = SmsProviderSettings{};
+}
+
+TEST_F(ProviderSimTest, SlowClientsBlockNobodyAndAreCut)
+{
+    // Ten clients that start a request and then say nothing more.
+    std::vector<int> slow;
+    for (int index = 0; index < 10; ++index) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(socket, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_simulator->ports().gatewayHost));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        const char start[] = "POST /sdk/LinkWS.asmx HTTP/1.1\r\nHost: x\r\n";
+        ASSERT_EQ(::send(socket, start, sizeof(start) - 1, MSG_NOSIGNAL),
+                  static_cast<ssize_t>(sizeof(start) - 1));
+        slow.push_back(socket);
+    }
+    ProviderSettings.ConnectTimeoutMilliseconds = 500;
+    ProviderSettings.SendTimeoutMilliseconds = 500;
+    ProviderSettings.ReceiveTimeoutMilliseconds = 1000;
+    EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")),
+              100);
+    // Each slow one is cut off after the client time-out (two seconds without a byte).
+    for (const int socket : slow) {
+        const timeval wait{10, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = ::recv(socket, buffer, sizeof(buffer), 0)) > 0) {
+        }
+        EXPECT_EQ(got, 0) << "still open";
+        ::close(socket);
+    }
+}
+
 TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString portsFile = folder.filePath(QStringLiteral("ports.json"));
+    const QString tokenFile = folder.filePath(QStringLiteral("control.token"));
     QProcess program;
     program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
-                  {QStringLiteral("--ports-file"), portsFile});
+                  {QStringLiteral("--ports-file"), portsFile, QStringLiteral("--control-token-file"),
+                   tokenFile});
     ASSERT_TRUE(program.waitForStarted(5000));
     ASSERT_TRUE(program.waitForReadyRead(5000));
     const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
@@ -392,8 +508,18 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object(), ports);
 
+    // The token file is made owner-only; the control listener wants its token.
+    QFile token(tokenFile);
+    ASSERT_TRUE(token.open(QIODevice::ReadOnly));
+    EXPECT_EQ(token.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
     httplib::Client http("127.0.0.1", ports.value(u"ctl").toInt());
-    const auto state = http.Get("/ctl/state");
+    const auto refused = http.Get("/ctl/state");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+    const auto state = http.Get(
+        "/ctl/state", {{providersim::ControlTokenHeader, token.readAll().trimmed().toStdString()}});
     ASSERT_TRUE(state);
     EXPECT_EQ(state->status, 200);
 
@@ -401,6 +527,47 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(ProviderSimProgram, ControlTokenFileMustBeOwnerOnly)
+{
+    QTemporaryDir folder;
+    const QString tokenFile = folder.filePath(QStringLiteral("control.token"));
+    QFile file(tokenFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0123456789abcdef0123\n");
+    file.close();
+    struct Case {
+        QFileDevice::Permissions permissions;
+        bool starts;
+    };
+    const Case cases[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther, false},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup, false},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, true},
+    };
+    for (const Case &testCase : cases) {
+        ASSERT_TRUE(file.setPermissions(testCase.permissions));
+        QProcess program;
+        program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
+                      {QStringLiteral("--control-token-file"), tokenFile});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        if (!testCase.starts) {
+            ASSERT_TRUE(program.waitForFinished(5000));
+            EXPECT_EQ(program.exitCode(), 1);
+            EXPECT_TRUE(program.readAllStandardError().contains("0600"));
+            continue;
+        }
+        ASSERT_TRUE(program.waitForReadyRead(5000));
+        const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
+        httplib::Client http("127.0.0.1", ports.value(u"ctl").toInt());
+        const auto state =
+            http.Get("/ctl/state", {{providersim::ControlTokenHeader, "0123456789abcdef0123"}});
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->status, 200);
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(5000));
+    }
 }
 
 TEST(ProviderSimProgram, RefusesABrokenConfiguration)

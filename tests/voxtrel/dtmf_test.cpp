@@ -100,7 +100,10 @@ TEST(DtmfDetectorTest, CleanFiveIsReportedInTheStepOfItsThirdMissingBlock)
 
     DtmfDetector detector;
     for (size_t step = 0; step * LineBlock < floats.size(); ++step) {
-        const int found = detector.DetectDtmf(floats.data() + step * LineBlock, LineBlock);
+        const size_t start = step * LineBlock;
+        const int found = detector.DetectDtmf(
+            floats.data() + start,
+            static_cast<int>(std::min<size_t>(LineBlock, floats.size() - start)));
         if (step == expectedStep) {
             EXPECT_EQ(found, 1);
             EXPECT_STREQ(detector.DtmfDigits(), "5");
@@ -195,7 +198,9 @@ TEST(DtmfDetectorTest, BackToBackKeysAreBothReported)
     OpenedDetector detector;
     std::string keys;
     for (size_t start = 0; start < floats.size(); start += LineBlock) {
-        const int found = detector.DetectDtmf(floats.data() + start, LineBlock);
+        const int found = detector.DetectDtmf(
+            floats.data() + start,
+            static_cast<int>(std::min<size_t>(LineBlock, floats.size() - start)));
         keys.append(detector.DtmfDigits(), static_cast<size_t>(found));
         if (found > 0) {
             // '1' ends as soon as '2' has been decided in three blocks.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "voxtrel/api/event_queue.h"
@@ -194,6 +198,76 @@ TEST_F(EventQueueTest, PostingHappensOutsideTheLock)
     queue.RegisterWindow(&window, 0);
     queue.Raise(TVE_FLASH);
     EXPECT_EQ(queue.Count(), 2);
+}
+
+// A host window that is being unregistered from another thread while a post
+// to it runs: the unregistering must not return before that post ended.
+struct UnregisterRace {
+    EventQueue *queue = nullptr;
+    TvHostWindow window{&UnregisterRace::Post, this};
+    int exclusive = 0;
+    std::atomic<bool> unregisteredDuringPost{false};
+    std::atomic<int> postsAfterUnregister{0};
+    std::atomic<bool> unregistered{false};
+    std::atomic<bool> first{true};
+    std::future<void> unregistering;
+
+    static void Post(TvHostWindow *window, uint32_t, uintptr_t, intptr_t)
+    {
+        auto *race = static_cast<UnregisterRace *>(window->user);
+        if (race->unregistered)
+            ++race->postsAfterUnregister;
+        if (!race->first.exchange(false))
+            return;
+        race->unregistering = std::async(std::launch::async, [race] {
+            race->queue->UnregisterWindow(&race->window, race->exclusive);
+            race->unregistered = true;
+        });
+        // Inside the post the unregistering has to wait for us.
+        if (race->unregistering.wait_for(std::chrono::milliseconds(100))
+            == std::future_status::ready)
+            race->unregisteredDuringPost = true;
+    }
+};
+
+TEST_F(EventQueueTest, UnregisteringWaitsForPostsInFlight)
+{
+    for (int exclusive : {0, 1}) {
+        SCOPED_TRACE(exclusive);
+        UnregisterRace race;
+        race.queue = &queue;
+        race.exclusive = exclusive;
+        queue.RegisterWindow(&race.window, exclusive);
+        // The first post unregisters from a second thread, while a third
+        // keeps raising: nothing may arrive once the unregistering returned.
+        std::atomic<bool> stop{false};
+        std::thread raising([&] {
+            while (!stop)
+                queue.Raise(TVE_FLASH);
+        });
+        queue.Raise(TVE_FLASH);
+        while (!race.unregistered)
+            std::this_thread::yield();
+        stop = true;
+        raising.join();
+        race.unregistering.wait();
+        EXPECT_FALSE(race.unregisteredDuringPost);
+        EXPECT_TRUE(race.unregistered);
+        EXPECT_EQ(race.postsAfterUnregister, 0);
+    }
+}
+
+TEST_F(EventQueueTest, UnregisteringFromInsideTheOwnPostDoesNotWait)
+{
+    static EventQueue *self = nullptr;
+    static TvHostWindow window{nullptr, nullptr};
+    self = &queue;
+    window.post = [](TvHostWindow *target, uint32_t, uintptr_t, intptr_t) {
+        EXPECT_EQ(self->UnregisterWindow(target, 0), 1);
+    };
+    queue.RegisterWindow(&window, 0);
+    queue.Raise(TVE_FLASH);
+    EXPECT_EQ(queue.UnregisterWindow(&window, 0), 0);
 }
 
 } // namespace

@@ -48,15 +48,21 @@ std::string Seizure()
     return bits + std::string(180, '1');
 }
 
-// The message with its checksum (or the one given) and some marks after it.
-std::vector<int16_t> RawMessage(const std::vector<uint8_t> &message, int checksum = -1)
+// The message followed by its checksum: the byte that makes the sum 0 modulo 256.
+std::vector<uint8_t> WithChecksum(const std::vector<uint8_t> &message)
 {
     std::vector<uint8_t> bytes = message;
     uint8_t sum = 0;
     for (uint8_t byte : bytes)
         sum = static_cast<uint8_t>(sum + byte);
-    bytes.push_back(checksum >= 0 ? static_cast<uint8_t>(checksum) : static_cast<uint8_t>(-sum));
-    return FskBits(Seizure() + Framed(bytes) + std::string(10, '1'));
+    bytes.push_back(static_cast<uint8_t>(-sum));
+    return bytes;
+}
+
+// The message with its checksum and some marks after it.
+std::vector<int16_t> RawMessage(const std::vector<uint8_t> &message)
+{
+    return FskBits(Seizure() + Framed(WithChecksum(message)) + std::string(10, '1'));
 }
 
 std::vector<uint8_t> SingleWithLength(uint8_t length, const std::string &body)
@@ -129,8 +135,8 @@ TEST(FskDemodulatorTest, CallerIdMessagesGiveTheNumber)
          Padded(RawMessage({0x80, 0x80 | 12, 0x02, 0x80 | 10, '6', '0', '9', '5', '5', '5', '1',
                             '2', '1', '2'})),
          "6095551212"},
-        {"single, length 72 taken as 18, checksum wrong",
-         Padded(RawMessage(SingleWithLength(72, "100117506095551212"), 0x5A)), "6095551212"},
+        {"single, length 72 taken as 18",
+         Padded(RawMessage(SingleWithLength(72, "100117506095551212"))), "6095551212"},
     };
     for (const Case &testCase : cases) {
         const Result result = FirstNumber(testCase.signal);
@@ -140,10 +146,56 @@ TEST(FskDemodulatorTest, CallerIdMessagesGiveTheNumber)
     }
 }
 
+TEST(FskDemodulatorTest, MessageWithAFailingChecksumGivesNoNumber)
+{
+    std::vector<uint8_t> multiple = MultipleMessage("10011750", "6095551212");
+    multiple[1] = static_cast<uint8_t>(multiple.size() - 2);
+    const std::vector<uint8_t> single = SingleWithLength(18, "100117506095551212");
+    struct Case
+    {
+        const char *name;
+        const std::vector<uint8_t> &message;
+        size_t byte;
+        uint8_t flippedBits;
+    };
+    const Case cases[] = {
+        {"single, a 5 of the number received as 7", single, 14, 0x02},
+        {"single, checksum", single, 20, 0x01},
+        {"multiple, the 9 of the number received as 1", multiple, 16, 0x08},
+        {"multiple, date", multiple, 5, 0x01},
+        {"multiple, length of the number", multiple, 13, 0x01},
+    };
+    const auto next = Padded(SpandspCallerId(SingleMessage("10011750", "13800138000")));
+    for (const Case &testCase : cases) {
+        std::vector<uint8_t> spoilt = WithChecksum(testCase.message);
+        spoilt[testCase.byte] ^= testCase.flippedBits;
+        // The spoilt message gives nothing; the next message is taken.
+        auto line = Padded(FskBits(Seizure() + Framed(spoilt) + std::string(10, '1')));
+        Append(line, next);
+        const Result result = FirstNumber(line);
+        EXPECT_EQ(result.number, "13800138000") << testCase.name;
+        EXPECT_EQ(result.length, 11) << testCase.name;
+    }
+
+    // Bit errors in noise 8 dB below the message: a number is right or missing, never wrong
+    // (without the checksum about one in thirteen came out wrong here).
+    int heard = 0;
+    const auto message = Padded(SpandspCallerId(MultipleMessage("10011750", "13800138000")));
+    for (int seed = 1; seed <= 100; ++seed) {
+        auto signal = message;
+        AddNoise(signal, -21.0, seed);
+        const std::string number = FirstNumber(signal).number;
+        EXPECT_TRUE(number.empty() || number == "13800138000") << number << " seed " << seed;
+        heard += number.empty() ? 0 : 1;
+    }
+    EXPECT_GT(heard, 60);
+}
+
 TEST(FskDemodulatorTest, LongMarkEndsAShortSeizureAfterSeventySixRuns)
 {
-    const std::vector<uint8_t> bytes = {0x04, 18, '1', '0', '0', '1', '1', '7', '5', '0',
-                                        '6', '0', '9', '5', '5', '5', '1', '2', '1', '2', 0};
+    const std::vector<uint8_t> bytes = WithChecksum({0x04, 18, '1', '0', '0', '1', '1', '7', '5',
+                                                     '0', '6', '0', '9', '5', '5', '5', '1', '2',
+                                                     '1', '2'});
     for (int pairs : {70, 80}) {
         std::string bits;
         for (int i = 0; i < pairs; ++i)

@@ -28,6 +28,14 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The library allocates with the nothrow form: it has to come from malloc as well, or the
+// sanitizers' own nothrow new meets the free below.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
 // GCC takes the counting new above for a mismatch once both are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -37,6 +45,11 @@ void operator delete(void *memory) noexcept
 }
 
 void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void *memory, const std::nothrow_t &) noexcept
 {
     std::free(memory);
 }

@@ -4,6 +4,7 @@
 #include "tools/provider-sim/provider_simulator.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStringList>
@@ -12,18 +13,65 @@
 #include <cstdio>
 #include <ctime>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 void usage()
 {
     std::fputs("usage: provider-sim [--demo] [--config FILE] [--ports-file FILE]\n"
                "                    [--ports HOST,IP,API,CTL] [--idle-exit SECONDS]\n"
+               "                    [--control-token-file FILE]\n"
                "  --demo        demo accounts on the demo ports 18101-18104\n"
                "  --config      accounts, logins, cards, phrases and options as JSON\n"
                "  --ports-file  write the bound ports there as JSON\n"
                "  --ports       ports to bind (0 = any free port)\n"
-               "  --idle-exit   end after that many seconds without a request\n",
+               "  --idle-exit   end after that many seconds without a request\n"
+               "  --control-token-file\n"
+               "                the control listener's token: read from FILE, which must be\n"
+               "                readable by its owner only, or made there (mode 0600) when\n"
+               "                FILE does not exist; every control request carries it in the\n"
+               "                X-Control-Token header. Without it the control listener\n"
+               "                answers no request.\n",
                stderr);
+}
+
+// The control token of FILE, or a fresh one written into a new owner-only FILE; an empty
+// text after printing the reason.
+QString controlTokenFromFile(const QString &path, const QString &freshToken)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (created >= 0) {
+        const QByteArray line = freshToken.toUtf8() + '\n';
+        const bool written = ::write(created, line.constData(), static_cast<size_t>(line.size()))
+            == line.size();
+        ::close(created);
+        if (!written) {
+            std::fprintf(stderr, "provider-sim: cannot write %s\n", name.constData());
+            return QString();
+        }
+        return freshToken;
+    }
+    const QFileInfo info(path);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
+    if (!info.isFile() || info.ownerId() != ::geteuid() || (info.permissions() & others)) {
+        std::fprintf(stderr, "provider-sim: %s must be a file of this user that only it can "
+                             "read (mode 0600)\n",
+                     name.constData());
+        return QString();
+    }
+    QFile file(path);
+    const QString token = file.open(QIODevice::ReadOnly)
+        ? QString::fromUtf8(file.readLine(1024)).trimmed()
+        : QString();
+    if (token.size() < 16)
+        std::fprintf(stderr, "provider-sim: %s holds no token of 16 characters or more\n",
+                     name.constData());
+    return token.size() < 16 ? QString() : token;
 }
 
 bool parsePorts(const QString &text, providersim::Ports *ports)
@@ -54,6 +102,7 @@ int main(int argc, char **argv)
     QString configFile;
     QString portsFile;
     QString portsText;
+    QString tokenFile;
     int idleExitSeconds = 0;
     for (qsizetype index = 0; index < arguments.size(); ++index) {
         const QString &argument = arguments[index];
@@ -70,6 +119,8 @@ int main(int argc, char **argv)
             portsFile = arguments[++index];
         } else if (argument == u"--ports" && hasValue) {
             portsText = arguments[++index];
+        } else if (argument == u"--control-token-file" && hasValue) {
+            tokenFile = arguments[++index];
         } else if (argument == u"--idle-exit" && hasValue) {
             bool ok = false;
             idleExitSeconds = arguments[++index].toInt(&ok);
@@ -117,6 +168,12 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     providersim::ProviderSimulator simulator(config);
+    if (!tokenFile.isEmpty()) {
+        const QString token = controlTokenFromFile(tokenFile, simulator.controlToken());
+        if (token.isEmpty())
+            return 1;
+        simulator.setControlToken(token);
+    }
     QString error;
     if (!simulator.start(ports, &error)) {
         std::fprintf(stderr, "provider-sim: %s\n", qPrintable(error));

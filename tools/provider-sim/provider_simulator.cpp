@@ -6,9 +6,11 @@
 #include <httplib.h>
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,53 @@ const QString AccountService = QStringLiteral("account");
 const QString CommandService = QStringLiteral("api");
 const QString UploadService = QStringLiteral("upload");
 const QString Masked = QStringLiteral("***");
+
+// A client must send its request within this, and take the reply within it; connections
+// left open wait no longer for the next request either.
+constexpr int ClientTimeoutSeconds = 2;
+// Connections served at once per listener, so a few slow clients block nobody.
+constexpr size_t WorkersPerListener = 32;
+constexpr qsizetype DefaultLogLimit = 1000;
+// Longer texts of a logged request are cut to this many characters.
+constexpr qsizetype LoggedTextLimit = 4096;
+
+QString randomToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString token;
+    for (const quint32 word : words)
+        token += QStringLiteral("%1").arg(word, 8, 16, QChar(u'0'));
+    return token;
+}
+
+// Compares without stopping at the first difference, so timing tells nothing of the token.
+bool sameToken(const std::string &given, const QString &token)
+{
+    const QByteArray expected = token.toUtf8();
+    if (given.size() != static_cast<size_t>(expected.size()) || expected.isEmpty())
+        return false;
+    unsigned char difference = 0;
+    for (size_t index = 0; index < given.size(); ++index)
+        difference |= static_cast<unsigned char>(given[index]
+                                                 ^ expected[static_cast<qsizetype>(index)]);
+    return difference == 0;
+}
+
+QJsonValue cutForLog(const QJsonValue &value)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = cutForLog(it.value());
+        return object;
+    }
+    const QString text = value.toString();
+    if (!value.isString() || text.size() <= LoggedTextLimit)
+        return value;
+    return text.left(LoggedTextLimit)
+        + QStringLiteral("…(%1 more characters)").arg(text.size() - LoggedTextLimit);
+}
 
 const QSet<QString> &gatewayOperations()
 {
@@ -131,6 +180,8 @@ struct ProviderSimulator::Impl {
     ProviderModel model;
     QList<FaultRule> faults;
     QJsonArray log;
+    qsizetype logLimit = DefaultLogLimit;
+    QString controlToken = randomToken();
     std::atomic<qint64> lastActivity{steadyMilliseconds()};
 
     std::mutex stopMutex;
@@ -143,6 +194,8 @@ struct ProviderSimulator::Impl {
     bool running = false;
 
     void install(httplib::Server &server, const QString &listener);
+    // Under the mutex.
+    void appendLog(const QJsonObject &entry);
     void serve(const QString &listener, const httplib::Request &request,
                httplib::Response &response);
     Outcome soapCall(const QString &listener, const QString &service,
@@ -159,6 +212,8 @@ ProviderSimulator::ProviderSimulator(const QJsonObject &config) : m_impl(std::ma
 {
     m_impl->config = config;
     m_impl->model.load(config);
+    m_impl->logLimit =
+        std::max<qsizetype>(1, config.value(u"logLimit").toInteger(DefaultLogLimit));
 }
 
 ProviderSimulator::~ProviderSimulator()
@@ -270,6 +325,18 @@ QString ProviderSimulator::controlEndpoint() const
     return QStringLiteral("http://127.0.0.1:%1").arg(m_impl->ports.control);
 }
 
+QString ProviderSimulator::controlToken() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->controlToken;
+}
+
+void ProviderSimulator::setControlToken(const QString &token)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->controlToken = token;
+}
+
 void ProviderSimulator::reset()
 {
     std::lock_guard lock(m_impl->mutex);
@@ -351,6 +418,17 @@ void ProviderSimulator::Impl::install(httplib::Server &server, const QString &li
     };
     server.Get(".*", handler);
     server.Post(".*", handler);
+    server.set_read_timeout(ClientTimeoutSeconds, 0);
+    server.set_write_timeout(ClientTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(ClientTimeoutSeconds);
+    server.new_task_queue = [] { return new httplib::ThreadPool(WorkersPerListener); };
+}
+
+void ProviderSimulator::Impl::appendLog(const QJsonObject &entry)
+{
+    while (log.size() >= logLimit)
+        log.removeFirst();
+    log.append(cutForLog(entry));
 }
 
 void ProviderSimulator::Impl::delay(int milliseconds)
@@ -428,7 +506,7 @@ void ProviderSimulator::Impl::serve(const QString &listener, const httplib::Requ
         entry.insert(QStringLiteral("status"), outcome.close ? 0 : outcome.status);
         entry.insert(QStringLiteral("reply"), outcome.logged);
         std::lock_guard lock(mutex);
-        log.append(entry);
+        appendLog(entry);
     }
     if (outcome.close) {
         // Headers go out, then the connection drops before the promised body.
@@ -623,6 +701,11 @@ Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     };
     std::lock_guard lock(mutex);
+    if (!sameToken(request.get_header_value(ControlTokenHeader), controlToken)) {
+        outcome.status = 403;
+        json(QJsonObject{{QStringLiteral("error"), QStringLiteral("control token required")}});
+        return outcome;
+    }
     if (request.method == "GET" && path == u"/ctl/log") {
         json(log);
     } else if (request.method == "GET" && path == u"/ctl/sent") {

@@ -48,6 +48,10 @@ public:
     QString gatewayAddressEndpoint() const;
     QString commandEndpoint() const;
     QString controlEndpoint() const;
+    // Every control request carries this in its ControlTokenHeader; a fresh random one
+    // unless set before start().
+    QString controlToken() const;
+    void setControlToken(const QString &token);
 
     // What the control listener offers, for in-process tests.
     void reset();
@@ -57,8 +61,8 @@ public:
     void mergeCards(const QJsonObject &cards);
     void setPhrases(const QStringList &phrases);
     void queueInbox(const QString &account, const QStringList &records);
-    // Every request: listener, path, soapAction, op, params (passwords masked), wellFormed,
-    // status, reply.
+    // The newest requests (config "logLimit", 1000 unless set): listener, path, soapAction,
+    // op, params (passwords masked), wellFormed, status, reply; long texts are cut.
     QJsonArray log() const;
     void clearLog();
     QJsonArray sent() const;
@@ -70,6 +74,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+inline constexpr char ControlTokenHeader[] = "X-Control-Token";
 
 // Masks every password of a logged parameter list or command text.
 QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters);

@@ -4,6 +4,27 @@
 
 namespace providersim {
 
+namespace {
+
+// The text of the element just started and of every element inside it, read without
+// recursion however deep they nest.
+QString readAllText(QXmlStreamReader &reader)
+{
+    QString text;
+    for (int depth = 1; depth > 0 && !reader.atEnd();) {
+        reader.readNext();
+        if (reader.isStartElement())
+            ++depth;
+        else if (reader.isEndElement())
+            --depth;
+        else if (reader.isCharacters() || reader.isEntityReference())
+            text += reader.text();
+    }
+    return text;
+}
+
+} // namespace
+
 QString SoapRequest::parameter(const QString &name) const
 {
     for (const auto &parameter : parameters) {
@@ -29,8 +50,7 @@ SoapRequest parseSoapRequest(const QByteArray &body)
                 request.operation = reader.name().toString();
             } else if (bodyDepth > 0 && depth == bodyDepth + 2) {
                 const QString name = reader.name().toString();
-                const QString value =
-                    reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                const QString value = readAllText(reader);
                 request.parameters.append({name, value});
                 --depth;
             }

@@ -1,9 +1,9 @@
 #include "voxtrel/api/event_queue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace voxtrel {
 
@@ -134,6 +134,7 @@ bool EventQueue::Raise(int32_t code, int32_t value, int32_t detail, const char *
     }
 
     std::vector<HWND> targets;
+    const std::thread::id self = std::this_thread::get_id();
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (rule->muted && m_muted != 0)
@@ -149,14 +150,43 @@ bool EventQueue::Raise(int32_t code, int32_t value, int32_t detail, const char *
                     targets.push_back(window);
             }
         }
+        for (HWND window : targets)
+            m_postsInFlight.push_back({window, self});
     }
     for (HWND window : targets) {
         for (const Message &message : messages) {
             if (window->post != nullptr)
                 window->post(window, message.message, message.wParam, message.lParam);
         }
+        PostDone(window, self);
     }
     return true;
+}
+
+void EventQueue::PostDone(HWND window, std::thread::id thread)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto done = std::find_if(m_postsInFlight.begin(), m_postsInFlight.end(),
+                                 [&](const PostInFlight &post) {
+                                     return post.window == window && post.thread == thread;
+                                 });
+        if (done != m_postsInFlight.end())
+            m_postsInFlight.erase(done);
+    }
+    m_postDone.notify_all();
+}
+
+void EventQueue::WaitForPostsTo(std::unique_lock<std::mutex> &lock, HWND window)
+{
+    // A host that unregisters from inside its own post would wait for itself.
+    const std::thread::id self = std::this_thread::get_id();
+    m_postDone.wait(lock, [&] {
+        return std::none_of(m_postsInFlight.begin(), m_postsInFlight.end(),
+                            [&](const PostInFlight &post) {
+                                return post.window == window && post.thread != self;
+                            });
+    });
 }
 
 void EventQueue::Push(const TelEvent &event)
@@ -241,14 +271,21 @@ int EventQueue::RegisterWindow(HWND window, int exclusive)
 
 int EventQueue::UnregisterWindow(HWND window, int exclusive)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     if (exclusive != 0) {
+        HWND previous = m_exclusiveWindow;
         m_exclusiveWindow = nullptr;
+        if (previous != nullptr)
+            WaitForPostsTo(lock, previous);
         return 1;
     }
     for (HWND &entry : m_windows) {
         if (entry == window && window != nullptr) {
             entry = nullptr;
+            // Registered twice: the other entry still receives, so no wait.
+            if (std::find(std::begin(m_windows), std::end(m_windows), window)
+                == std::end(m_windows))
+                WaitForPostsTo(lock, window);
             return 1;
         }
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "voxtrel/api/voxtrel.h"
 
@@ -68,6 +71,8 @@ public:
     int Count();
 
     int RegisterWindow(HWND window, int exclusive);
+    // Returns once no other thread is posting to the window any more, so
+    // the host may free it right after.
     int UnregisterWindow(HWND window, int exclusive);
 
     void SetMuted(int32_t muted);
@@ -82,9 +87,19 @@ private:
         intptr_t lParam = 0;
     };
 
+    // A post to `window` from `thread`, running outside the lock.
+    struct PostInFlight {
+        HWND window;
+        std::thread::id thread;
+    };
+
     void Push(const TelEvent &event);
+    void PostDone(HWND window, std::thread::id thread);
+    void WaitForPostsTo(std::unique_lock<std::mutex> &lock, HWND window);
 
     std::mutex m_lock;
+    std::condition_variable m_postDone;
+    std::vector<PostInFlight> m_postsInFlight;
     TelEvent m_slots[kSlotCount];
     HWND m_windows[kWindowCount] = {};
     HWND m_exclusiveWindow = nullptr;

@@ -102,6 +102,7 @@ VOXTREL_EXPORT int TV_GetEventEx(int *type, int *param, char *text, int size);
 VOXTREL_EXPORT int TV_ClearEvent(void);
 /* Registers a window for event messages (exclusive: the only one). */
 VOXTREL_EXPORT int TV_RegMsgWnd(HWND wnd, int exclusive);
+/* Unregisters a window; returns when no post to it is running any more. */
 VOXTREL_EXPORT int TV_UnRegMsgWnd(HWND wnd, int exclusive);
 VOXTREL_EXPORT int TV_SetFlashEventDelayTime(int milliseconds);
 

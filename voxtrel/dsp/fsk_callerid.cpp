@@ -38,6 +38,14 @@ bool IsMark(double value)
     return value >= 0.0;
 }
 
+// Bits in a run of samples at 1200 bit/s.
+int RunBits(int run)
+{
+    if (run < 6.666666666)
+        return 1;
+    return static_cast<int>((run + 3) * 0.150000000015);
+}
+
 } // namespace
 
 FskDemodulator::FskDemodulator()
@@ -62,6 +70,7 @@ void FskDemodulator::ResetFskDemodulator()
     m_messageLength = 0;
     m_byteCount = 0;
     m_fieldPosition = 0;
+    m_sum = 0;
     m_parameterLength = -1;
     m_state = Seizure;
     m_dataState = TypeByte;
@@ -92,6 +101,9 @@ int FskDemodulator::DemodulateFsk(const uint8_t *alawBytes, const float *samples
             }
             if (m_markRun == 3)
                 completed = ConvertRun(m_spaceRun, 0);
+            // Nothing may follow the checksum but silence, so its frame ends with enough marks.
+            if (m_markRun >= 3 && AwaitsStopBitOfChecksum())
+                completed = ConvertRun(m_markRun, 1);
         } else if (!m_inMark) {
             if (m_spaceRun < SpaceRunLimit)
                 ++m_spaceRun;
@@ -138,9 +150,7 @@ bool FskDemodulator::ConvertRun(int run, int value)
 {
     if (run < 1)
         return false;
-    int bits = 1;
-    if (run >= 6.666666666)
-        bits = static_cast<int>((run + 3) * 0.150000000015);
+    const int bits = RunBits(run);
     if (value == 0)
         m_spaceRun = 0;
     else
@@ -208,21 +218,34 @@ bool FskDemodulator::TakeMarkInSignalState(int bits)
     return false;
 }
 
+bool FskDemodulator::AwaitsStopBitOfChecksum() const
+{
+    return m_state == Data && m_dataState == Checksum && m_bitPosition > 0
+        && m_bitPosition + RunBits(m_markRun) >= FrameBits;
+}
+
 bool FskDemodulator::TakeCharacter(int character)
 {
-    if (ProcessCharacter(character))
-        return true;
-    const bool inMessage = m_dataState == ParameterType || m_dataState == DateAndTime
-        || m_dataState == Number;
-    if (m_state == Data && inMessage && m_byteCount == m_messageLength) {
+    if (m_dataState == Checksum) {
+        // Bit errors give a wrong number: without a matching checksum there is none.
+        if (static_cast<uint8_t>(m_sum + character) != 0) {
+            ResetFskDemodulator();
+            return false;
+        }
         m_dataState = Complete;
         m_complete = true;
         return true;
     }
+    m_sum = static_cast<uint8_t>(m_sum + character);
+    ProcessCharacter(character);
+    const bool inMessage = m_dataState == ParameterType || m_dataState == DateAndTime
+        || m_dataState == Number;
+    if (m_state == Data && inMessage && m_byteCount == m_messageLength)
+        m_dataState = Checksum;
     return false;
 }
 
-bool FskDemodulator::ProcessCharacter(int character)
+void FskDemodulator::ProcessCharacter(int character)
 {
     if (m_dataState == TypeByte) {
         if (character == 0x04) {
@@ -231,10 +254,10 @@ bool FskDemodulator::ProcessCharacter(int character)
             m_kind = 2;
         } else {
             ResetFskDemodulator();
-            return false;
+            return;
         }
         m_dataState = LengthByte;
-        return false;
+        return;
     }
 
     character &= 0x7F;
@@ -279,16 +302,12 @@ bool FskDemodulator::ProcessCharacter(int character)
         } else if (m_fieldPosition < m_parameterLength) {
             AppendNumberCharacter(CorrectDigit(character));
             ++m_fieldPosition;
-        } else {
-            m_dataState = Complete;
-            m_complete = true;
-            return true;
         }
+        // Parameters after the number are passed over up to the checksum.
         break;
     default:
         break;
     }
-    return false;
 }
 
 void FskDemodulator::AppendNumberCharacter(int character)

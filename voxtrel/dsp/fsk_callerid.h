@@ -5,7 +5,8 @@
 namespace voxtrel {
 
 // Caller ID sent as 1200 bit/s FSK (1200 Hz mark, 2200 Hz space) in the single-message
-// (type 0x04) and multiple-message (type 0x80) formats, decoded sample by sample.
+// (type 0x04) and multiple-message (type 0x80) formats, decoded sample by sample. A message
+// counts only when its checksum byte matches; one that fails starts reception over.
 class FskDemodulator
 {
 public:
@@ -33,6 +34,7 @@ private:
         ParameterType = 2,
         DateAndTime = 3,
         Number = 4,
+        Checksum = 5,
         Complete = 6,
     };
 
@@ -42,7 +44,8 @@ private:
     bool TakeBits(int bits, int value);
     bool TakeMarkInSignalState(int bits);
     bool TakeCharacter(int character);
-    bool ProcessCharacter(int character);
+    void ProcessCharacter(int character);
+    bool AwaitsStopBitOfChecksum() const;
     void AppendNumberCharacter(int character);
 
     int16_t m_kind = 0;
@@ -58,6 +61,8 @@ private:
     int16_t m_messageLength = 0;
     int16_t m_byteCount = 0;
     int16_t m_fieldPosition = 0;
+    // Sum of the message bytes as received, type and length included.
+    uint8_t m_sum = 0;
     // -1 until the length byte of the number parameter has been read.
     int16_t m_parameterLength = -1;
     int16_t m_state = Seizure;

@@ -4,7 +4,8 @@
 /* A caller's window handle: a pointer to a structure that the host owns.
    The library posts a message by calling `post`; the host must queue the
    message and return at once, since the library may call it from any of its
-   threads. The structure must outlive its registration. */
+   threads. The structure must outlive its registration; once TV_UnRegMsgWnd
+   returned, no post to it is running or will follow. */
 
 #include <stdint.h>
 

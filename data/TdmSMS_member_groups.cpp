@@ -1,0 +1,42 @@
+// The member-group tree and its commands.
+#include "core/datetime_text.h"
+#include "data/group_table.h"
+#include "data/sql_statement.h"
+#include "data/TdmSMS.h"
+#include "platform/vcl/clock.h"
+
+TreeNode TdmSMS::LoadClientGroupTree()
+{
+    TreeNode root = LoadGroupTree(connClient, MemberGroups());
+    qryClient.open(QStringLiteral("SELECT * FROM Custom ORDER BY ID LIMIT 100"));
+    return root;
+}
+
+int TdmSMS::AddClientGroup(int fatherId, const QString &name)
+{
+    return AddGroup(connClient, MemberGroups(), fatherId, name);
+}
+
+bool TdmSMS::RenameClientGroup(int groupId, const QString &oldName, const QString &newName)
+{
+    return RenameGroup(connClient, MemberGroups(), groupId, oldName, newName);
+}
+
+void TdmSMS::DeleteClientGroup(int groupId)
+{
+    DeleteGroup(connClient, MemberGroups(), groupId, [this](const GroupCondition &members) {
+        // A balance never goes without its card-ledger row.
+        RunStatement(connClient.database(),
+                     QStringLiteral("INSERT INTO hycz (hykh, hyid, hymc, khrq, czje, sjje, oldje, "
+                                    "czlx, bz) SELECT hykh, CAST(ID AS TEXT), khmc, ?, -knje, "
+                                    "-knje, knje, ?, ? FROM Custom WHERE COALESCE(knje, 0) <> 0 "
+                                    "AND ")
+                         + members.sql,
+                     QVariantList{datetime::StoredDateTime(vcl::Now()),
+                                  QStringLiteral("手动删除会员"),
+                                  QStringLiteral("会员删除余额清空")}
+                         + members.values);
+    });
+    if (qryClient.active())
+        qryClient.open();
+}

@@ -1,0 +1,58 @@
+#include "messaging/sms_page/sms_area.h"
+
+#include "core/account_state.h"
+#include "core/main_window_services.h"
+#include "messaging/sms_page/TSmsSendPage.h"
+#include "messaging/sms_page/TSmsTab.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+// Runs the ordinary switch once, when the window is first shown (after the login).
+class FirstShowFilter : public QObject {
+public:
+    FirstShowFilter(QWidget &window, TSmsSendPage *page) : QObject(&window), m_page(page) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent() && m_page) {
+            watched->removeEventFilter(this);
+            m_page->edtQianMing1->setText(Account.SmsSignature);
+            m_page->actSendSMSExecute();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<TSmsSendPage> m_page;
+};
+
+void AttachToWindow(QWidget &window)
+{
+    QWidget *smsPage = Services().Page(MainWindowPage::Sms);
+    if (!smsPage)
+        return;
+    auto *tab = new TSmsTab(smsPage);
+    if (smsPage->layout())
+        smsPage->layout()->addWidget(tab);
+    TSmsSendPage *page = tab->sendPage;
+    page->setCustomFieldMenu(window.findChild<QMenu *>(QStringLiteral("N9")));
+    Services().FieldMenuClick = [page = QPointer<TSmsSendPage>(page)](const QString &field) {
+        if (page)
+            page->FieldMenuClick(field, true);
+    };
+    window.installEventFilter(new FirstShowFilter(window, page));
+}
+
+} // namespace
+
+void AttachSmsArea()
+{
+    AddMainWindowExtension(AttachToWindow);
+}

@@ -1,0 +1,58 @@
+// Our decoder against bcg729's on frames bcg729 encoded from a minute of speech.
+//
+// bcg729 does not reproduce the Recommendation's reference decoder sample for sample (on the
+// Recommendation's own test sequences it differs where this decoder does not), so the two
+// outputs agree closely rather than exactly: the agreement floors below are what bcg729's
+// deviation leaves, and the quality against the input must match within 0.5 dB.
+
+#include "tests/voxtrel/g729/g729_oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace voxtrel::g729_oracle;
+
+struct Channel
+{
+    const char *name;
+    double erasedShare;
+    double agreementFloorDb;
+};
+
+class G729DecoderInterop : public ::testing::TestWithParam<Channel>
+{
+};
+
+TEST_P(G729DecoderInterop, MatchesBcg729)
+{
+    const std::vector<int16_t> &speech = MinuteOfSpeech();
+    ASSERT_GE(speech.size(), 55u * 8000) << "espeak-ng or sox missing";
+    std::vector<Frame> frames = BcgEncode(speech, false);
+    EraseAtRandom(frames, GetParam().erasedShare, 39);
+
+    const std::vector<int16_t> theirs = BcgDecode(frames);
+    const std::vector<int16_t> ours = OurDecode(frames);
+
+    const double agreement = SnrDb(theirs, ours);
+    const double ourQuality = CodingSegmentalSnrDb(speech, ours);
+    const double theirQuality = CodingSegmentalSnrDb(speech, theirs);
+    std::printf("[%s] ours against bcg729: %.1f dB, identical frames %.2f%%; "
+                "segmental SNR ours %.2f dB, bcg729 %.2f dB\n",
+                GetParam().name, agreement, 100.0 * IdenticalFrameShare(theirs, ours),
+                ourQuality, theirQuality);
+    EXPECT_GE(agreement, GetParam().agreementFloorDb);
+    EXPECT_NEAR(ourQuality, theirQuality, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, G729DecoderInterop,
+                         ::testing::Values(Channel{"clean", 0.0, 30.0},
+                                           Channel{"10% lost", 0.10, 20.0}),
+                         [](const auto &info) {
+                             return info.param.erasedShare == 0.0 ? std::string("Clean")
+                                                                  : std::string("TenPercentLost");
+                         });
+
+} // namespace

@@ -1,0 +1,68 @@
+// Our encoder against bcg729's on a minute of speech, each bitstream decoded by both
+// decoders.
+//
+// bcg729's encoder does not reproduce the Recommendation's reference bitstream (on the
+// Recommendation's own test sequences it differs where this encoder does not), so the
+// bitstreams differ frame by frame; what must hold is that either decoder makes of our
+// frames speech as good as bcg729 makes of its own.
+
+#include "tests/voxtrel/g729/g729_oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace voxtrel::g729_oracle;
+
+TEST(G729EncoderInterop, BothDecodersReadOurFramesAsWellAsBcg729s)
+{
+    const std::vector<int16_t> &speech = MinuteOfSpeech();
+    ASSERT_GE(speech.size(), 55u * 8000) << "espeak-ng or sox missing";
+    const std::vector<Frame> ours = OurEncode(speech);
+    const std::vector<Frame> theirs = BcgEncode(speech, false);
+    ASSERT_EQ(ours.size(), theirs.size());
+
+    const double theirOwn = CodingSegmentalSnrDb(speech, BcgDecode(theirs));
+    const double oursByBcg729 = CodingSegmentalSnrDb(speech, BcgDecode(ours));
+    const double oursByOurs = CodingSegmentalSnrDb(speech, OurDecode(ours));
+    const double theirsByOurs = CodingSegmentalSnrDb(speech, OurDecode(theirs));
+    std::printf("segmental SNR: bcg729 alone %.2f dB; our frames by bcg729 %.2f dB, by ours "
+                "%.2f dB; bcg729's frames by ours %.2f dB; identical frames %.2f%%\n",
+                theirOwn, oursByBcg729, oursByOurs, theirsByOurs,
+                100.0 * IdenticalBitstreamShare(ours, theirs));
+    EXPECT_NEAR(oursByOurs, theirOwn, 0.5);
+    EXPECT_NEAR(oursByBcg729, theirOwn, 0.5);
+    EXPECT_NEAR(theirsByOurs, theirOwn, 0.5);
+}
+
+TEST(G729Encoder, SilenceAndFullScaleStayStable)
+{
+    voxtrel::g729::EncoderState encoder;
+    voxtrel::g729::ResetEncoder(encoder);
+    voxtrel::g729::DecoderState decoder;
+    voxtrel::g729::ResetDecoder(decoder);
+    std::vector<int16_t> input(FrameSamples);
+    std::vector<int16_t> output(FrameSamples);
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int i = 0; i < FrameSamples; ++i) {
+            // Silence, then a full-scale square wave, then silence again.
+            const bool loud = frame >= 50 && frame < 150;
+            input[static_cast<size_t>(i)] = loud ? ((frame * FrameSamples + i) / 20 % 2 ? 32767 : -32768) : 0;
+        }
+        voxtrel::g729::Word16 parameters[voxtrel::g729::SpeechParameterCount];
+        voxtrel::g729::EncodeFrame(encoder, input.data(),
+                                   static_cast<voxtrel::g729::Word16>(frame + 1), false, parameters);
+        uint8_t bytes[10];
+        voxtrel::g729::PackFrame(voxtrel::g729::SpeechFrame, parameters, bytes);
+        EXPECT_EQ(voxtrel::g729::Check_Parity_Pitch(parameters[2], parameters[3]), 0);
+        voxtrel::g729::DecodeFrame(decoder, bytes, 10, false, output.data());
+        if (frame >= 190) {
+            for (const int16_t value : output)
+                EXPECT_LE(std::abs(value), 200) << "silence after the loud part decodes quietly";
+        }
+    }
+}
+
+} // namespace
