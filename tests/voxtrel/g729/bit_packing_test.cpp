@@ -33,8 +33,9 @@ TEST(G729BitPacking, PackAndUnpackAreInversesForEveryFrameType)
                 parameters[p] = static_cast<Word16>(random() & ((1u << layout.widths[p]) - 1));
             uint8_t bytes[MaximumFrameBytes] = {};
             ASSERT_EQ(PackFrame(layout.frameType, parameters, bytes), layout.byteCount);
-            if (layout.frameType == SilenceFrame)
+            if (layout.frameType == SilenceFrame) {
                 EXPECT_EQ(bytes[1] & 1, 0) << "the silence description ends with a 0 bit";
+            }
             Word16 back[SpeechParameterCount] = {};
             ASSERT_EQ(UnpackFrame(bytes, layout.byteCount, back), layout.frameType);
             for (size_t p = 0; p < layout.widths.size(); ++p)
@@ -84,8 +85,9 @@ TEST(G729BitPacking, Bcg729FramesRepackToTheSameBytes)
             uint8_t bytes[MaximumFrameBytes] = {};
             ASSERT_EQ(PackFrame(type, parameters, bytes), count);
             EXPECT_TRUE(std::equal(bytes, bytes + count, frame.bytes.begin()));
-            if (type == SpeechFrame)
+            if (type == SpeechFrame) {
                 EXPECT_EQ(Check_Parity_Pitch(parameters[2], parameters[3]), 0);
+            }
         }
     }
     EXPECT_GT(counts[10], 0);
