@@ -2,11 +2,13 @@
 
 #include "app/login_steps.h"
 #include "app/TFmMain.h"
+#include "app/Tshowpic.h"
 #include "core/ini_file.h"
 #include "core/private_files.h"
 #include "core/provider_state.h"
 #include "core/public_config.h"
 #include "core/session.h"
+#include "data/database_error.h"
 #include "data/database_files.h"
 #include "data/string_cipher.h"
 #include "data/text_routines.h"
@@ -153,10 +155,9 @@ TFmLogin::TFmLogin(TFmMain *mainWindow, QWidget *parent)
             window->showMinimized();
     });
     connect(Image4, &QToolButton::clicked, this, &QDialog::reject);
-    connect(Label1, &QPushButton::clicked, this, [] {
-        vcl::MessageBox(QStringLiteral("首次登录请先在“账号设置”中填写短信账号和密码，"
-                                       "保存后重新打开软件，再选择操作员登录。"),
-                        QStringLiteral("首次登录须知"));
+    connect(Label1, &QPushButton::clicked, this, [this] {
+        Tshowpic notice(QStringLiteral("首次登录须知"), FirstLoginNoticePicture(), this);
+        vcl::ShowModal(&notice);
     });
     connect(Image5, &QToolButton::clicked, this, [this] {
         Tfdxzhset dialog(edtUserName->text(), this);
@@ -170,22 +171,13 @@ TFmLogin::TFmLogin(TFmMain *mainWindow, QWidget *parent)
 
 TFmLogin::~TFmLogin() = default;
 
-bool TFmLogin::EnsureAccountFolder(const QString &accountName)
+QString TFmLogin::EnsureAccountFolder(const QString &accountName)
 {
     const QString name = accountName.trimmed();
     // Only names the login accepts get a folder.
     if (!IsSafeFolderName(name) || !(name.startsWith(u'v') || name.startsWith(u'V')))
-        return false;
-    const QString folder = database_files::AccountFolder(Session.AppPath, name);
-    if (QDir(folder).exists())
-        return true;
-    if (!MakePrivateFolder(folder))
-        return false;
-    for (const QString &file : {QStringLiteral("msglib.dll"), QStringLiteral("FeastDay.dll"),
-                                QStringLiteral("netlkt.dll"), QStringLiteral("config.ini"),
-                                QStringLiteral("netlktwx.dll")})
-        database_files::CopyTemplateFile(file, Session.AppPath, folder);
-    return true;
+        return QString();
+    return database_files::MakeAccountFolder(Session.AppPath, name);
 }
 
 void TFmLogin::FormCreate()
@@ -193,7 +185,9 @@ void TFmLogin::FormCreate()
     m_enterCounter = 600;
     m_failedPasswords = 0;
     GatewayState.FirstSendSaved = false;
-    EnsureAccountFolder(PublicConfig.Username);
+    const QString folderError = EnsureAccountFolder(PublicConfig.Username);
+    if (!folderError.isEmpty())
+        vcl::MessageBox(folderError, vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
 
     const IniFile system(Session.AppPath + QStringLiteral("system.ini"));
     const QString stored =
@@ -227,7 +221,16 @@ void TFmLogin::done(int result)
 void TFmLogin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    LoadOperators();
+    try {
+        LoadOperators();
+    } catch (const DatabaseError &error) {
+        // A damaged or unusable account database: say which file and why, and end without
+        // touching it.
+        vcl::MessageBox(QStringLiteral("账号数据库无法使用，程序将退出。\n") + error.message(),
+                        vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
+        m_terminateRequested = true;
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void TFmLogin::LoadOperators()

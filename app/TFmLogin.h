@@ -28,9 +28,9 @@ public:
     // account, or three wrong operator passwords were followed by a fourth attempt).
     bool terminateRequested() const { return m_terminateRequested; }
 
-    // Makes the account folder from the templates when it is missing; false for a name that
-    // cannot be a folder's name (nothing is made then).
-    static bool EnsureAccountFolder(const QString &accountName);
+    // Makes the account folder from the templates when it is missing. What failed, empty when
+    // all went well; nothing is made for a name that cannot be a folder's name.
+    static QString EnsureAccountFolder(const QString &accountName);
     // The steps of the window's creation: the remembered account and password, the account
     // dialog when no password is remembered, the timers. Run right after construction.
     void FormCreate();

@@ -7,6 +7,8 @@
 #include "app/rights.h"
 #include "app/system_options.h"
 #include "core/account_state.h"
+#include "core/autostart.h"
+#include "core/private_files.h"
 #include "core/ini_file.h"
 #include "core/main_window_services.h"
 #include "core/main_window_state.h"
@@ -138,6 +140,9 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     Services().CheckRight = ::CheckRight;
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
+    // Until the sales area brings their forms, the two commands are not offered.
+    bsSkinButton138->setVisible(static_cast<bool>(Services().OpenEmployeeList));
+    bsSkinButton58->setVisible(static_cast<bool>(Services().OpenReceiptPrinterSettings));
 }
 
 TFmMain::~TFmMain()
@@ -453,6 +458,12 @@ void TFmMain::buildSystemPage()
     buttons->addWidget(bsSkinButton10);
     buttons->addWidget(bsSkinButton23);
     buttons->addWidget(bsSkinButton112);
+    bsSkinButton138 = new QPushButton(QStringLiteral("员工管理"), options);
+    bsSkinButton138->setObjectName(QStringLiteral("bsSkinButton138"));
+    bsSkinButton58 = new QPushButton(QStringLiteral("消费小票打印设置"), options);
+    bsSkinButton58->setObjectName(QStringLiteral("bsSkinButton58"));
+    buttons->addWidget(bsSkinButton138);
+    buttons->addWidget(bsSkinButton58);
     buttons->addStretch();
     grid->addLayout(buttons);
     grid->addStretch();
@@ -474,6 +485,8 @@ void TFmMain::buildSystemPage()
     connect(bsSkinButton10, &QPushButton::clicked, this, &TFmMain::bsSkinButton10Click);
     connect(bsSkinButton112, &QPushButton::clicked, this, &TFmMain::bsSkinButton112Click);
     connect(bsSkinButton78, &QPushButton::clicked, this, &TFmMain::bsSkinButton78Click);
+    connect(bsSkinButton138, &QPushButton::clicked, this, &TFmMain::bsSkinButton138Click);
+    connect(bsSkinButton58, &QPushButton::clicked, this, &TFmMain::bsSkinButton58Click);
     connect(bsSkinSpeedButton13, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton13Click);
     connect(bsSkinSpeedButton9, &QToolButton::clicked, this, &TFmMain::bsSkinSpeedButton9Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFmMain::SpeedButton3Click);
@@ -503,7 +516,7 @@ void TFmMain::FormCreate()
 
     MainWindowState.ServiceHotline = ReadSystemValue(QStringLiteral("ServiceHotline"));
     setWindowTitle(hotlineCaption());
-    QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
+    vcl::setApplicationTitle(QString::fromUtf16(ApplicationTitle));
     m_formShown = false;
 
     const QString systemIni = Session.AppPath + QStringLiteral("system.ini");
@@ -520,6 +533,7 @@ void TFmMain::FormCreate()
         return;
 
     ApplySkin(SmsConfig.skinindex);
+    setWindowState(windowState() | Qt::WindowMaximized);
     lblAppname->setText(QString::fromUtf16(ApplicationTitle));
     lblAppVersion->setText(QStringLiteral("Ver ") + GetAppVersionText());
     pnlLunar->setText(LunarDateText(vcl::Today()));
@@ -540,7 +554,9 @@ void TFmMain::FormShow()
     if (Session.SmsAccount.isEmpty() || Session.SmsPassword.isEmpty() || m_formShown)
         return;
     MainWindowState.PrinterSettings = LoadPrinterSettingValues();
-    MainWindowState.ShowPointsCommandsHidden = ReadSystemSwitch(QStringLiteral("syjf"));
+    read_showjj();
+    read_syjf();
+    read_zdsj();
     read_hyglmm();
     database_backup::LoadBackupSchedule();
     Panel5->setVisible(MainWindowState.MemberAreaLockOn);
@@ -567,7 +583,7 @@ void TFmMain::FormShow()
             QStringLiteral("您的触发短信余额目前为：%1条！").arg(Account.TriggerSmsBalance) + advice,
             0);
 
-    QDir().mkpath(Session.AppPath + QStringLiteral("wxfile"));
+    MakePrivateFolder(Session.AppPath + QStringLiteral("wxfile"));
     if (chkAutoRcvMsg->isChecked())
         tmrRcvMsg->start();
     tmrCheckBalance->start();
@@ -596,29 +612,6 @@ void TFmMain::ReadSystemOptions()
     MainWindowState.SystemOptions = ReadSystemOptionValues();
     MainWindowState.HideNumbers =
         MainWindowState.SystemOptions.HideNumbers.trimmed() == QLatin1String("1");
-}
-
-void TFmMain::read_hyglmm()
-{
-    IniFile ini(SystemIniPath());
-    const QString stored = ini.readString(QStringLiteral("system"), QStringLiteral("hyglmm"),
-                                          QString())
-                               .trimmed();
-    if (stored.isEmpty() || IsPasswordHash(stored)) {
-        MainWindowState.MemberAreaPassword = stored;
-        return;
-    }
-    // An older file keeps the password as Base64: replace it by its hash at once.
-    write_hyglmm(Base64Decode(stored));
-}
-
-void TFmMain::write_hyglmm(const QString &value)
-{
-    MainWindowState.MemberAreaPassword = value.isEmpty() ? QString() : HashPassword(value);
-    IniFile ini(SystemIniPath());
-    ini.writeString(QStringLiteral("system"), QStringLiteral("hyglmm"),
-                    MainWindowState.MemberAreaPassword);
-    ini.updateFile();
 }
 
 void TFmMain::ShowLabel(MainWindowLabel label, const QString &text)
@@ -655,23 +648,41 @@ void TFmMain::btnSaveConfigClick()
 {
     if (!CheckRight(Right::AlertWindowOptions, QStringLiteral("您没有权限管理设置，请联系管理。")))
         return;
+    const TSMSConfig before = SmsConfig;
+    const bool lockOnBefore = MainWindowState.MemberAreaLockOn;
     SmsConfig.MinimizeTotray = chkMinimizeToTray->isChecked();
-    bsTrayIcon1->setVisible(SmsConfig.MinimizeTotray && QSystemTrayIcon::isSystemTrayAvailable());
     SmsConfig.AlertByWindow = chkAlertWindowOnStart->isChecked();
     SmsConfig.AlertBySound = chkAlertSoundOnStart->isChecked();
     SmsConfig.AlertSoundFile = edtAlertSoundOnStart->text();
     SmsConfig.AlertOnStart = chkAlertOnStart->isChecked();
     SmsConfig.AutoLogindx = bsSkinCheckRadioBox2->isChecked();
     SmsConfig.Auto_clw = bsSkinCheckRadioBox3->isChecked();
-    PublicConfig.SetAutoStart(chkStartWhenOSBoot->isChecked());
     SmsConfig.AutoRcveiveMsg = chkAutoRcvMsg->isChecked();
     SmsConfig.ReceiveMsgInterval = edtRcvMsgInterval->value();
     MainWindowState.MemberAreaLockOn = SmsConfig.Auto_clw;
-    PublicConfig.SaveToFile(Session.AppPath + QStringLiteral("system.ini"));
-    SaveSmsConfig();
+
+    QStringList failures;
+    if (!PublicConfig.SetAutoStart(chkStartWhenOSBoot->isChecked()))
+        failures << QStringLiteral("开机自动启动项 ") + AutostartEntryPath();
+    const QString systemIni = Session.AppPath + QStringLiteral("system.ini");
+    if (!PublicConfig.SaveToFile(systemIni))
+        failures << systemIni;
+    const QString configIni = Session.AppPath + Session.SmsAccount + QStringLiteral("/config.ini");
+    if (!SmsConfig.SaveToFile(configIni)) {
+        failures << configIni;
+        // The account's options stay as they were on disk.
+        SmsConfig = before;
+        MainWindowState.MemberAreaLockOn = lockOnBefore;
+    }
+    bsTrayIcon1->setVisible(SmsConfig.MinimizeTotray && QSystemTrayIcon::isSystemTrayAvailable());
+    if (!failures.isEmpty()) {
+        ShowOptions();
+        vcl::MessageBox(QStringLiteral("设置保存失败，无法写入：\n") + failures.join(u'\n'),
+                        vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
+        return;
+    }
     vcl::MessageBox(QStringLiteral("设置保存成功。"), vcl::CaptionNotice);
 }
-
 void TFmMain::ApplySkin(int index)
 {
     if (index < 0 || index >= SkinCount)
@@ -800,7 +811,10 @@ void TFmMain::bsSkinCheckRadioBox3Click()
 {
     if (!Session.SessionStarted || !bsSkinCheckRadioBox3->isChecked())
         return;
-    if (!MainWindowState.MemberAreaPassword.isEmpty()) {
+    if (m_memberAreaPasswordDamaged
+        && !CheckRight(Right::AlertWindowOptions, QStringLiteral("您没有权限管理设置，请联系管理。")))
+        return;
+    if (!MainWindowState.MemberAreaPassword.isEmpty() && !m_memberAreaPasswordDamaged) {
         const std::optional<QString> old = vcl::InputBox(QStringLiteral("修改管理会员密码"),
                                                          QStringLiteral("请输入管理会员的旧密码："),
                                                          QString(), true);
@@ -812,9 +826,9 @@ void TFmMain::bsSkinCheckRadioBox3Click()
         const std::optional<QString> fresh = vcl::InputBox(
             QStringLiteral("修改密码"), QStringLiteral("请输入新密码："), QString(), true);
         if (fresh && !fresh->isEmpty()) {
-            write_hyglmm(*fresh);
-            vcl::MessageBox(QStringLiteral("修改管理会员密码成功！"), vcl::CaptionNotice,
-                            vcl::Buttons::Ok, vcl::Icon::Warning);
+            if (write_hyglmm(*fresh))
+                vcl::MessageBox(QStringLiteral("修改管理会员密码成功！"), vcl::CaptionNotice,
+                                vcl::Buttons::Ok, vcl::Icon::Warning);
         } else {
             vcl::MessageBox(QStringLiteral("你输入密码为空。取消修改密码。"), vcl::CaptionNotice);
         }
@@ -823,11 +837,9 @@ void TFmMain::bsSkinCheckRadioBox3Click()
     const std::optional<QString> fresh = vcl::InputBox(
         QStringLiteral("设置管理会员密码"), QStringLiteral("请输入管理会员的新密码："), QString(),
         true);
-    if (fresh && !fresh->isEmpty()) {
-        write_hyglmm(*fresh);
+    if (fresh && !fresh->isEmpty() && write_hyglmm(*fresh))
         vcl::MessageBox(QStringLiteral("设置管理会员密码成功！"), vcl::CaptionNotice,
                         vcl::Buttons::Ok, vcl::Icon::Warning);
-    }
 }
 
 void TFmMain::SpeedButton3Click()
@@ -853,6 +865,23 @@ void TFmMain::bsSkinButton23Click()
 void TFmMain::bsSkinSpeedButton13Click()
 {
     close();
+}
+
+void TFmMain::bsSkinButton138Click()
+{
+    if (!CheckRight(Right::OperatorAdministration,
+                    QStringLiteral("您没有权限进行员工管理，请联系管理员。")))
+        return;
+    if (Services().OpenEmployeeList)
+        Services().OpenEmployeeList(*this);
+}
+
+void TFmMain::bsSkinButton58Click()
+{
+    if (!CheckRight(Right::ReceiptPrinting, QStringLiteral("您没有权限管理小票打印设置，请联系管理。")))
+        return;
+    if (Services().OpenReceiptPrinterSettings)
+        Services().OpenReceiptPrinterSettings(*this);
 }
 
 void TFmMain::closeEvent(QCloseEvent *event)

@@ -53,8 +53,18 @@ public:
     void SaveSmsConfig();
     void ApplySkin(int index);
     void ReadSystemOptions();
+    // The switches and keys of system.ini that the window reads and writes itself. A write
+    // that fails tells the user, keeps the old value and returns false.
+    void read_showjj();
+    bool write_shoujj(const QString &value);
+    void read_zdsj();
+    bool write_zdsj(const QString &value);
+    void read_syjf();
+    bool write_syjf(const QString &value);
+    bool write_xszl(const QString &value);
+    bool SaveReceiptPrinterName(const QString &name);
     void read_hyglmm();
-    void write_hyglmm(const QString &value);
+    bool write_hyglmm(const QString &value);
 
     // Handlers of the frame.
     void btnSaveConfigClick();
@@ -75,6 +85,9 @@ public:
     void bsSkinButton112Click();
     void bsSkinButton23Click();
     void bsSkinSpeedButton13Click();
+    // "员工管理" and "消费小票打印设置": their forms come from the sales area.
+    void bsSkinButton138Click();
+    void bsSkinButton58Click();
 
     // The one-shot tick after a triggered SMS was handed over: sends the pending message.
     void TimersendGjTimer();
@@ -127,6 +140,8 @@ public:
     QPushButton *btnSaveConfig = nullptr;
     QPushButton *bsSkinButton78 = nullptr;
     QPushButton *bsSkinButton79 = nullptr;
+    QPushButton *bsSkinButton138 = nullptr;
+    QPushButton *bsSkinButton58 = nullptr;
     QSystemTrayIcon *bsTrayIcon1 = nullptr;
 
     QCheckBox *chkMinimizeToTray = nullptr;
@@ -172,6 +187,8 @@ private:
     QHash<QString, QString> m_labelTexts;
     bool m_loginAccepted = false;
     bool m_formShown = false;
+    // hyglmm holds neither a hash nor Base64: the area stays locked until it is set again.
+    bool m_memberAreaPasswordDamaged = false;
     int m_skinIndex = 0;
 };
 

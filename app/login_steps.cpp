@@ -190,7 +190,11 @@ bool LoginAttempt::steps()
     status(QStringLiteral("登录。"));
     Account.SmsBalance = balance;
     Session.SmsPassword = password;
-    TFmLogin::EnsureAccountFolder(account);
+    const QString folderError = TFmLogin::EnsureAccountFolder(account);
+    if (!folderError.isEmpty()) {
+        box(folderError, vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
+        stop(QStringLiteral("加载数据失败。"));
+    }
 
     const QString configFile =
         database_files::AccountFolder(Session.AppPath, account) + QStringLiteral("config.ini");
@@ -202,7 +206,7 @@ bool LoginAttempt::steps()
     const qint64 trigger = truncated(WsReqObject->QueryBalance(
         GatewayState.TriggerAccount, GatewayState.TriggerPassword, false));
     if (trigger < 0)
-        stop(QStringLiteral("触发短信账号查询余额失败，请检查触发短信账号设置。"));
+        stop(QStringLiteral("触发短信账号查询余额失败，请点“账号设置”填写触发短信账号和密码。"));
     label(MainWindowLabel::TriggerSmsBalance, QString::number(trigger));
     Account.TriggerSmsBalance = trigger;
     step(QStringLiteral("3-3"));
@@ -254,6 +258,8 @@ bool LoginAttempt::steps()
         try {
             dmSMS->OpenDatabases();
             m_databasesOpened = true;
+            for (const QString &warning : dmSMS->openWarnings())
+                box(warning, vcl::CaptionWarning, vcl::Buttons::Ok, vcl::Icon::Warning);
         } catch (const DatabaseError &error) {
             box(error.message(), vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
             status(QStringLiteral("加载数据失败。"));
@@ -312,7 +318,8 @@ bool LoginAttempt::checkCommandServiceAccount()
         return true;
     LoginMessage refusal;
     refusal.kind = LoginMessage::Kind::Message;
-    refusal.text = QStringLiteral("网信登陆失败，请联系我们.") + message;
+    refusal.text = QStringLiteral("网信登陆失败，请联系我们.") + message
+                   + QStringLiteral("\n请点“账号设置”检查网信接口的登录名和密码。");
     emitMessage(std::move(refusal));
     status(QStringLiteral("网信登陆失败，请联系我们"));
     return false;

@@ -2,6 +2,7 @@
 #include "app/area_extensions.h"
 #include "app/login_seam.h"
 #include "app/single_instance.h"
+#include "app/telvoro_application.h"
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "core/app_path.h"
@@ -18,6 +19,7 @@
 #include "messaging/TWsReqObject.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/standard_dialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +28,8 @@
 
 int RunTelvoro(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    TelvoroApplication application(argc, argv);
+    vcl::UseChineseStandardDialogs(application);
     FixProcessFormats();
 
     const QStringList arguments = QApplication::arguments();
@@ -65,7 +68,7 @@ int RunTelvoro(int argc, char *argv[])
 
     QApplication::setApplicationName(QStringLiteral("telvoro"));
     QApplication::setApplicationVersion(QStringLiteral(TELVORO_VERSION));
-    QApplication::setApplicationDisplayName(QString::fromUtf16(ApplicationTitle));
+    vcl::setApplicationTitle(QString::fromUtf16(ApplicationTitle));
 
     LoadProviderEndpoints(Session.AppPath + QStringLiteral("system.ini"));
     TWsReqObject requests;

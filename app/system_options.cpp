@@ -15,7 +15,9 @@ int copyCount(const IniFile &ini, const char *key)
     return ok && count > 0 ? count : 1;
 }
 
-bool switchValue(const QString &text)
+} // namespace
+
+bool SwitchValue(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
@@ -26,8 +28,6 @@ bool switchValue(const QString &text)
     const double number = trimmed.toDouble(&ok);
     return ok && number != 0;
 }
-
-} // namespace
 
 QString SystemIniPath()
 {
@@ -84,7 +84,7 @@ PrinterSettingValues LoadPrinterSettingValues()
 
 bool ReadSystemSwitch(const QString &key)
 {
-    return switchValue(IniFile(SystemIniPath()).readString(Section, key, QString()));
+    return SwitchValue(IniFile(SystemIniPath()).readString(Section, key, QString()));
 }
 
 bool WriteSystemValue(const QString &key, const QString &value)

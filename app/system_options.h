@@ -23,6 +23,8 @@ PrinterSettingValues LoadPrinterSettingValues();
 // A switch key such as sjj, zdsj or syjf: trimmed, "0" when empty; "0" and "false" are
 // off, any other number and "true" on; any other text counts as off.
 bool ReadSystemSwitch(const QString &key);
+// The same reading of a switch's text.
+bool SwitchValue(const QString &text);
 // One key's trimmed text; empty when missing.
 QString ReadSystemValue(const QString &key);
 // Writes one key; false when system.ini cannot be written.

@@ -72,3 +72,11 @@ QByteArray EncodeGb18030(const QString &text)
     // Every character has a GB18030 form; a lone surrogate reaches it as U+FFFD.
     return convert("GB18030", "UTF-8", text.toUtf8()).value_or(QByteArray());
 }
+
+std::optional<QString> DecodeGb18030(const QByteArray &bytes)
+{
+    const std::optional<QByteArray> utf8 = convert("UTF-8", "GB18030", bytes);
+    if (!utf8)
+        return std::nullopt;
+    return QString::fromUtf8(*utf8);
+}

@@ -17,3 +17,5 @@ QString DecodeTextFile(const QByteArray &bytes);
 // The GB18030 bytes of the text: the GBK bytes for every GBK character, and a four-byte form
 // for every other one, so nothing is lost.
 QByteArray EncodeGb18030(const QString &text);
+// Nothing when the bytes are not valid GB18030.
+std::optional<QString> DecodeGb18030(const QByteArray &bytes);

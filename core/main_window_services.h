@@ -60,6 +60,10 @@ struct MainWindowServices {
     std::function<void(QWidget &window)> ShowSimulatedCall;
     // A custom field chosen from the menu "自定义字段": the send page inserts its placeholder.
     std::function<void(const QString &field)> FieldMenuClick;
+    // The staff list "员工管理" and the receipt settings "小票打印设置", shown modally; empty
+    // until the area that owns them attaches.
+    std::function<void(QWidget &window)> OpenEmployeeList;
+    std::function<void(QWidget &window)> OpenReceiptPrinterSettings;
     // The exit prompt and shutdown; true lets the window close. Until the program
     // attaches its exit sequence it only closes the voice boxes.
     std::function<bool(QWidget &window)> FormCloseQuery;

@@ -48,7 +48,10 @@ struct TelvoroMainWindowState {
     SystemOptionValues SystemOptions;
     PrinterSettingValues PrinterSettings;
     bool HideNumbers = false;
-    bool ShowPointsCommandsHidden = false;
+    // Switches of system.ini: sjj, zdsj, syjf.
+    bool HidePurchasePrice = false;
+    bool AutoUpgradeByPoints = false;
+    bool NoPointsSystem = false;
     // The provider's service numbers shown in the main window's caption.
     QString ServiceHotline;
 };

@@ -16,6 +16,7 @@ bool makeMissingFolders(const QString &folder)
     const QString parent = QFileInfo(folder).path();
     if (parent != folder && !makeMissingFolders(parent))
         return false;
+    // mkdir's mode can only lose bits to the umask, and owner-only has none to lose.
     return QDir().mkdir(folder, OwnerOnlyFolder) || QDir(folder).exists();
 }
 
@@ -23,8 +24,7 @@ bool makeMissingFolders(const QString &folder)
 
 bool MakePrivateFolder(const QString &path)
 {
-    const QString folder = QDir::cleanPath(path);
-    return makeMissingFolders(folder) && QFile::setPermissions(folder, OwnerOnlyFolder);
+    return makeMissingFolders(QDir::cleanPath(path));
 }
 
 bool MakeOwnerOnly(const QString &filePath)

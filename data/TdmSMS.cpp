@@ -82,6 +82,7 @@ void TdmSMS::showLabel(MainWindowLabel label, const QString &text)
 
 void TdmSMS::OpenDatabases()
 {
+    m_openWarnings.clear();
     if (Session.SmsAccount.isEmpty())
         return;
     const TelvoroSession sessionBefore = Session;
@@ -197,24 +198,28 @@ void TdmSMS::loadLastSendDate()
     ADOQuery5.open(QStringLiteral("SELECT ID, sendcc FROM OtherPara ORDER BY ID LIMIT 1"));
     const QDateTime now = vcl::Now();
     const QString stored = ADOQuery5.isEmpty() ? QString() : ADOQuery5.value("sendcc").toString();
-    const std::optional<QDateTime> parsed = datetime::ParseDateTime(stored);
-    if (stored.isEmpty() || !parsed) {
-        // The first login of an account marks when sending began.
-        const QVariant rowId = ADOQuery5.isEmpty() ? QVariant() : ADOQuery5.value("ID");
-        ADOQuery5.close();
-        if (rowId.isValid()) {
-            RunStatement(connClient.database(),
-                         QStringLiteral("UPDATE OtherPara SET sendcc = ? WHERE ID = ?"),
-                         {datetime::StoredDateTime(now), rowId});
-        } else {
-            InsertRow(connClient.database(), QStringLiteral("OtherPara"),
-                      {{QStringLiteral("sendcc"), datetime::StoredDateTime(now)}});
-        }
-        AccountSettings.LastSendDate = now;
-    } else {
-        AccountSettings.LastSendDate = *parsed;
-    }
+    const QVariant rowId = ADOQuery5.isEmpty() ? QVariant() : ADOQuery5.value("ID");
     ADOQuery5.close();
+    if (!stored.trimmed().isEmpty()) {
+        const std::optional<QDateTime> parsed = datetime::ParseDateTime(stored);
+        // A value that is no date stays as it is: the count of days since then starts now.
+        AccountSettings.LastSendDate = parsed.value_or(now);
+        if (!parsed)
+            m_openWarnings << QStringLiteral("上次发送短信的时间（OtherPara.sendcc）“%1”不是日期，"
+                                             "未作改动；距上次发送的天数从今天算起。")
+                                  .arg(stored);
+        return;
+    }
+    // The first login of an account marks when sending began.
+    if (rowId.isValid()) {
+        RunStatement(connClient.database(),
+                     QStringLiteral("UPDATE OtherPara SET sendcc = ? WHERE ID = ?"),
+                     {datetime::StoredDateTime(now), rowId});
+    } else {
+        InsertRow(connClient.database(), QStringLiteral("OtherPara"),
+                  {{QStringLiteral("sendcc"), datetime::StoredDateTime(now)}});
+    }
+    AccountSettings.LastSendDate = now;
 }
 
 void TdmSMS::CloseDatabases()

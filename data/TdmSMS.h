@@ -58,6 +58,8 @@ public:
     // them. All or nothing: on failure it throws DatabaseError naming the file or step,
     // leaves no connection open and the program state as it was. Nothing for an empty account.
     void OpenDatabases();
+    // What the last OpenDatabases found wrong without stopping: the caller tells the user.
+    const QStringList &openWarnings() const { return m_openWarnings; }
     // Closes every dataset and connection (also the private ones of the scratch datasets).
     void CloseDatabases();
     // Reads the OtherPara row into the account settings and the six number lists.
@@ -370,6 +372,7 @@ private:
                             int okCount, int wrongCount);
 
     std::vector<TDataset *> m_datasets;
+    QStringList m_openWarnings;
     QHash<MainWindowLabel, QString> m_labelTexts;
 };
 

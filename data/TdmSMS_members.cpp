@@ -52,7 +52,7 @@ void TdmSMS::UpdateClientAfterConsumption(qint64 points, const QString &clientId
         const qint64 id = memberIdOf(clientId);
         QStringList assignments;
         QVariantList values;
-        if (!MainWindowState.ShowPointsCommandsHidden) {
+        if (!MainWindowState.NoPointsSystem) {
             assignments << QStringLiteral("hyjf = ?");
             values << points;
         }

@@ -1,8 +1,10 @@
 #include "data/base64.h"
 
+#include "core/gbk_text.h"
+
 QString Base64Encode(const QString &text)
 {
-    return Base64EncodeToString(text.toUtf8());
+    return Base64EncodeToString(EncodeGb18030(text));
 }
 
 QString Base64Decode(const QString &encoded)
@@ -11,7 +13,7 @@ QString Base64Decode(const QString &encoded)
         encoded.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
         return QString();
-    return QString::fromUtf8(*result);
+    return DecodeGb18030(*result).value_or(QString());
 }
 
 qsizetype Base64EncodedLength(qsizetype size)

@@ -218,6 +218,25 @@ bool CopyTemplateFile(const QString &fileName, const QString &programFolder,
     return MakeOwnerOnly(target);
 }
 
+QString MakeAccountFolder(const QString &programFolder, const QString &account)
+{
+    const QString folder = AccountFolder(programFolder, account);
+    if (QDir(folder).exists())
+        return QString();
+    if (!MakePrivateFolder(folder))
+        return QStringLiteral("无法创建账号文件夹：%1").arg(folder);
+    QStringList missing;
+    for (const QString &file : {QStringLiteral("msglib.dll"), QStringLiteral("FeastDay.dll"),
+                                QStringLiteral("netlkt.dll"), QStringLiteral("config.ini"),
+                                QStringLiteral("netlktwx.dll")}) {
+        if (!CopyTemplateFile(file, programFolder, folder))
+            missing << programFolder + file;
+    }
+    if (missing.isEmpty())
+        return QString();
+    return QStringLiteral("无法把模板复制到账号文件夹 %1：\n%2").arg(folder, missing.join(u'\n'));
+}
+
 QSqlDatabase OpenDatabaseFile(const QString &connectionName, const QString &path,
                               DatabaseFile file)
 {

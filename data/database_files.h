@@ -35,6 +35,11 @@ void CreateDatabaseFile(DatabaseFile file, const QString &path, const QDateTime 
 bool CopyTemplateFile(const QString &fileName, const QString &programFolder,
                       const QString &accountFolder);
 
+// Makes a missing account folder owner-only and copies the account's templates into it
+// ("msglib.dll", "FeastDay.dll", "netlkt.dll", "config.ini", "netlktwx.dll"); an existing
+// folder is left unchanged. The text of what failed, empty when all went well.
+QString MakeAccountFolder(const QString &programFolder, const QString &account);
+
 // Opens an existing database file of the given kind under the connection name: checks that
 // it is a database of this system, switches WAL on, sets the busy timeout, registers the SQL
 // functions and upgrades an older schema. Throws DatabaseError naming the file; nothing stays

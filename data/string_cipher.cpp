@@ -1,5 +1,6 @@
 #include "data/string_cipher.h"
 
+#include "core/gbk_text.h"
 #include "core/ini_file.h"
 #include "core/session.h"
 
@@ -12,8 +13,8 @@ QString EncryptText(const QString &text, const QString &key)
 {
     if (key.isEmpty())
         return QString();
-    const QByteArray keyBytes = key.toUtf8();
-    const QByteArray plain = text.toUtf8();
+    const QByteArray keyBytes = EncodeGb18030(key);
+    const QByteArray plain = EncodeGb18030(text);
     int state = static_cast<int>(QRandomGenerator::system()->bounded(256));
     QByteArray cipher;
     cipher.reserve(plain.size() + 1);
@@ -29,15 +30,16 @@ QString EncryptText(const QString &text, const QString &key)
 
 QString DecryptText(const QString &hex, const QString &key)
 {
-    if (hex.isEmpty() || key.isEmpty() || hex.size() < 4 || hex.size() % 2 != 0)
+    if (hex.isEmpty() || key.isEmpty() || hex.size() < 4)
         return QString();
-    const QByteArray digits = hex.toLatin1();
+    // Pairs are read while a pair starts inside the text: a last odd digit is left out.
+    const QByteArray digits = hex.toLatin1().left(hex.size() - hex.size() % 2);
     for (char digit : digits) {
         if (!std::isxdigit(static_cast<unsigned char>(digit)))
             return QString();
     }
     const QByteArray cipher = QByteArray::fromHex(digits);
-    const QByteArray keyBytes = key.toUtf8();
+    const QByteArray keyBytes = EncodeGb18030(key);
     int state = static_cast<unsigned char>(cipher.at(0));
     QByteArray plain;
     plain.reserve(cipher.size() - 1);
@@ -49,7 +51,7 @@ QString DecryptText(const QString &hex, const QString &key)
         plain.append(static_cast<char>(byte));
         state = value;
     }
-    return QString::fromUtf8(plain);
+    return DecodeGb18030(plain).value_or(QString());
 }
 
 QString CipherKey()

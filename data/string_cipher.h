@@ -4,7 +4,7 @@
 
 // The program's own string cipher for passwords that must be sent to a peer and so cannot
 // be hashed. Output is upper-case hexadecimal, two digits a byte; the same text enciphers
-// differently each time. Texts are taken as UTF-8 bytes.
+// differently each time. Texts are taken as GB18030 bytes (GBK's for every GBK character).
 
 // Empty when the key is empty.
 QString EncryptText(const QString &text, const QString &key);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -22,9 +23,21 @@ public:
     QLineEdit *bsSkinEdit1 = nullptr;
     QLineEdit *edtOldPass = nullptr;
     QLineEdit *edtConfirmPass = nullptr;
+    // The account's triggered-SMS account and command-service login (its config.ini). Password
+    // boxes start empty; left empty they keep the stored password.
+    QGroupBox *groupTriggerAccount = nullptr;
+    QLineEdit *edtTriggerAccount = nullptr;
+    QLineEdit *edtTriggerPassword = nullptr;
+    QGroupBox *groupApiLogin = nullptr;
+    QLineEdit *edtApiLoginName = nullptr;
+    QLineEdit *edtApiPassword = nullptr;
     QPushButton *bsSkinButton1 = nullptr;
     QPushButton *bsSkinButton2 = nullptr;
 
 private:
+    // Stores the two groups in the account's config.ini; false (with the reason shown) when it
+    // cannot be written.
+    bool storeAccountCredentials(const QString &account);
+
     bool m_accountStored = false;
 };

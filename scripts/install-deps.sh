@@ -12,6 +12,7 @@ BUILD_PACKAGES=(
     libsqlite3-dev libusb-1.0-0-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
     libsndfile1-dev libcurl4-openssl-dev libcpp-httplib-dev fonts-wqy-microhei
     libphonenumber-dev libprotobuf-dev libicu-dev zlib1g-dev espeak-ng sox fonts-ocr-b
+    qt6-translations-l10n breeze-icon-theme adwaita-icon-theme
 )
 TEST_PACKAGES=(
     libspandsp-dev libbcg729-dev poppler-utils xvfb xauth valgrind

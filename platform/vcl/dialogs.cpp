@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace vcl {
 namespace {
 
@@ -14,6 +16,14 @@ public:
     Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
                       Icon icon) override
     {
+        // Without a screen nobody can answer: the text goes to standard error and the answer
+        // is the one that changes nothing.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+            return buttons == Buttons::Ok ? Answer::Ok
+                   : buttons == Buttons::YesNo ? Answer::No
+                                               : Answer::Cancel;
+        }
         QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons),
                         QApplication::activeWindow());
         switch (box.exec()) {
@@ -97,6 +107,7 @@ private:
 
 QtDialogService g_qtService;
 DialogService *g_service = nullptr;
+QString g_applicationTitle;
 
 } // namespace
 
@@ -112,12 +123,24 @@ void setDialogService(DialogService *service)
 
 Answer MessageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon)
 {
+    if (caption == CaptionError && icon == Icon::Information)
+        icon = Icon::Error;
     return dialogs().messageBox(text, caption, buttons, icon);
 }
 
 void ShowMessage(const QString &text)
 {
-    dialogs().messageBox(text, QApplication::applicationDisplayName(), Buttons::Ok, Icon::None);
+    dialogs().messageBox(text, applicationTitle(), Buttons::Ok, Icon::None);
+}
+
+void setApplicationTitle(const QString &title)
+{
+    g_applicationTitle = title;
+}
+
+QString applicationTitle()
+{
+    return g_applicationTitle.isEmpty() ? QApplication::applicationName() : g_applicationTitle;
 }
 
 bool Confirm(const QString &text, const QString &caption)

@@ -48,10 +48,15 @@ DialogService &dialogs();
 // Installs another service (tests); nullptr puts the real one back.
 void setDialogService(DialogService *service);
 
+// A box captioned "错误" shows the error icon unless another than the default is asked for.
 Answer MessageBox(const QString &text, const QString &caption = CaptionNotice,
                   Buttons buttons = Buttons::Ok, Icon icon = Icon::Information);
 // The plain notice dialog; it carries the application's title as caption.
 void ShowMessage(const QString &text);
+// The application's title for ShowMessage. Kept here rather than as Qt's display name, which
+// the window system would add to every caption.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
 // Yes/No question; true for Yes.
 bool Confirm(const QString &text, const QString &caption = CaptionQuestion);
 void ShowError(const QString &text, const QString &caption = CaptionError);

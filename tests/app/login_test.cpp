@@ -2,6 +2,7 @@
 #include "app/login_steps.h"
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
+#include "app/Tshowpic.h"
 #include "core/ini_file.h"
 #include "core/main_window_services.h"
 #include "core/public_config.h"
@@ -20,12 +21,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -212,6 +215,8 @@ TEST_F(LoginTest, CommandServiceRefusalStopsBeforeTheDatabasesOpen)
         << m_dialogs.lastText().toStdString();
     EXPECT_FALSE(m_dialogs.lastText().contains(QStringLiteral("操作成功")));
     EXPECT_EQ(login->lblLoginResponse->text(), QStringLiteral("网信登陆失败，请联系我们"));
+    // It points to where the login is set.
+    EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("账号设置")));
     EXPECT_FALSE(m_module->connClient.connected());
 }
 
@@ -279,6 +284,66 @@ TEST_F(LoginTest, StepsRunWithoutAWindowAndHandBackTheirMessages)
         if (m_module->connClient.connected())
             m_module->CloseDatabases();
     }
+}
+
+TEST_F(LoginTest, AccountDialogStoresTheTriggerAccountAndTheCommandServiceLogin)
+{
+    const QString configFile =
+        database_files::AccountFolder(Session.AppPath, DemoAccount) + QStringLiteral("config.ini");
+    {
+        Tfdxzhset settings(DemoAccount);
+        settings.edtOldPass->setText(QStringLiteral("demo10001"));
+        settings.edtConfirmPass->setText(QStringLiteral("demo10001"));
+        settings.edtTriggerAccount->setText(QStringLiteral("v10002"));
+        settings.edtTriggerPassword->setText(QStringLiteral("demo10002"));
+        settings.edtApiLoginName->setText(QStringLiteral("demo"));
+        settings.edtApiPassword->setText(QStringLiteral("demoapi"));
+        settings.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/account_dialog.png"));
+        settings.bsSkinButton1->click();
+        EXPECT_TRUE(settings.accountStored());
+    }
+    QFile raw(configFile);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray stored = raw.readAll();
+    EXPECT_FALSE(stored.contains("demo10002") || stored.contains("demoapi"));
+    // The folder is the one the login makes: the databases came with it.
+    EXPECT_TRUE(QFile::exists(database_files::AccountFolder(Session.AppPath, DemoAccount)
+                              + QStringLiteral("netlkt.dll")));
+
+    // Opened again, the names are shown and empty password boxes keep the passwords.
+    Tfdxzhset again(DemoAccount);
+    EXPECT_EQ(again.edtTriggerAccount->text(), QStringLiteral("v10002"));
+    EXPECT_TRUE(again.edtTriggerPassword->text().isEmpty());
+    again.edtOldPass->setText(QStringLiteral("demo10001"));
+    again.edtConfirmPass->setText(QStringLiteral("demo10001"));
+    again.edtApiLoginName->setText(QStringLiteral("demo"));
+    again.bsSkinButton1->click();
+    const AccountCredentials credentials = LoadAccountCredentials(configFile);
+    EXPECT_EQ(credentials.TriggerAccount, QStringLiteral("v10002"));
+    EXPECT_EQ(credentials.TriggerPassword, QStringLiteral("demo10002"));
+    EXPECT_EQ(credentials.ApiLoginName, QStringLiteral("demo"));
+    EXPECT_EQ(credentials.ApiPassword, QStringLiteral("demoapi"));
+}
+
+TEST_F(LoginTest, FirstLoginNoticeIsThePictureForm)
+{
+    TFmLogin login;
+    login.FormCreate();
+    QString caption;
+    bool picture = false;
+    m_dialogs.queueModal([&](QDialog *dialog) {
+        caption = dialog->windowTitle();
+        if (auto *form = qobject_cast<Tshowpic *>(dialog)) {
+            picture = !form->Image1->pixmap().isNull();
+            form->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/first_login_notice.png"));
+        }
+        return int(QDialog::Accepted);
+    });
+    QMetaObject::invokeMethod(login.Label1, &QPushButton::click, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption, QStringLiteral("首次登录须知"));
+    EXPECT_TRUE(picture);
+    EXPECT_TRUE(m_dialogs.shown().isEmpty());
 }
 
 TEST_F(LoginTest, MissingPasswordOpensTheAccountDialogWhichStoresTheAccount)

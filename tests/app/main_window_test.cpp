@@ -5,6 +5,7 @@
 #include "core/main_window_services.h"
 #include "core/public_config.h"
 #include "core/sms_config.h"
+#include "data/password_hash.h"
 #include "tests/support/database_fixture.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,6 +97,11 @@ TEST_F(MainWindowTest, ShowsEveryPageAndMenuUnderItsName)
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("bsSkinURLEdit7"))->text(),
               QStringLiteral(" 会员到期（0人）(7   天)"));
     EXPECT_TRUE(QDir(homePath(QStringLiteral("wxfile"))).exists());
+    EXPECT_EQ(QFile::permissions(homePath(QStringLiteral("wxfile")))
+                  & (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                     | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(window.isMaximized());
     // No voice-box layer: the program runs on and says so.
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("打开设备失败")));
 
@@ -243,6 +250,180 @@ TEST_F(MainWindowTest, SkinChangeWrapsAndIsRemembered)
     window.bsSkinButton10->click();
     EXPECT_EQ(SmsConfig.skinindex, 0);
     EXPECT_TRUE(window.actSkins[0]->isChecked());
+}
+
+TEST_F(MainWindowTest, CaptionNamesTheProgramOnce)
+{
+    TFmMain window;
+    window.FormCreate();
+    // The window system adds the display name to a caption that does not end with it.
+    QString shown = window.windowTitle();
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    if (!displayName.isEmpty() && !shown.endsWith(displayName))
+        shown += QStringLiteral(" — ") + displayName;
+    EXPECT_EQ(shown.count(QStringLiteral("QuenlowCRM管理系统")), 1) << shown.toStdString();
+}
+
+TEST_F(MainWindowTest, DarkSkinShowsLightText)
+{
+    TFmMain window;
+    window.FormCreate();
+    window.show();
+    window.actSkins[9]->trigger();
+    window.bsSkinPageControl1->setCurrentWidget(window.page(QStringLiteral("bsSkinTabSheet6")));
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             window.chkMinimizeToTray, window.lblAppname, window.pnlTime}) {
+        widget->ensurePolished();
+        EXPECT_GT(widget->palette().color(widget->foregroundRole()).lightness(), 180)
+            << qPrintable(widget->objectName());
+    }
+    window.resize(1024, 700);
+    window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window_dark.png"));
+}
+
+struct FailedSave {
+    const char *name;
+    // Makes the write fail: a folder where the file should be.
+    const char *blocked;
+    const char *reported;
+};
+
+class OptionsSaveFailure : public MainWindowTest,
+                           public ::testing::WithParamInterface<FailedSave> {};
+
+TEST_P(OptionsSaveFailure, SaysWhatFailedAndKeepsTheOldValue)
+{
+    TFmMain window;
+    window.FormCreate();
+    window.show();
+    Session.OperatorRights[41] = true;
+    const QString blocked = homePath(QString::fromLatin1(GetParam().blocked));
+    QFile::remove(blocked);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    window.edtRcvMsgInterval->setValue(17);
+    window.chkStartWhenOSBoot->setChecked(true);
+    window.btnSaveConfig->click();
+    EXPECT_FALSE(m_dialogs.wasShown(QStringLiteral("设置保存成功。")));
+    EXPECT_EQ(m_dialogs.lastCaption(), QStringLiteral("错误"));
+    EXPECT_TRUE(m_dialogs.lastText().contains(QString::fromLatin1(GetParam().reported)))
+        << m_dialogs.lastText().toStdString();
+    if (QString::fromLatin1(GetParam().blocked).contains(QStringLiteral("config.ini"))) {
+        EXPECT_NE(SmsConfig.ReceiveMsgInterval, 17);
+        EXPECT_NE(window.edtRcvMsgInterval->value(), 17);
+    }
+    if (QString::fromLatin1(GetParam().blocked).contains(QStringLiteral("autostart"))) {
+        EXPECT_FALSE(window.chkStartWhenOSBoot->isChecked());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OptionsSaveFailure,
+    ::testing::Values(FailedSave{"SystemIni", "system.ini", "system.ini"},
+                      FailedSave{"AccountConfig", "v100/config.ini", "v100/config.ini"},
+                      FailedSave{"Autostart", ".config/autostart/QuenlowSMS.desktop",
+                                 "QuenlowSMS.desktop"}),
+    [](const ::testing::TestParamInfo<FailedSave> &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, MemberAreaPasswordThatCannotBeWrittenIsNotReportedAsSet)
+{
+    TFmMain window;
+    window.FormCreate();
+    window.show();
+    QFile::remove(homePath(QStringLiteral("system.ini")));
+    ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("system.ini"))));
+    m_dialogs.queueInput(QStringLiteral("8866"));
+    window.bsSkinCheckRadioBox3->setChecked(false);
+    window.bsSkinCheckRadioBox3->click();
+    EXPECT_FALSE(m_dialogs.wasShown(QStringLiteral("设置管理会员密码成功！")));
+    EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("system.ini")));
+    EXPECT_TRUE(MainWindowState.MemberAreaPassword.isEmpty());
+}
+
+TEST_F(MainWindowTest, DamagedMemberAreaPasswordKeepsTheAreaLocked)
+{
+    IniFile system(homePath(QStringLiteral("system.ini")));
+    system.writeString(QStringLiteral("system"), QStringLiteral("hyglmm"), QStringLiteral("*#?"));
+    system.updateFile();
+    MainWindowState.MemberAreaLockOn = true;
+    Services().PromptMemberAreaPassword = []() -> std::optional<QString> { return QString(); };
+    TFmMain window;
+    window.FormCreate();
+    MainWindowState.MemberAreaLockOn = true;
+    window.show();
+    EXPECT_EQ(m_dialogs.texts().filter(QStringLiteral("重新设置")).size(), 1);
+    QWidget *memberPage = window.page(QStringLiteral("bsSkinTabSheet4"));
+    window.bsSkinPageControl1->setCurrentWidget(memberPage);
+    EXPECT_FALSE(memberPage->isEnabled());
+    EXPECT_TRUE(MainWindowState.MemberAreaLocked);
+
+    // Setting it again needs no old password, only the settings right.
+    Session.OperatorRights[41] = true;
+    m_dialogs.queueInput(QStringLiteral("2468"));
+    window.bsSkinCheckRadioBox3->setChecked(false);
+    window.bsSkinCheckRadioBox3->click();
+    EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("设置管理会员密码成功！")));
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("2468"), MainWindowState.MemberAreaPassword));
+}
+
+TEST_F(MainWindowTest, SystemSwitchesAreReadAtTheFirstShowAndWritten)
+{
+    IniFile system(homePath(QStringLiteral("system.ini")));
+    for (const char *key : {"sjj", "zdsj", "syjf"})
+        system.writeString(QStringLiteral("system"), QString::fromLatin1(key), QStringLiteral("1"));
+    system.updateFile();
+    TFmMain window;
+    window.FormCreate();
+    window.show();
+    EXPECT_TRUE(MainWindowState.HidePurchasePrice);
+    EXPECT_TRUE(MainWindowState.AutoUpgradeByPoints);
+    EXPECT_TRUE(MainWindowState.NoPointsSystem);
+
+    EXPECT_TRUE(window.write_shoujj(QStringLiteral("0")));
+    EXPECT_TRUE(window.write_zdsj(QStringLiteral("0")));
+    EXPECT_TRUE(window.write_syjf(QStringLiteral("0")));
+    EXPECT_TRUE(window.write_xszl(QStringLiteral("1")));
+    EXPECT_TRUE(window.SaveReceiptPrinterName(QStringLiteral("POS-58")));
+    EXPECT_FALSE(MainWindowState.HidePurchasePrice || MainWindowState.AutoUpgradeByPoints
+                 || MainWindowState.NoPointsSystem);
+    EXPECT_EQ(MainWindowState.PrinterSettings.ReceiptPrinterName, QStringLiteral("POS-58"));
+    const IniFile written(homePath(QStringLiteral("system.ini")));
+    for (const auto &[key, value] : {std::pair{"sjj", "0"}, std::pair{"zdsj", "0"},
+                                     std::pair{"syjf", "0"}, std::pair{"xszl", "1"},
+                                     std::pair{"print_name", "POS-58"}}) {
+        EXPECT_EQ(written.readString(QStringLiteral("system"), QString::fromLatin1(key), QString()),
+                  QString::fromLatin1(value))
+            << key;
+    }
+
+    // A write that fails keeps the value in force.
+    QFile::remove(homePath(QStringLiteral("system.ini")));
+    ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("system.ini"))));
+    EXPECT_FALSE(window.write_shoujj(QStringLiteral("1")));
+    EXPECT_FALSE(MainWindowState.HidePurchasePrice);
+    EXPECT_EQ(m_dialogs.lastCaption(), QStringLiteral("错误"));
+}
+
+TEST_F(MainWindowTest, StaffAndReceiptCommandsCheckTheirRightsFirst)
+{
+    int employees = 0;
+    int receipts = 0;
+    Services().OpenEmployeeList = [&](QWidget &) { ++employees; };
+    Services().OpenReceiptPrinterSettings = [&](QWidget &) { ++receipts; };
+    TFmMain window;
+    window.FormCreate();
+    window.show();
+    EXPECT_FALSE(window.bsSkinButton138->isHidden());
+    window.bsSkinButton138->click();
+    window.bsSkinButton58->click();
+    EXPECT_EQ(employees + receipts, 0);
+    EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("您没有权限进行员工管理，请联系管理员。")));
+    EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("您没有权限管理小票打印设置，请联系管理。")));
+    Session.OperatorRights[37] = true;
+    Session.OperatorRights[38] = true;
+    window.bsSkinButton138->click();
+    window.bsSkinButton58->click();
+    EXPECT_EQ(employees, 1);
+    EXPECT_EQ(receipts, 1);
 }
 
 } // namespace

@@ -84,10 +84,22 @@ TEST_F(ControlProgram, RingsALineOfARunningTelvoro)
     answer = control({QStringLiteral("status")});
     EXPECT_EQ(answer.text, QStringLiteral("OK plugged=1 open=1 channels=2 events=2"));
 
+    answer = control({QStringLiteral("ring"), QStringLiteral("1"), QStringLiteral("abc")});
+    EXPECT_EQ(answer.exitCode, 1);
+    EXPECT_TRUE(answer.text.startsWith(QStringLiteral("ERR a caller ID"))) << answer.text.toStdString();
+
     answer = control({QStringLiteral("ring"), QStringLiteral("3"), QStringLiteral("1")});
     EXPECT_EQ(answer.exitCode, 1);
     EXPECT_TRUE(answer.text.startsWith(QStringLiteral("ERR no channel 3"))) << answer.text.toStdString();
     EXPECT_EQ(m_telvoro.state(), QProcess::Running);
+}
+
+TEST_F(ControlProgram, SaysInWordsThatTelvoroIsNotRunning)
+{
+    ASSERT_TRUE(m_home.isValid());
+    const Answer answer = control({QStringLiteral("status")});
+    EXPECT_EQ(answer.exitCode, 1);
+    EXPECT_TRUE(answer.text.startsWith(QStringLiteral("telvoro 没有在运行"))) << answer.text.toStdString();
 }
 
 TEST_F(ControlProgram, UnpluggedBoxLeavesTelvoroRunning)

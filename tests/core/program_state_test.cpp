@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 using ProgramState = HomeFixture;
@@ -69,12 +71,17 @@ TEST_F(ProgramState, PrivateFoldersAreOwnerOnlyAllTheWayDown)
         EXPECT_EQ(permissions & ownerOnly, ownerOnly) << folder;
         EXPECT_EQ(permissions & others, QFileDevice::Permissions()) << folder;
     }
-    // An existing folder is made owner-only as well.
+    // A folder that exists keeps its mode, the sticky bit of a shared folder included.
     const QString open = homePath(QStringLiteral("open"));
     ASSERT_TRUE(QDir().mkdir(open));
-    QFile::setPermissions(open, ownerOnly | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
     ASSERT_TRUE(MakePrivateFolder(open));
-    EXPECT_EQ(QFile::permissions(open) & others, QFileDevice::Permissions());
+    ASSERT_TRUE(MakePrivateFolder(open + QStringLiteral("/inner")));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(open).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 01777u);
+    EXPECT_EQ(QFile::permissions(open + QStringLiteral("/inner")) & others,
+              QFileDevice::Permissions());
 
     // A folder below a file cannot be made.
     QFile blocker(homePath(QStringLiteral("file")));

@@ -128,6 +128,19 @@ TEST_F(DataModuleTest, FirstLoginStoresSendDateAndLaterLoginsKeepIt)
               datetime::DateTimeText(firstLogin));
 }
 
+TEST_F(DataModuleTest, ASendDateThatIsNoDateIsReportedNotOverwritten)
+{
+    m_module->OpenDatabases();
+    m_module->ExecSql(QStringLiteral("UPDATE OtherPara SET sendcc = ?"), {QStringLiteral("昨天")});
+    m_module->CloseDatabases();
+    m_clock.advanceSeconds(86400);
+    m_module->OpenDatabases();
+    EXPECT_EQ(m_module->qryOtherPara.text(QStringLiteral("sendcc")), QStringLiteral("昨天"));
+    EXPECT_EQ(AccountSettings.LastSendDate, m_clock.now());
+    ASSERT_EQ(m_module->openWarnings().size(), 1);
+    EXPECT_TRUE(m_module->openWarnings().first().contains(QStringLiteral("昨天")));
+}
+
 TEST_F(DataModuleTest, GreetingTemplatesAndNumberListsComeFromOtherPara)
 {
     m_module->OpenDatabases();

@@ -147,6 +147,19 @@ TEST_F(DatabaseFilesTest, CopyingATemplateNeverOverwrites)
                                                   accountFolder()));
 }
 
+TEST_F(DatabaseFilesTest, NewAccountFolderReportsATemplateThatCannotBeCopied)
+{
+    const QString missing = Session.AppPath + database_files::FileName(DatabaseFile::Main);
+    ASSERT_TRUE(QFile::remove(missing));
+    const QString error = database_files::MakeAccountFolder(Session.AppPath, QStringLiteral("v20002"));
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    const QString folder = database_files::AccountFolder(Session.AppPath, QStringLiteral("v20002"));
+    EXPECT_TRUE(QFileInfo::exists(folder + database_files::FileName(DatabaseFile::MsgLib)));
+    EXPECT_EQ(groupAndOther(folder), QFile::Permissions());
+    // An existing folder is left as it is.
+    EXPECT_TRUE(database_files::MakeAccountFolder(Session.AppPath, QStringLiteral("v20002")).isEmpty());
+}
+
 // How a file can be spoilt, and the file whose name the error must carry.
 struct SpoiltFile {
     const char *label;

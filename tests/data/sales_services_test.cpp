@@ -63,7 +63,7 @@ TEST_F(SalesServicesTest, ConsumptionWriterSetsTheMembersValues)
     EXPECT_EQ(row.value("xfsj").toString(), QStringLiteral("2026-05-01 08:09:10"));
 
     // Points system off, blank level and empty balance leave those columns alone.
-    MainWindowState.ShowPointsCommandsHidden = true;
+    MainWindowState.NoPointsSystem = true;
     m_module->UpdateClientAfterConsumption(99, memberId(), Money::fromWhole(130),
                                            QString(), QStringLiteral("  "));
     row = member();

@@ -1,3 +1,4 @@
+#include "core/gbk_text.h"
 #include "data/base64.h"
 #include "data/captions.h"
 #include "data/lunar_calendar.h"
@@ -191,6 +192,35 @@ TEST(LunarCalendar, KnownDates)
     }
 }
 
+// Month starts at the astronomical new moons in Beijing time, where a new moon near
+// midnight puts the month's first day one day away from a rounded table.
+TEST(LunarCalendar, MonthsStartAtTheNewMoonInBeijing)
+{
+    struct LunarCase {
+        QDate date;
+        const char16_t *text;
+    };
+    const LunarCase cases[] = {
+        {QDate(2022, 7, 28), u"农历二零二二年六月三十"},
+        {QDate(2022, 7, 29), u"农历二零二二年七月初一"},
+        {QDate(2032, 3, 11), u"农历二零三二年一月三十"},
+        {QDate(2032, 3, 12), u"农历二零三二年二月初一"},
+        {QDate(2032, 5, 8), u"农历二零三二年三月二十九"},
+        {QDate(2032, 5, 9), u"农历二零三二年四月初一"},
+        {QDate(2032, 7, 6), u"农历二零三二年五月二十九"},
+        {QDate(2032, 7, 7), u"农历二零三二年六月初一"},
+        {QDate(2032, 8, 6), u"农历二零三二年七月初一"},
+        {QDate(2050, 4, 20), u"农历二零五零年三月二十九"},
+        {QDate(2050, 4, 21), u"农历二零五零年三月(闰)初一"},
+        {QDate(2050, 5, 20), u"农历二零五零年三月(闰)三十"},
+        {QDate(2050, 5, 21), u"农历二零五零年四月初一"},
+    };
+    for (const LunarCase &item : cases) {
+        SCOPED_TRACE(item.date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(LunarDateText(item.date), QString::fromUtf16(item.text));
+    }
+}
+
 TEST(Base64, StandardEncoding)
 {
     EXPECT_EQ(Base64Encode(QString()), QString());
@@ -219,7 +249,7 @@ TEST(StringCipher, KnownVectorAndRoundTrip)
     for (const QString &text : {QStringLiteral("secret-123"), QStringLiteral("短信密码"),
                                 QStringLiteral("a longer password than the twelve key chars")}) {
         const QString first = EncryptText(text, key);
-        EXPECT_EQ(first.size(), 2 * (text.toUtf8().size() + 1));
+        EXPECT_EQ(first.size(), 2 * (EncodeGb18030(text).size() + 1));
         EXPECT_EQ(first, first.toUpper());
         EXPECT_EQ(DecryptText(first, key), text);
         EXPECT_NE(DecryptText(first, QStringLiteral("ABCDEF012345")), text);
@@ -235,7 +265,24 @@ TEST(StringCipher, KnownVectorAndRoundTrip)
     EXPECT_EQ(DecryptText(QStringLiteral("1068"), QString()), QString());
     EXPECT_EQ(DecryptText(QStringLiteral("10"), key), QString());
     EXPECT_EQ(DecryptText(QStringLiteral("10GG"), key), QString());
-    EXPECT_EQ(DecryptText(QStringLiteral("10686"), key), QString());
+}
+
+// The cipher and Base64 work on the GBK bytes of the text, the bytes older files hold.
+TEST(StringCipher, WorksOnGbkBytesAndIgnoresALastOddDigit)
+{
+    const QString key = QString::fromLatin1(DefaultCipherKey);
+    // 你 is C4 E3 in GBK: ((0x10 + 0xC4) mod 255) xor '9' = 0xED, then
+    // ((0xED + 0xE3) mod 255) xor 'D' = 0x95.
+    EXPECT_EQ(DecryptText(QStringLiteral("10ED95"), key), QStringLiteral("你"));
+    EXPECT_EQ(EncryptText(QStringLiteral("你好"), key).size(), 2 * (4 + 1));
+    EXPECT_EQ(Base64Encode(QStringLiteral("你好")), QStringLiteral("xOO6ww=="));
+    EXPECT_EQ(Base64Decode(QStringLiteral("xOO6ww==")), QStringLiteral("你好"));
+    // A character outside GBK still round-trips through GB18030.
+    const QString outsideGbk = QStringLiteral("密😀");
+    EXPECT_EQ(DecryptText(EncryptText(outsideGbk, key), key), outsideGbk);
+    EXPECT_EQ(Base64Decode(Base64Encode(outsideGbk)), outsideGbk);
+    EXPECT_EQ(DecryptText(QStringLiteral("10686"), key), QStringLiteral("A"));
+    EXPECT_EQ(DecryptText(QStringLiteral("10ED95F"), key), QStringLiteral("你"));
 }
 
 using SettingsKey = HomeFixture;

@@ -20,6 +20,12 @@ namespace {
 
 const QString Section = QStringLiteral("system");
 
+const char *const Usage =
+    "用法：telvoro-demo-setup [--home 目录]\n"
+    "为演示准备程序的主文件夹：填入短信服务模拟器的演示短信账号、触发短信账号和网信接口登录。\n"
+    "已经设置过的内容保持不变。主文件夹的找法与 telvoro 相同（--home、$TELVORO_HOME、\n"
+    "~/.local/share/telvoro/）。\n";
+
 QString passwordOf(const QJsonObject &demo, const QString &account)
 {
     return demo.value(u"accounts").toObject().value(account).toObject().value(u"pwd").toString();
@@ -38,6 +44,13 @@ bool fillCredentials(const QString &configFile, const AccountCredentials &demo)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    const QStringList parameters = ProgramParameters(QCoreApplication::arguments());
+    if (!parameters.isEmpty()) {
+        const bool help = parameters.first() == QLatin1String("--help")
+                          || parameters.first() == QLatin1String("-h");
+        std::fputs(Usage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     const QString home = ResolveAppPath(QCoreApplication::arguments());
     if (!MakePrivateFolder(home)) {
         std::fprintf(stderr, "telvoro-demo-setup: cannot create %s\n", qPrintable(home));

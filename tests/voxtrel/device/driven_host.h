@@ -14,7 +14,7 @@ voxtrel::device::DrivenClock &TestClock();
 struct TestPlaySource {
     std::vector<uint8_t> bytes;
     size_t position = 0;
-    std::vector<int32_t> notifications;
+    std::vector<int32_t> notifications{};
 
     static void Fill(uint8_t *buffer, int32_t &length, void *user)
     {
