@@ -167,9 +167,7 @@ int TV_WritePlayBuf(const char *data, int length, int id)
 {
     if (!voxtrel::IsSoftReady())
         return -1;
-    if (length == 0)
-        return 0;
-    if (id < 1 || data == nullptr || length < 0)
+    if (id < 1 || data == nullptr || length <= 0)
         return -1;
     // The mixer converts in a scratch three times the data's size.
     if (length > INT_MAX / 3)

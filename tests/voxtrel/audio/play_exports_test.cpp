@@ -72,7 +72,7 @@ TEST_F(PlayExports, WriteNeedsRoomForTheDataAndTwoBytes)
     }
     int id = Keep(TV_InitPlay());
     EXPECT_EQ(TV_GetRestBufferSize(id), 1498);
-    EXPECT_EQ(Write(0, id), 0);
+    EXPECT_EQ(Write(0, id), -1);
     EXPECT_EQ(Write(10, 0), -1);
 }
 
@@ -153,6 +153,7 @@ TEST_F(PlayExports, BadSizesAndFormatsAreRefused)
     int id = Keep(TV_InitPlay());
     EXPECT_EQ(TV_WritePlayBuf(nullptr, 10, id), -1);
     EXPECT_EQ(TV_WritePlayBuf(&byte, -1, id), -1);
+    EXPECT_EQ(TV_WritePlayBuf(&byte, 0, id), -1);
     // Refused before a byte is read: the scratch would overflow.
     EXPECT_EQ(TV_WritePlayBuf(&byte, INT_MAX / 3 + 1, id), -1);
 
