@@ -497,7 +497,8 @@ void TRemindersPage::importSelected(bool personalised)
     TSmsTab *tab = smsTab();
     if (!tab)
         return;
-    Services().ShowPage(MainWindowPage::Sms);
+    if (Services().ShowPage)
+        Services().ShowPage(MainWindowPage::Sms);
     // The mode switches first, so its question can never empty the numbers added below.
     if (personalised)
         tab->bsSkinXFormButton15Click();
@@ -516,7 +517,8 @@ void TRemindersPage::importSelected(bool personalised)
 
 void TRemindersPage::ExpiryLinkClick(int rangeCode)
 {
-    Services().ShowPage(MainWindowPage::Events);
+    if (Services().ShowPage)
+        Services().ShowPage(MainWindowPage::Events);
     pcAutoSend->setCurrentIndex(Expiry);
     openList(Expiry, rangeCode);
     {
