@@ -262,7 +262,7 @@ static QStringList ListTexts(const QListWidget *list)
 void NumberListCommands::FilterDuplicateClick()
 {
     startFilter(new TFilterDuplicateObj(ListTexts(m_controls.list)),
-                MainWindowState.FilterDuplicateBusy);
+                MainWindowState.FilterDuplicateBusy, [this] { FilterDuplicateTerminate(); });
 }
 
 void NumberListCommands::FilterInvalidClick(InvalidNumberRule rule, bool &busy)
@@ -270,13 +270,15 @@ void NumberListCommands::FilterInvalidClick(InvalidNumberRule rule, bool &busy)
     const QStringList numbers = ListTexts(m_controls.list);
     if (busy)
         return;
+    const auto terminate = [this, &busy] { FilterInvalidTerminate(busy); };
     if (rule == InvalidNumberRule::Voice)
-        startFilter(new TFilterInValidObjyydx(1, numbers), busy);
+        startFilter(new TFilterInValidObjyydx(1, numbers), busy, terminate);
     else
-        startFilter(new TFilterInValidObj(1, numbers), busy);
+        startFilter(new TFilterInValidObj(1, numbers), busy, terminate);
 }
 
-void NumberListCommands::startFilter(TNumberFilterThread *thread, bool &busy)
+void NumberListCommands::startFilter(TNumberFilterThread *thread, bool &busy,
+                                     std::function<void()> terminate)
 {
     if (busy) {
         delete thread;
@@ -294,12 +296,7 @@ void NumberListCommands::startFilter(TNumberFilterThread *thread, bool &busy)
             [owner = QPointer<QWidget>(owner)](int kind, const QStringList &removed) {
                 GetInvalidPhone(owner, kind, removed);
             });
-    connect(thread, &QThread::finished, this, [this, &busy] {
-        busy = false;
-        if (m_controls.enableControls)
-            m_controls.enableControls(true);
-        ShowCount();
-    });
+    connect(thread, &QThread::finished, this, std::move(terminate));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     static const bool stopsAtQuit = [] {
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
@@ -310,6 +307,19 @@ void NumberListCommands::startFilter(TNumberFilterThread *thread, bool &busy)
     RunningFilters().removeAll(nullptr);
     RunningFilters().append(thread);
     thread->start();
+}
+
+void NumberListCommands::FilterInvalidTerminate(bool &busy)
+{
+    busy = false;
+    if (m_controls.enableControls)
+        m_controls.enableControls(true);
+    ShowCount();
+}
+
+void NumberListCommands::FilterDuplicateTerminate()
+{
+    FilterInvalidTerminate(MainWindowState.FilterDuplicateBusy);
 }
 
 void NumberListCommands::RemoveFilteredPhone(int index, const QString &number)

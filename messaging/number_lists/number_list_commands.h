@@ -75,11 +75,15 @@ public:
     // Filter callbacks, run on the user-interface thread.
     void RemoveFilteredPhone(int index, const QString &number);
     static void GetInvalidPhone(QWidget *owner, int kind, const QStringList &removedNumbers);
+    // The end of a filter on this list: its busy flag cleared, the controls back, the count.
+    void FilterInvalidTerminate(bool &busy);
+    void FilterDuplicateTerminate();
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectControls();
-    void startFilter(class TNumberFilterThread *thread, bool &busy);
+    void startFilter(class TNumberFilterThread *thread, bool &busy,
+                     std::function<void()> terminate);
 
     NumberListControls m_controls;
 };
