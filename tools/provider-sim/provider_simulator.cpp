@@ -35,9 +35,8 @@ constexpr int ClientTimeoutSeconds = 2;
 // Connections served at once per listener, so a few slow clients block nobody.
 constexpr size_t WorkersPerListener = 32;
 constexpr qsizetype DefaultLogLimit = 1000;
-// Longer texts of a logged request are cut to this many characters; a whole batch of 600
-// numbers (7,800 characters with the commas and a prefix) still fits.
-constexpr qsizetype LoggedTextLimit = 8192;
+// Longer texts of a logged request are cut to this many characters.
+constexpr qsizetype LoggedTextLimit = 4096;
 
 QString randomToken()
 {
