@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,11 +82,6 @@ TPhrasePage::TPhrasePage(TSmsTab &tab, QWidget *parent) : QWidget(parent), m_tab
     right->addLayout(search);
 
     bsSkinDBGrid4 = NewGrid(QStringLiteral("bsSkinDBGrid4"), this);
-    if (dmSMS)
-        ShowGridColumns(bsSkinDBGrid4, dmSMS->qryPharse.model(),
-                        {{QStringLiteral("ID"), QStringLiteral("序号")},
-                         {QStringLiteral("conn"), QStringLiteral("短语")}});
-    bsSkinDBGrid4->horizontalHeader()->setStretchLastSection(true);
     pmPharse = new QMenu(bsSkinDBGrid4);
     pmPharse->setObjectName(QStringLiteral("pmPharse"));
     mnuUsePharse = menuItem(pmPharse, QStringLiteral("使用短语"), "mnuUsePharse");
@@ -132,6 +126,9 @@ void TPhrasePage::LoadPhraseTree()
 {
     if (!dmSMS)
         return;
+    ShowGridColumns(bsSkinDBGrid4, dmSMS->qryPharse.model(),
+                    {{QStringLiteral("ID"), QStringLiteral("序号")},
+                     {QStringLiteral("conn"), QStringLiteral("短语")}});
     const QSignalBlocker blocker(tvPharseType);
     FillPhraseTree(tvPharseType, dmSMS->LoadPhraseTypeTree());
 }

@@ -97,7 +97,7 @@ PhrasePages AttachPhrasePages(TSmsTab &tab)
     addSideButton(tab, QStringLiteral("节日管理"), "bsSkinXFormButton5", Right::Holidays,
                   QStringLiteral("您没有权限管理节日，请联系管理。"), HolidayPageIndex);
     addSideButton(tab, QStringLiteral("短 语 库"), "bsSkinXFormButton6", Right::PhraseLibrary,
-                  QStringLiteral("您没有权限管理短语库，请联系管理。"), PhrasePageIndex);
+                  PhraseLibraryRefusal, PhrasePageIndex);
 
     TSmsSendPage *sendPage = tab.sendPage;
     sendPage->btnSaveToPharse->setEnabled(true);

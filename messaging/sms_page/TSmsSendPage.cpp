@@ -1,6 +1,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 
 #include "core/account_state.h"
+#include "core/main_window_services.h"
 #include "core/main_window_state.h"
 #include "data/TdmSMS.h"
 #include "messaging/qlbkeyserver.h"
@@ -495,7 +496,9 @@ void TSmsSendPage::btnCheckPharseClick()
 
 void TSmsSendPage::btnSelectPharseClick()
 {
-    if (!m_phrasePage)
+    // The same page as the side button "短 语 库", under the same right.
+    if (!m_phrasePage
+        || !Services().CheckRight(Right::PhraseLibrary, PhraseLibraryRefusal))
         return;
     // The SMS tab first, then its phrase page.
     for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
