@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,6 +137,7 @@ TEST_F(PhrasePagesTest, PhrasePageShowsTheCategoriesAndEveryPhraseUnderTheRoot)
             titles << grid->model()->headerData(column, Qt::Horizontal).toString();
     }
     EXPECT_EQ(titles, QStringList({QStringLiteral("序号"), QStringLiteral("短语")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_tab->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/phrase_page.png"));
 }
 
