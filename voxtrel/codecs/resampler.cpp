@@ -12,6 +12,7 @@ constexpr double kPassband = 0.95;   // of the lower Nyquist frequency
 constexpr int kZeroCrossings = 32;   // of the sinc on each side
 constexpr double kKaiserBeta = 9.0;
 constexpr int kKernelResolution = 256;
+constexpr uint64_t kMaxPhaseTaps = 1 << 20;
 
 double BesselI0(double x)
 {
@@ -37,6 +38,21 @@ Resampler::Resampler(uint32_t inputRate, uint32_t outputRate, int channels)
     cutoff_ = kPassband * std::min(1.0, static_cast<double>(outputRate) / inputRate);
     halfLength_ = static_cast<int64_t>(std::ceil(kZeroCrossings / cutoff_));
     BuildKernel();
+    BuildPhases();
+}
+
+void Resampler::BuildPhases()
+{
+    const uint64_t taps = static_cast<uint64_t>(2 * halfLength_);
+    if (outputRate_ * taps > kMaxPhaseTaps)
+        return;
+    phases_.resize(outputRate_ * taps);
+    for (uint64_t phase = 0; phase < outputRate_; ++phase) {
+        const double fraction = static_cast<double>(phase) / static_cast<double>(outputRate_);
+        for (uint64_t j = 0; j < taps; ++j)
+            phases_[phase * taps + j] = static_cast<float>(
+                Tap(static_cast<double>(halfLength_ - 1) - static_cast<double>(j) + fraction));
+    }
 }
 
 void Resampler::BuildKernel()
@@ -80,9 +96,15 @@ void Resampler::Process(const int16_t *frames, size_t frameCount, std::vector<in
         if (whole + halfLength_ >= inputEnd_)
             break;
         std::fill(sums.begin(), sums.end(), 0.0);
-        const int64_t first = std::max<int64_t>(whole - halfLength_ + 1, 0);
+        const int64_t earliest = whole - halfLength_ + 1;
+        const int64_t first = std::max<int64_t>(earliest, 0);
+        const float *taps = phases_.empty()
+            ? nullptr
+            : &phases_[(numerator % outputRate_) * static_cast<uint64_t>(2 * halfLength_)];
         for (int64_t n = first; n <= whole + halfLength_; ++n) {
-            const double weight = Tap(static_cast<double>(whole - n) + fraction);
+            const double weight = taps != nullptr
+                ? taps[n - earliest]
+                : Tap(static_cast<double>(whole - n) + fraction);
             const float *frame = &history_[static_cast<size_t>(n - historyStart_) * width];
             for (size_t c = 0; c < width; ++c)
                 sums[c] += weight * frame[c];

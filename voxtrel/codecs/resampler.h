@@ -21,6 +21,7 @@ public:
 
 private:
     void BuildKernel();
+    void BuildPhases();
     double Tap(double distance) const;
 
     uint64_t inputRate_;
@@ -29,6 +30,9 @@ private:
     double cutoff_;         // of the input's Nyquist frequency
     int64_t halfLength_;    // input frames on each side of an output instant
     std::vector<float> kernel_; // by distance in zero crossings
+    // With few distinct output instants between two input frames, the taps of each, from
+    // the earliest input frame on; empty otherwise.
+    std::vector<float> phases_;
     std::vector<float> history_; // interleaved, from input frame historyStart_
     int64_t historyStart_ = 0;
     int64_t inputEnd_ = 0;       // input frames taken so far
