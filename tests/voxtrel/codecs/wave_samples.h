@@ -16,15 +16,34 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace voxtrel::wave_samples {
 
+// Shared by every run: only finished files appear under their own names.
 inline std::filesystem::path Folder()
 {
     const auto folder = std::filesystem::temp_directory_path() / "voxtrel-converter-samples";
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+// A folder of this process alone for working files, removed when the process ends.
+inline std::filesystem::path WorkFolder()
+{
+    struct Owned
+    {
+        std::filesystem::path path = Folder() / std::to_string(getpid());
+        Owned() { std::filesystem::create_directories(path); }
+        ~Owned()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Owned folder;
+    return folder.path;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path &file)
@@ -64,17 +83,21 @@ inline std::vector<int16_t> Speech(int rate, int channels)
 {
     const auto folder = Folder();
     const auto wave = folder / "speech.wav";
+    const auto work = WorkFolder();
     const auto raw = folder / ("speech-" + std::to_string(rate) + "-" + std::to_string(channels)
                                + ".raw");
     if (!std::filesystem::exists(raw)) {
-        if (!std::filesystem::exists(wave)
-            && !Run("espeak-ng -v en -w '" + wave.string()
-                    + "' 'Your order arrived yesterday evening, seven nine four, thank you very "
-                      "much for waiting. Members receive points with each purchase.'"))
-            return {};
+        if (!std::filesystem::exists(wave)) {
+            const auto part = work / "speech.wav";
+            if (!Run("espeak-ng -v en -w '" + part.string()
+                     + "' 'Your order arrived yesterday evening, seven nine four, thank you very "
+                       "much for waiting. Members receive points with each purchase.'"))
+                return {};
+            std::filesystem::rename(part, wave);
+        }
         const std::string remix = channels == 2 ? " remix 1 1v0.5 delay 0 0.003" : "";
-        const auto part = raw.string() + ".part";
-        if (!Run("sox '" + wave.string() + "' -r " + std::to_string(rate)
+        const auto part = (work / raw.filename()).string();
+        if (!Run("sox -D '" + wave.string() + "' -r " + std::to_string(rate)
                  + " -b 16 -e signed-integer -t raw '" + part + "'" + remix))
             return {};
         std::filesystem::rename(part, raw);
@@ -86,11 +109,11 @@ inline std::vector<int16_t> Speech(int rate, int channels)
 inline std::vector<int16_t> SoxConvert(const std::vector<int16_t> &input, int rate, int channels,
                                        int toRate, int toChannels)
 {
-    const auto folder = Folder();
+    const auto folder = WorkFolder();
     const auto in = folder / "sox-in.raw";
     const auto out = folder / "sox-out.raw";
     WriteBytes(in, ToBytes(input));
-    if (!Run("sox -t raw -r " + std::to_string(rate) + " -c " + std::to_string(channels)
+    if (!Run("sox -D -t raw -r " + std::to_string(rate) + " -c " + std::to_string(channels)
              + " -b 16 -e signed-integer '" + in.string() + "' -t raw -b 16 -e signed-integer -c "
              + std::to_string(toChannels) + " '" + out.string() + "' rate " + std::to_string(toRate)))
         return {};
