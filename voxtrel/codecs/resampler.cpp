@@ -12,7 +12,7 @@ constexpr double kPassband = 0.95;   // of the lower Nyquist frequency
 constexpr int kZeroCrossings = 32;   // of the sinc on each side
 constexpr double kKaiserBeta = 9.0;
 constexpr int kKernelResolution = 256;
-constexpr uint64_t kMaxPhaseTaps = 1 << 20;
+constexpr uint64_t kMaxPhaseTaps = 1 << 16; // every common pair of rates needs fewer
 
 double BesselI0(double x)
 {
