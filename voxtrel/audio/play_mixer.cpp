@@ -199,7 +199,7 @@ int32_t PlayMixer::WriteStream(const uint8_t *data, int32_t length, int32_t id)
     if (stream->format.Has()) {
         uint8_t *converted = scratch.get() + length;
         count = ConvertToALaw(scratch.get(), length, converted, 2 * length,
-                              stream->format.Header());
+                              stream->format.Header(), stream->format.Converter());
         alaw = converted;
     }
     if (int64_t{stream->fifo.Free()} < int64_t{count} + 2) {
