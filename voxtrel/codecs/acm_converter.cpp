@@ -131,6 +131,19 @@ int32_t AcmConverter::Convert(const uint8_t *data, int32_t length)
     return static_cast<int32_t>(output_.size());
 }
 
+uint64_t AcmConverter::OutputBound(int32_t length) const
+{
+    uint64_t bytes = sourceLeftover_.size() + static_cast<uint64_t>(std::max(length, 0));
+    if (toIntermediate_)
+        bytes = toIntermediate_->OutputBound(bytes);
+    if (channelStep_)
+        bytes = channelStep_->OutputBound(bytes + stereoLeftover_.size());
+    bytes += intermediateLeftover_.size();
+    if (toDestination_)
+        bytes = toDestination_->OutputBound(bytes);
+    return bytes;
+}
+
 int AcmConverter::Fetch(uint8_t *destination, int32_t room) const
 {
     if (output_.empty() || destination == nullptr || room <= 0)

@@ -24,6 +24,9 @@ public:
     int Fetch(uint8_t *destination, int32_t room) const;
 
     bool CanConvert() const { return conversionNeeded_ == 1 && !refused_; }
+    // The most output bytes that converting length more bytes can make, so that a caller
+    // can make room first: a conversion cannot be taken back.
+    uint64_t OutputBound(int32_t length) const;
     const std::vector<uint8_t> &Output() const { return output_; }
 
 private:

@@ -13,11 +13,14 @@ using Bytes = std::vector<uint8_t>;
 
 class PlayFormatOnBox : public DlopenBox {
 protected:
-    int StartStream(WAVEFORMATEX format)
+    int StartStream(WAVEFORMATEX format, int size = 20000)
     {
-        HostBox().Plug();
-        EXPECT_EQ(Open(), 1);
-        const int id = Call("TV_InitPlayOfSize", 20000);
+        if (!m_open) {
+            HostBox().Plug();
+            EXPECT_EQ(Open(), 1);
+            m_open = true;
+        }
+        const int id = Call("TV_InitPlayOfSize", size);
         EXPECT_GT(id, 0);
         EXPECT_EQ(Get<int(WAVEFORMATEX *, int)>("TV_SetPlayDataFormat")(&format, id), 1);
         return id;
@@ -39,6 +42,17 @@ protected:
         }
         return linear;
     }
+    // The sound played since the logs were cleared, without the silence between writes.
+    Bytes PlayedSound()
+    {
+        Bytes played = HostBox().PlayReceived();
+        played.erase(std::remove_if(played.begin(), played.end(),
+                                    [](uint8_t b) { return b == 0x55 || b == 0xD5; }),
+                     played.end());
+        return played;
+    }
+
+    bool m_open = false;
 };
 
 // The power of one frequency in the samples at 8000 Hz (Goertzel).
@@ -82,6 +96,44 @@ TEST_F(PlayFormatOnBox, PcmAtSixteenKilohertzPlaysAtItsPitch)
     EXPECT_GT(wanted, 100 * Power(middle, 1010));
     EXPECT_GT(wanted, 1000 * Power(middle, 3000)) << "the 5 kHz tone folded down";
     EXPECT_EQ(Call("TV_StopPlayBuf", id), 1);
+    EXPECT_EQ(Call("TV_Disable"), 1);
+}
+
+// A write that finds no room is refused before it is converted: written again, it plays as
+// if it had fitted the first time.
+TEST_F(PlayFormatOnBox, RefusedWritesConvertOnceWhenWrittenAgain)
+{
+    const WAVEFORMATEX format{1, 1, 16000, 32000, 2, 16, 0};
+    std::vector<int16_t> tone(8000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 733 * double(i) / 16000)
+                                       + 3000 * std::sin(0.0001 * double(i) * double(i)));
+    auto piece = [&tone](size_t at) {
+        return std::vector<int16_t>(tone.begin() + static_cast<long>(at),
+                                    tone.begin() + static_cast<long>(at + 320));
+    };
+
+    const int roomy = StartStream(format);
+    for (size_t at = 0; at < tone.size(); at += 320)
+        ASSERT_EQ(Write(piece(at), roomy), 2);
+    HostClock().Advance(1000);
+    const Bytes once = PlayedSound();
+    ASSERT_GT(once.size(), 3800u);
+    EXPECT_EQ(Call("TV_StopPlayBuf", roomy), 1);
+    HostBox().ClearLogs();
+
+    const int small = StartStream(format, 200);
+    int refused = 0;
+    for (size_t at = 0; at < tone.size(); at += 320) {
+        while (Write(piece(at), small) == -2) {
+            ++refused;
+            HostClock().Advance(10);
+        }
+    }
+    HostClock().Advance(1000);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(PlayedSound(), once);
+    EXPECT_EQ(Call("TV_StopPlayBuf", small), 1);
     EXPECT_EQ(Call("TV_Disable"), 1);
 }
 
