@@ -3,6 +3,7 @@
 #include "app/exit_sequence.h"
 #include "calls/calls_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
+#include "messaging/phrases/phrases_area.h"
 #include "messaging/sms_page/sms_area.h"
 
 void RegisterAreaExtensions()
@@ -11,5 +12,6 @@ void RegisterAreaExtensions()
     AttachCallsArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
+    AttachPhrasesArea();
     AttachExitSequence();
 }
