@@ -138,6 +138,11 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
         return nullptr;
     };
     Services().CheckRight = ::CheckRight;
+    Services().ShowPage = [this](MainWindowPage which) {
+        if (QWidget *shown = Services().Page(which))
+            bsSkinPageControl1->setCurrentWidget(shown);
+    };
+    Services().SaveSmsConfig = [this] { return SaveSmsConfig(); };
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
     // Until the sales area brings their forms, the two commands are not offered.
@@ -154,6 +159,9 @@ TFmMain::~TFmMain()
         Services().Page = [](MainWindowPage) -> QWidget * { return nullptr; };
         Services().StartTriggeredSmsTimer = [] {};
         Services().ReceiveSms = [] {};
+        Services().ShowPage = nullptr;
+        Services().SaveSmsConfig = nullptr;
+        Services().ShowReminderOptions = nullptr;
     }
 }
 
@@ -637,11 +645,13 @@ void TFmMain::ShowOptions()
     edtRcvMsgInterval->setEnabled(SmsConfig.AutoRcveiveMsg);
     edtRcvMsgInterval->setValue(SmsConfig.ReceiveMsgInterval);
     bsTrayIcon1->setVisible(SmsConfig.MinimizeTotray && QSystemTrayIcon::isSystemTrayAvailable());
+    if (Services().ShowReminderOptions)
+        Services().ShowReminderOptions();
 }
 
-void TFmMain::SaveSmsConfig()
+bool TFmMain::SaveSmsConfig()
 {
-    SmsConfig.SaveToFile(Session.AppPath + Session.SmsAccount + QStringLiteral("/config.ini"));
+    return SmsConfig.SaveToFile(Session.AppPath + Session.SmsAccount + QStringLiteral("/config.ini"));
 }
 
 void TFmMain::btnSaveConfigClick()

@@ -50,7 +50,8 @@ public:
     QString labelText(const QString &name) const { return m_labelTexts.value(name); }
 
     void ShowOptions();
-    void SaveSmsConfig();
+    // False when config.ini could not be written.
+    bool SaveSmsConfig();
     void ApplySkin(int index);
     void ReadSystemOptions();
     // The switches and keys of system.ini that the window reads and writes itself. A write

@@ -3,6 +3,7 @@
 #include "app/exit_sequence.h"
 #include "calls/calls_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
+#include "messaging/reminders/reminders_area.h"
 #include "messaging/phrases/phrases_area.h"
 #include "messaging/sms_page/sms_area.h"
 
@@ -12,6 +13,7 @@ void RegisterAreaExtensions()
     AttachCallsArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
+    AttachRemindersArea();
     AttachPhrasesArea();
     AttachExitSequence();
 }

@@ -88,6 +88,12 @@ struct MainWindowServices {
     std::function<void()> StartTriggeredSmsTimer;
     // Set by the frame: runs its action "接收短信".
     std::function<void()> ReceiveSms;
+    // Set by the frame: brings one of its pages to the front.
+    std::function<void(MainWindowPage page)> ShowPage;
+    // Set by the frame: saves the account's config.ini; false when it could not be written.
+    std::function<bool()> SaveSmsConfig;
+    // The reminders page's part of the frame's ShowOptions; set by the page that owns it.
+    std::function<void()> ShowReminderOptions;
 };
 
 MainWindowServices &Services();

@@ -6,25 +6,12 @@
 #include "data/account_settings_reader.h"
 #include "data/database_error.h"
 #include "data/database_files.h"
+#include "data/greeting_templates.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "platform/vcl/clock.h"
 
-#include <QRegularExpression>
-
 namespace {
-
-// Number texts hold one number per line; a last line break adds no entry.
-QStringList linesOf(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(lineBreak);
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // jfnumst is points per currency unit's divisor; 0, less, or no number counts as 1.
 double pointsFactorOf(const QString &text)
@@ -263,9 +250,9 @@ void TdmSMS::LoadGreetingTemplates()
     AccountSettings.zdyphone1 = text("zdyphone1");
     AccountSettings.zdyphone2 = text("zdyphone2");
     AccountSettings.zdyphone3 = text("zdyphone3");
-    AccountSettings.CustomDateMobileList = linesOf(AccountSettings.CustomDateMobiles);
-    AccountSettings.JiFenMobileList = linesOf(AccountSettings.JiFenMobiles);
-    AccountSettings.BirthdayMobileList = linesOf(AccountSettings.BirthdayMobiles);
+    AccountSettings.CustomDateMobileList = GreetingNumberLines(AccountSettings.CustomDateMobiles);
+    AccountSettings.JiFenMobileList = GreetingNumberLines(AccountSettings.JiFenMobiles);
+    AccountSettings.BirthdayMobileList = GreetingNumberLines(AccountSettings.BirthdayMobiles);
     AccountSettings.Birthday2ClientMsg = text("Birthday2ClientMsg");
     AccountSettings.zdymsg1ClientMsg = text("zdymsg1ClientMsg");
     AccountSettings.zdymsg2ClientMsg = text("zdymsg2ClientMsg");
@@ -279,9 +266,9 @@ void TdmSMS::LoadGreetingTemplates()
     AccountSettings.zdymsg2ClientSendDate = number("zdymsg2ClientSendDate");
     AccountSettings.zdymsg3ClientSendDate = number("zdymsg3ClientSendDate");
     AccountSettings.zdymsg4ClientSendDate = number("zdymsg4ClientSendDate");
-    AccountSettings.zdyphone1List = linesOf(AccountSettings.zdyphone1);
-    AccountSettings.zdyphone2List = linesOf(AccountSettings.zdyphone2);
-    AccountSettings.zdyphone3List = linesOf(AccountSettings.zdyphone3);
+    AccountSettings.zdyphone1List = GreetingNumberLines(AccountSettings.zdyphone1);
+    AccountSettings.zdyphone2List = GreetingNumberLines(AccountSettings.zdyphone2);
+    AccountSettings.zdyphone3List = GreetingNumberLines(AccountSettings.zdyphone3);
     AccountSettings.zdySendDate1 = number("zdySendDate1");
     AccountSettings.zdySendDate2 = number("zdySendDate2");
     AccountSettings.zdySendDate3 = number("zdySendDate3");

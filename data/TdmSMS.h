@@ -64,6 +64,12 @@ public:
     void CloseDatabases();
     // Reads the OtherPara row into the account settings and the six number lists.
     void LoadGreetingTemplates();
+    // One owner-number or text column of the OtherPara row, as stored; empty without a row.
+    QString StoredGreetingTemplate(const QString &column);
+    // Stores one such column in the row by its ID (making the row in the same transaction
+    // when the table has none), then sets its in-memory copy. Throws DatabaseError, and
+    // std::invalid_argument for a column that is no template.
+    void StoreGreetingTemplate(const QString &column, const QString &text);
     // Runs one statement on connClient with its values bound to the "?" marks.
     void ExecSql(const QString &sql, const QVariantList &values = {});
     // Appends one row to the operation log (operator, text, now) on connClient, so inside a
