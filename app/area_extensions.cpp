@@ -2,6 +2,7 @@
 
 #include "app/exit_sequence.h"
 #include "calls/calls_area.h"
+#include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/sms_page/sms_area.h"
 
@@ -9,6 +10,7 @@ void RegisterAreaExtensions()
 {
     // Each area adds its attach call here as it arrives.
     AttachCallsArea();
+    AttachCustomersArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
     AttachExitSequence();

@@ -85,6 +85,10 @@ struct MainWindowServices {
     std::function<void()> StartTriggeredSmsTimer;
     // Set by the frame: runs its action "接收短信".
     std::function<void()> ReceiveSms;
+    // Set by the frame: forgets the counter's current member after members changed.
+    std::function<void()> ClearCurrentMember;
+    // Set by the frame: fills the menu "自定义字段" again after its captions changed.
+    std::function<void()> RebuildCustomFieldMenu;
 };
 
 MainWindowServices &Services();
