@@ -66,6 +66,8 @@ TEST_F(MemberEditorPanelsTest, CaptionsAreRenamedByTheirIdAndResetToTheTwelveDef
         shownCaption = input.windowTitle();
         shownPrompt = input.lblPrompt->text();
         shownText = input.bsSkinEdit9->text();
+        input.show();
+        input.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/custom_field_caption.png"));
         input.bsSkinEdit9->setText(QStringLiteral("爱好"));
         return int(QDialog::Accepted);
     });
@@ -143,6 +145,8 @@ TEST_F(MemberEditorPanelsTest, TheGroupChooserTakesAGroupBelowTheRootOnly)
             QTreeWidgetItem *top = chooser.tvClientType->topLevelItem(0);
             EXPECT_TRUE(top->isExpanded());
             chooser.tvClientType->setCurrentItem(chooseRoot ? top : top->child(0));
+            chooser.show();
+            chooser.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/group_chooser.png"));
             return int(QDialog::Accepted);
         });
         click(m_editor->Image3);

@@ -161,6 +161,11 @@ TEST_F(MemberEditorTest, ModifyChangesOnlyThatMemberAndKeepsMaskedNumbersAndPass
         EXPECT_EQ(editor.bsSkinComboBox2->currentText(), QStringLiteral("金卡会员"));
         EXPECT_EQ(editor.bsSkinDateEdit1->text(), QStringLiteral("1990-02-03"));
         EXPECT_FALSE(editor.bsSkinEdit4->isEnabled());
+        if (gridOpen) {
+            editor.resize(900, 680);
+            QCoreApplication::processEvents();
+            editor.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/member_editor_modify.png"));
+        }
         editor.bsSkinEdit1->setText(gridOpen ? QStringLiteral("甲一") : QStringLiteral("甲二"));
         click(editor.bsSkinButton1);
         EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("保存成功。"));
