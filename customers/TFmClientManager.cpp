@@ -178,6 +178,10 @@ QWidget *TFmClientManager::buildBasicPanel()
     bsSkinDateEdit3 = named(new QDateTimeEdit(panel), "bsSkinDateEdit3");
     bsSkinDateEdit3->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     bsSkinDateEdit3->setCalendarPopup(true);
+    // The lowest value stands for a member without a creation date and shows blank.
+    bsSkinDateEdit3->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    bsSkinDateEdit3->setSpecialValueText(QStringLiteral(" "));
+    bsSkinDateEdit3->setDateTime(bsSkinDateEdit3->minimumDateTime());
     addRow(grid, QStringLiteral("创建时间"), {bsSkinDateEdit3});
     bsSkinEdit21 = lineEdit(panel, "bsSkinEdit21");
     lblAddStar = named(new QLabel(QStringLiteral("(加★)"), panel), "lblAddStar");

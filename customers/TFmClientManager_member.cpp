@@ -334,6 +334,10 @@ bool TFmClientManager::collectColumns(MemberColumns &columns, QString &error) co
     if (!(masked && bsSkinEdit2->text() == MaskedNumber))
         columns.emplace_back(QStringLiteral("sj"), bsSkinEdit2->text());
     const QString groupId = Edit1->text().isEmpty() ? QStringLiteral("0") : Edit1->text();
+    const QDateTime createdBox = bsSkinDateEdit3->dateTime();
+    const QVariant created = createdBox == bsSkinDateEdit3->minimumDateTime()
+                                 ? QVariant()
+                                 : QVariant(datetime::StoredDateTime(createdBox));
     columns.insert(columns.end(),
                    {{QStringLiteral("zpxx"), edt_Photo->text()},
                     {QStringLiteral("xb"), bsSkinComboBox4->currentText()},
@@ -341,8 +345,7 @@ bool TFmClientManager::collectColumns(MemberColumns &columns, QString &error) co
                     {QStringLiteral("jsr"), jsr->text()},
                     {QStringLiteral("lid"), groupId},
                     {QStringLiteral("lidtext"), bsSkinEdit26->text()},
-                    {QStringLiteral("ctime"),
-                     datetime::StoredDateTime(bsSkinDateEdit3->dateTime())}});
+                    {QStringLiteral("ctime"), created}});
 
     const auto addDate = [&](const QString &column, const QLineEdit *box,
                              const QString &caption) {

@@ -76,6 +76,7 @@ TEST_F(MemberEditorTest, NewCardMemberIsSavedWholeLoggedAndHandsOverOneSms)
     EXPECT_EQ(text("SELECT lidtext" + row, {id}), QStringLiteral("默认分组"));
     EXPECT_EQ(text("SELECT date(hydq)" + row, {id}), QStringLiteral("2010-05-03"));
     EXPECT_EQ(text("SELECT sr" + row, {id}), QStringLiteral("<null>"));
+    EXPECT_EQ(text("SELECT ctime" + row, {id}), QStringLiteral("2026-12-12 09:30:00"));
     EXPECT_EQ(text("SELECT klx || '/' || kmc || '/' || hykh || '/' || gly" + row, {id}),
               QStringLiteral("储值卡/普通会员/K001/acc01"));
     EXPECT_TRUE(VerifyPassword(QStringLiteral("8642"), text("SELECT khmm" + row, {id})));
@@ -175,6 +176,8 @@ TEST_F(MemberEditorTest, ModifyChangesOnlyThatMemberAndKeepsMaskedNumbersAndPass
               QStringLiteral("甲二1360000000113700000002C-甲"));
     EXPECT_EQ(text("SELECT khmm" + row, {first}), hash);
     EXPECT_EQ(text("SELECT date(sr)" + row, {first}), QStringLiteral("1990-02-03"));
+    // No creation date was stored, and none is made up.
+    EXPECT_EQ(text("SELECT ctime" + row, {first}), QStringLiteral("<null>"));
     EXPECT_EQ(text("SELECT khmc" + row, {second}), QStringLiteral("乙"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM syslog WHERE cznr LIKE ?"),
                      {QStringLiteral("修改会员：甲%")}),
