@@ -4,6 +4,7 @@
 #include "calls/calls_area.h"
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
+#include "messaging/phrases/phrases_area.h"
 #include "messaging/sms_page/sms_area.h"
 
 void RegisterAreaExtensions()
@@ -13,5 +14,6 @@ void RegisterAreaExtensions()
     AttachCustomersArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
+    AttachPhrasesArea();
     AttachExitSequence();
 }
