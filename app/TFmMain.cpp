@@ -143,6 +143,8 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
             bsSkinPageControl1->setCurrentWidget(shown);
     };
     Services().SaveSmsConfig = [this] { return SaveSmsConfig(); };
+    Services().ClearCurrentMember = [this] { clearhyxx(); };
+    Services().RebuildCustomFieldMenu = [this] { BuildCustomFieldMenu(N9); };
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
     // Until the sales area brings their forms, the two commands are not offered.
@@ -909,4 +911,14 @@ void TFmMain::bringToFront()
         setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+}
+
+void TFmMain::clearhyxx()
+{
+    CurrentMemberId.clear();
+    CurrentMemberCard.clear();
+    CurrentMemberName.clear();
+    CurrentMemberBalance = Money();
+    MemberPassword.clear();
+    MemberDiscountRate = Money::fromWhole(1);
 }

@@ -98,6 +98,9 @@ public:
     void bsSkinButton79Click();
     void bsSkinButton78Click();
 
+    // Forgets the counter's current member.
+    void clearhyxx();
+
     // Hand-overs between areas: the counter's member, the line.
     QString CurrentMemberId;
     QString CurrentMemberCard;

@@ -2,6 +2,7 @@
 
 #include "app/exit_sequence.h"
 #include "calls/calls_area.h"
+#include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/reminders/reminders_area.h"
 #include "messaging/phrases/phrases_area.h"
@@ -11,6 +12,7 @@ void RegisterAreaExtensions()
 {
     // Each area adds its attach call here as it arrives.
     AttachCallsArea();
+    AttachCustomersArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
     AttachRemindersArea();

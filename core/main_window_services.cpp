@@ -26,6 +26,8 @@ MainWindowServices makeDefaults()
     services.ShowSmsNotebookPage = [](int) {};
     services.StartTriggeredSmsTimer = [] {};
     services.ReceiveSms = [] {};
+    services.ClearCurrentMember = [] {};
+    services.RebuildCustomFieldMenu = [] {};
     return services;
 }
 

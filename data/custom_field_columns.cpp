@@ -12,6 +12,13 @@ const QStringList CustomFieldColumns = {
     QStringLiteral("zw"),     QStringLiteral("ch"),     QStringLiteral("gjz"),
 };
 
+const QStringList DefaultCustomFieldCaptions = {
+    QStringLiteral("会员类型"), QStringLiteral("会员来源"),    QStringLiteral("自定义时间"),
+    QStringLiteral("自定义时间1"), QStringLiteral("自定义时间2"), QStringLiteral("自定义时间3"),
+    QStringLiteral("客户行业"), QStringLiteral("身份证"),      QStringLiteral("业务员"),
+    QStringLiteral("职位"),     QStringLiteral("称呼"),        QStringLiteral("关键字"),
+};
+
 QString CustomFieldColumnOfId(int fieldId)
 {
     if (fieldId < 1 || fieldId > CustomFieldColumns.size())

@@ -1,5 +1,6 @@
 // The rows that a fresh template file starts with.
 #include "core/datetime_text.h"
+#include "data/custom_field_columns.h"
 #include "data/schema/database_schema.h"
 #include "data/schema/triggered_sms_templates.h"
 #include "data/sql_statement.h"
@@ -54,14 +55,10 @@ void fillMembers(QSqlDatabase &database, const QString &now)
                {QStringLiteral("kmc"), noCard},
                {QStringLiteral("ctime"), now}});
 
-    static const char16_t *const captions[] = {
-        u"会员类型", u"会员来源", u"自定义时间", u"自定义时间1", u"自定义时间2", u"自定义时间3",
-        u"客户行业", u"身份证", u"业务员", u"职位", u"称呼", u"关键字",
-    };
     int id = 1;
-    for (const char16_t *caption : captions) {
+    for (const QString &caption : DefaultCustomFieldCaptions) {
         InsertRow(database, QStringLiteral("zdy"),
-                  {{QStringLiteral("ID"), id++}, {QStringLiteral("mc"), text(caption)}});
+                  {{QStringLiteral("ID"), id++}, {QStringLiteral("mc"), caption}});
     }
 }
 

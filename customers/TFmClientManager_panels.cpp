@@ -1,0 +1,216 @@
+// The member editor's smaller commands: captions, photo, group, dates, card and calls.
+#include "customers/TFmClientManager.h"
+
+#include "core/main_window_services.h"
+#include "core/session.h"
+#include "customers/TchoosembForm1.h"
+#include "customers/Tcustemps_form.h"
+#include "customers/member_photo.h"
+#include "customers/member_seams.h"
+#include "data/TdmSMS.h"
+#include "data/custom_field_columns.h"
+#include "data/database_error.h"
+#include "data/sql_statement.h"
+#include "data/timestamp.h"
+#include "data/tree_roles.h"
+#include "platform/vcl/clock.h"
+#include "platform/vcl/dialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+void notice(const QString &text, vcl::Icon icon = vcl::Icon::Information)
+{
+    vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, icon);
+}
+
+// The folder of a recording when it lies under the home's "wavfile"; else empty.
+QString recordingFolder(const QString &file)
+{
+    const QString root = QDir::cleanPath(Session.AppPath + QStringLiteral("wavfile"));
+    const QString folder = QFileInfo(QDir::cleanPath(file)).absolutePath();
+    if (file.contains(QStringLiteral("..")) || !folder.startsWith(root + u'/'))
+        return QString();
+    return folder;
+}
+
+} // namespace
+
+void TFmClientManager::connectPanels()
+{
+    for (QLabel *label : customLabels)
+        label->installEventFilter(this);
+    for (QLineEdit *edit : customEdits)
+        edit->installEventFilter(this);
+    for (QWidget *widget : std::initializer_list<QWidget *>{Image4, lblAddStar, lblRecording,
+                                                            bsSkinDBGrid14->viewport()})
+        widget->installEventFilter(this);
+
+    connect(bsSkinButton4, &QPushButton::clicked, this, &TFmClientManager::bsSkinButton4Click);
+    connect(Image3, &QToolButton::clicked, this, &TFmClientManager::Image3Click);
+    connect(bsSkinButton6, &QPushButton::clicked, this,
+            [this] { bsSkinEdit4->setText(QStringLiteral("HY") + TimestampText()); });
+    connect(bsSkinButton11, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> card = ReadMemberCard())
+            bsSkinEdit4->setText(*card);
+    });
+    connect(btnNoBirthday, &QPushButton::clicked, this, [this] {
+        notice(QStringLiteral("可手动删除时间!"));
+        bsSkinDateEdit1->clear();
+    });
+    const int days[] = {10, 15, 20, 30};
+    for (int index = 0; index < 4; ++index) {
+        connect(expiryButtons[index], &QPushButton::clicked, this, [this, index, days] {
+            // An empty or unreadable expiry counts from today.
+            QVariant stored;
+            QDate expiry = vcl::Today();
+            if (MemberDateValue(bsSkinDateEdit2->text(), stored) && !stored.isNull())
+                expiry = QDate::fromString(stored.toString().left(10), Qt::ISODate);
+            bsSkinDateEdit2->setText(expiry.addDays(days[index]).toString(Qt::ISODate));
+        });
+    }
+}
+
+bool TFmClientManager::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease) {
+        for (int index = 0; index < 12; ++index) {
+            if (watched == customLabels[index]) {
+                bsSkinStdLabel23Click(index);
+                return true;
+            }
+        }
+        if (watched == lblAddStar)
+            bsSkinEdit21->setText(bsSkinEdit21->text() + QStringLiteral("★"));
+        else if (watched == lblRecording)
+            lblRecordingClick();
+        else if (watched == bsSkinDBGrid14->viewport())
+            showCallRow();
+    } else if (type == QEvent::MouseButtonDblClick) {
+        if (watched == Image4) {
+            Image4DblClick();
+            return true;
+        }
+        for (QLineEdit *edit : customEdits) {
+            if (watched == edit) {
+                edit->selectAll();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFmClientManager::bsSkinStdLabel23Click(int fieldIndex)
+{
+    {
+        Tcustemps_form form(this);
+        form.setWindowTitle(QStringLiteral("修改自定义字段名"));
+        form.lblPrompt->setText(QStringLiteral("输入新字段名："));
+        form.bsSkinEdit9->setText(customLabels[fieldIndex]->text());
+        form.bsSkinEdit9->selectAll();
+        if (vcl::ShowModal(&form) == QDialog::Accepted) {
+            const QString caption = form.bsSkinEdit9->text();
+            try {
+                if (dmSMS)
+                    dmSMS->ExecSql(QStringLiteral("UPDATE zdy SET mc = ? WHERE ID = ?"),
+                                   {caption, fieldIndex + 1});
+            } catch (const DatabaseError &) {
+            }
+            customLabels[fieldIndex]->setText(caption);
+        }
+    }
+    Services().RebuildCustomFieldMenu();
+}
+
+void TFmClientManager::bsSkinButton4Click()
+{
+    try {
+        if (dmSMS) {
+            for (int index = 0; index < 12; ++index)
+                dmSMS->ExecSql(QStringLiteral("UPDATE zdy SET mc = ? WHERE ID = ?"),
+                               {DefaultCustomFieldCaptions[index], index + 1});
+        }
+    } catch (const DatabaseError &) {
+    }
+    for (int index = 0; index < 12; ++index)
+        customLabels[index]->setText(DefaultCustomFieldCaptions[index]);
+    Services().RebuildCustomFieldMenu();
+}
+
+void TFmClientManager::Image4DblClick()
+{
+    const QString file = vcl::OpenFileName(
+        QStringLiteral("选择图片"), QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif)"));
+    if (file.isEmpty())
+        return;
+    QPixmap picture;
+    if (!picture.load(file)) {
+        notice(QStringLiteral("图片格式不支持，请重选择。"));
+        return;
+    }
+    const QString stored = CopyMemberPhoto(file);
+    if (stored.isEmpty()) {
+        notice(QStringLiteral("照片复制失败。"), vcl::Icon::Error);
+        return;
+    }
+    Image4->setPixmap(picture.scaled(Image4->size(), Qt::KeepAspectRatio));
+    edt_Photo->setText(stored);
+}
+
+void TFmClientManager::Image3Click()
+{
+    TchoosembForm1 chooser(this);
+    if (parentWidget()) {
+        if (const auto *tree = parentWidget()->findChild<QTreeWidget *>(
+                QStringLiteral("tvClientType")))
+            chooser.copyTree(*tree);
+    }
+    if (vcl::ShowModal(&chooser) != QDialog::Accepted)
+        return;
+    const QTreeWidgetItem *node = chooser.chosenNode();
+    // Confirming without a choice changes nothing.
+    if (!node)
+        return;
+    if (!node->parent()) {
+        notice(QStringLiteral("请选择一个子会员类型。"));
+        return;
+    }
+    Edit1->setText(node->data(0, TreeNodeIdRole).toString());
+    bsSkinEdit26->setText(node->text(0));
+}
+
+void TFmClientManager::showCallRow()
+{
+    const int row = bsSkinDBGrid14->currentIndex().row();
+    if (!dmSMS || row < 0 || !dmSMS->LdxxfindADOQuery.active())
+        return;
+    lblRecording->setText(
+        dmSMS->LdxxfindADOQuery.text(row, QStringLiteral("lyfilename")).trimmed());
+    memCallRemark->setPlainText(dmSMS->LdxxfindADOQuery.text(row, QStringLiteral("bz")).trimmed());
+}
+
+void TFmClientManager::lblRecordingClick()
+{
+    const QString file = lblRecording->text().trimmed();
+    const QString folder = file.isEmpty() ? QString() : recordingFolder(file);
+    if (folder.isEmpty()) {
+        notice(QStringLiteral("无录音文件！"), vcl::Icon::Question);
+        return;
+    }
+    OpenRecordingFolder(folder);
+}

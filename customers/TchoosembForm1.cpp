@@ -1,0 +1,42 @@
+#include "customers/TchoosembForm1.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TchoosembForm1::TchoosembForm1(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("choosembForm1"));
+    setWindowTitle(QStringLiteral("选择目标客户分类"));
+    auto *layout = new QVBoxLayout(this);
+    tvClientType = new QTreeWidget(this);
+    tvClientType->setObjectName(QStringLiteral("tvClientType"));
+    tvClientType->setHeaderHidden(true);
+    tvClientType->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(tvClientType, 1);
+    auto *buttons = new QHBoxLayout;
+    btnOk = new QPushButton(QStringLiteral("确认"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TchoosembForm1::copyTree(const QTreeWidget &source)
+{
+    tvClientType->clear();
+    for (int index = 0; index < source.topLevelItemCount(); ++index)
+        tvClientType->addTopLevelItem(source.topLevelItem(index)->clone());
+    tvClientType->expandAll();
+}
+
+QTreeWidgetItem *TchoosembForm1::chosenNode() const
+{
+    return tvClientType->currentItem();
+}

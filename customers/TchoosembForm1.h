@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The group chooser "选择目标客户分类": a copy of a group tree to pick one group from.
+class TchoosembForm1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TchoosembForm1(QWidget *parent = nullptr);
+
+    // Copies the tree (captions and node data) and expands it fully.
+    void copyTree(const QTreeWidget &source);
+    // The chosen node; nullptr when none.
+    QTreeWidgetItem *chosenNode() const;
+
+    QTreeWidget *tvClientType = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnCancel = nullptr;
+};

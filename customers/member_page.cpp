@@ -1,0 +1,176 @@
+#include "customers/member_page.h"
+
+#include "core/main_window_services.h"
+#include "core/main_window_state.h"
+#include "customers/TFmClientManager.h"
+#include "data/TdmSMS.h"
+#include "data/database_error.h"
+#include "data/tree_roles.h"
+#include "platform/vcl/dialogs.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString WalkInCustomer = QStringLiteral("零散客户");
+
+void addChildren(QTreeWidgetItem *item, const TreeNode &node)
+{
+    if (node.nodeId.isValid())
+        item->setData(0, TreeNodeIdRole, node.nodeId);
+    for (const TreeNode &child : node.children)
+        addChildren(new QTreeWidgetItem(item, QStringList(child.caption)), child);
+}
+
+void notice(const QString &text)
+{
+    vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Information);
+}
+
+} // namespace
+
+TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_window(window)
+{
+    setObjectName(QStringLiteral("MemberPage"));
+    auto *content = new QWidget(&page);
+    auto *layout = new QHBoxLayout(content);
+    tvClientType = new QTreeWidget(content);
+    tvClientType->setObjectName(QStringLiteral("tvClientType"));
+    tvClientType->setHeaderHidden(true);
+    tvClientType->setMaximumWidth(220);
+    layout->addWidget(tvClientType);
+
+    auto *right = new QVBoxLayout;
+    auto *buttons = new QHBoxLayout;
+    btnAddClient = new QPushButton(QStringLiteral("增加会员"), content);
+    btnAddClient->setObjectName(QStringLiteral("btnAddClient"));
+    btnModifyClient = new QPushButton(QStringLiteral("修改会员"), content);
+    btnModifyClient->setObjectName(QStringLiteral("btnModifyClient"));
+    lblClientCount = new QLabel(content);
+    lblClientCount->setObjectName(QStringLiteral("lblClientCount"));
+    buttons->addWidget(btnAddClient);
+    buttons->addWidget(btnModifyClient);
+    buttons->addStretch();
+    buttons->addWidget(lblClientCount);
+    right->addLayout(buttons);
+    qryClientType = new QTableView(content);
+    qryClientType->setObjectName(QStringLiteral("qryClientType"));
+    qryClientType->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    qryClientType->setSelectionBehavior(QAbstractItemView::SelectRows);
+    qryClientType->setSelectionMode(QAbstractItemView::SingleSelection);
+    qryClientType->verticalHeader()->hide();
+    if (dmSMS)
+        qryClientType->setModel(dmSMS->qryClient.model());
+    right->addWidget(qryClientType, 1);
+    layout->addLayout(right, 1);
+    if (page.layout())
+        page.layout()->addWidget(content);
+
+    treeMenu = new QMenu(tvClientType);
+    MenuItem10 = treeMenu->addAction(QStringLiteral("增加客户"));
+    MenuItem10->setObjectName(QStringLiteral("MenuItem10"));
+    tvClientType->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvClientType, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { treeMenu->popup(tvClientType->mapToGlobal(at)); });
+    gridMenu = new QMenu(qryClientType);
+    N48 = gridMenu->addAction(QStringLiteral("增加会员"));
+    N48->setObjectName(QStringLiteral("N48"));
+    N8 = gridMenu->addAction(QStringLiteral("修改会员"));
+    N8->setObjectName(QStringLiteral("N8"));
+    qryClientType->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(qryClientType, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { gridMenu->popup(qryClientType->mapToGlobal(at)); });
+
+    for (QAction *add : {MenuItem10, N48})
+        connect(add, &QAction::triggered, this, &TMemberPage::btnAddClientClick);
+    connect(btnAddClient, &QPushButton::clicked, this, &TMemberPage::btnAddClientClick);
+    connect(N8, &QAction::triggered, this, &TMemberPage::btnModifyClientClick);
+    connect(btnModifyClient, &QPushButton::clicked, this, &TMemberPage::btnModifyClientClick);
+    connect(qryClientType, &QAbstractItemView::doubleClicked, this,
+            &TMemberPage::btnModifyClientClick);
+}
+
+void TMemberPage::reload()
+{
+    if (!dmSMS || !dmSMS->connClient.connected())
+        return;
+    try {
+        const TreeNode root = dmSMS->LoadClientGroupTree();
+        tvClientType->clear();
+        auto *item = new QTreeWidgetItem(tvClientType, QStringList(root.caption));
+        addChildren(item, root);
+        item->setExpanded(true);
+    } catch (const DatabaseError &) {
+    }
+    showClientCount();
+}
+
+void TMemberPage::showClientCount()
+{
+    const int count = dmSMS && dmSMS->qryClient.active() ? dmSMS->qryClient.recordCount() : 0;
+    lblClientCount->setText(QStringLiteral("共有 %1 个会员。").arg(count));
+}
+
+void TMemberPage::btnAddClientClick()
+{
+    if (!Services().CheckRight(Right::AddMember,
+                               QStringLiteral("您没有权限增加会员资料，请联系管理。")))
+        return;
+    const QTreeWidgetItem *node = tvClientType->currentItem();
+    if (!node) {
+        notice(QStringLiteral("请选择一个会员类型。"));
+        return;
+    }
+    if (!node->parent()) {
+        notice(QStringLiteral("请选择一个子会员类型。"));
+        return;
+    }
+    {
+        const std::unique_ptr<TFmClientManager> editor(new TFmClientManager(&m_window));
+        editor->prepareAdd(node->data(0, TreeNodeIdRole).toString(), node->text(0));
+        vcl::ShowModal(editor.get());
+    }
+    showClientCount();
+}
+
+void TMemberPage::btnModifyClientClick()
+{
+    if (!Services().CheckRight(Right::ChangeMember,
+                               QStringLiteral("您没有权限修改会员资料，请联系管理。")))
+        return;
+    if (!dmSMS || !dmSMS->qryClient.active() || dmSMS->qryClient.isEmpty())
+        return;
+    const int row = std::max(0, qryClientType->currentIndex().row());
+    const QString name = dmSMS->qryClient.value(row, QStringLiteral("khmc")).toString();
+    if (name == WalkInCustomer) {
+        notice(QStringLiteral("默认客户不能修改。"));
+        return;
+    }
+    if (name.isEmpty())
+        return;
+    const int memberId = dmSMS->qryClient.value(row, QStringLiteral("ID")).toInt();
+    {
+        const std::unique_ptr<TFmClientManager> editor(new TFmClientManager(&m_window));
+        editor->prepareModify(memberId, MainWindowState.MemberViewOnly);
+        vcl::ShowModal(editor.get());
+    }
+    MainWindowState.MemberViewOnly = false;
+    showClientCount();
+    Services().ClearCurrentMember();
+}
+
+TMemberPage *MemberPageOf(QWidget &window)
+{
+    return window.findChild<TMemberPage *>(QStringLiteral("MemberPage"));
+}

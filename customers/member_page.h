@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QTreeWidget;
+class QWidget;
+
+// The member page's group tree, member grid and count, and its commands "增加会员" and
+// "修改会员" that open the member editor.
+class TMemberPage : public QObject {
+    Q_OBJECT
+public:
+    explicit TMemberPage(QWidget &window, QWidget &page);
+
+    // Reads the group tree again (which shows the first members) and the count.
+    void reload();
+    void showClientCount();
+
+    void btnAddClientClick();
+    void btnModifyClientClick();
+
+    QTreeWidget *tvClientType = nullptr;
+    QTableView *qryClientType = nullptr;
+    QLabel *lblClientCount = nullptr;
+    QPushButton *btnAddClient = nullptr;
+    QPushButton *btnModifyClient = nullptr;
+    QMenu *treeMenu = nullptr;
+    QMenu *gridMenu = nullptr;
+    QAction *N48 = nullptr;
+    QAction *MenuItem10 = nullptr;
+    QAction *N8 = nullptr;
+
+private:
+    QWidget &m_window;
+};
+
+// The member page of the window; nullptr before the customers area attached.
+TMemberPage *MemberPageOf(QWidget &window);

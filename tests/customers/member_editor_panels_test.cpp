@@ -1,0 +1,231 @@
+#include "customers/member_photo.h"
+#include "customers/member_seams.h"
+#include "data/sql_statement.h"
+#include "data/tree_roles.h"
+#include "tests/customers/member_editor_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "customers/TchoosembForm1.h"
+#include "customers/Tcustemps_form.h"
+
+class MemberEditorPanelsTest : public MemberEditorFixture {
+protected:
+    void SetUp() override
+    {
+        MemberEditorFixture::SetUp();
+        Services().RebuildCustomFieldMenu = [this] { ++m_menuBuilds; };
+        m_editor = std::make_unique<TFmClientManager>(&m_window);
+        m_editor->prepareAdd(QString::number(m_groupId), QStringLiteral("默认分组"));
+        m_editor->show();
+    }
+    void TearDown() override
+    {
+        m_editor.reset();
+        SetMemberCardReader(nullptr);
+        SetFolderOpener(nullptr);
+        MemberEditorFixture::TearDown();
+    }
+    // A mouse press and release, or a double click, delivered through the event loop.
+    static void mouse(QWidget *widget, QEvent::Type type = QEvent::MouseButtonRelease)
+    {
+        const QPointF at(2, 2);
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::LeftButton,
+                                                            Qt::NoModifier));
+        QCoreApplication::processEvents();
+    }
+    QString caption(int id)
+    {
+        return text(QStringLiteral("SELECT mc FROM zdy WHERE ID = ?"), {id});
+    }
+
+    QWidget m_window;
+    std::unique_ptr<TFmClientManager> m_editor;
+    int m_menuBuilds = 0;
+};
+
+TEST_F(MemberEditorPanelsTest, CaptionsAreRenamedByTheirIdAndResetToTheTwelveDefaults)
+{
+    QString shownCaption;
+    QString shownPrompt;
+    QString shownText;
+    m_dialogs.queueModal([&](QDialog *form) {
+        auto &input = *static_cast<Tcustemps_form *>(form);
+        shownCaption = input.windowTitle();
+        shownPrompt = input.lblPrompt->text();
+        shownText = input.bsSkinEdit9->text();
+        input.show();
+        input.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/custom_field_caption.png"));
+        input.bsSkinEdit9->setText(QStringLiteral("爱好"));
+        return int(QDialog::Accepted);
+    });
+    mouse(m_editor->customLabels[7]);
+    EXPECT_EQ(shownCaption, QStringLiteral("修改自定义字段名"));
+    EXPECT_EQ(shownPrompt, QStringLiteral("输入新字段名："));
+    EXPECT_EQ(shownText, QStringLiteral("身份证"));
+    EXPECT_EQ(caption(8), QStringLiteral("爱好"));
+    EXPECT_EQ(caption(7), QStringLiteral("客户行业"));
+    EXPECT_EQ(m_editor->customLabels[7]->text(), QStringLiteral("爱好"));
+    EXPECT_EQ(m_menuBuilds, 1);
+
+    // Cancelled: nothing stored, the menu rebuilt all the same.
+    m_dialogs.queueModal([](QDialog *) { return int(QDialog::Rejected); });
+    mouse(m_editor->customLabels[0]);
+    EXPECT_EQ(caption(1), QStringLiteral("会员类型"));
+    EXPECT_EQ(m_menuBuilds, 2);
+
+    m_module->ExecSql(QStringLiteral("UPDATE zdy SET mc = 'x' || ID"));
+    click(m_editor->bsSkinButton4);
+    for (int id = 1; id <= 12; ++id)
+        EXPECT_EQ(caption(id), m_editor->customLabels[id - 1]->text());
+    EXPECT_EQ(caption(3), QStringLiteral("自定义时间"));
+    EXPECT_EQ(caption(12), QStringLiteral("关键字"));
+    EXPECT_EQ(m_menuBuilds, 3);
+}
+
+TEST_F(MemberEditorPanelsTest, PhotosAreCopiedUnderPhotoWithoutOverwriting)
+{
+    const QString picture = homePath(QStringLiteral("me.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const QString stamp = QStringLiteral("20261212093000");
+    m_dialogs.queueFileName(picture);
+    mouse(m_editor->Image4, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(m_editor->edt_Photo->text(), QStringLiteral("photo\\") + stamp + ".png");
+    m_dialogs.queueFileName(picture);
+    mouse(m_editor->Image4, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(m_editor->edt_Photo->text(), QStringLiteral("photo\\") + stamp + "-2.png");
+    EXPECT_TRUE(QFile::exists(Session.AppPath + "photo/" + stamp + ".png"));
+    EXPECT_FALSE(m_editor->Image4->pixmap().isNull());
+
+    const QString broken = homePath(QStringLiteral("broken.jpg"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no picture");
+    file.close();
+    m_dialogs.queueFileName(broken);
+    mouse(m_editor->Image4, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("图片格式不支持，请重选择。"));
+    EXPECT_EQ(m_editor->edt_Photo->text(), QStringLiteral("photo\\") + stamp + "-2.png");
+
+    const struct {
+        const char *stored;
+        bool accepted;
+    } paths[] = {{"photo\\a.jpg", true},     {"photo/a.jpg", true},   {"photo\\..\\x", false},
+                 {"..\\config.ini", false}, {"/etc/passwd", false}, {"wavfile\\a.jpg", false},
+                 {"photo\\a\\b.jpg", false}};
+    for (const auto &path : paths)
+        EXPECT_EQ(SafeMemberPhotoFile(QString::fromLatin1(path.stored)).isEmpty(), !path.accepted)
+            << path.stored;
+}
+
+TEST_F(MemberEditorPanelsTest, TheGroupChooserTakesAGroupBelowTheRootOnly)
+{
+    auto *tree = new QTreeWidget(&m_window);
+    tree->setObjectName(QStringLiteral("tvClientType"));
+    auto *root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("会员管理")));
+    auto *group = new QTreeWidgetItem(root, QStringList(QStringLiteral("金牌客户")));
+    group->setData(0, TreeNodeIdRole, 42);
+    for (const bool chooseRoot : {true, false}) {
+        m_dialogs.queueModal([chooseRoot](QDialog *form) {
+            auto &chooser = *static_cast<TchoosembForm1 *>(form);
+            QTreeWidgetItem *top = chooser.tvClientType->topLevelItem(0);
+            EXPECT_TRUE(top->isExpanded());
+            chooser.tvClientType->setCurrentItem(chooseRoot ? top : top->child(0));
+            chooser.show();
+            chooser.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/group_chooser.png"));
+            return int(QDialog::Accepted);
+        });
+        click(m_editor->Image3);
+        if (chooseRoot) {
+            EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("请选择一个子会员类型。"));
+            EXPECT_EQ(m_editor->bsSkinEdit26->text(), QStringLiteral("默认分组"));
+        }
+    }
+    EXPECT_EQ(m_editor->Edit1->text(), QStringLiteral("42"));
+    EXPECT_EQ(m_editor->bsSkinEdit26->text(), QStringLiteral("金牌客户"));
+}
+
+TEST_F(MemberEditorPanelsTest, StarsDatesAndCardNumberButtons)
+{
+    mouse(m_editor->lblAddStar);
+    mouse(m_editor->lblAddStar);
+    EXPECT_EQ(m_editor->bsSkinEdit21->text(), QStringLiteral("★★"));
+
+    m_editor->bsSkinDateEdit2->setText(QStringLiteral("2026-12-25"));
+    click(m_editor->expiryButtons[0]);
+    EXPECT_EQ(m_editor->bsSkinDateEdit2->text(), QStringLiteral("2027-01-04"));
+    m_editor->bsSkinDateEdit2->clear();
+    click(m_editor->expiryButtons[3]);
+    EXPECT_EQ(m_editor->bsSkinDateEdit2->text(), QStringLiteral("2027-01-11"));
+
+    m_editor->bsSkinDateEdit1->setText(QStringLiteral("1990-01-01"));
+    click(m_editor->btnNoBirthday);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("可手动删除时间!"));
+    EXPECT_TRUE(m_editor->bsSkinDateEdit1->text().isEmpty());
+
+    m_editor->bsSkinCheckRadioBox1->click();
+    m_editor->bsSkinEdit4->setText(QStringLiteral("X"));
+    click(m_editor->bsSkinButton6);
+    EXPECT_EQ(m_editor->bsSkinEdit4->text(), QStringLiteral("HY20261212093000"));
+    click(m_editor->bsSkinButton11);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(u"串口打开失败,"));
+    EXPECT_EQ(m_editor->bsSkinEdit4->text(), QStringLiteral("HY20261212093000"));
+    SetMemberCardReader([] { return std::optional<QString>(QStringLiteral("IC778")); });
+    click(m_editor->bsSkinButton11);
+    EXPECT_EQ(m_editor->bsSkinEdit4->text(), QStringLiteral("IC778"));
+
+    // Kinds: discount cards take no scheme; count cards list the count schemes.
+    m_editor->bsSkinComboBox1->setCurrentIndex(0);
+    EXPECT_FALSE(m_editor->bsSkinComboBox5->isEnabled());
+    EXPECT_FALSE(m_editor->bsSkinEdit7->isEnabled());
+    m_editor->bsSkinComboBox1->setCurrentIndex(2);
+    EXPECT_TRUE(m_editor->bsSkinEdit7->isEnabled());
+    EXPECT_EQ(m_editor->lblScheme->text(), QStringLiteral("计次方式"));
+    EXPECT_EQ(m_editor->bsSkinComboBox5->count(),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM kyhzl WHERE yhzlid = '3'")));
+}
+
+TEST_F(MemberEditorPanelsTest, CallRecordsShowTheRecordingWhoseFolderOpensOnlyUnderWavfile)
+{
+    const qint64 member =
+        InsertRow(m_module->connClient.database(), QStringLiteral("Custom"),
+                  {{QStringLiteral("khmc"), QStringLiteral("来电人")},
+                   {QStringLiteral("sj"), QStringLiteral("13512345678")},
+                   {QStringLiteral("iswk"), 1}});
+    const QString inside = Session.AppPath + QStringLiteral("wavfile/202612/12/1.wav");
+    for (const QString &file : {inside, QStringLiteral("/etc/x.wav")})
+        InsertRow(m_module->connClient.database(), QStringLiteral("ldxx"),
+                  {{QStringLiteral("phone"), QStringLiteral("13512345678")},
+                   {QStringLiteral("ztype"), QStringLiteral("来电")},
+                   {QStringLiteral("lyfilename"), QStringLiteral(" ") + file},
+                   {QStringLiteral("bz"), QStringLiteral("回访")}});
+    TFmClientManager editor(&m_window);
+    editor.prepareModify(static_cast<int>(member), false);
+    editor.show();
+    QStringList opened;
+    SetFolderOpener([&opened](const QString &folder) { opened << folder; });
+    QTableView *grid = editor.bsSkinDBGrid14;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        mouse(grid->viewport());
+        mouse(editor.lblRecording);
+    }
+    EXPECT_EQ(editor.memCallRemark->toPlainText(), QStringLiteral("回访"));
+    EXPECT_EQ(opened, QStringList(Session.AppPath + QStringLiteral("wavfile/202612/12")));
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("无录音文件！"));
+}
