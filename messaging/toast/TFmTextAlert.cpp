@@ -202,21 +202,24 @@ void TFmTextAlert::lblAlertClick()
 bool TFmTextAlert::eventFilter(QObject *watched, QEvent *event)
 {
     const bool onTitle = watched == lblTitle || watched == bsSkinPanel1;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only read once the event's type says it is a mouse event.
+    const auto mousePosition = [event] {
+        return static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (watched == lblTitle) {
-            lblTitleMouseDown(mouse->globalPosition().toPoint());
+            lblTitleMouseDown(mousePosition());
             return true;
         }
         if (watched == bsSkinPanel1) {
-            bsSkinPanel1MouseDown(mouse->globalPosition().toPoint());
+            bsSkinPanel1MouseDown(mousePosition());
             return true;
         }
         break;
     case QEvent::MouseMove:
         if (onTitle && m_dragOffset) {
-            move(mouse->globalPosition().toPoint() - *m_dragOffset);
+            move(mousePosition() - *m_dragOffset);
             return true;
         }
         break;
@@ -225,7 +228,8 @@ bool TFmTextAlert::eventFilter(QObject *watched, QEvent *event)
             m_dragOffset.reset();
             return true;
         }
-        if (watched == lblAlert && lblAlert->rect().contains(mouse->position().toPoint())) {
+        if (watched == lblAlert && lblAlert->rect().contains(
+                                          static_cast<QMouseEvent *>(event)->position().toPoint())) {
             lblAlertClick();
             return true;
         }
