@@ -3,6 +3,8 @@
 #include "app/exit_sequence.h"
 #include "calls/calls_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
+#include "messaging/account/account_area.h"
+#include "messaging/received/received_area.h"
 #include "messaging/sms_page/sms_area.h"
 
 void RegisterAreaExtensions()
@@ -11,5 +13,7 @@ void RegisterAreaExtensions()
     AttachCallsArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
+    AttachReceivedMessagesArea();
+    AttachSmsAccountArea();
     AttachExitSequence();
 }
