@@ -450,7 +450,7 @@ TEST(ProviderSimLog, KeepsTheNewestRequestsWithLongTextsCut)
         const QString text =
             log[index].toObject().value(u"params").toObject().value(u"sendtxt").toString();
         EXPECT_TRUE(text.startsWith(QString::number(index + 2))) << index;
-        EXPECT_LT(text.size(), 5000);
+        EXPECT_LT(text.size(), 17000);
     }
     ProviderSettings = SmsProviderSettings{};
 }

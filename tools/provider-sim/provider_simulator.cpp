@@ -35,8 +35,9 @@ constexpr int ClientTimeoutSeconds = 2;
 // Connections served at once per listener, so a few slow clients block nobody.
 constexpr size_t WorkersPerListener = 32;
 constexpr qsizetype DefaultLogLimit = 1000;
-// Longer texts of a logged request are cut to this many characters.
-constexpr qsizetype LoggedTextLimit = 4096;
+// Longer texts of a logged request are cut to this many characters; a whole batch of 600
+// mobile numbers still fits.
+constexpr qsizetype LoggedTextLimit = 16384;
 
 QString randomToken()
 {
