@@ -15,6 +15,7 @@ TFmCharge::TFmCharge(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FmCharge"));
     setWindowTitle(QStringLiteral("在线充值"));
+    setMinimumWidth(320);
     edtCardNo = new QLineEdit(this);
     edtCardNo->setObjectName(QStringLiteral("edtCardNo"));
     edtCardPass = new QLineEdit(this);

@@ -43,6 +43,7 @@ TFmModifyPass::TFmModifyPass(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FmModifyPass"));
     setWindowTitle(QStringLiteral("修改密码"));
+    setMinimumWidth(320);
     edtOldPass = passwordBox(this, "edtOldPass");
     edtNewPass = passwordBox(this, "edtNewPass");
     edtConfirmPass = passwordBox(this, "edtConfirmPass");

@@ -107,6 +107,7 @@ TEST_F(ReceivedAndAccountWindowTest, ExportLeavesTheRowNumbersEmptyAndLogsOnlyWi
         return scalar(QStringLiteral("SELECT COUNT(*) FROM syslog WHERE cznr = ?"),
                       {QStringLiteral("回复信息导出。")});
     };
+    Session.SessionStarted = true;
     QTest::mouseClick(m_received->bsSkinButton117, Qt::LeftButton);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("数据为空不能进行保存"));
     EXPECT_EQ(logCount(), 0);
