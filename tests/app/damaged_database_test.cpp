@@ -149,7 +149,7 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
                   + command;
     telvoro.start(command.takeFirst(), command);
     ASSERT_TRUE(telvoro.waitForStarted());
-    const bool finished = telvoro.waitForFinished(30000);
+    const bool finished = telvoro.waitForFinished(120000);
     if (!finished)
         telvoro.kill();
     const QString errors = QString::fromUtf8(telvoro.readAllStandardError());

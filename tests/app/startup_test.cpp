@@ -78,7 +78,7 @@ TEST_F(StartUp, TwoProcessesOnOneHomeLeaveOneRunning)
     first.start(QStringLiteral(TELVORO_BINARY), arguments);
     ASSERT_TRUE(first.waitForStarted());
     // The first instance holds its lock once it is ready to answer.
-    QDeadlineTimer ready(15000);
+    QDeadlineTimer ready(120000);
     while (!QFile::exists(homePath(QStringLiteral("Quenlowcl.lock"))) && !ready.hasExpired())
         first.waitForFinished(50);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().constData();

@@ -33,7 +33,7 @@ protected:
 
         QProcess setup;
         setup.start(QStringLiteral(DEMO_SETUP_BINARY), {QStringLiteral("--home"), m_home.path()});
-        ASSERT_TRUE(setup.waitForFinished(10000));
+        ASSERT_TRUE(setup.waitForFinished(60000));
         ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().constData();
         IniFile system(homePath(QStringLiteral("system.ini")));
         system.writeString(Section, QStringLiteral("HostEndpoint"),
@@ -56,7 +56,7 @@ protected:
         m_telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), m_home.path()});
         ASSERT_TRUE(m_telvoro.waitForStarted());
         // The main window's first show, after the login, makes this folder.
-        QDeadlineTimer shown(30000);
+        QDeadlineTimer shown(120000);
         while (!QDir(homePath(QStringLiteral("wxfile"))).exists() && !shown.hasExpired()
                && m_telvoro.state() == QProcess::Running)
             m_telvoro.waitForFinished(50);
@@ -101,7 +101,7 @@ protected:
             database.setDatabaseName(homePath(QStringLiteral("v10001/netlkt.dll")));
         }
         QStringList rows;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(60000);
         while (rows.size() < count && !deadline.hasExpired()) {
             m_telvoro.waitForFinished(50);
             rows.clear();

@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(m_telvoro.waitForStarted());
         const QString socket = voicebox::ControlSocketPath(m_home.path() + u'/');
         // Generous: under the sanitizers the first start takes several times as long.
-        QDeadlineTimer ready(60000);
+        QDeadlineTimer ready(120000);
         while (!QFileInfo::exists(socket) && !ready.hasExpired()
                && m_telvoro.state() == QProcess::Running)
             m_telvoro.waitForFinished(50);

@@ -78,6 +78,9 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
 
     m_line.ResetForOpen();
     m_telFunctionOff.store(0);
+    m_playMixer.StartMixer(&m_deviceLayer, [this] {
+        return m_lineControl.LineSeized() || m_line.Call().phoneOffHook.load() != 0;
+    });
     m_dspChannel.SetResultCallback(&DeviceManager::ResultThunk, this);
     m_dspChannel.Reset();
     if (AudioInstalled())
@@ -103,6 +106,7 @@ int DeviceManager::Close()
     if (m_loadMutex.Held())
         m_loadMutex.Release();
     UnloadMultimedia();
+    m_playMixer.StopMixer();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);
     m_boxOpen.store(0);

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "voxtrel/api/device_commands.h"
+#include "voxtrel/audio/play_buffer_set.h"
+#include "voxtrel/audio/play_mixer.h"
 #include "voxtrel/api/dial_tones.h"
 #include "voxtrel/api/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
@@ -60,6 +62,8 @@ public:
     RecordGainControl &RecordGain() { return m_recordGain; }
     LineStateMachine &Line() { return m_line; }
     device::DeviceLayer &Layer() { return m_deviceLayer; }
+    audio::PlayMixer &Mixer() { return m_playMixer; }
+    audio::PlayBufferSet &PlayBuffers() { return m_playBuffers; }
 
 private:
     static void StatusThunk(const uint8_t *frame, const device::StatusInfo &info, void *user);
@@ -87,6 +91,8 @@ private:
 
     DspChannel m_dspChannel;
     LineControl m_lineControl;
+    audio::PlayMixer m_playMixer;
+    audio::PlayBufferSet m_playBuffers{m_playMixer};
     DialTones m_dialTones;
     EventQueue m_eventQueue;
     RecordGainControl m_recordGain;

@@ -1,25 +1,72 @@
-// Exports of play streams, play files, prompt lists and volume. The parts behind them are not
-// built yet, so each answers with its failure result and changes nothing.
+// Exports of play streams, play files, prompt lists and volume. Play files and prompt lists are
+// not built yet: those exports answer with their failure result and change nothing.
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "voxtrel/api/device_manager.h"
+#include "voxtrel/api/library_state.h"
 #include "voxtrel/api/voxtrel.h"
 
 namespace {
 
+using voxtrel::Manager;
+
 // The not-ready result of TV_StartPlayFile.
 constexpr int kPlayFileNotReady = -100;
+constexpr int kNoCopy = -5;
+constexpr int kStored = 2;
+constexpr int kMaximumVolume = 500;
+
+enum VolumeTarget : int {
+    kPlayBuffers = 0,
+    kPlayFiles = 1,
+    kOutput = 2,
+    kGroup = 5,
+};
+
+voxtrel::audio::PlayMixer &Mixer()
+{
+    return Manager().Mixer();
+}
 
 } // namespace
 
 extern "C" {
 
-int TV_SetVolume(int /*volume*/, int /*target*/)
+int TV_SetVolume(int volume, int target)
 {
-    return 0;
+    volume = std::clamp(volume, 0, kMaximumVolume);
+    switch (target & 0xFFFF) {
+    case kPlayBuffers:
+        Manager().PlayBuffers().SetVolume(volume);
+        break;
+    case kOutput:
+        Mixer().SetOutputVolume(volume);
+        break;
+    case kGroup:
+        Mixer().SetGroupVolume(volume, static_cast<int>(static_cast<unsigned>(target) >> 16));
+        break;
+    default:
+        // Play files, the sound card and the record callbacks keep their own volumes.
+        break;
+    }
+    return 1;
 }
 
-int TV_GetVolume(int /*target*/)
+int TV_GetVolume(int target)
 {
-    return 0;
+    switch (target & 0xFFFF) {
+    case kPlayBuffers:
+        return Manager().PlayBuffers().Volume();
+    case kPlayFiles:
+        return 0;
+    default:
+        return Mixer().GetOutputVolume();
+    }
 }
 
 int TV_StartPlayFile(const char * /*path*/, int /*unused1*/, int /*unused2*/, int /*open*/,
@@ -79,70 +126,97 @@ int TV_IsSupportFileFmt(const char * /*path*/)
     return 0;
 }
 
-int TV_StartPlayBuf(const char * /*data*/, int /*length*/, int /*user*/,
-                    PlayStateCallback /*callback*/, int /*one_shot*/)
+int TV_StartPlayBuf(const char *data, int length, int user, PlayStateCallback callback,
+                    int one_shot)
 {
-    return -1;
+    if (!voxtrel::IsSoftReady())
+        return -1;
+    return Mixer().StartBufferStream(reinterpret_cast<const uint8_t *>(data), length, user,
+                                     callback, one_shot, 1);
 }
 
 int TV_InitPlay()
 {
-    return -1;
+    if (!voxtrel::IsSoftReady())
+        return -1;
+    return Manager().PlayBuffers().InitPlay();
 }
 
-int TV_InitPlayOfSize(int /*size*/)
+int TV_InitPlayOfSize(int size)
 {
-    return -1;
+    if (!voxtrel::IsSoftReady())
+        return -1;
+    return Manager().PlayBuffers().InitPlayOfSize(size);
 }
 
-int TV_UnInitPlay(int /*id*/)
+int TV_UnInitPlay(int id)
 {
-    return 0;
+    if (id == -1)
+        return -1;
+    return Mixer().RemoveStream(id);
 }
 
-int TV_SetPlayDataFormat(WAVEFORMATEX * /*format*/, int /*id*/)
+int TV_SetPlayDataFormat(WAVEFORMATEX *format, int id)
 {
-    return -1;
+    if (!voxtrel::IsSoftReady() || format == nullptr)
+        return -1;
+    return Mixer().SetStreamFormat(format, id);
 }
 
-int TV_WritePlayBuf(const char * /*data*/, int /*length*/, int /*id*/)
+int TV_WritePlayBuf(const char *data, int length, int id)
 {
-    return -1;
+    if (!voxtrel::IsSoftReady())
+        return -1;
+    if (id < 1 || data == nullptr || length <= 0)
+        return -1;
+    // The mixer converts in a scratch three times the data's size.
+    if (length > INT_MAX / 3)
+        return -1;
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
+    if (copy == nullptr)
+        return kNoCopy;
+    std::memcpy(copy.get(), data, static_cast<size_t>(length));
+    int result = Mixer().WriteStream(copy.get(), length, id);
+    return result > 0 ? kStored : result;
 }
 
-int TV_StopPlayBuf(int /*id*/)
+int TV_StopPlayBuf(int id)
 {
-    return 0;
+    return Mixer().RemoveStream(id);
 }
 
-int TV_ResetPlayBuf(int /*id*/)
+int TV_ResetPlayBuf(int id)
 {
-    return 0;
+    return Mixer().RemoveStream(id);
 }
 
-int TV_GetRestBufferSize(int /*id*/)
+int TV_GetRestBufferSize(int id)
 {
-    return 0;
+    if (!voxtrel::IsSoftReady())
+        return 0;
+    return Mixer().StreamRoom(id);
 }
 
-int TV_GetPlayDeviceState(int * /*state*/, int /*id*/)
+int TV_GetPlayDeviceState(int *state, int id)
 {
-    return 0;
+    if (!voxtrel::IsSoftReady())
+        return 0;
+    return Mixer().GetStreamPosition(state, id);
 }
 
-int TV_SetPlayStateCallBack(int /*stream*/, int /*user*/, PlayStateCallback /*callback*/)
+int TV_SetPlayStateCallBack(int stream, int user, PlayStateCallback callback)
 {
-    return 0;
+    return Mixer().SetStreamCallback(stream, user, callback);
 }
 
-int TV_SetPlayGroupID(int /*stream*/, int /*group*/)
+int TV_SetPlayGroupID(int stream, int group)
 {
-    return 0;
+    return Mixer().SetStreamGroup(stream, group);
 }
 
-int TV_GetPlayGroupID(int /*stream*/)
+int TV_GetPlayGroupID(int stream)
 {
-    return 0;
+    return Mixer().GetStreamGroup(stream);
 }
 
 int TV_StartPlayMultiFile(char * /*files*/)

@@ -179,10 +179,11 @@ VOXTREL_EXPORT int TV_StartLedFlash(void);
 VOXTREL_EXPORT int TV_StopLedFlash(void);
 VOXTREL_EXPORT int TV_EnableDeviceWatchDog(int on);
 
-/* The exports below refuse with their failure result (0, -1, or -100 for
-   TV_StartPlayFile) until the parts behind them are built. */
-
 /* ---- Play and volume ---- */
+
+/* Play streams and volume targets 0, 2 and 5 work; the exports of play files,
+   prompt lists and the later sections refuse with their failure result (0, -1,
+   or -100 for TV_StartPlayFile) until the parts behind them are built. */
 
 VOXTREL_EXPORT int TV_SetVolume(int volume, int target);
 VOXTREL_EXPORT int TV_GetVolume(int target);

@@ -61,6 +61,9 @@ public:
     bool RegisterPlaySource(PlayFillCallback fill, PlayNotifyCallback notify, void *user);
     // The play source has data: run the player.
     void KickPlayer();
+    // The play source reports whether it has streams; the layer keeps it.
+    void SetPlayIdle(bool idle) { m_playIdle.store(idle); }
+    bool PlayIdle() const { return m_playIdle.load(); }
     // Remembers A and sends it: 0 when the box took it (or the layer is
     // shutting down and nothing is sent), -10 when not.
     int WriteControl(uint8_t controlA);
@@ -151,6 +154,7 @@ private:
     void *m_recordUser = nullptr;
     std::atomic<int32_t> m_playState{0};
     std::atomic<uint32_t> m_kicks{0};
+    std::atomic<bool> m_playIdle{true};
     std::atomic<PlayFillCallback> m_playFill{nullptr};
     PlayNotifyCallback m_playNotify = nullptr;
     void *m_playUser = nullptr;
