@@ -38,6 +38,12 @@ struct TelvoroMainWindowState {
     QString PendingSmsPhone;
     QString PendingSmsText;
     QString SendMode = QStringLiteral("pt");
+    // Number lists (1 the SMS page, 2 the voice page, 3 the web-message page): the list the
+    // next import fills, the list the filter started last works on, the filters' busy flags.
+    int ImportTargetList = 1;
+    int FilterListKind = 1;
+    bool FilterInvalidBusy = false;
+    bool FilterDuplicateBusy = false;
     // The member page starts locked behind the member-area password (a salted hash).
     bool MemberAreaLocked = true;
     bool MemberAreaLockOn = false;

@@ -42,6 +42,13 @@ bool IsMobileNumberEx(const QString &text)
     return IsMobileNumberLoose(text);
 }
 
+bool IsValidVoiceNumber(const QString &text)
+{
+    if (text.size() < 11 || text.size() > 19)
+        return false;
+    return !text.startsWith(u'1') || IsMobileNumberEx(text);
+}
+
 bool IsMobileNumberLoose(const QString &text)
 {
     return (text.size() == 11 || text.size() == 12) && allDigits(text) && hasMobilePrefix(text);

@@ -9,6 +9,9 @@
 bool IsMobileNumber(const QString &text);
 // 11 or 12 characters with a mobile prefix; a 12-character text must start with "0".
 bool IsMobileNumberEx(const QString &text);
+// A number a voice message can reach: 11 to 19 characters, and a mobile number when it
+// starts with "1".
+bool IsValidVoiceNumber(const QString &text);
 // 11 or 12 characters with a mobile prefix.
 bool IsMobileNumberLoose(const QString &text);
 // A fixed-line number of 11 to 13 characters with a "-" (digits and "-" only), or else a

@@ -3,6 +3,9 @@
 #include "core/account_state.h"
 #include "core/main_window_state.h"
 #include "data/TdmSMS.h"
+#include "core/main_window_services.h"
+#include "messaging/number_lists/number_list_commands.h"
+#include "messaging/number_lists/number_list_imports.h"
 #include "messaging/qlbkeyserver.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/sms_page/TFmSendPreview.h"
@@ -95,6 +98,7 @@ TSmsSendPage::TSmsSendPage(QWidget *parent) : QWidget(parent)
     buildStatusBar();
     layout->addWidget(sbSendSMS);
     BuildFieldMenus();
+    connectNumberList();
     edtQianMing1->setText(Account.SmsSignature);
     layOutForMode(false);
 }
@@ -370,7 +374,7 @@ void TSmsSendPage::EnableSmsControls(bool enabled)
         edtNewTel,          btnInputPhoneNum, btnImportPhoneNum, btnDeletePhoneNum,
         btnClearPhoneNum,   btnFilterDuplicate, btnFilterInvalidPhone, btnSendSMS,
         btnSetDsTime,       btnExportTels,    btnSendPreview,    bsSkinButton39,
-        bsSkinButton391,
+        bsSkinButton391,    bsSkinButton107,
     };
     for (QWidget *control : controls)
         control->setEnabled(enabled);
@@ -583,4 +587,103 @@ void TSmsSendPage::btnSendPreviewClick()
     }
     pnlSendStatus->clear();
     EnableSmsControls(true);
+}
+
+void TSmsSendPage::connectNumberList()
+{
+    NumberListControls controls;
+    controls.kind = 1;
+    controls.list = lbTelphone;
+    controls.countPanel = pnlTelStat;
+    controls.edit = edtNewTel;
+    controls.queryBox = bsSkinButton391;
+    controls.importButton = btnImportPhoneNum;
+    controls.enableControls = [this](bool enabled) { EnableSmsControls(enabled); };
+    telList = new NumberListCommands(controls, this);
+    connect(btnInputPhoneNum, &QPushButton::clicked, this, &TSmsSendPage::btnInputPhoneNumClick);
+    connect(bsSkinButton39, &QPushButton::clicked, this, &TSmsSendPage::bsSkinButton39Click);
+    connect(btnDeletePhoneNum, &QPushButton::clicked, this,
+            &TSmsSendPage::btnDeletePhoneNumClick);
+    connect(btnClearPhoneNum, &QPushButton::clicked, this, &TSmsSendPage::btnClearPhoneNumClick);
+    connect(bsSkinButton107, &QPushButton::clicked, this, &TSmsSendPage::bsSkinButton107Click);
+    connect(btnFilterInvalidPhone, &QPushButton::clicked, this,
+            &TSmsSendPage::btnFilterInvalidPhoneClick);
+    connect(btnFilterDuplicate, &QPushButton::clicked, this,
+            &TSmsSendPage::btnFilterDuplicateClick);
+    connect(btnExportTels, &QPushButton::clicked, this, &TSmsSendPage::btnExportTelsClick);
+    connect(menuImportClient, &QAction::triggered, this, &TSmsSendPage::N2Click);
+    connect(menuImportExcelClient, &QAction::triggered, this,
+            &TSmsSendPage::menuImportExcelClientClick);
+    connect(menuImportText, &QAction::triggered, this, &TSmsSendPage::menuImportTextClientClick);
+    connect(menuImportClipboard, &QAction::triggered, this,
+            &TSmsSendPage::menuImportClipboardClientClick);
+}
+
+void TSmsSendPage::btnInputPhoneNumClick()
+{
+    telList->InputClick();
+}
+
+void TSmsSendPage::bsSkinButton39Click()
+{
+    telList->LookUp(bsSkinEdit4->isHidden() ? edtNewTel : bsSkinEdit4);
+}
+
+void TSmsSendPage::btnDeletePhoneNumClick()
+{
+    telList->DeleteClick();
+}
+
+void TSmsSendPage::btnClearPhoneNumClick()
+{
+    telList->ClearClick();
+}
+
+void TSmsSendPage::bsSkinButton107Click()
+{
+    telList->FilterChineseClick();
+}
+
+void TSmsSendPage::btnFilterInvalidPhoneClick()
+{
+    telList->FilterInvalidClick(InvalidNumberRule::Mobile, MainWindowState.FilterInvalidBusy);
+}
+
+void TSmsSendPage::btnFilterDuplicateClick()
+{
+    telList->FilterDuplicateClick();
+}
+
+void TSmsSendPage::btnExportTelsClick()
+{
+    telList->ExportClick();
+}
+
+void TSmsSendPage::menuImportTextClientClick()
+{
+    ImportNumbersFromTextFile();
+}
+
+void TSmsSendPage::menuImportExcelClientClick()
+{
+    ImportNumbersFromExcel(window());
+}
+
+void TSmsSendPage::menuImportClipboardClientClick()
+{
+    ImportNumbersFromClipboard(window());
+}
+
+void TSmsSendPage::N2Click()
+{
+    // The members tab "    会员管理    ", when the frame has it.
+    QWidget *members = Services().Page ? Services().Page(MainWindowPage::Members) : nullptr;
+    for (QWidget *widget = members; widget; widget = widget->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+            for (int index = 0; index < tabs->count(); ++index) {
+                if (tabs->widget(index)->isAncestorOf(members) || tabs->widget(index) == members)
+                    tabs->setCurrentIndex(index);
+            }
+        }
+    }
 }

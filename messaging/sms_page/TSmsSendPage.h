@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class NumberListCommands;
 
 // The pause after each request of a personalised send (tests set it to zero).
 inline std::chrono::milliseconds PersonalisedSendPause{100};
@@ -52,6 +53,19 @@ public:
     void btnCancelDqClick();
     void btnSendPreviewClick();
     void btnSendSMSClick();
+    // The number list's commands.
+    void btnInputPhoneNumClick();
+    void bsSkinButton39Click();
+    void btnDeletePhoneNumClick();
+    void btnClearPhoneNumClick();
+    void bsSkinButton107Click();
+    void btnFilterInvalidPhoneClick();
+    void btnFilterDuplicateClick();
+    void btnExportTelsClick();
+    void menuImportTextClientClick();
+    void menuImportExcelClientClick();
+    void menuImportClipboardClientClick();
+    void N2Click();
 
     // Helpers.
     void UpdateSmsLengthInfo();
@@ -130,7 +144,11 @@ public:
     QLabel *pnlSendResponse = nullptr;
     QLabel *pnlTelStat = nullptr;
 
+    // The commands of lbTelphone (list kind 1).
+    NumberListCommands *telList = nullptr;
+
 private:
+    void connectNumberList();
     void buildMessageSide();
     void buildNumberSide();
     void buildStatusBar();

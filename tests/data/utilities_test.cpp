@@ -52,6 +52,24 @@ TEST(NumberChecks, MobileAndPhoneNumbers)
     EXPECT_FALSE(IsDigitsOrDash(QStringLiteral("0755 1")));
 }
 
+TEST(NumberChecks, VoiceNumbersAreLongEnoughAndMobileWhenStartingWithOne)
+{
+    const struct {
+        const char *text;
+        bool valid;
+    } cases[] = {
+        {"13800138000", true},          // mobile
+        {"12012345678", false},         // starts with "1", no mobile prefix
+        {"07551234567", true},          // fixed line with area code, 11 characters
+        {"0755123456", false},          // 10 characters
+        {"0086075512345678901", true},  // 19 characters
+        {"00860755123456789012", false}, // 20 characters
+        {"1380013800012", false},       // starts with "1", 13 characters
+    };
+    for (const auto &item : cases)
+        EXPECT_EQ(IsValidVoiceNumber(QString::fromLatin1(item.text)), item.valid) << item.text;
+}
+
 TEST(NumberChecks, PhoneListIsCleanedOneNumberALine)
 {
     EXPECT_EQ(NormalisePhoneList(QString()), QString());

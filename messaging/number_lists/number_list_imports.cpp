@@ -1,0 +1,107 @@
+#include "messaging/number_lists/number_list_imports.h"
+
+#include "core/gbk_text.h"
+#include "core/main_window_state.h"
+#include "messaging/number_lists/TFmImportFromClipboard.h"
+#include "messaging/number_lists/TFmImportFromExcel.h"
+#include "messaging/number_lists/number_list_commands.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/vcl/dialogs.h"
+
+#include <QFile>
+#include <QPointer>
+
+namespace {
+
+NumberListCommands *TargetList()
+{
+    return NumberListOfKind(MainWindowState.ImportTargetList);
+}
+
+void ShowError(const QString &text)
+{
+    vcl::MessageBox(text, vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
+}
+
+} // namespace
+
+QStringList SplitLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QString cleaned = text;
+    cleaned.remove(u'\r');
+    QStringList lines = cleaned.split(u'\n');
+    if (cleaned.endsWith(u'\n'))
+        lines.removeLast();
+    return lines;
+}
+
+QStringList ColumnNumbers(const excel::SheetCells &cells, int column, int firstRow)
+{
+    QStringList numbers;
+    for (int row = firstRow; row < cells.rowCount(); ++row) {
+        const QString text = cells.text(row, column).trimmed();
+        if (!text.isEmpty())
+            numbers.append(text);
+    }
+    return numbers;
+}
+
+void ImportNumbersFromTextFile()
+{
+    NumberListCommands *target = TargetList();
+    if (!target)
+        return;
+    const QString fileName =
+        vcl::OpenFileName(QStringLiteral("导入号码"), QStringLiteral("文本文件(*.txt)"));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("无法读取文件：%1").arg(fileName));
+        return;
+    }
+    target->AppendNumbers(SplitLines(DecodeTextFile(file.readAll())));
+    vcl::MessageBox(QStringLiteral("导入成功。"), vcl::CaptionNotice);
+}
+
+void ImportNumbersFromClipboard(QWidget *parent)
+{
+    NumberListCommands *target = TargetList();
+    if (!target)
+        return;
+    TFmImportFromClipboard form(
+        [target = QPointer<NumberListCommands>(target)](const QStringList &lines) {
+            if (target)
+                target->AppendNumbers(lines);
+        },
+        parent);
+    vcl::ShowModal(&form);
+}
+
+void ImportNumbersFromExcel(QWidget *parent)
+{
+    const QPointer<NumberListCommands> target = TargetList();
+    if (!target || !excel::ExcelInstalled())
+        return;
+    const QString fileName = vcl::OpenFileName(QStringLiteral("Excel导入"),
+                                               QStringLiteral("Excel文件(*.xls *.xlsx)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    const std::unique_ptr<excel::WorkbookReader> workbook = excel::OpenWorkbook(fileName, &error);
+    if (!workbook) {
+        ShowError(error);
+        return;
+    }
+    TFmImportFromExcel form(parent);
+    form.setWorkbook(workbook.get());
+    if (vcl::ShowModal(&form) == QDialog::Accepted && form.sheetCells()) {
+        const QStringList numbers =
+            ColumnNumbers(*form.sheetCells(), form.column(), form.firstRow());
+        if (target)
+            target->AppendNumbers(numbers);
+    }
+    vcl::MessageBox(QStringLiteral("导入完毕。"), vcl::CaptionNotice);
+}

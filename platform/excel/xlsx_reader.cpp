@@ -1,0 +1,231 @@
+#include "platform/excel/workbook_reader_parts.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <unzip.h>
+
+namespace excel {
+namespace {
+
+// The XML parts of the archive by their names; nothing when the archive cannot be read.
+std::optional<QHash<QString, QByteArray>> ReadParts(const QString &fileName)
+{
+    unzFile archive = unzOpen64(QFile::encodeName(fileName).constData());
+    if (!archive)
+        return std::nullopt;
+    QHash<QString, QByteArray> parts;
+    bool sound = true;
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK && sound;
+         status = unzGoToNextFile(archive)) {
+        char name[512] = {};
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name - 1, nullptr, 0, nullptr,
+                                    0)
+            != UNZ_OK) {
+            sound = false;
+            break;
+        }
+        const QString partName = QString::fromUtf8(name);
+        if (!partName.endsWith(u".xml") && !partName.endsWith(u".rels"))
+            continue;
+        if (unzOpenCurrentFile(archive) != UNZ_OK) {
+            sound = false;
+            break;
+        }
+        QByteArray content;
+        char buffer[65536];
+        int read = 0;
+        while ((read = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
+            content.append(buffer, read);
+        // A damaged entry fails its read or its checksum at the close.
+        if (read < 0 || unzCloseCurrentFile(archive) != UNZ_OK)
+            sound = false;
+        parts.insert(partName, content);
+    }
+    unzClose(archive);
+    if (!sound)
+        return std::nullopt;
+    return parts;
+}
+
+// Zero-based column of a reference such as "AB12".
+int ColumnOf(QStringView reference)
+{
+    int column = 0;
+    for (QChar character : reference) {
+        if (character < u'A' || character > u'Z')
+            break;
+        column = column * 26 + (character.unicode() - u'A' + 1);
+    }
+    return column - 1;
+}
+
+int RowOf(QStringView reference)
+{
+    qsizetype start = 0;
+    while (start < reference.size() && reference[start] >= u'A' && reference[start] <= u'Z')
+        ++start;
+    return reference.mid(start).toInt() - 1;
+}
+
+// The texts of the <t> elements of a string item, phonetic runs left out.
+QString ItemText(QXmlStreamReader &reader)
+{
+    QString text;
+    const QStringView end = reader.name();
+    const QString endName = end.toString();
+    int phonetic = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"rPh")
+            ++phonetic;
+        else if (reader.isEndElement() && reader.name() == u"rPh")
+            --phonetic;
+        else if (reader.isStartElement() && reader.name() == u"t" && phonetic == 0)
+            text += reader.readElementText();
+        else if (reader.isEndElement() && reader.name() == endName)
+            break;
+    }
+    return text;
+}
+
+class XlsxReader final : public WorkbookReader {
+public:
+    XlsxReader(QString fileName, QHash<QString, QByteArray> parts)
+        : m_fileName(std::move(fileName)), m_parts(std::move(parts))
+    {
+    }
+
+    bool load()
+    {
+        if (!m_parts.contains(QStringLiteral("xl/workbook.xml")))
+            return false;
+        QHash<QString, QString> targets;
+        QXmlStreamReader relations(m_parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        while (!relations.atEnd()) {
+            relations.readNext();
+            if (relations.isStartElement() && relations.name() == u"Relationship") {
+                const QXmlStreamAttributes attributes = relations.attributes();
+                QString target = attributes.value(QLatin1String("Target")).toString();
+                target = target.startsWith(u'/') ? target.mid(1)
+                                                 : QStringLiteral("xl/") + target;
+                targets.insert(attributes.value(QLatin1String("Id")).toString(), target);
+            }
+        }
+        QXmlStreamReader workbook(m_parts.value(QStringLiteral("xl/workbook.xml")));
+        while (!workbook.atEnd()) {
+            workbook.readNext();
+            if (workbook.isStartElement() && workbook.name() == u"sheet") {
+                const QXmlStreamAttributes attributes = workbook.attributes();
+                m_names.append(attributes.value(QLatin1String("name")).toString());
+                QString relation;
+                for (const QXmlStreamAttribute &attribute : workbook.attributes()) {
+                    if (attribute.name() == u"id")
+                        relation = attribute.value().toString();
+                }
+                m_sheetParts.append(targets.value(relation));
+            }
+        }
+        if (workbook.hasError())
+            return false;
+        readSharedStrings();
+        return true;
+    }
+
+    QStringList sheetNames() const override { return m_names; }
+
+    std::optional<SheetCells> readSheet(int index, QString *error) override
+    {
+        const QString part = m_sheetParts.value(index);
+        if (!m_parts.contains(part)) {
+            if (error)
+                *error = DamagedWorkbookText(m_fileName);
+            return std::nullopt;
+        }
+        SheetCells cells;
+        QXmlStreamReader reader(m_parts.value(part));
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == u"c")
+                readCell(reader, cells);
+        }
+        if (reader.hasError()) {
+            if (error)
+                *error = DamagedWorkbookText(m_fileName);
+            return std::nullopt;
+        }
+        return cells;
+    }
+
+private:
+    void readSharedStrings()
+    {
+        QXmlStreamReader reader(m_parts.value(QStringLiteral("xl/sharedStrings.xml")));
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == u"si")
+                m_strings.append(ItemText(reader));
+        }
+    }
+
+    void readCell(QXmlStreamReader &reader, SheetCells &cells)
+    {
+        const QString reference = reader.attributes().value(QLatin1String("r")).toString();
+        const QString type = reader.attributes().value(QLatin1String("t")).toString();
+        QString value;
+        bool hasValue = false;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isEndElement() && reader.name() == u"c")
+                break;
+            if (reader.isStartElement() && reader.name() == u"v") {
+                value = reader.readElementText();
+                hasValue = true;
+            } else if (reader.isStartElement() && reader.name() == u"is") {
+                value = ItemText(reader);
+                hasValue = true;
+            }
+        }
+        if (!hasValue)
+            return;
+        QString text;
+        if (type == u"s") {
+            text = m_strings.value(value.toInt());
+        } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
+            text = value;
+        } else if (type == u"b") {
+            text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else {
+            bool number = false;
+            const double parsed = value.toDouble(&number);
+            text = number ? NumberText(parsed) : value;
+        }
+        if (text.isEmpty())
+            return;
+        cells.setText(RowOf(reference), ColumnOf(reference), text);
+    }
+
+    QString m_fileName;
+    QHash<QString, QByteArray> m_parts;
+    QStringList m_names;
+    QStringList m_sheetParts;
+    QStringList m_strings;
+};
+
+} // namespace
+
+std::unique_ptr<WorkbookReader> OpenXlsx(const QString &fileName, QString *error)
+{
+    std::optional<QHash<QString, QByteArray>> parts = ReadParts(fileName);
+    auto reader = parts ? std::make_unique<XlsxReader>(fileName, std::move(*parts)) : nullptr;
+    if (!reader || !reader->load()) {
+        if (error)
+            *error = DamagedWorkbookText(fileName);
+        return nullptr;
+    }
+    return reader;
+}
+
+} // namespace excel
