@@ -16,7 +16,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
     libspandsp-dev libbcg729-dev poppler-utils xvfb xauth valgrind
-    unzip zbar-tools python3-xlwt
+    unzip zbar-tools python3-xlwt clang libclang-rt-14-dev
 )
 
 missing=()

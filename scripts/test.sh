@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test; then builds the suites once more with AddressSanitizer
 # and UndefinedBehaviorSanitizer into build-asan/ and runs them there, so that a memory error,
-# a leak or undefined behaviour fails the run as well. Fails when any test fails.
+# a leak or undefined behaviour fails the run as well; last, runs each libFuzzer target of
+# the library for a bounded time (scripts/fuzz.sh). Fails when any test or target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -17,3 +18,5 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 900
+
+bash scripts/fuzz.sh

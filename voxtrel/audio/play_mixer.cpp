@@ -189,6 +189,14 @@ int32_t PlayMixer::WriteStream(const uint8_t *data, int32_t length, int32_t id)
     MixerStream *stream = Find(id);
     if (stream == nullptr)
         return -1;
+    // A converter keeps what it was given: the FIFO must have room for all it can make
+    // before it converts, so that a refused write can be written again unchanged.
+    const AcmConverter *converter = stream->format.Has() ? stream->format.Converter() : nullptr;
+    if (converter != nullptr && converter->CanConvert()
+        && uint64_t{stream->fifo.Free()} < converter->OutputBound(length) + 2) {
+        m_dataEvent.Set();
+        return -2;
+    }
     // The data, then room for what a conversion makes of it.
     std::unique_ptr<uint8_t[]> scratch = Bytes(int64_t{3} * length);
     if (scratch == nullptr)
@@ -199,7 +207,7 @@ int32_t PlayMixer::WriteStream(const uint8_t *data, int32_t length, int32_t id)
     if (stream->format.Has()) {
         uint8_t *converted = scratch.get() + length;
         count = ConvertToALaw(scratch.get(), length, converted, 2 * length,
-                              stream->format.Header());
+                              stream->format.Header(), stream->format.Converter());
         alaw = converted;
     }
     if (int64_t{stream->fifo.Free()} < int64_t{count} + 2) {

@@ -17,12 +17,18 @@ bool SameFormat(const WAVEFORMATEX &a, const WAVEFORMATEX &b)
            a.nSamplesPerSec == b.nSamplesPerSec && a.wBitsPerSample == b.wBitsPerSample;
 }
 
-// No codec conversion is available yet: every format goes on to the later
-// steps, as a codec that cannot be opened would send it.
-bool ConvertThroughCodec(const uint8_t * /*source*/, int32_t /*n*/, uint8_t * /*destination*/,
-                         int32_t /*room*/, const WAVEFORMATEX & /*format*/, int32_t & /*count*/)
+// A converter that can convert the format gives the count it made, also 0 while it holds
+// the data back; false sends the format on to the later steps.
+bool ConvertThroughCodec(const uint8_t *source, int32_t n, uint8_t *destination, int32_t room,
+                         AcmConverter *converter, int32_t &count)
 {
-    return false;
+    if (converter == nullptr || !converter->CanConvert())
+        return false;
+    const int32_t made = converter->Convert(source, n);
+    count = 0;
+    if (made > 0 && converter->Fetch(destination, room) == 1)
+        count = std::min(made, room);
+    return true;
 }
 
 int16_t ReadSample16(const uint8_t *bytes)
@@ -89,6 +95,10 @@ bool StreamFormat::Assign(const WAVEFORMATEX *format)
     m_bytes.fill(0);
     std::memcpy(m_bytes.data(), format, size);
     m_has = 1;
+    WAVEFORMATEX output = MixerOutputFormat();
+    m_converter = std::make_unique<AcmConverter>();
+    m_converter->Open(ReadWaveFormat(m_bytes.data()),
+                      ReadWaveFormat(reinterpret_cast<const uint8_t *>(&output)));
     return true;
 }
 
@@ -112,7 +122,7 @@ WAVEFORMATEX MixerOutputFormat()
 }
 
 int32_t ConvertToALaw(const uint8_t *source, int32_t n, uint8_t *destination, int32_t room,
-                      const WAVEFORMATEX &format)
+                      const WAVEFORMATEX &format, AcmConverter *converter)
 {
     if (source == nullptr || destination == nullptr || n <= 0 || room <= 0)
         return 0;
@@ -126,8 +136,8 @@ int32_t ConvertToALaw(const uint8_t *source, int32_t n, uint8_t *destination, in
     if (SameFormat(format, MixerOutputFormat()))
         return KeepBytes(source, n, destination, room);
     int32_t converted = 0;
-    if (ConvertThroughCodec(source, n, destination, room, format, converted))
-        return std::min(converted, room);
+    if (ConvertThroughCodec(source, n, destination, room, converter, converted))
+        return converted;
     if (format.wFormatTag == StreamFormat::kAlaw)
         return KeepBytes(source, n, destination, room);
     return PickSamples(source, n, destination, room, format);

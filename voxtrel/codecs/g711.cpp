@@ -105,3 +105,30 @@ uint8_t Unsigned8ToAlaw(uint8_t sample)
 }
 
 } // namespace voxtrel
+
+namespace voxtrel {
+
+int16_t MulawToLinear(uint8_t mulaw)
+{
+    const int code = ~mulaw & 0xFF;
+    const int magnitude = ((((code & 0x0F) << 3) + 0x84) << ((code & 0x70) >> 4)) - 0x84;
+    return static_cast<int16_t>((code & 0x80) != 0 ? -magnitude : magnitude);
+}
+
+uint8_t LinearToMulaw(int16_t sample)
+{
+    constexpr int kBias = 0x84;
+    constexpr int kClip = 32635;
+    int value = sample;
+    const int sign = value < 0 ? 0x80 : 0;
+    if (value < 0)
+        value = -value;
+    value = std::min(value, kClip) + kBias;
+    int segment = 7;
+    for (int mask = 0x4000; segment > 0 && (value & mask) == 0; mask >>= 1)
+        --segment;
+    const int mantissa = (value >> (segment + 3)) & 0x0F;
+    return static_cast<uint8_t>(~(sign | (segment << 4) | mantissa) & 0xFF);
+}
+
+} // namespace voxtrel

@@ -18,6 +18,10 @@ float AlawToFloat(uint8_t alaw);
 float ScaledAlawToFloat(uint8_t alaw, float gain);
 // A-law of trunc(clamp(x, -1, 1) × 32767); not-a-number counts as 0.
 uint8_t FloatToAlaw(float sample);
+// G.711 µ-law, by the standard's segments.
+int16_t MulawToLinear(uint8_t mulaw);
+uint8_t LinearToMulaw(int16_t sample);
+
 // Unsigned 8-bit PCM with its sign turned over, clipped to the 16-bit range.
 uint8_t Unsigned8ToAlaw(uint8_t sample);
 

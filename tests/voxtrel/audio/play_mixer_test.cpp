@@ -60,9 +60,11 @@ CallbackLog callbackLog;
 int Record(PlayStateRequest *request)
 {
     callbackLog.calls.push_back(*request);
-    if (request->state == 1 && callbackLog.removeOnDry != 0)
+    // The request belongs to its stream: once the stream is removed it is gone.
+    const int32_t state = request->state;
+    if (state == 1 && callbackLog.removeOnDry != 0)
         callbackLog.mixer->RemoveStream(callbackLog.removeOnDry);
-    if (request->state == 0 && callbackLog.writeOnRefill != 0) {
+    if (state == 0 && callbackLog.writeOnRefill != 0) {
         Bytes more = Tone(10, 3000);
         callbackLog.mixer->WriteStream(more.data(), 10, callbackLog.writeOnRefill);
     }

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes the fuzz seeds from the formats and data of the converter and codec-stream tests."""
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def fmt(tag, channels, rate, bits, align=None, extra=b""):
+    align = align if align is not None else bits * channels // 8
+    return struct.pack("<HHIIHHH", tag, channels, rate, rate * align, align, bits, len(extra)) + extra
+
+
+def calls(*pieces):
+    out = b""
+    for piece, room in pieces:
+        out += struct.pack("<HH", len(piece), room) + piece
+    return out
+
+
+def pcm(samples):
+    return struct.pack("<%dh" % len(samples), *samples)
+
+
+def sine(count, step=0.013):
+    return [int(8000 * math.sin(step * i)) for i in range(count)]
+
+
+def write(folder, name, data):
+    path = os.path.join(HERE, "seeds", folder)
+    os.makedirs(path, exist_ok=True)
+    with open(os.path.join(path, name), "wb") as f:
+        f.write(data)
+
+
+alaw = fmt(6, 1, 8000, 8)
+pcm8k = fmt(1, 1, 8000, 16)
+ima = fmt(0x11, 1, 8000, 4, 256, struct.pack("<H", 505))
+stereo = pcm(sine(1200))
+write("acm_converter", "stereo_odd_byte", fmt(1, 2, 8000, 16) + alaw
+      + calls((pcm([1000, 3000, -2000, -4000])[:5], 8), (pcm([1000, 3000, -2000, -4000])[5:], 8)))
+write("acm_converter", "same_formats", alaw + alaw + calls((b"\x55" * 16, 16)))
+write("acm_converter", "cd_to_alaw", fmt(1, 2, 44100, 16) + alaw + calls((stereo[:700], 4000), (stereo[700:], 4000)))
+write("acm_converter", "pcm_to_ima", fmt(1, 1, 16000, 16) + ima + calls((pcm(sine(1100)), 4000)))
+write("acm_converter", "ulaw_to_u8", fmt(7, 1, 8000, 8) + fmt(1, 1, 22050, 8) + calls((bytes(range(256)), 2000)))
+write("acm_converter", "u8_stereo_to_ima_stereo", fmt(1, 2, 11025, 8) + fmt(0x11, 2, 8000, 4, 512)
+      + calls((bytes((i * 7) & 0xFF for i in range(2400)), 4000)))
+write("acm_converter", "gsm_refused", fmt(0x31, 1, 8000, 0, 65) + alaw + calls((b"\x00" * 65, 100)))
+header = bytearray(44)
+header[0:14] = b"WAVEFMTPELONIX"
+header[16] = 0x10
+header[17] = 0x01
+header[40:44] = struct.pack("<I", 0x01020304)
+ima_blocks = bytearray(512)
+ima_blocks[2] = 20
+write("acm_converter", "ima_to_cd", ima + fmt(1, 2, 44100, 16) + calls((bytes(ima_blocks), 60000)))
+write("codec_stream", "g729_header", bytes(header))
+write("codec_stream", "header_byte17_only", bytes(header[:16]) + b"\x00\x01" + bytes(header[18:]))
+write("codec_stream", "twenty_five_bytes", bytes([25]) + b"\x5A" * 25 + bytes([40]))
+write("codec_stream", "block", bytes(header) + b"\x6B\x21\x64" + bytes((i * 37) & 0xFF for i in range(100)))
