@@ -5,6 +5,7 @@
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/account/account_area.h"
 #include "messaging/received/received_area.h"
+#include "messaging/phrases/phrases_area.h"
 #include "messaging/sms_page/sms_area.h"
 
 void RegisterAreaExtensions()
@@ -15,5 +16,6 @@ void RegisterAreaExtensions()
     AttachSmsArea();
     AttachReceivedMessagesArea();
     AttachSmsAccountArea();
+    AttachPhrasesArea();
     AttachExitSequence();
 }

@@ -77,6 +77,9 @@ struct MainWindowServices {
     std::function<void(const QString &phone, const QString &text)> SendTriggeredSms;
     // Shows a page of the SMS tab's notebook, by its index; set by the page that owns it.
     std::function<void(int index)> ShowSmsNotebookPage;
+    // A saved web message chosen in the phrase library: its text with the marker and its page
+    // as stored (Base64). Set by the web-message page; empty until then.
+    std::function<void(const QString &conn, const QString &conn2)> UseWebMessagePhrase;
 
     // Set by the frame: a text into one of its labels, and one of its pages.
     std::function<void(MainWindowLabel label, const QString &text)> ShowLabel;

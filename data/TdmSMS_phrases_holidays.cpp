@@ -17,8 +17,17 @@ TreeNode TdmSMS::LoadPhraseTypeTree()
 
 int TdmSMS::SearchPhrases(const QString &category, const QString &searchText)
 {
-    QString sql = QStringLiteral("SELECT * FROM msgc WHERE DirInfo LIKE ? ESCAPE '\\'");
-    QVariantList values = {EscapeLike(category) + u'%'};
+    // No node or the root lists every phrase, those of deleted categories included; a
+    // category lists its own path only, so "a" never shows the phrases of "ab".
+    QString sql = QStringLiteral("SELECT * FROM msgc WHERE ");
+    QVariantList values;
+    if (category.isEmpty() || category == QStringLiteral("@常用短语")) {
+        sql += QStringLiteral("DirInfo LIKE ? ESCAPE '\\'");
+        values << EscapeLike(category) + u'%';
+    } else {
+        sql += QStringLiteral("DirInfo = ? COLLATE NOCASE");
+        values << category;
+    }
     if (!searchText.isEmpty()) {
         sql += QStringLiteral(" AND conn LIKE ? ESCAPE '\\'");
         values << u'%' + EscapeLike(searchText) + u'%';

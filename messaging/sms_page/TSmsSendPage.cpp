@@ -499,7 +499,9 @@ void TSmsSendPage::btnCheckPharseClick()
 
 void TSmsSendPage::btnSelectPharseClick()
 {
-    if (!m_phrasePage)
+    // The same page as the side button "短 语 库", under the same right.
+    if (!m_phrasePage
+        || !Services().CheckRight(Right::PhraseLibrary, PhraseLibraryRefusal))
         return;
     // The SMS tab first, then its phrase page.
     for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {

@@ -28,6 +28,8 @@ inline std::chrono::milliseconds PersonalisedSendPause{100};
 // Numbers per request of an ordinary send, and the most numbers of a personalised one.
 inline constexpr int OrdinaryBatchSize = 600;
 inline constexpr int PersonalisedSendLimit = 1000;
+// The refusal of the phrase library's right, on every road to its page.
+inline const QString PhraseLibraryRefusal = QStringLiteral("您没有权限管理短语库，请联系管理。");
 
 // Page 0 of the SMS tab: the message with its counters and placeholders, the number list,
 // the content check, the scheduled time, the preview and the send road to the provider.

@@ -1,0 +1,51 @@
+#include "messaging/phrases/phrase_grid.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+
+namespace {
+
+void applyColumns(QTableView *grid, QAbstractItemModel *model,
+                  const QList<std::pair<QString, QString>> &columns)
+{
+    auto *queryModel = qobject_cast<QSqlQueryModel *>(model);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString field = queryModel ? queryModel->record().fieldName(column) : QString();
+        bool shown = false;
+        for (const auto &[name, title] : columns) {
+            if (field.compare(name, Qt::CaseInsensitive) == 0) {
+                model->setHeaderData(column, Qt::Horizontal, title);
+                shown = true;
+            }
+        }
+        grid->setColumnHidden(column, !shown);
+    }
+}
+
+} // namespace
+
+QTableView *NewGrid(const QString &objectName, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(objectName);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
+                     const QList<std::pair<QString, QString>> &columns)
+{
+    if (grid->model() == model)
+        return;
+    grid->setModel(model);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid,
+                     [grid, model, columns] { applyColumns(grid, model, columns); });
+    applyColumns(grid, model, columns);
+}
