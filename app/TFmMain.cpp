@@ -361,8 +361,8 @@ void TFmMain::buildTimers()
     Timer4Timer();
     // Filled by the areas that own them.
     tmrCheckDayAlert = makeTimer("tmrCheckDayAlert", 1000);
-    tmrRcvMsg = makeTimer("tmrRcvMsg", 60000);
-    tmrCheckBalance = makeTimer("tmrCheckBalance", 60000);
+    tmrRcvMsg = makeTimer("tmrRcvMsg", 1000);
+    tmrCheckBalance = makeTimer("tmrCheckBalance", 1000);
     // One tick a second after the last hand-over; a later hand-over before it only replaces
     // the message.
     TimersendGj = makeTimer("TimersendGj", 1000);
@@ -449,7 +449,7 @@ void TFmMain::buildSystemPage()
     addCheck(chkAutoRcvMsg, "chkAutoRcvMsg", u"自动接收短信息");
     edtRcvMsgInterval = new QSpinBox(options);
     edtRcvMsgInterval->setObjectName(QStringLiteral("edtRcvMsgInterval"));
-    edtRcvMsgInterval->setRange(1, 1440);
+    edtRcvMsgInterval->setRange(5, 10000);
     grid->addWidget(edtRcvMsgInterval);
 
     auto *buttons = new QHBoxLayout;

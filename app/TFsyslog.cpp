@@ -1,6 +1,6 @@
 #include "app/TFsyslog.h"
 
-#include "app/log_grid_export.h"
+#include "platform/excel/grid_export.h"
 #include "core/datetime_text.h"
 #include "core/session.h"
 #include "data/dataset.h"

@@ -5,6 +5,8 @@
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/reminders/reminders_area.h"
+#include "messaging/account/account_area.h"
+#include "messaging/received/received_area.h"
 #include "messaging/phrases/phrases_area.h"
 #include "messaging/sms_page/sms_area.h"
 
@@ -16,6 +18,8 @@ void RegisterAreaExtensions()
     AttachTriggeredSmsArea();
     AttachSmsArea();
     AttachRemindersArea();
+    AttachReceivedMessagesArea();
+    AttachSmsAccountArea();
     AttachPhrasesArea();
     AttachExitSequence();
 }

@@ -141,8 +141,7 @@ void TdmSMS::openDatabasesSteps()
     loadLastSendDate();
 
     OpenBirthdayList(0);
-    qryRcvMsgs.open(QStringLiteral(
-        "SELECT * FROM receivedMsg LEFT OUTER JOIN Custom ON Custom.sj = receivedMsg.Mobile"));
+    OpenReceivedMessages();
     OpenCustomDateList(0);
     OpenCustomDate1List(0);
     OpenCustomDate2List(0);

@@ -206,6 +206,9 @@ public:
     // False (with nothing stored) when the row could not be written; the caller keeps it.
     bool StoreReceivedMessage(const QString &messageType, const QString &mobile,
                               const QString &body, const QString &receiveTime);
+    // (Re)opens qryRcvMsgs: every received row once, with the member of lowest ID who has
+    // the sender's number; column 0 is left empty for the row numbers.
+    void OpenReceivedMessages();
     // The send-log grid's text of sendconn.
     QString qrySendLogsendconnGetText(int row) const;
 

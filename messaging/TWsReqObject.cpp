@@ -156,11 +156,16 @@ int TWsReqObject::ChargeAccount(const QString &CardNo, const QString &CardPwd)
     }
 }
 
-int TWsReqObject::ChangePassword(const QString &OldPwd, const QString &NewPwd)
+int TWsReqObject::ChangePassword(const QString &OldPwd, const QString &NewPwd,
+                                 bool *requestFailed)
 {
+    if (requestFailed)
+        *requestFailed = false;
     try {
         return m_gateway->UpdPwd(Session.SmsAccount, OldPwd, NewPwd);
     } catch (...) {
+        if (requestFailed)
+            *requestFailed = true;
         return -1;
     }
 }

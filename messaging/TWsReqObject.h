@@ -38,8 +38,9 @@ public:
     void ReceiveMessages(bool ShowEmpty, bool ShowError, QString &Text);
     // ChargeUp of the main account; -2 when the request fails.
     int ChargeAccount(const QString &CardNo, const QString &CardPwd);
-    // UpdPwd of the main account; -1 when the request fails.
-    int ChangePassword(const QString &OldPwd, const QString &NewPwd);
+    // UpdPwd of the main account; -1 when the request fails, and then requestFailed is set.
+    int ChangePassword(const QString &OldPwd, const QString &NewPwd,
+                       bool *requestFailed = nullptr);
 
     // Marks the first send as saved and records its time through the recorder.
     void SaveFirstSendTime();

@@ -143,7 +143,7 @@ void Tfdxzhset::bsSkinButton1Click()
     const bool written =
         ini.writeString(QStringLiteral("system"), QStringLiteral("Username"), account)
         && ini.writeString(QStringLiteral("system"), QStringLiteral("Password"),
-                           EncryptText(edtOldPass->text().trimmed(), CipherKey()))
+                           EncryptText(edtOldPass->text(), CipherKey()))
         && ini.updateFile();
     if (!written) {
         refuse(QStringLiteral("保存失败：") + ini.errorString());

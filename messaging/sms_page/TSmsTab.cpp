@@ -13,6 +13,7 @@ namespace {
 
 constexpr int NotebookPageCount = 6;
 constexpr int PhrasePageIndex = 2;
+constexpr int ReceivedPageIndex = 5;
 
 } // namespace
 
@@ -29,7 +30,9 @@ TSmsTab::TSmsTab(QWidget *parent) : QWidget(parent)
     bsSkinXFormButton1->setObjectName(QStringLiteral("bsSkinXFormButton1"));
     bsSkinXFormButton15 = new QPushButton(QStringLiteral("发送个性短信"), side);
     bsSkinXFormButton15->setObjectName(QStringLiteral("bsSkinXFormButton15"));
-    for (QPushButton *button : {bsSkinXFormButton1, bsSkinXFormButton15}) {
+    bsSkinXFormButton17 = new QPushButton(QStringLiteral("回复短信       "), side);
+    bsSkinXFormButton17->setObjectName(QStringLiteral("bsSkinXFormButton17"));
+    for (QPushButton *button : {bsSkinXFormButton1, bsSkinXFormButton15, bsSkinXFormButton17}) {
         button->setMinimumHeight(36);
         sideLayout->addWidget(button);
     }
@@ -51,6 +54,7 @@ TSmsTab::TSmsTab(QWidget *parent) : QWidget(parent)
 
     connect(bsSkinXFormButton1, &QPushButton::clicked, this, &TSmsTab::bsSkinXFormButton1Click);
     connect(bsSkinXFormButton15, &QPushButton::clicked, this, &TSmsTab::bsSkinXFormButton15Click);
+    connect(bsSkinXFormButton17, &QPushButton::clicked, this, &TSmsTab::bsSkinXFormButton17Click);
 }
 
 void TSmsTab::bsSkinXFormButton1Click()
@@ -66,4 +70,9 @@ void TSmsTab::bsSkinXFormButton15Click()
     sendPage->btnSetDsTime->setVisible(true);
     MainWindowState.SendMode = QStringLiteral("gx");
     sendPage->actSendCustomSMS->trigger();
+}
+
+void TSmsTab::bsSkinXFormButton17Click()
+{
+    bsSkinNotebook1->setCurrentIndex(ReceivedPageIndex);
 }

@@ -15,9 +15,11 @@ public:
 
     void bsSkinXFormButton1Click();
     void bsSkinXFormButton15Click();
+    void bsSkinXFormButton17Click();
 
     QPushButton *bsSkinXFormButton1 = nullptr;
     QPushButton *bsSkinXFormButton15 = nullptr;
+    QPushButton *bsSkinXFormButton17 = nullptr;
     QStackedWidget *bsSkinNotebook1 = nullptr;
     TSmsSendPage *sendPage = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QStackedWidget>
 
 namespace {
 
@@ -46,6 +47,10 @@ void AttachToWindow(QWidget &window)
     Services().FieldMenuClick = [page = QPointer<TSmsSendPage>(page)](const QString &field) {
         if (page)
             page->FieldMenuClick(field, true);
+    };
+    Services().ShowSmsNotebookPage = [tab = QPointer<TSmsTab>(tab)](int index) {
+        if (tab)
+            tab->bsSkinNotebook1->setCurrentIndex(index);
     };
     window.installEventFilter(new FirstShowFilter(window, page));
 }

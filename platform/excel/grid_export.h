@@ -9,3 +9,5 @@ class QTableView;
 // when the command must stop there (empty grid, failed write), so the caller writes no log
 // line; true otherwise, also when the user cancelled the save dialog.
 bool ExportLogGridToExcel(QTableView *grid, const QString &title);
+// The same, with the cells of the first column (row numbers) left empty; its title stays.
+bool ExportGridToExcelSkipFirstColumn(QTableView *grid, const QString &title);

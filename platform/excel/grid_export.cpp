@@ -1,4 +1,4 @@
-#include "app/log_grid_export.h"
+#include "platform/excel/grid_export.h"
 
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/dialogs.h"
@@ -35,9 +35,7 @@ std::vector<int> VisibleColumns(const QTableView *grid)
     return columns;
 }
 
-} // namespace
-
-bool ExportLogGridToExcel(QTableView *grid, const QString &title)
+bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn)
 {
     QAbstractItemModel *model = grid->model();
     while (model && model->canFetchMore(QModelIndex()))
@@ -68,6 +66,8 @@ bool ExportLogGridToExcel(QTableView *grid, const QString &title)
         }
         for (int row = 0; row < model->rowCount(); ++row) {
             for (std::size_t position = 0; position < columns.size(); ++position) {
+                if (skipFirstColumn && position == 0)
+                    continue;
                 const QString text =
                     model->index(row, columns[position]).data(Qt::DisplayRole).toString();
                 workbook.writeText(row + 1, static_cast<int>(position), text.trimmed());
@@ -82,4 +82,16 @@ bool ExportLogGridToExcel(QTableView *grid, const QString &title)
     }
     vcl::MessageBox(QStringLiteral("保存成功，请手动打开！"), vcl::CaptionNotice);
     return true;
+}
+
+} // namespace
+
+bool ExportLogGridToExcel(QTableView *grid, const QString &title)
+{
+    return ExportGrid(grid, title, false);
+}
+
+bool ExportGridToExcelSkipFirstColumn(QTableView *grid, const QString &title)
+{
+    return ExportGrid(grid, title, true);
 }
