@@ -2,11 +2,9 @@
 
 #include "app/process_end.h"
 #include "core/backup_schedule.h"
-#include "core/session.h"
 #include "data/TdmSMS.h"
 #include "data/database_backup.h"
 #include "data/database_error.h"
-#include "data/database_files.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QButtonGroup>
@@ -32,12 +30,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
-}
-
-QString configFile()
-{
-    return database_files::AccountFolder(Session.AppPath, Session.SmsAccount)
-        + QStringLiteral("config.ini");
 }
 
 } // namespace
@@ -137,7 +129,8 @@ Tdatabakform::Tdatabakform(QWidget *parent) : QDialog(parent)
 
 void Tdatabakform::FormShow()
 {
-    const TelvoroBackupSchedule stored = database_backup::ReadBackupSchedule(configFile());
+    const TelvoroBackupSchedule stored =
+        database_backup::ReadBackupSchedule(database_backup::AccountConfigFile());
     if (QAbstractButton *mode = modeButtons->button(stored.dbfs)) {
         mode->setChecked(true);
     } else {
@@ -157,7 +150,7 @@ void Tdatabakform::FormShow()
                                              : stored.dbps);
     chkDoubleBackup->setChecked(stored.zscbf);
 
-    BackupSchedule = database_backup::ReadBackupSchedule(configFile(), 3);
+    BackupSchedule = database_backup::ReadBackupSchedule(database_backup::AccountConfigFile(), 3);
 }
 
 void Tdatabakform::btnChooseFolderClick()

@@ -29,12 +29,6 @@ namespace {
 
 const QString Section = QStringLiteral("system");
 
-QString configFile()
-{
-    return database_files::AccountFolder(Session.AppPath, Session.SmsAccount)
-        + QStringLiteral("config.ini");
-}
-
 QString mainDatabaseFile()
 {
     return database_files::AccountFolder(Session.AppPath, Session.SmsAccount)
@@ -84,6 +78,12 @@ void removeDatabaseSideFiles(const QString &path)
 
 } // namespace
 
+QString AccountConfigFile()
+{
+    return database_files::AccountFolder(Session.AppPath, Session.SmsAccount)
+        + QStringLiteral("config.ini");
+}
+
 QString FixedBackupFolder()
 {
     return WithTrailingSeparator(QDir::homePath()) + QStringLiteral("Quenlow短信数据备份/");
@@ -113,12 +113,12 @@ TelvoroBackupSchedule ReadBackupSchedule(const QString &fileName, int missingMod
 
 void LoadBackupSchedule()
 {
-    BackupSchedule = ReadBackupSchedule(configFile());
+    BackupSchedule = ReadBackupSchedule(AccountConfigFile());
 }
 
 void SaveBackupSchedule(const TelvoroBackupSchedule &schedule)
 {
-    IniFile ini(configFile());
+    IniFile ini(AccountConfigFile());
     ini.writeInteger(Section, QStringLiteral("dbfs"), schedule.dbfs);
     const bool days[] = {schedule.dbz1, schedule.dbz2, schedule.dbz3, schedule.dbz4,
                          schedule.dbz5, schedule.dbz6, schedule.dbz7};

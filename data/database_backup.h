@@ -12,6 +12,8 @@ QString FixedBackupFolder();
 // The folder with a trailing "/" (a "\" counts as one).
 QString WithTrailingSeparator(const QString &folder);
 
+// The current account's config.ini, which holds the schedule.
+QString AccountConfigFile();
 // The schedule keys of the account's config.ini; missing keys keep the defaults, and `dbfs`
 // is taken as `missingMode` when absent.
 TelvoroBackupSchedule ReadBackupSchedule(const QString &configFile, int missingMode = -1);
