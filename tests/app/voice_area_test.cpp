@@ -143,6 +143,36 @@ TEST_F(VoiceAreaTest, MembersGoToTheVoiceListAndThePersonalisedSmsPage)
     window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window_web_list.png"));
 }
 
+TEST_F(VoiceAreaTest, PhrasesGoToTheVoicePageButSavedWebMessagesDoNot)
+{
+    for (const char *text : {"<%网信%>：新品", "周末全场八折"}) {
+        InsertRow(m_module->connMsgLib.database(), QStringLiteral("msgc"),
+                  {{QStringLiteral("conn"), QString::fromUtf8(text)},
+                   {QStringLiteral("DirInfo"), QStringLiteral("@常用短语")}});
+    }
+    TFmMain window;
+    window.FormCreate();
+    window.show();
+    auto *phrases = window.findChild<QTableView *>(QStringLiteral("bsSkinDBGrid4"));
+    auto *useInVoice = window.findChild<QAction *>(QStringLiteral("N98"));
+    auto *tab = window.findChild<TVoiceWebTab *>();
+    ASSERT_TRUE(phrases && useInVoice && tab);
+    EXPECT_TRUE(useInVoice->isEnabled());
+    // The template's own phrases come first; each test phrase is found by its text.
+    ASSERT_EQ(m_module->SearchPhrases(QString(), QStringLiteral("新品")), 1);
+    phrases->setCurrentIndex(phrases->model()->index(0, 0));
+    QWidget *before = window.bsSkinPageControl1->currentWidget();
+    useInVoice->trigger();
+    EXPECT_TRUE(tab->bsSkinTabSheet29->Memo6->toPlainText().isEmpty());
+    EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), before);
+    ASSERT_EQ(m_module->SearchPhrases(QString(), QStringLiteral("八折")), 1);
+    phrases->setCurrentIndex(phrases->model()->index(0, 0));
+    useInVoice->trigger();
+    EXPECT_EQ(tab->bsSkinTabSheet29->Memo6->toPlainText(), QStringLiteral("周末全场八折"));
+    EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), window.page(QStringLiteral("bsSkinTabSheet27")));
+    EXPECT_EQ(tab->pages->currentWidget(), tab->bsSkinTabSheet29);
+}
+
 TEST_F(VoiceAreaTest, HiddenNumbersDisableTheImports)
 {
     QFile system(Session.AppPath + QStringLiteral("system.ini"));

@@ -4,6 +4,7 @@
 #include "data/sql_statement.h"
 #include "messaging/api_commands.h"
 #include "messaging/number_lists/number_list_commands.h"
+#include "messaging/phrases/TFmAddPharse.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/voice/TFyydxxj.h"
 #include "messaging/voice/TVoicePage.h"
@@ -260,6 +261,19 @@ TEST_F(VoicePageTest, TextArrivesUnescapedInAWellFormedCommandAndLongTextIsRefus
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent.at(0).toObject().value(u"content").toString(), QStringLiteral("a<b&c"));
     EXPECT_EQ(m_page->Memo6->toPlainText(), QStringLiteral("a<b&c"));
+
+    // "保存到短信库" offers the text, not to be edited there.
+    m_dialogs.queueModal([](QDialog *form) {
+        auto *save = dynamic_cast<TFmAddPharse *>(form);
+        EXPECT_NE(save, nullptr);
+        if (save) {
+            EXPECT_EQ(save->bsSkinDBMemo1->toPlainText(), QStringLiteral("a<b&c"));
+            EXPECT_FALSE(save->bsSkinDBMemo1->isEnabled());
+        }
+        return int(QDialog::Rejected);
+    });
+    click(m_page->bsSkinButton146);
+    EXPECT_EQ(m_dialogs.modalCount(), 1);
 }
 
 TEST_F(VoicePageTest, CommandLinesOfBothModes)
@@ -379,8 +393,17 @@ TEST_F(VoicePageTest, SizeLimitMissingDeviceAndAFileGoneBeforeTheSend)
     EXPECT_TRUE(m_page->bsSkinCheckRadioBox33->isChecked());
     EXPECT_TRUE(m_page->Memo6->toPlainText().isEmpty());
 
-    // Without a sound input the recording says so.
+    // Without a sound input the recording says so; outside recorders come from system.ini.
     Tfluy dialog;
+    click(dialog.bsSkinButton1);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("没有找到录音机程序。")));
+    QFile settings(homePath(QStringLiteral("system.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write("[system]\nrecorder=true\n");
+    settings.close();
+    m_dialogs.clear();
+    click(dialog.bsSkinButton2);
+    EXPECT_TRUE(m_dialogs.shown().isEmpty());
     click(dialog.BtStart);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("媒体设备初始化失败！"));
     EXPECT_TRUE(dialog.BtStart->isEnabled());
@@ -388,6 +411,21 @@ TEST_F(VoicePageTest, SizeLimitMissingDeviceAndAFileGoneBeforeTheSend)
     click(dialog.bsSkinButton4);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("文件不存在，请用系统录音软件重新录制！"));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(VoicePageTest, ADatabaseFailureStopsFurtherRequests)
+{
+    RunStatement(m_module->connWX.database(), QStringLiteral("DROP TABLE yysenddetail"));
+    m_page->Memo6->setPlainText(QStringLiteral("新品到店"));
+    addNumbers(1201);
+    send();
+    // The first batch went out before its record failed; nothing more was asked.
+    EXPECT_EQ(requests().size(), 1);
+    EXPECT_EQ(m_page->numbers.list->count(), 601);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("发送中断：")));
+    EXPECT_TRUE(m_dialogs.lastText().endsWith(QStringLiteral("成功 600 条，失败 0 条")));
+    EXPECT_EQ(column(QStringLiteral("SELECT oknum FROM yysend")), QStringList{QStringLiteral("600")});
+    EXPECT_TRUE(m_page->bsSkinButton154->isEnabled());
 }
 
 TEST_F(VoicePageTest, StartTimeSetThenCancelledSendsAtOnce)
@@ -456,6 +494,16 @@ TEST_F(VoicePageTest, RecordsOfHalfOpenDaysWithTheirBatchesAndTheBalance)
     });
     click(records->bsSkinButton184);
     EXPECT_EQ(m_dialogs.modalCount(), 1);
+
+    // The export and its log line.
+    Session.SessionStarted = true;
+    m_dialogs.queueFileName(homePath(QStringLiteral("voice.xlsx")));
+    click(records->bsSkinButton209);
+    EXPECT_TRUE(QFile::exists(homePath(QStringLiteral("voice.xlsx"))));
+    QSqlQuery log = RunStatement(m_module->connClient.database(),
+                                 QStringLiteral("SELECT cznr FROM syslog"));
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.value(0).toString(), QStringLiteral("导出语音短信发送记录。"));
 
     EXPECT_EQ(ShowVoiceAccount(2), 100000 - 601);
     EXPECT_EQ(ShowVoiceAccount(1), 50);
