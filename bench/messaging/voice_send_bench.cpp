@@ -79,6 +79,7 @@ void VoiceFileTo6000Numbers(benchmark::State &state)
     for (int index = 0; index < NumberCount; ++index)
         numbers << QStringLiteral("139%1").arg(index, 8, 10, QChar(u'0'));
 
+    const double peakBeforeSends = PeakResidentKilobytes();
     for (auto _ : state) {
         state.PauseTiming();
         simulator.reset();
@@ -90,6 +91,7 @@ void VoiceFileTo6000Numbers(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * NumberCount);
     state.counters["peak_rss_MiB"] = PeakResidentKilobytes() / 1024.0;
+    state.counters["peak_rss_before_sends_MiB"] = peakBeforeSends / 1024.0;
 
     vcl::setDialogService(nullptr);
     dmSMS = nullptr;
