@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -27,6 +28,9 @@ protected:
         dmSMS = m_module.get();
         setLoginProcedure([](TFmMain *) {
             Session.SmsAccount = QStringLiteral("v100");
+            Session.SmsPassword = QStringLiteral("secret");
+            Account.SmsBalance = 9000;
+            Account.TriggerSmsBalance = 9000;
             Session.CurrentOperator = QStringLiteral("店长");
             Session.OperatorRights.fill(true);
             return true;
@@ -59,6 +63,8 @@ TEST_F(CardSettingsAreaTest, ANewLevelAndSchemeAreOfferedByTheMemberEditorNextTi
     QApplication::processEvents();
     TMemberPage *page = MemberPageOf(window);
     ASSERT_NE(page, nullptr);
+    // What the start-up said (no voice box here) is not this test's business.
+    m_dialogs.clear();
 
     // "会员卡设置": one level and one stored-value scheme added through their dialogs.
     m_dialogs.queueModal([](QDialog *form) {
@@ -80,7 +86,7 @@ TEST_F(CardSettingsAreaTest, ANewLevelAndSchemeAreOfferedByTheMemberEditorNextTi
     m_dialogs.queueModal([](QDialog *form) {
         auto &dialog = *static_cast<TuFmhysz_add *>(form);
         dialog.show();
-        QTest::keyClicks(dialog.bsSkinEdit2, QStringLiteral("钻石会员"));
+        dialog.bsSkinEdit2->setText(QStringLiteral("钻石会员"));
         dialog.bsSkinEdit3->clear();
         QTest::keyClicks(dialog.bsSkinEdit3, QStringLiteral("0.7"));
         clickQueued(dialog.btnSave);
@@ -89,7 +95,7 @@ TEST_F(CardSettingsAreaTest, ANewLevelAndSchemeAreOfferedByTheMemberEditorNextTi
     m_dialogs.queueModal([](QDialog *form) {
         auto &dialog = *static_cast<TuFmhysz_add *>(form);
         dialog.show();
-        QTest::keyClicks(dialog.bsSkinEdit1, QStringLiteral("存500送600"));
+        dialog.bsSkinEdit1->setText(QStringLiteral("存500送600"));
         dialog.Edit6->setText(QStringLiteral("500"));
         dialog.Edit2->setText(QStringLiteral("600"));
         dialog.bsSkinMemo1->setPlainText(QStringLiteral("存款500元，实际存入600元。"));
