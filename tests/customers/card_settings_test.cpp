@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,6 +26,8 @@ protected:
         MemberEditorFixture::SetUp();
         m_form = std::make_unique<ThyszYhsz>(*m_module);
         m_form->show();
+        // Laid out, so a click lands on the row it aims at.
+        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -115,6 +118,14 @@ protected:
             }
         }
         FAIL() << "no row " << id;
+    }
+    // A double click on the row: the same command as "修改".
+    void doubleClickRow(QTableView *grid, qint64 id)
+    {
+        selectId(grid, id);
+        const QPoint onRow = grid->visualRect(grid->currentIndex()).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, onRow);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, onRow);
     }
     QString currentName(QTableView *grid)
     {
@@ -292,12 +303,7 @@ TEST_F(CardSettingsTest, SystemRowsCannotBeDeletedAndSchemeThreeAndLevelFourNotC
                                                      {m_form->bsSkinDBGrid9, 3}};
     for (const auto &[grid, id] : fixed) {
         m_dialogs.clear();
-        selectId(grid, id);
-        // A double click on the row is the same command as "修改".
-        QMetaObject::invokeMethod(
-            grid, [grid] { emit grid->doubleClicked(grid->currentIndex()); },
-            Qt::QueuedConnection);
-        QApplication::processEvents();
+        doubleClickRow(grid, id);
         EXPECT_EQ(m_dialogs.texts(), QStringList(QStringLiteral("系统默认设置，不能修改!")));
     }
     EXPECT_EQ(m_dialogs.modalCount(), modals);
@@ -378,8 +384,7 @@ TEST_F(CardSettingsTest, ChangingShowsTheStoredRowAndWritesItBack)
     });
     click(m_form->bsSkinButton66);
 
-    // Level 2 "银卡会员".
-    selectId(m_form->bsSkinDBGrid1, 2);
+    // Level 2 "银卡会员", by a double click.
     onDialog([](TuFmhysz_add &dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("修改会员卡设置"));
         EXPECT_FALSE(dialog.pnlScheme->isVisible());
@@ -389,7 +394,7 @@ TEST_F(CardSettingsTest, ChangingShowsTheStoredRowAndWritesItBack)
         EXPECT_EQ(dialog.bsSkinEdit5->text(), QStringLiteral("4999"));
         dialog.bsSkinEdit2->setText(QStringLiteral("白银会员"));
     });
-    click(m_form->bsSkinButton3);
+    doubleClickRow(m_form->bsSkinDBGrid1, 2);
     EXPECT_EQ(row(QStringLiteral("zkk"), QStringLiteral("ID, zkl, sx, xx"),
                   QStringLiteral("白银会员")),
               QStringLiteral("2|0.95|1000|4999"));
