@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -70,6 +71,17 @@ protected:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
+    // A menu item chosen through the event loop, as a user's choice arrives.
+    static void choose(QAction *item)
+    {
+        bool handled = false;
+        QTimer::singleShot(0, item, [item, &handled] {
+            item->trigger();
+            handled = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }));
+    }
+
     static QStringList items(const QListWidget *list)
     {
         QStringList texts;
@@ -93,7 +105,7 @@ TEST_F(VoiceAreaTest, MembersGoToTheVoiceListAndThePersonalisedSmsPage)
     // Row 0 is the walk-in customer; the members follow in their order.
     select(grid, {3, 1, 2});
 
-    imports->N89->trigger();
+    choose(imports->N89);
     EXPECT_EQ(items(tab->bsSkinTabSheet29->numbers.list),
               (QStringList{QStringLiteral("13500000003"), QStringLiteral("13500000001"),
                            QStringLiteral("13500000002")}));
@@ -101,7 +113,7 @@ TEST_F(VoiceAreaTest, MembersGoToTheVoiceListAndThePersonalisedSmsPage)
     EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), window.page(QStringLiteral("bsSkinTabSheet27")));
     EXPECT_EQ(tab->pages->currentWidget(), tab->bsSkinTabSheet29);
 
-    imports->N94->trigger();
+    choose(imports->N94);
     EXPECT_EQ(items(tab->webNumbers.list),
               (QStringList{QStringLiteral("13900000003"), QStringLiteral("13900000001"),
                            QStringLiteral("13900000002")}));
@@ -109,7 +121,7 @@ TEST_F(VoiceAreaTest, MembersGoToTheVoiceListAndThePersonalisedSmsPage)
     // Into an ordinary page that holds a text: the switch asks first, the numbers come after.
     sms->mmoSmsMessage->setPlainText(QStringLiteral("旧内容"));
     m_dialogs.queueAnswer(vcl::Answer::Yes);
-    imports->N85->trigger();
+    choose(imports->N85);
     EXPECT_TRUE(sms->PersonalisedMode);
     EXPECT_TRUE(sms->mmoSmsMessage->toPlainText().isEmpty());
     EXPECT_EQ(items(sms->lbTelphone).size(), 3);
@@ -124,9 +136,9 @@ TEST_F(VoiceAreaTest, MembersGoToTheVoiceListAndThePersonalisedSmsPage)
     sms->actSendSMSExecute();
     ASSERT_FALSE(sms->PersonalisedMode);
     grid->clearSelection();
-    imports->N84->trigger();
+    choose(imports->N84);
     EXPECT_FALSE(sms->PersonalisedMode);
-    imports->MenuItem18->trigger();
+    choose(imports->MenuItem18);
     EXPECT_TRUE(sms->PersonalisedMode);
     EXPECT_EQ(sms->lbTelphone->count(), 0);
 
@@ -162,12 +174,12 @@ TEST_F(VoiceAreaTest, PhrasesGoToTheVoicePageButSavedWebMessagesDoNot)
     ASSERT_EQ(m_module->SearchPhrases(QString(), QStringLiteral("新品")), 1);
     phrases->setCurrentIndex(phrases->model()->index(0, 0));
     QWidget *before = window.bsSkinPageControl1->currentWidget();
-    useInVoice->trigger();
+    choose(useInVoice);
     EXPECT_TRUE(tab->bsSkinTabSheet29->Memo6->toPlainText().isEmpty());
     EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), before);
     ASSERT_EQ(m_module->SearchPhrases(QString(), QStringLiteral("八折")), 1);
     phrases->setCurrentIndex(phrases->model()->index(0, 0));
-    useInVoice->trigger();
+    choose(useInVoice);
     EXPECT_EQ(tab->bsSkinTabSheet29->Memo6->toPlainText(), QStringLiteral("周末全场八折"));
     EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), window.page(QStringLiteral("bsSkinTabSheet27")));
     EXPECT_EQ(tab->pages->currentWidget(), tab->bsSkinTabSheet29);

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -89,7 +90,16 @@ protected:
         DatabaseFixture::TearDown();
     }
 
-    static void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A click queued on the event loop, as a user's arrives; returns once it has been handled.
+    static void click(QAbstractButton *button)
+    {
+        bool handled = false;
+        QTimer::singleShot(0, button, [button, &handled] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            handled = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }));
+    }
 
     void addNumbers(int count)
     {
