@@ -1,5 +1,7 @@
 #include "customers/TchoosembForm1.h"
 
+#include "customers/group_tree_items.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -33,6 +35,13 @@ void TchoosembForm1::copyTree(const QTreeWidget &source)
     tvClientType->clear();
     for (int index = 0; index < source.topLevelItemCount(); ++index)
         tvClientType->addTopLevelItem(source.topLevelItem(index)->clone());
+    tvClientType->expandAll();
+}
+
+void TchoosembForm1::copyTree(const TreeNode &root)
+{
+    tvClientType->clear();
+    AddGroupTreeChildren(new QTreeWidgetItem(tvClientType, QStringList(root.caption)), root);
     tvClientType->expandAll();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/tree_node.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -14,6 +16,8 @@ public:
 
     // Copies the tree (captions and node data) and expands it fully.
     void copyTree(const QTreeWidget &source);
+    // Shows a tree that the data module read, root included, fully expanded.
+    void copyTree(const TreeNode &root);
     // The chosen node; nullptr when none.
     QTreeWidgetItem *chosenNode() const;
 
