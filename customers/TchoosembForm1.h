@@ -3,6 +3,9 @@
 #include "data/tree_node.h"
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QPushButton;
 class QTreeWidget;
@@ -25,3 +28,13 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 };
+
+// A group chosen below the root: its ID and caption.
+struct ChosenGroup {
+    QString id;
+    QString name;
+};
+
+// Runs the chooser modally. Nothing when it was cancelled or no node was chosen; the root
+// is refused with "请选择一个子会员类型。".
+std::optional<ChosenGroup> ChooseSubGroup(TchoosembForm1 &chooser);

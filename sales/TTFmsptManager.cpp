@@ -4,12 +4,12 @@
 #include "core/main_window_state.h"
 #include "customers/TchoosembForm1.h"
 #include "customers/member_photo.h"
+#include "customers/photo_picker.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/group_table.h"
 #include "data/schema/database_schema.h"
 #include "data/schema/field_text.h"
-#include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
 #include "sales/goods_store.h"
 
@@ -24,11 +24,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void notice(const QString &text)
-{
-    vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Information);
-}
 
 // A stored goods value as the editor shows it: through the column's kind, so money reads
 // "12.5", not its units.
@@ -158,37 +153,14 @@ void TTFmsptManager::groupButtonClick()
         } catch (const DatabaseError &) {
         }
     }
-    if (vcl::ShowModal(&chooser) != QDialog::Accepted)
-        return;
-    const QTreeWidgetItem *node = chooser.chosenNode();
-    if (!node)
-        return;
-    if (!node->parent()) {
-        notice(QStringLiteral("请选择一个子会员类型。"));
-        return;
+    if (const std::optional<ChosenGroup> group = ChooseSubGroup(chooser)) {
+        groupIdEdit->setText(group->id);
+        lidtextEdit->setText(group->name);
     }
-    groupIdEdit->setText(node->data(0, TreeNodeIdRole).toString());
-    lidtextEdit->setText(node->text(0));
 }
 
 void TTFmsptManager::pictureBoxDblClick()
 {
-    const QString file = vcl::OpenFileName(
-        QStringLiteral("选择图片"), QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif)"));
-    if (file.isEmpty())
-        return;
-    QPixmap picture;
-    if (!picture.load(file)) {
-        notice(QStringLiteral("图片格式不支持，请重选择。"));
-        return;
-    }
-    const QString stored = CopyMemberPhoto(file, QStringLiteral("pic"));
-    if (stored.isEmpty()) {
-        vcl::MessageBox(QStringLiteral("照片复制失败。"), vcl::CaptionNotice, vcl::Buttons::Ok,
-                        vcl::Icon::Error);
-        return;
-    }
-    pictureBox->setPixmap(picture.scaled(pictureBox->size(), Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation));
-    spzpEdit->setText(stored);
+    if (const std::optional<QString> stored = PickPhoto(*pictureBox, QStringLiteral("pic")))
+        spzpEdit->setText(*stored);
 }

@@ -5,10 +5,8 @@
 #include "data/TdmSMS.h"
 #include "sales/TTFmsptManager.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/queued_input.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QSqlQuery>
 
 // An open account with a started session, one goods group "饮料" and the goods editor's
@@ -33,11 +31,7 @@ protected:
     }
 
     // A click delivered through the event loop.
-    static void click(QAbstractButton *button)
-    {
-        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-    }
+    static void click(QAbstractButton *button) { QueuedClick(button); }
 
     // A goods row written directly; its ID.
     int addGoods(const QString &name, const QString &number, const QString &barcode)
@@ -57,15 +51,6 @@ protected:
             query.addBindValue(value);
         EXPECT_TRUE(query.exec()) << sql.toStdString();
         return query;
-    }
-
-    // One text from a statement on connClient.
-    QString text(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query = run(sql, values);
-        if (!query.next())
-            return QStringLiteral("<none>");
-        return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
     }
 
     // The editor in add mode for the group, shown.

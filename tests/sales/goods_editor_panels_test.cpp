@@ -1,4 +1,5 @@
 #include "customers/TchoosembForm1.h"
+#include "data/tree_roles.h"
 #include "sales/goods_editor_openers.h"
 #include "tests/sales/goods_editor_fixture.h"
 
@@ -116,6 +117,30 @@ TEST_F(GoodsEditorPanelsTest, GroupChooserTakesASubGroupAndRefusesTheRoot)
     click(editor.groupButton);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("请选择一个子会员类型。"));
     EXPECT_EQ(editor.groupIdEdit->text(), QString::number(child));
+}
+
+TEST_F(GoodsEditorPanelsTest, GroupChooserCopiesTheGoodsTabTreeWhenThereIsOne)
+{
+    QWidget window;
+    auto *goodsTree = new QTreeWidget(&window);
+    goodsTree->setObjectName(QStringLiteral("pmspType"));
+    auto *root = new QTreeWidgetItem(goodsTree, QStringList(QStringLiteral("商品管理")));
+    auto *group = new QTreeWidgetItem(root, QStringList(QStringLiteral("零食")));
+    group->setData(0, TreeNodeIdRole, 77);
+    TTFmsptManager editor(&window);
+    editor.prepareAdd(QString(), QString());
+    editor.show();
+    m_dialogs.queueModal([](QDialog *dialog) {
+        auto *chooser = qobject_cast<TchoosembForm1 *>(dialog);
+        QTreeWidgetItem *node = findNode(chooser->tvClientType, QStringLiteral("零食"));
+        if (!node)
+            return int(QDialog::Rejected);
+        chooser->tvClientType->setCurrentItem(node);
+        return int(QDialog::Accepted);
+    });
+    click(editor.groupButton);
+    EXPECT_EQ(editor.groupIdEdit->text(), QStringLiteral("77"));
+    EXPECT_EQ(editor.lidtextEdit->text(), QStringLiteral("零食"));
 }
 
 TEST_F(GoodsEditorPanelsTest, OpenersAddAndChangeThroughTheEditorAndReopenTheGoods)

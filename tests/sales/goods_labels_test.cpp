@@ -2,10 +2,10 @@
 #include "sales/ean13.h"
 #include "sales/goods_label_printing.h"
 #include "tests/sales/goods_editor_fixture.h"
+#include "tests/support/tool_output.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -13,15 +13,6 @@ namespace {
 
 const QString LabelPrinter = QStringLiteral("条码机");
 const QString Code = QStringLiteral("690000100042");
-
-QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -53,7 +44,7 @@ protected:
     {
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                .match(runTool(QStringLiteral("pdfinfo"), {m_pdf}));
+                .match(RunTool(QStringLiteral("pdfinfo"), {m_pdf}));
         return match.hasMatch() ? match.captured(1).toInt() : 0;
     }
 
@@ -71,7 +62,7 @@ TEST_F(GoodsLabelsTest, BothScalesPrintALabelThatScansAsTheCode)
         printLabel();
         EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("条码打印完成！"));
 
-        const QString info = runTool(QStringLiteral("pdfinfo"), {m_pdf});
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {m_pdf});
         const QRegularExpressionMatch size =
             QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
         ASSERT_TRUE(size.hasMatch()) << info.toStdString();
@@ -81,11 +72,11 @@ TEST_F(GoodsLabelsTest, BothScalesPrintALabelThatScansAsTheCode)
         EXPECT_EQ(pages(), 1);
 
         const QString prefix = homePath(QStringLiteral("label") + scale);
-        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("812"),
+        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("812"),
                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
                                              m_pdf, prefix});
         const QString scanned =
-            runTool(QStringLiteral("zbarimg"),
+            RunTool(QStringLiteral("zbarimg"),
                     {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")});
         EXPECT_EQ(scanned.trimmed(), Code + Ean13CheckDigit(Code)) << scale.toStdString();
     }
