@@ -79,6 +79,10 @@ TEST_F(GoodsLabelsTest, BothScalesPrintALabelThatScansAsTheCode)
             RunTool(QStringLiteral("zbarimg"),
                     {QStringLiteral("--raw"), QStringLiteral("-q"), prefix + QStringLiteral(".png")});
         EXPECT_EQ(scanned.trimmed(), Code + Ean13CheckDigit(Code)) << scale.toStdString();
+        const QString kept =
+            QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/goods_label_scale%1.png").arg(scale);
+        QFile::remove(kept);
+        QFile::copy(prefix + QStringLiteral(".png"), kept);
     }
 }
 
@@ -107,7 +111,11 @@ TEST_F(GoodsLabelsTest, RefusalsStartNoJob)
          QStringLiteral("条码打印机没有设置，请先设置条码打印机！")},
         {"unknown printer", QStringLiteral("别的打印机"), QStringLiteral("1"), QStringLiteral("690"),
          QStringLiteral("打印机不存在，请检测打印机是否开启！")},
+        // A printer that cannot print is no success.
+        {"failing printer", QStringLiteral("坏打印机"), QStringLiteral("1"), QStringLiteral("690"),
+         QStringLiteral("条码打印失败！")},
     };
+    m_printers.addPrinter(QStringLiteral("坏打印机"), homePath(QStringLiteral("missing/label.pdf")));
     for (const Case &test : cases) {
         PrinterSettingValues &settings = MainWindowState.PrinterSettings;
         settings.LabelPrinterName = test.printer;
