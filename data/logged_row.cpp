@@ -5,25 +5,11 @@
 #include "data/sql_statement.h"
 #include "data/transaction.h"
 
-#include <QStringList>
-
 namespace {
 
 void updateRow(TdmSMS &module, const QString &table, int id, const RowColumns &columns)
 {
-    QStringList assignments;
-    QVariantList values;
-    for (const auto &[column, value] : columns) {
-        assignments << column + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << id;
-    const QSqlQuery query = RunStatement(
-        module.connClient.database(),
-        QStringLiteral("UPDATE \"%1\" SET %2 WHERE ID = ?")
-            .arg(table, assignments.join(QStringLiteral(", "))),
-        values);
-    if (query.numRowsAffected() != 1)
+    if (UpdateRow(module.connClient.database(), table, id, columns) != 1)
         throw DatabaseError(QStringLiteral("%1 中没有编号为 %2 的记录").arg(table).arg(id));
 }
 
