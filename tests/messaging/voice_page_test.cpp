@@ -15,6 +15,7 @@
 #include "platform/sound/sound_recorder.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/provider_under_test.h"
+#include "tests/support/queued_input.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -33,7 +34,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 
 #include <sndfile.h>
 
@@ -90,16 +90,7 @@ protected:
         DatabaseFixture::TearDown();
     }
 
-    // A click queued on the event loop, as a user's arrives; returns once it has been handled.
-    static void click(QAbstractButton *button)
-    {
-        bool handled = false;
-        QTimer::singleShot(0, button, [button, &handled] {
-            QTest::mouseClick(button, Qt::LeftButton);
-            handled = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }));
-    }
+    static void click(QAbstractButton *button) { QueuedClick(button); }
 
     void addNumbers(int count)
     {
