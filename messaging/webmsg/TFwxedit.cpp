@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -64,6 +65,9 @@ TFwxedit::TFwxedit(QWidget *parent) : QDialog(parent)
     WebBrowser1 = new QWebEngineView(bsSkinPageControl1);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setPage(new LockedWebPage(WebEditorPageUrl(), WebBrowser1));
+    // The page built into the program shows the pictures uploaded to the provider.
+    WebBrowser1->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                          true);
     Memo7 = new QPlainTextEdit(bsSkinPageControl1);
     Memo7->setObjectName(QStringLiteral("Memo7"));
     bsSkinPageControl1->addTab(WebBrowser1, QStringLiteral("网页编辑器"));
