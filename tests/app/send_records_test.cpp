@@ -87,13 +87,14 @@ TEST_F(SendRecordsWindowTest, PersonalisedSendIsReadBackAndItsRefusedNumberResen
     const QString text = QStringLiteral("<%联系人.姓名%>您好，周末会员日。");
     m_page->mmoSmsMessage->setPlainText(text);
     m_page->lbTelphone->addItems({"13900000001", "13900000002", "13900000003"});
+    Session.OperatorRights[static_cast<int>(Right::SendPersonalSms)] = true;
     m_dialogs.queueAnswer(vcl::Answer::Yes);
     QTest::mouseClick(m_page->btnSendSMS, Qt::LeftButton);
     ASSERT_EQ(m_simulator->sent().size(), 2);
     ASSERT_EQ(m_page->lbTelphone->count(), 1);
 
-    // "发送记录" needs right 25 once the session runs.
-    Session.SessionStarted = true;
+    // "发送记录" needs right 25 while the session runs.
+    ASSERT_TRUE(Session.SessionStarted);
     Session.OperatorRights = {};
     QTest::mouseClick(button("bsSkinXFormButton4"), Qt::LeftButton);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("您没有权限查看短信发送记录，请联系管理。"));

@@ -343,6 +343,7 @@ TEST_F(SendRecordsTest, ScheduledSendsGoBackInTheirModeWithTheirTime)
     ASSERT_EQ(rows(m_timed->dbGridDsSend), 3);
     EXPECT_EQ(m_timed->dbGridDsSend->model()->index(0, 6).data().toString(),
               QStringLiteral("2026-12-01 09:30:00"));
+    m_tab->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/scheduled_send_page.png"));
 
     int allRows = -1;
     m_dialogs.queueModal([&](QDialog *dialog) {
