@@ -3,6 +3,8 @@
 #include "core/main_window_services.h"
 #include "core/main_window_state.h"
 #include "customers/TFmClientManager.h"
+#include "customers/ThyszYhsz.h"
+#include "customers/group_tree_items.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/tree_roles.h"
@@ -24,14 +26,6 @@
 namespace {
 
 const QString WalkInCustomer = QStringLiteral("零散客户");
-
-void addChildren(QTreeWidgetItem *item, const TreeNode &node)
-{
-    if (node.nodeId.isValid())
-        item->setData(0, TreeNodeIdRole, node.nodeId);
-    for (const TreeNode &child : node.children)
-        addChildren(new QTreeWidgetItem(item, QStringList(child.caption)), child);
-}
 
 void notice(const QString &text)
 {
@@ -61,6 +55,9 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     lblClientCount->setObjectName(QStringLiteral("lblClientCount"));
     buttons->addWidget(btnAddClient);
     buttons->addWidget(btnModifyClient);
+    bsSkinXFormButton20 = new QPushButton(QStringLiteral("会员卡设置"), content);
+    bsSkinXFormButton20->setObjectName(QStringLiteral("bsSkinXFormButton20"));
+    buttons->addWidget(bsSkinXFormButton20);
     buttons->addStretch();
     buttons->addWidget(lblClientCount);
     right->addLayout(buttons);
@@ -99,6 +96,8 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     connect(btnModifyClient, &QPushButton::clicked, this, &TMemberPage::btnModifyClientClick);
     connect(qryClientType, &QAbstractItemView::doubleClicked, this,
             &TMemberPage::btnModifyClientClick);
+    connect(bsSkinXFormButton20, &QPushButton::clicked, this,
+            &TMemberPage::bsSkinXFormButton20Click);
 }
 
 void TMemberPage::reload()
@@ -109,7 +108,7 @@ void TMemberPage::reload()
         const TreeNode root = dmSMS->LoadClientGroupTree();
         tvClientType->clear();
         auto *item = new QTreeWidgetItem(tvClientType, QStringList(root.caption));
-        addChildren(item, root);
+        AddGroupTreeChildren(item, root);
         item->setExpanded(true);
     } catch (const DatabaseError &) {
     }
@@ -168,6 +167,17 @@ void TMemberPage::btnModifyClientClick()
     MainWindowState.MemberViewOnly = false;
     showClientCount();
     Services().ClearCurrentMember();
+}
+
+void TMemberPage::bsSkinXFormButton20Click()
+{
+    if (!Services().CheckRight(Right::MemberCardSettings,
+                               QStringLiteral("您没有权限操作会员卡设置，请联系管理。")))
+        return;
+    if (!dmSMS)
+        return;
+    ThyszYhsz form(*dmSMS, &m_window);
+    vcl::ShowModal(&form);
 }
 
 TMemberPage *MemberPageOf(QWidget &window)
