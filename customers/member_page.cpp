@@ -5,6 +5,7 @@
 #include "customers/TFmClientManager.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
+#include "data/numbered_columns_model.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
 
@@ -53,6 +54,7 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
 
     auto *right = new QVBoxLayout;
     auto *buttons = new QHBoxLayout;
+    buttonBar = buttons;
     btnAddClient = new QPushButton(QStringLiteral("增加会员"), content);
     btnAddClient->setObjectName(QStringLiteral("btnAddClient"));
     btnModifyClient = new QPushButton(QStringLiteral("修改会员"), content);
@@ -70,8 +72,11 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     qryClientType->setSelectionBehavior(QAbstractItemView::SelectRows);
     qryClientType->setSelectionMode(QAbstractItemView::SingleSelection);
     qryClientType->verticalHeader()->hide();
-    if (dmSMS)
-        qryClientType->setModel(dmSMS->qryClient.model());
+    if (dmSMS) {
+        qryClientType->setModel(new NumberedColumnsModel(dmSMS->qryClient.model(),
+                                                         QStringLiteral("系号"), {},
+                                                         qryClientType));
+    }
     right->addWidget(qryClientType, 1);
     layout->addLayout(right, 1);
     if (page.layout())

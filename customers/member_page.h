@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -27,6 +28,8 @@ public:
     QTreeWidget *tvClientType = nullptr;
     QTableView *qryClientType = nullptr;
     QLabel *lblClientCount = nullptr;
+    // The row of buttons above the grid; other commands of the page add theirs to it.
+    QHBoxLayout *buttonBar = nullptr;
     QPushButton *btnAddClient = nullptr;
     QPushButton *btnModifyClient = nullptr;
     QMenu *treeMenu = nullptr;
