@@ -1,6 +1,7 @@
 #include "customers/TFhyglmm.h"
 
 #include "core/main_window_state.h"
+#include "customers/dialog_buttons.h"
 #include "data/password_hash.h"
 #include "platform/vcl/dialogs.h"
 
@@ -31,18 +32,10 @@ TFhyglmm::TFhyglmm(QWidget *parent) : QDialog(parent)
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->hide();
     layout->addWidget(lblNote);
-    auto *buttons = new QHBoxLayout;
-    btnOk = new QPushButton(QStringLiteral("确认"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = AddDialogButtons(*this, *layout);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
     connect(btnOk, &QPushButton::clicked, this, &TFhyglmm::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFhyglmm::btnOkClick()

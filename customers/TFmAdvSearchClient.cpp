@@ -1,5 +1,7 @@
 #include "customers/TFmAdvSearchClient.h"
 
+#include "customers/dialog_buttons.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -99,18 +101,11 @@ TFmAdvSearchClient::TFmAdvSearchClient(QWidget *parent) : QDialog(parent)
         ++position;
     }
     layout->addWidget(groupBox, 1);
-    auto *buttons = new QHBoxLayout;
-    btnSearch = new QPushButton(QStringLiteral("搜索"), this);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(btnSearch);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const DialogButtons buttons =
+        AddDialogButtons(*this, *layout, QStringLiteral("搜索"), QStringLiteral("btnSearch"));
+    btnSearch = buttons.ok;
+    btnCancel = buttons.cancel;
     connect(btnSearch, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::vector<std::pair<QString, QString>> TFmAdvSearchClient::searchTerms() const

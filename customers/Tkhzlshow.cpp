@@ -52,6 +52,7 @@ Tkhzlshow::Tkhzlshow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_columns = new NumberedColumnsModel(ADOQuery1.model(), QStringLiteral("序号"),
                                          popupColumns(), this);
     dbGridClient->setModel(m_columns);
+    dbGridClient->setColumnWidth(0, 48);
     layout->addWidget(dbGridClient, 1);
 
     auto *bar = new QHBoxLayout;

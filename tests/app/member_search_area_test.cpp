@@ -2,9 +2,9 @@
 #include "app/TFmMain.h"
 #include "core/main_window_state.h"
 #include "customers/TFhyglmm.h"
+#include "customers/Tkhzlshow.h"
 #include "customers/customers_area.h"
 #include "customers/member_page.h"
-#include "customers/member_search_commands.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "tests/support/database_fixture.h"
@@ -125,6 +125,30 @@ TEST_F(MemberSearchAreaTest, UnlockedWithThePromptThePageFindsMembersAndTotalsAG
               QStringLiteral("共有 2 个会员。    合计：120.5    计次卡：0    储值卡：120.5    其他：0"));
     EXPECT_TRUE(window.grab().save(
         QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window_member_search.png")));
+
+    // Other areas reach the lookup popup through the frame's services: a search text lists
+    // its matches at once, F5 takes the current row.
+    QPoint placed;
+    QStringList listed;
+    m_dialogs.queueModal([&](QDialog *form) {
+        auto *popup = qobject_cast<Tkhzlshow *>(form);
+        EXPECT_NE(popup, nullptr);
+        if (!popup)
+            return int(QDialog::Rejected);
+        popup->show();
+        placed = popup->pos();
+        for (int row = 0; row < popup->ADOQuery1.recordCount(); ++row)
+            listed << popup->ADOQuery1.value(row, QStringLiteral("khmc")).toString();
+        postKey(popup->edtSearcClientValue, Qt::Key_F5);
+        return popup->result();
+    });
+    const std::optional<int> chosen = Services().ChooseMember(
+        &window, QStringLiteral("SELECT * FROM Custom ORDER BY ID"), QStringLiteral("139"),
+        QPoint(220, 240));
+    EXPECT_EQ(placed, QPoint(220, 240));
+    EXPECT_EQ(listed, QStringList{QStringLiteral("李二")});
+    EXPECT_EQ(chosen, static_cast<int>(scalar(QStringLiteral("SELECT ID FROM Custom WHERE khmc = ?"),
+                                              {QStringLiteral("李二")})));
 }
 
 } // namespace

@@ -46,12 +46,7 @@ protected:
     void SetUp() override
     {
         MemberEditorFixture::SetUp();
-        Services().CheckRight = [](Right right, const QString &refusal) {
-            if (!Session.SessionStarted || HasRight(right))
-                return true;
-            vcl::MessageBox(refusal);
-            return false;
-        };
+        showRightRefusals();
         new QVBoxLayout(&m_pageWidget);
         m_page = new TMemberPage(m_window, m_pageWidget);
         m_commands = new TMemberSearchCommands(m_window, *m_page);
