@@ -8,6 +8,7 @@
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/queued_input.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,12 +25,6 @@ void postKey(QWidget *widget, int key)
 {
     QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
     QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
-    QCoreApplication::processEvents();
-}
-
-void clickQueued(QAbstractButton *button)
-{
-    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
     QCoreApplication::processEvents();
 }
 
@@ -94,9 +89,9 @@ TEST_F(MemberSearchAreaTest, UnlockedWithThePromptThePageFindsMembersAndTotalsAG
             return int(QDialog::Rejected);
         prompt->show();
         prompt->edtPassword->setText(QStringLiteral("1111"));
-        clickQueued(prompt->btnOk);
+        QueuedClick(prompt->btnOk);
         prompt->edtPassword->setText(QStringLiteral("8866"));
-        clickQueued(prompt->btnOk);
+        QueuedClick(prompt->btnOk);
         return prompt->result();
     });
     window.bsSkinPageControl1->setCurrentWidget(memberPage);
