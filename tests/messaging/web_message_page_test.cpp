@@ -258,7 +258,8 @@ TEST_F(WebMessagePageTest, SixHundredAndOneNumbersGoInTwoRequestsAndTheResendRep
     send();
     EXPECT_EQ(requests().size(), 2);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("发送完毕。\n\n成功 601 条，失败 0 条"));
-    save(*m_records, "web_message_records.png");
+    m_tab->pages->setCurrentWidget(m_records);
+    save(*m_tab, "web_message_records.png");
 }
 
 TEST_F(WebMessagePageTest, RefusedBatchesKeepTheirNumbersAndAllRefusedKeepsThePage)
