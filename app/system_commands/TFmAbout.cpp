@@ -28,11 +28,6 @@ QLabel *valueLabel(const char *name, QWidget *parent, bool link)
     return label;
 }
 
-QString orUnset(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("（未设置）") : text;
-}
-
 } // namespace
 
 TFmAbout::TFmAbout(QWidget *parent) : QDialog(parent)
@@ -97,23 +92,21 @@ void TFmAbout::FormCreate()
 {
     const SystemAddresses addresses = ReadSystemAddresses();
     lblProductname->setText(QString::fromUtf16(ApplicationTitle));
-    lblTel->setText(orUnset(MainWindowState.ServiceHotline));
-    lblQQ1->setText(orUnset(addresses.MessengerPage));
-    lblQQ2->setText(orUnset(addresses.MessengerPage));
-    lblHomePage->setText(orUnset(addresses.HomePage));
+    lblTel->setText(ShownSetting(MainWindowState.ServiceHotline));
+    lblQQ1->setText(ShownSetting(addresses.MessengerPage));
+    lblQQ2->setText(ShownSetting(addresses.MessengerPage));
+    lblHomePage->setText(ShownSetting(addresses.HomePage));
     lblCompany->setText(QStringLiteral("Quenlow"));
 }
 
 void TFmAbout::lblHomePageClick()
 {
-    OpenProviderPage(ReadSystemAddresses().HomePage, QStringLiteral("公司主页"),
-                     QStringLiteral("HomePage"));
+    OpenHomePage();
 }
 
 void TFmAbout::lblQQ1Click()
 {
-    OpenProviderPage(ReadSystemAddresses().MessengerPage, QStringLiteral("在线客服页面"),
-                     QStringLiteral("MessengerPage"));
+    OpenMessengerPage();
 }
 
 bool TFmAbout::eventFilter(QObject *watched, QEvent *event)

@@ -7,18 +7,9 @@
 
 #include <QPlainTextEdit>
 
-namespace {
-
-QString orUnset(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("（未设置）") : text;
-}
-
-} // namespace
-
 QStringList FixedNoticeLines(FixedNotice notice)
 {
-    const QString hotline = orUnset(MainWindowState.ServiceHotline);
+    const QString hotline = ShownSetting(MainWindowState.ServiceHotline);
     switch (notice) {
     case FixedNotice::ProductNews:
         return {QStringLiteral("    QuenlowCRM2.0即将上线"),
@@ -35,8 +26,8 @@ QStringList FixedNoticeLines(FixedNotice notice)
         const SystemAddresses addresses = ReadSystemAddresses();
         return {QStringLiteral("    联系我们"),
                 QStringLiteral("    服务热线：") + hotline,
-                QStringLiteral("    在线客服：") + orUnset(addresses.MessengerPage),
-                QStringLiteral("    公司网址：") + orUnset(addresses.HomePage),
+                QStringLiteral("    在线客服：") + ShownSetting(addresses.MessengerPage),
+                QStringLiteral("    公司网址：") + ShownSetting(addresses.HomePage),
                 QStringLiteral("    问题与建议：请点“问题/建议反馈”给我们留言；"),
                 QStringLiteral("    服务时间：每天 8:00 至 22:00；"),
                 QStringLiteral("    各地代理商的联系方式请拨打服务热线查询。")};

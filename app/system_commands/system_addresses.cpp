@@ -18,7 +18,10 @@ SystemAddresses ReadSystemAddresses()
     return addresses;
 }
 
-void OpenProviderPage(const QString &address, const QString &what, const QString &key)
+namespace {
+
+// `what` names the page ("公司主页"), `key` its system.ini key.
+void openProviderPage(const QString &address, const QString &what, const QString &key)
 {
     if (address.isEmpty()) {
         vcl::MessageBox(QStringLiteral("没有设置%1的地址（system.ini 的 %2）。").arg(what, key));
@@ -27,4 +30,29 @@ void OpenProviderPage(const QString &address, const QString &what, const QString
     if (!vcl::OpenDocument(address))
         vcl::MessageBox(QStringLiteral("无法打开%1：%2").arg(what, address), vcl::CaptionError,
                         vcl::Buttons::Ok, vcl::Icon::Error);
+}
+
+} // namespace
+
+void OpenHomePage()
+{
+    openProviderPage(ReadSystemAddresses().HomePage, QStringLiteral("公司主页"),
+                     QStringLiteral("HomePage"));
+}
+
+void OpenAdvertisementPage()
+{
+    openProviderPage(ReadSystemAddresses().AdvertisementPage, QStringLiteral("广告页面"),
+                     QStringLiteral("AdvertisementPage"));
+}
+
+void OpenMessengerPage()
+{
+    openProviderPage(ReadSystemAddresses().MessengerPage, QStringLiteral("在线客服页面"),
+                     QStringLiteral("MessengerPage"));
+}
+
+QString ShownSetting(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("（未设置）") : value;
 }

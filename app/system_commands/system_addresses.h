@@ -15,6 +15,11 @@ struct SystemAddresses {
 
 SystemAddresses ReadSystemAddresses();
 
-// Opens a page in the browser; an unset address or one the desktop cannot open is told to
-// the user. `what` names the page ("公司主页"), `key` its system.ini key.
-void OpenProviderPage(const QString &address, const QString &what, const QString &key);
+// The provider's pages in the browser. An unset address or one the desktop cannot open is
+// told to the user.
+void OpenHomePage();
+void OpenAdvertisementPage();
+void OpenMessengerPage();
+
+// The text of a setting as shown to the user: "（未设置）" when it is empty.
+QString ShownSetting(const QString &value);

@@ -130,24 +130,6 @@ void N45Click()
                         vcl::Buttons::Ok, vcl::Icon::Error);
 }
 
-void openHomePage()
-{
-    OpenProviderPage(ReadSystemAddresses().HomePage, QStringLiteral("公司主页"),
-                     QStringLiteral("HomePage"));
-}
-
-void openAdvertisementPage()
-{
-    OpenProviderPage(ReadSystemAddresses().AdvertisementPage, QStringLiteral("广告页面"),
-                     QStringLiteral("AdvertisementPage"));
-}
-
-void openMessengerPage()
-{
-    OpenProviderPage(ReadSystemAddresses().MessengerPage, QStringLiteral("在线客服页面"),
-                     QStringLiteral("MessengerPage"));
-}
-
 // "问题/建议反馈"
 void SpeedButton5Click(QWidget &window)
 {
@@ -164,6 +146,22 @@ Button *addButton(QWidget *parent, const char *name, const QString &caption)
     return button;
 }
 
+// A button of the window by its component name; without `run` it does nothing.
+struct NamedCommand {
+    const char *name;
+    const char16_t *caption;
+    std::function<void()> run;
+};
+
+QPushButton *addCommandButton(QWidget *parent, QWidget &window, const NamedCommand &command)
+{
+    auto *button = addButton<QPushButton>(parent, command.name,
+                                          QString::fromUtf16(command.caption));
+    if (command.run)
+        QObject::connect(button, &QPushButton::clicked, &window, command.run);
+    return button;
+}
+
 void buildSystemPage(QWidget &window)
 {
     QWidget *systemPage = Services().Page(MainWindowPage::System);
@@ -172,12 +170,7 @@ void buildSystemPage(QWidget &window)
     auto *box = new QGroupBox(QStringLiteral("系统管理"), systemPage);
     box->setObjectName(QStringLiteral("SystemCommandsBox"));
     auto *grid = new QGridLayout(box);
-    struct Command {
-        const char *name;
-        const char16_t *caption;
-        std::function<void()> run;
-    };
-    const Command commands[] = {
+    const NamedCommand commands[] = {
         {"bsSkinButton115", u"操作员管理", [&window] { bsSkinButton115Click(window); }},
         {"bsSkinButton111", u"消费积分设置", [&window] { bsSkinButton111Click(window); }},
         {"bsSkinButton31", u"修改注册密码", [&window] { bsSkinButton31Click(window); }},
@@ -188,10 +181,8 @@ void buildSystemPage(QWidget &window)
         {"bsSkinButton32", u"权限管理", [&window] { bsSkinButton32Click(window); }},
     };
     int index = 0;
-    for (const Command &command : commands) {
-        auto *button = addButton<QPushButton>(box, command.name, QString::fromUtf16(command.caption));
-        QObject::connect(button, &QPushButton::clicked, &window, command.run);
-        grid->addWidget(button, index / 4, index % 4);
+    for (const NamedCommand &command : commands) {
+        grid->addWidget(addCommandButton(box, window, command), index / 4, index % 4);
         ++index;
     }
     // Hidden in the window's design; reachable only by whoever shows it.
@@ -221,8 +212,8 @@ void buildHelpMenu(QWidget &window)
         QObject::connect(action, &QAction::triggered, &window, std::move(run));
     };
     add("N45", u"用户手册", N45Click);
-    add("N40", u"Quenlow动态", openHomePage);
-    add("actMessenger", u"Quenlow客服", openMessengerPage);
+    add("N40", u"Quenlow动态", OpenHomePage);
+    add("actMessenger", u"Quenlow客服", OpenMessengerPage);
     add("N33", u"在线升级", RunOnlineUpdate);
     helpMenu->addSeparator();
     add("N35", u"关于Quenlow", [&window] { showAbout(window); });
@@ -236,12 +227,7 @@ void buildNoticeArea(QWidget &window)
     auto *area = new QGroupBox(QStringLiteral("系统公告"), counterPage);
     area->setObjectName(QStringLiteral("NoticeArea"));
     auto *layout = new QVBoxLayout(area);
-    struct Notice {
-        const char *name;
-        const char16_t *caption;
-        std::function<void()> run;
-    };
-    const Notice notices[] = {
+    const NamedCommand notices[] = {
         {"bsSkinURLEdit1", u"1.系统公告", nullptr},
         {"bsSkinURLEdit2", u"2.QuenlowCRM2.0即将上线",
          [&window] { ShowFixedNotice(&window, FixedNotice::ProductNews); }},
@@ -251,14 +237,12 @@ void buildNoticeArea(QWidget &window)
          [&window] { ShowFixedNotice(&window, FixedNotice::ContactUs); }},
         {"bsSkinURLEdit5", u"5.关于我们", [&window] { showAbout(window); }},
     };
-    for (const Notice &notice : notices) {
-        auto *link = addButton<QPushButton>(area, notice.name, QString::fromUtf16(notice.caption));
+    for (const NamedCommand &notice : notices) {
+        QPushButton *link = addCommandButton(area, window, notice);
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-align: left; "
                                            "border: none; padding: 2px; }"));
-        if (notice.run)
-            QObject::connect(link, &QPushButton::clicked, &window, notice.run);
         layout->addWidget(link);
     }
 
@@ -275,8 +259,8 @@ void buildNoticeArea(QWidget &window)
         contacts->addWidget(button);
     contacts->addStretch();
     layout->addLayout(contacts);
-    QObject::connect(bsSkinButton33, &QPushButton::clicked, &window, openMessengerPage);
-    QObject::connect(SpeedButton2, &QToolButton::clicked, &window, openMessengerPage);
+    QObject::connect(bsSkinButton33, &QPushButton::clicked, &window, OpenMessengerPage);
+    QObject::connect(SpeedButton2, &QToolButton::clicked, &window, OpenMessengerPage);
     QObject::connect(SpeedButton5, &QToolButton::clicked, &window,
                      [&window] { SpeedButton5Click(window); });
 
@@ -288,7 +272,7 @@ void buildNoticeArea(QWidget &window)
         const NoticePictures drawn =
             MakeNoticePictures(QString::fromUtf16(caption), QSize(180, 56));
         picture->setPictures(drawn.normal, drawn.up, drawn.down);
-        QObject::connect(picture, &TImgBtn::clicked, &window, openAdvertisementPage);
+        QObject::connect(picture, &TImgBtn::clicked, &window, OpenAdvertisementPage);
         pictures->addWidget(picture);
     }
     pictures->addStretch();

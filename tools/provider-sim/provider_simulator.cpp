@@ -153,6 +153,30 @@ struct Outcome {
     QString logged;
 };
 
+// What an injected fault makes of a plain page's reply (upload, feedback); nothing for modes
+// that such a page does not know.
+std::optional<Outcome> pageFault(const std::optional<FaultRule> &injected,
+                                 const QString &contentType)
+{
+    if (!injected)
+        return std::nullopt;
+    Outcome outcome;
+    outcome.contentType = contentType;
+    if (injected->mode == u"http500") {
+        outcome.status = 500;
+        outcome.body = "<html><body>Internal Server Error</body></html>";
+        outcome.logged = QStringLiteral("http500");
+    } else if (injected->mode.startsWith(u"reply:")) {
+        outcome.logged = injected->mode.mid(6);
+        outcome.body = outcome.logged.toUtf8();
+    } else if (injected->mode == u"close") {
+        outcome.close = true;
+    } else {
+        return std::nullopt;
+    }
+    return outcome;
+}
+
 } // namespace
 
 QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters)
@@ -700,22 +724,9 @@ Outcome ProviderSimulator::Impl::upload(const httplib::Request &request, QJsonOb
         outcome.logged = QStringLiteral("redirect");
         return outcome;
     }
-    if (const auto injected = takeFault(UploadService, QStringLiteral("FileUpload"))) {
-        if (injected->mode == u"http500") {
-            outcome.status = 500;
-            outcome.logged = QStringLiteral("http500");
-            return outcome;
-        }
-        if (injected->mode.startsWith(u"reply:")) {
-            outcome.logged = injected->mode.mid(6);
-            outcome.body = outcome.logged.toUtf8();
-            return outcome;
-        }
-        if (injected->mode == u"close") {
-            outcome.close = true;
-            return outcome;
-        }
-    }
+    if (const auto injected = pageFault(takeFault(UploadService, QStringLiteral("FileUpload")),
+                                        outcome.contentType))
+        return *injected;
     const QString reply = model.Upload(field("LoginName"), field("Password"), hasFile, content,
                                        QStringLiteral("http://127.0.0.1:%1").arg(ports.command));
     outcome.body = reply.toUtf8();
@@ -741,23 +752,9 @@ Outcome ProviderSimulator::Impl::feedback(const httplib::Request &request, QJson
     // The form's fields in the order they came.
     entry->insert(QStringLiteral("body"), fromUtf8(request.body));
     std::lock_guard lock(mutex);
-    if (const auto injected = takeFault(FeedbackService, QStringLiteral("ly"))) {
-        if (injected->mode == u"http500") {
-            outcome.status = 500;
-            outcome.body = "<html><body>Internal Server Error</body></html>";
-            outcome.logged = QStringLiteral("http500");
-            return outcome;
-        }
-        if (injected->mode.startsWith(u"reply:")) {
-            outcome.logged = injected->mode.mid(6);
-            outcome.body = outcome.logged.toUtf8();
-            return outcome;
-        }
-        if (injected->mode == u"close") {
-            outcome.close = true;
-            return outcome;
-        }
-    }
+    if (const auto injected = pageFault(takeFault(FeedbackService, QStringLiteral("ly")),
+                                        outcome.contentType))
+        return *injected;
     outcome.logged = QStringLiteral("成功");
     outcome.body = outcome.logged.toUtf8();
     return outcome;
