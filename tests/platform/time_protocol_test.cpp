@@ -1,11 +1,14 @@
 #include "platform/timesync/rfc868_client.h"
 #include "platform/vcl/TImgBtn.h"
 
-#include <QTcpServer>
 #include <QTest>
 
-#include <atomic>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -40,34 +43,67 @@ TEST(TimeProtocol, AnswerIsTakenInTheEraNearestTheLocalClock)
     }
 }
 
+// A one-shot server on a thread of its own: accepts one connection, sends the bytes, closes.
+class OneAnswerServer {
+public:
+    explicit OneAnswerServer(QByteArray answer)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr *>(&address), length), 0);
+        EXPECT_EQ(::listen(m_socket, 1), 0);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, answer] {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            EXPECT_EQ(::send(client, answer.constData(), static_cast<size_t>(answer.size()),
+                             MSG_NOSIGNAL),
+                      answer.size());
+            ::close(client);
+        });
+    }
+    ~OneAnswerServer()
+    {
+        m_thread.join();
+        ::close(m_socket);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
 TEST(TimeProtocol, QueryReadsFourBigEndianBytesFromALocalServer)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
-        QTcpSocket *client = server.nextPendingConnection();
-        client->write(QByteArray::fromHex("eeb8f5c0"));
-        client->disconnectFromHost();
-    });
-    // The server answers from this thread's event loop, so the blocking query runs beside it.
-    Rfc868Answer answer;
-    std::atomic<bool> done{false};
-    const quint16 port = server.serverPort();
-    std::thread query([&answer, &done, port] {
-        answer = QueryRfc868Time(QStringLiteral("127.0.0.1"), port, 3000,
-                                 utc(2026, 12, 12, 0, 0, 0));
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 5000));
-    query.join();
-    ASSERT_TRUE(answer.ok) << answer.error.toStdString();
-    EXPECT_EQ(answer.serverTime, Rfc868ToDateTime(0xeeb8f5c0u, utc(2026, 12, 12, 0, 0, 0)));
-
-    server.close();
+    quint16 port = 0;
+    {
+        OneAnswerServer server(QByteArray::fromHex("eeb8f5c0"));
+        port = server.port();
+        const Rfc868Answer answer = QueryRfc868Time(QStringLiteral("127.0.0.1"), port, 3000,
+                                                    utc(2026, 12, 12, 0, 0, 0));
+        ASSERT_TRUE(answer.ok) << answer.error.toStdString();
+        EXPECT_EQ(answer.serverTime, utc(2026, 12, 1, 7, 29, 4));
+    }
+    {
+        OneAnswerServer server(QByteArray::fromHex("eeb8"));
+        const Rfc868Answer answer =
+            QueryRfc868Time(QStringLiteral("127.0.0.1"), server.port(), 3000, QDateTime());
+        EXPECT_FALSE(answer.ok);
+        EXPECT_TRUE(answer.error.contains(QStringLiteral("回答不完整"))) << answer.error.toStdString();
+    }
+    // Nobody listens there any more.
     const Rfc868Answer refused =
-        QueryRfc868Time(QStringLiteral("127.0.0.1"), server.serverPort(), 1000, QDateTime());
+        QueryRfc868Time(QStringLiteral("127.0.0.1"), port, 1000, QDateTime());
     EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("无法连接时间服务器"))) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("无法连接时间服务器")))
+        << refused.error.toStdString();
 }
 
 TEST(PictureButton, ShowsItsThreePicturesAndClicksOnRelease)
