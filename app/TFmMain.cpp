@@ -147,9 +147,11 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     Services().RebuildCustomFieldMenu = [this] { BuildCustomFieldMenu(N9); };
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
-    // Until the sales area brings their forms, the two commands are not offered.
-    bsSkinButton138->setVisible(static_cast<bool>(Services().OpenEmployeeList));
-    bsSkinButton58->setVisible(static_cast<bool>(Services().OpenReceiptPrinterSettings));
+    // Until the sales area brings their forms, these commands stay disabled.
+    bsSkinButton138->setEnabled(static_cast<bool>(Services().OpenEmployeeList));
+    bsSkinButton58->setEnabled(static_cast<bool>(Services().OpenReceiptPrinterSettings));
+    if (auto *points = findChild<QPushButton *>(QStringLiteral("bsSkinButton111")))
+        points->setEnabled(static_cast<bool>(Services().OpenPointsRuleSettings));
 }
 
 TFmMain::~TFmMain()

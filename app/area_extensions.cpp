@@ -1,6 +1,7 @@
 #include "app/area_extensions.h"
 
 #include "app/exit_sequence.h"
+#include "app/system_commands/system_commands_area.h"
 #include "calls/calls_area.h"
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
@@ -25,5 +26,6 @@ void RegisterAreaExtensions()
     AttachSmsAccountArea();
     AttachPhrasesArea();
     AttachVoiceArea();
+    AttachSystemCommands();
     AttachExitSequence();
 }

@@ -65,6 +65,8 @@ struct MainWindowServices {
     // until the area that owns them attaches.
     std::function<void(QWidget &window)> OpenEmployeeList;
     std::function<void(QWidget &window)> OpenReceiptPrinterSettings;
+    // The points rule "消费积分设置", shown modally; empty until the sales area attaches.
+    std::function<void(QWidget &window)> OpenPointsRuleSettings;
     // The exit prompt and shutdown; true lets the window close. Until the program
     // attaches its exit sequence it only closes the voice boxes.
     std::function<bool(QWidget &window)> FormCloseQuery;
