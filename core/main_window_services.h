@@ -98,6 +98,10 @@ struct MainWindowServices {
     std::function<void()> ClearCurrentMember;
     // Set by the frame: fills the menu "自定义字段" again after its captions changed.
     std::function<void()> RebuildCustomFieldMenu;
+    // The member editor, modal over `owner`, on a new member with a caller's number, and on
+    // the member with that ID; set by the customers area, empty until then.
+    std::function<void(QWidget &owner, const QString &number)> AddMemberForNumber;
+    std::function<void(QWidget &owner, int memberId)> ChangeMemberById;
 };
 
 MainWindowServices &Services();

@@ -1,6 +1,7 @@
 #include "customers/customers_area.h"
 
 #include "core/main_window_services.h"
+#include "customers/caller_member_editor.h"
 #include "customers/member_page.h"
 #include "data/TdmSMS.h"
 
@@ -48,6 +49,7 @@ void AttachToWindow(QWidget &window)
         return;
     auto *page = new TMemberPage(window, *memberPage);
     memberPage->installEventFilter(new FirstShowLoader(*page, *memberPage));
+    InstallCallerMemberEditor();
     Services().CloseMemberDataset = [] {
         if (dmSMS)
             dmSMS->qryClient.close();
