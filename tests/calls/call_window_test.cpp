@@ -140,6 +140,20 @@ TEST_F(CallWindowTest, ForcedCloseAsksFirstAndANoKeepsTheWindow)
     EXPECT_EQ(callRows(QStringLiteral("ztype")), QStringList{QStringLiteral("来电")});
 }
 
+TEST_F(CallWindowTest, RemarkThatCannotBeStoredIsToldAndTheWindowStillCloses)
+{
+    m_module->ExecSql(QStringLiteral("CREATE TRIGGER ldxx_locked BEFORE UPDATE ON ldxx "
+                                     "BEGIN SELECT RAISE(ABORT, '通话记录已锁定'); END"));
+    runCalls({"ring 1 13800138000", "offhook 1", "+2", "onhook 1", "remark 记不下", "close"});
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_TRUE(m_seen[0].closed);
+    ASSERT_EQ(m_dialogs.shown().size(), 1);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("通话备注保存失败：")));
+    EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("通话记录已锁定")))
+        << m_dialogs.lastText().toStdString();
+    EXPECT_EQ(callRows(QStringLiteral("ztype, bz")), QStringList{QStringLiteral("来电|")});
+}
+
 TEST_F(CallWindowTest, CallerMatchedOnlyByTelephoneIsShownButNotCopiedIntoTheRow)
 {
     addMember({{QStringLiteral("khmc"), QStringLiteral("李四")},
