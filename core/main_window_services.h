@@ -101,6 +101,10 @@ struct MainWindowServices {
     std::function<void()> ClearCurrentMember;
     // Set by the frame: fills the menu "自定义字段" again after its captions changed.
     std::function<void()> RebuildCustomFieldMenu;
+    // The member editor, modal over `owner`, on a new member with a caller's number, and on
+    // the member with that ID; set by the customers area, empty until then.
+    std::function<void(QWidget &owner, const QString &number)> AddMemberForNumber;
+    std::function<void(QWidget &owner, int memberId)> ChangeMemberById;
     // The member lookup popup, set by the customers area: lists what the statement selects
     // (or, for a search text, the members matching it) with its top-left corner at the point
     // when one is given. The chosen row's ID (the statement must give ID); nothing when
