@@ -3,6 +3,7 @@
 #include "core/main_window_services.h"
 #include "core/main_window_state.h"
 #include "customers/TFmClientManager.h"
+#include "customers/ThyszYhsz.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/tree_roles.h"
@@ -61,6 +62,9 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     lblClientCount->setObjectName(QStringLiteral("lblClientCount"));
     buttons->addWidget(btnAddClient);
     buttons->addWidget(btnModifyClient);
+    bsSkinXFormButton20 = new QPushButton(QStringLiteral("会员卡设置"), content);
+    bsSkinXFormButton20->setObjectName(QStringLiteral("bsSkinXFormButton20"));
+    buttons->addWidget(bsSkinXFormButton20);
     buttons->addStretch();
     buttons->addWidget(lblClientCount);
     right->addLayout(buttons);
@@ -99,6 +103,8 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     connect(btnModifyClient, &QPushButton::clicked, this, &TMemberPage::btnModifyClientClick);
     connect(qryClientType, &QAbstractItemView::doubleClicked, this,
             &TMemberPage::btnModifyClientClick);
+    connect(bsSkinXFormButton20, &QPushButton::clicked, this,
+            &TMemberPage::bsSkinXFormButton20Click);
 }
 
 void TMemberPage::reload()
@@ -168,6 +174,17 @@ void TMemberPage::btnModifyClientClick()
     MainWindowState.MemberViewOnly = false;
     showClientCount();
     Services().ClearCurrentMember();
+}
+
+void TMemberPage::bsSkinXFormButton20Click()
+{
+    if (!Services().CheckRight(Right::MemberCardSettings,
+                               QStringLiteral("您没有权限操作会员卡设置，请联系管理。")))
+        return;
+    if (!dmSMS)
+        return;
+    ThyszYhsz form(*dmSMS, &m_window);
+    vcl::ShowModal(&form);
 }
 
 TMemberPage *MemberPageOf(QWidget &window)

@@ -23,12 +23,15 @@ public:
 
     void btnAddClientClick();
     void btnModifyClientClick();
+    // "会员卡设置": the card levels and discount schemes, under right 9.
+    void bsSkinXFormButton20Click();
 
     QTreeWidget *tvClientType = nullptr;
     QTableView *qryClientType = nullptr;
     QLabel *lblClientCount = nullptr;
     QPushButton *btnAddClient = nullptr;
     QPushButton *btnModifyClient = nullptr;
+    QPushButton *bsSkinXFormButton20 = nullptr;
     QMenu *treeMenu = nullptr;
     QMenu *gridMenu = nullptr;
     QAction *N48 = nullptr;

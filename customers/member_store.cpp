@@ -6,8 +6,6 @@
 #include "data/transaction.h"
 #include "platform/vcl/clock.h"
 
-#include <QStringList>
-
 std::optional<QSqlRecord> LoadMember(TdmSMS &module, int memberId)
 {
     QSqlQuery query = RunStatement(module.connClient.database(),
@@ -22,19 +20,7 @@ namespace {
 
 void updateMember(TdmSMS &module, int memberId, const MemberColumns &columns)
 {
-    QStringList assignments;
-    QVariantList values;
-    for (const auto &[column, value] : columns) {
-        assignments << column + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << memberId;
-    const QSqlQuery query = RunStatement(
-        module.connClient.database(),
-        QStringLiteral("UPDATE Custom SET ") + assignments.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE ID = ?"),
-        values);
-    if (query.numRowsAffected() != 1)
+    if (UpdateRow(module.connClient.database(), QStringLiteral("Custom"), memberId, columns) != 1)
         throw DatabaseError(QStringLiteral("会员 %1 不存在").arg(memberId));
 }
 

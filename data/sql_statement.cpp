@@ -39,6 +39,21 @@ qint64 InsertRow(const QSqlDatabase &database, const QString &table,
     return query.lastInsertId().toLongLong();
 }
 
+int UpdateRow(const QSqlDatabase &database, const QString &table, qint64 id,
+              const std::vector<std::pair<QString, QVariant>> &values)
+{
+    QStringList assignments;
+    QVariantList bound;
+    for (const auto &[column, value] : values) {
+        assignments << u'"' + column + QStringLiteral("\" = ?");
+        bound << value;
+    }
+    bound << id;
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE ID = ?")
+                            .arg(table, assignments.join(QStringLiteral(", ")));
+    return RunStatement(database, sql, bound).numRowsAffected();
+}
+
 QString EscapeLike(const QString &text)
 {
     QString escaped;

@@ -18,5 +18,9 @@ QSqlQuery RunStatement(const QSqlDatabase &database, const QString &sql,
 qint64 InsertRow(const QSqlDatabase &database, const QString &table,
                  const std::vector<std::pair<QString, QVariant>> &values);
 
+// Sets the columns of the row with that ID, their values bound; returns the rows changed.
+int UpdateRow(const QSqlDatabase &database, const QString &table, qint64 id,
+              const std::vector<std::pair<QString, QVariant>> &values);
+
 // Escapes a text for a LIKE pattern that uses ESCAPE '\'.
 QString EscapeLike(const QString &text);
