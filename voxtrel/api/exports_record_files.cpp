@@ -1,6 +1,7 @@
 // Exports of the record files and the two file utilities.
 
 #include <cstring>
+#include <string>
 
 #include "voxtrel/api/device_manager.h"
 #include "voxtrel/api/library_state.h"
