@@ -5,6 +5,7 @@
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/reminders/reminders_area.h"
+#include "messaging/greetings/greetings_area.h"
 #include "messaging/account/account_area.h"
 #include "messaging/received/received_area.h"
 #include "messaging/phrases/phrases_area.h"
@@ -18,6 +19,7 @@ void RegisterAreaExtensions()
     AttachTriggeredSmsArea();
     AttachSmsArea();
     AttachRemindersArea();
+    AttachGreetingsArea();
     AttachReceivedMessagesArea();
     AttachSmsAccountArea();
     AttachPhrasesArea();

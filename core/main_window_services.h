@@ -98,6 +98,11 @@ struct MainWindowServices {
     std::function<void()> ClearCurrentMember;
     // Set by the frame: fills the menu "自定义字段" again after its captions changed.
     std::function<void()> RebuildCustomFieldMenu;
+    // Set by the greetings area: today's hints, the daily sends, the alert window and its
+    // sound. Empty until then.
+    std::function<void()> DayAlertCheck;
+    // Set by the greetings area: the toast after many days without greetings.
+    std::function<void()> SendCSAlertMsg;
 };
 
 MainWindowServices &Services();
