@@ -5,14 +5,13 @@
 #include "core/session.h"
 #include "customers/TchoosembForm1.h"
 #include "customers/Tcustemps_form.h"
-#include "customers/member_photo.h"
 #include "customers/member_seams.h"
+#include "customers/photo_picker.h"
 #include "data/TdmSMS.h"
 #include "data/custom_field_columns.h"
 #include "data/database_error.h"
 #include "data/sql_statement.h"
 #include "data/timestamp.h"
-#include "data/tree_roles.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -154,22 +152,8 @@ void TFmClientManager::bsSkinButton4Click()
 
 void TFmClientManager::Image4DblClick()
 {
-    const QString file = vcl::OpenFileName(
-        QStringLiteral("选择图片"), QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif)"));
-    if (file.isEmpty())
-        return;
-    QPixmap picture;
-    if (!picture.load(file)) {
-        notice(QStringLiteral("图片格式不支持，请重选择。"));
-        return;
-    }
-    const QString stored = CopyMemberPhoto(file);
-    if (stored.isEmpty()) {
-        notice(QStringLiteral("照片复制失败。"), vcl::Icon::Error);
-        return;
-    }
-    Image4->setPixmap(picture.scaled(Image4->size(), Qt::KeepAspectRatio));
-    edt_Photo->setText(stored);
+    if (const std::optional<QString> stored = PickPhoto(*Image4))
+        edt_Photo->setText(*stored);
 }
 
 void TFmClientManager::Image3Click()
@@ -180,18 +164,10 @@ void TFmClientManager::Image3Click()
                 QStringLiteral("tvClientType")))
             chooser.copyTree(*tree);
     }
-    if (vcl::ShowModal(&chooser) != QDialog::Accepted)
-        return;
-    const QTreeWidgetItem *node = chooser.chosenNode();
-    // Confirming without a choice changes nothing.
-    if (!node)
-        return;
-    if (!node->parent()) {
-        notice(QStringLiteral("请选择一个子会员类型。"));
-        return;
+    if (const std::optional<ChosenGroup> group = ChooseSubGroup(chooser)) {
+        Edit1->setText(group->id);
+        bsSkinEdit26->setText(group->name);
     }
-    Edit1->setText(node->data(0, TreeNodeIdRole).toString());
-    bsSkinEdit26->setText(node->text(0));
 }
 
 void TFmClientManager::showCallRow()

@@ -1,5 +1,9 @@
 #include "customers/TchoosembForm1.h"
 
+#include "customers/group_tree_items.h"
+#include "data/tree_roles.h"
+#include "platform/vcl/dialogs.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -36,7 +40,30 @@ void TchoosembForm1::copyTree(const QTreeWidget &source)
     tvClientType->expandAll();
 }
 
+void TchoosembForm1::copyTree(const TreeNode &root)
+{
+    tvClientType->clear();
+    AddGroupTreeChildren(new QTreeWidgetItem(tvClientType, QStringList(root.caption)), root);
+    tvClientType->expandAll();
+}
+
 QTreeWidgetItem *TchoosembForm1::chosenNode() const
 {
     return tvClientType->currentItem();
+}
+
+std::optional<ChosenGroup> ChooseSubGroup(TchoosembForm1 &chooser)
+{
+    if (vcl::ShowModal(&chooser) != QDialog::Accepted)
+        return std::nullopt;
+    const QTreeWidgetItem *node = chooser.chosenNode();
+    // Confirming without a choice changes nothing.
+    if (!node)
+        return std::nullopt;
+    if (!node->parent()) {
+        vcl::MessageBox(QStringLiteral("请选择一个子会员类型。"), vcl::CaptionNotice,
+                        vcl::Buttons::Ok, vcl::Icon::Information);
+        return std::nullopt;
+    }
+    return ChosenGroup{node->data(0, TreeNodeIdRole).toString(), node->text(0)};
 }

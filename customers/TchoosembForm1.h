@@ -1,6 +1,11 @@
 #pragma once
 
+#include "data/tree_node.h"
+
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QPushButton;
 class QTreeWidget;
@@ -14,6 +19,8 @@ public:
 
     // Copies the tree (captions and node data) and expands it fully.
     void copyTree(const QTreeWidget &source);
+    // Shows a tree that the data module read, root included, fully expanded.
+    void copyTree(const TreeNode &root);
     // The chosen node; nullptr when none.
     QTreeWidgetItem *chosenNode() const;
 
@@ -21,3 +28,13 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 };
+
+// A group chosen below the root: its ID and caption.
+struct ChosenGroup {
+    QString id;
+    QString name;
+};
+
+// Runs the chooser modally. Nothing when it was cancelled or no node was chosen; the root
+// is refused with "请选择一个子会员类型。".
+std::optional<ChosenGroup> ChooseSubGroup(TchoosembForm1 &chooser);

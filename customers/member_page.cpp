@@ -4,6 +4,7 @@
 #include "core/main_window_state.h"
 #include "customers/TFmClientManager.h"
 #include "customers/ThyszYhsz.h"
+#include "customers/group_tree_items.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/tree_roles.h"
@@ -25,14 +26,6 @@
 namespace {
 
 const QString WalkInCustomer = QStringLiteral("零散客户");
-
-void addChildren(QTreeWidgetItem *item, const TreeNode &node)
-{
-    if (node.nodeId.isValid())
-        item->setData(0, TreeNodeIdRole, node.nodeId);
-    for (const TreeNode &child : node.children)
-        addChildren(new QTreeWidgetItem(item, QStringList(child.caption)), child);
-}
 
 void notice(const QString &text)
 {
@@ -115,7 +108,7 @@ void TMemberPage::reload()
         const TreeNode root = dmSMS->LoadClientGroupTree();
         tvClientType->clear();
         auto *item = new QTreeWidgetItem(tvClientType, QStringList(root.caption));
-        addChildren(item, root);
+        AddGroupTreeChildren(item, root);
         item->setExpanded(true);
     } catch (const DatabaseError &) {
     }

@@ -25,14 +25,14 @@ QString SafeMemberPhotoFile(const QString &storedPath)
     return Session.AppPath + PhotoFolder + u'/' + name;
 }
 
-QString CopyMemberPhoto(const QString &sourceFile)
+QString CopyMemberPhoto(const QString &sourceFile, const QString &namePrefix)
 {
     const QString folder = Session.AppPath + PhotoFolder;
     if (!QDir().mkpath(folder))
         return QString();
     const QString suffix = QFileInfo(sourceFile).suffix();
     const QString extension = suffix.isEmpty() ? QString() : u'.' + suffix;
-    const QString stamp = TimestampText();
+    const QString stamp = namePrefix + TimestampText();
     for (int copy = 1; copy < 1000; ++copy) {
         const QString name =
             stamp + (copy == 1 ? QString() : QStringLiteral("-%1").arg(copy)) + extension;

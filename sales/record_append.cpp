@@ -18,16 +18,21 @@ QVariantList boundValues(const TDataset &query, const QString &table,
     const DatabaseFile file = query.connection()->file();
     for (const auto &[column, value] : values) {
         columns << u'"' + column + u'"';
-        const std::optional<ColumnKind> kind = ColumnKindOf(file, table, column);
-        if (kind && value.typeId() == QMetaType::QString)
-            bound << StoredFromText(*kind, value.toString(), table + u'.' + column);
-        else
-            bound << value;
+        bound << StoredRecordValue(file, table, column, value);
     }
     return bound;
 }
 
 } // namespace
+
+QVariant StoredRecordValue(DatabaseFile file, const QString &table, const QString &column,
+                           const QVariant &value)
+{
+    const std::optional<ColumnKind> kind = ColumnKindOf(file, table, column);
+    if (kind && value.typeId() == QMetaType::QString)
+        return StoredFromText(*kind, value.toString(), table + u'.' + column);
+    return value;
+}
 
 QVariant RecordDateTime(const QDateTime &value)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "data/schema/database_schema.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +15,10 @@
 // bound as they are.
 using RecordValues = std::vector<std::pair<QString, QVariant>>;
 
+// What a record binds for one column: a text converted for the column's kind, any other
+// value as it is.
+QVariant StoredRecordValue(DatabaseFile file, const QString &table, const QString &column,
+                           const QVariant &value);
 // What a date-time field of a record stores: its stored text, or NULL for an empty date.
 QVariant RecordDateTime(const QDateTime &value);
 

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "customers/TFmClientManager.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/queued_input.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -39,23 +40,7 @@ protected:
     }
 
     // A click delivered through the event loop.
-    static void click(QAbstractButton *button)
-    {
-        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-    }
-
-    // One text from a statement on connClient.
-    QString text(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query(m_module->connClient.database());
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (!query.exec() || !query.next())
-            return QStringLiteral("<none>");
-        return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
-    }
+    static void click(QAbstractButton *button) { QueuedClick(button); }
 
     int m_handOvers = 0;
     int m_groupId = 0;

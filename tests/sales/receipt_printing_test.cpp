@@ -4,24 +4,14 @@
 #include "platform/printing/pdf_printers.h"
 #include "sales/receipt_frame.h"
 #include "sales/receipt_printing.h"
+#include "tests/support/tool_output.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
 
 const QString PrinterName = QStringLiteral("收银小票机");
-
-// The standard output of a poppler tool run on the file.
-QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // True when the texts occur in the page text in this order.
 bool inOrder(const QString &text, const QStringList &parts)
@@ -79,7 +69,7 @@ TEST_F(ReceiptPrintingTest, PrintsTheReceiptOnFiftyFiveMillimetrePaper)
     printers.addPrinter(PrinterName, m_pdf);
     ASSERT_EQ(PrintReceipt(composeRecharge(1), PrinterName, &m_box), ReceiptPrintResult::Printed);
 
-    const QString info = runTool(QStringLiteral("pdfinfo"), {m_pdf});
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {m_pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
@@ -87,7 +77,7 @@ TEST_F(ReceiptPrintingTest, PrintsTheReceiptOnFiftyFiveMillimetrePaper)
     EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, 55.0, 0.1);
     EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, 156.0, 0.1);
 
-    const QString text = runTool(QStringLiteral("pdftotext"), {m_pdf, QStringLiteral("-")});
+    const QString text = RunTool(QStringLiteral("pdftotext"), {m_pdf, QStringLiteral("-")});
     EXPECT_TRUE(inOrder(text, {QStringLiteral("好邻居便利店"), QStringLiteral("会员充值凭证"),
                                QStringLiteral("会员卡号：1001"), QStringLiteral("充值金额：100.00"),
                                QStringLiteral("日期：2026-12-12 09:30:05"),
@@ -103,7 +93,7 @@ TEST_F(ReceiptPrintingTest, LogoSitsAtItsPlaceInPrinterDots)
     ASSERT_EQ(PrintReceipt(composeRecharge(1), PrinterName, &m_box), ReceiptPrintResult::Printed);
 
     const QString prefix = homePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"),
+    RunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-png"),
              QStringLiteral("-singlefile"), m_pdf, prefix});
     const QImage page(prefix + QStringLiteral(".png"));
@@ -122,9 +112,9 @@ TEST_F(ReceiptPrintingTest, TwoCopiesPrintTheReceiptTwice)
     printers.addPrinter(PrinterName, m_pdf);
     ASSERT_EQ(PrintReceipt(composeRecharge(2), PrinterName, &m_box), ReceiptPrintResult::Printed);
 
-    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {m_pdf}).contains(
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {m_pdf}).contains(
         QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
-    const QString text = runTool(QStringLiteral("pdftotext"), {m_pdf, QStringLiteral("-")});
+    const QString text = RunTool(QStringLiteral("pdftotext"), {m_pdf, QStringLiteral("-")});
     EXPECT_EQ(text.count(QStringLiteral("好邻居便利店")), 2);
     EXPECT_TRUE(inOrder(text, {QStringLiteral("谢谢惠顾"), QStringLiteral("好邻居便利店"),
                                QStringLiteral("谢谢惠顾")}));

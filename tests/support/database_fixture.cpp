@@ -44,3 +44,14 @@ qint64 DatabaseFixture::scalar(const QString &sql, const QVariantList &values)
     QSqlQuery query = RunStatement(m_module->connClient.database(), sql, values);
     return query.next() ? query.value(0).toLongLong() : -1;
 }
+
+QString DatabaseFixture::text(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(m_module->connClient.database());
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        return QStringLiteral("<none>");
+    return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
+}

@@ -22,6 +22,9 @@ protected:
     void writeAccountSetting(const QString &key, const QString &value);
     // One number from a statement on the module's connClient.
     qint64 scalar(const QString &sql, const QVariantList &values = {});
+    // One value as text from a statement on connClient: "<none>" without a row, "<null>" for
+    // NULL.
+    QString text(const QString &sql, const QVariantList &values = {});
 
     std::unique_ptr<TdmSMS> m_module;
 };

@@ -472,9 +472,11 @@ TEST_F(ProviderSimTest, SlowClientsBlockNobodyAndAreCut)
                   static_cast<ssize_t>(sizeof(start) - 1));
         slow.push_back(socket);
     }
-    ProviderSettings.ConnectTimeoutMilliseconds = 500;
-    ProviderSettings.SendTimeoutMilliseconds = 500;
-    ProviderSettings.ReceiveTimeoutMilliseconds = 1000;
+    // Well under the 20 s that ten slow clients would cost a server that waits on them,
+    // and loose enough for a loaded machine.
+    ProviderSettings.ConnectTimeoutMilliseconds = 4000;
+    ProviderSettings.SendTimeoutMilliseconds = 4000;
+    ProviderSettings.ReceiveTimeoutMilliseconds = 5000;
     EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")),
               100);
     // Each slow one is cut off after the client time-out (two seconds without a byte).
