@@ -104,6 +104,9 @@ TEST_F(DayAlertWindowTest, WindowShowsTheDayAndItsBirthdayLinkOpensPersonalisedS
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->bsSkinStdLabel1->text(), QStringLiteral("每日提醒"));
     EXPECT_EQ(alert->size(), QSize(272, 217));
+    // It stacks with the toasts: the first notice window open takes slot 1 and slides.
+    EXPECT_EQ(alert->AlertSlot(), 1);
+    EXPECT_TRUE(alert->tmrAnimate->isActive());
     const std::pair<const char *, const char16_t *> texts[] = {
         {"lblBirthday", u"今天有 2 人过生日。"},
         {"lblHoliday", u"无节日提醒。"},
