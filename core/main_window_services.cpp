@@ -24,6 +24,7 @@ MainWindowServices makeDefaults()
     services.Page = [](MainWindowPage) -> QWidget * { return nullptr; };
     services.SendTriggeredSms = [](const QString &, const QString &) {};
     services.ShowSmsNotebookPage = [](int) {};
+    services.ShowPage = [](MainWindowPage) {};
     services.StartTriggeredSmsTimer = [] {};
     services.ReceiveSms = [] {};
     services.ClearCurrentMember = [] {};

@@ -44,6 +44,8 @@ struct TelvoroMainWindowState {
     int FilterListKind = 1;
     bool FilterInvalidBusy = false;
     bool FilterDuplicateBusy = false;
+    // The invalid-number filter started on the voice or the web-message list (one for both).
+    bool VoiceWebFilterInvalidBusy = false;
     // The member page starts locked behind the member-area password (a salted hash).
     bool MemberAreaLocked = true;
     bool MemberAreaLockOn = false;

@@ -13,3 +13,52 @@ QString ShowAccountCommand(const QString &loginName, const QString &password)
     };
     return lines.join(QStringLiteral("\r\n"));
 }
+
+namespace {
+
+QString element(const char *name, const QString &value)
+{
+    const QString tag = QString::fromLatin1(name);
+    return QLatin1Char('<') + tag + QLatin1Char('>') + value.toHtmlEscaped() + QStringLiteral("</")
+           + tag + QLatin1Char('>');
+}
+
+} // namespace
+
+QString SendVoice2Command(const QString &loginName, const QString &password,
+                          const VoiceSendRequest &request)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString command;
+    command.reserve(1024 + request.fileBase64.size() + request.text.size());
+    const QStringList head = {
+        QStringLiteral("<Root>"),
+        QStringLiteral("<Function>SendVoice2</Function>"),
+        element("LoginName", loginName),
+        element("Password", password),
+        QStringLiteral("<SignedData></SignedData>"),
+        QStringLiteral("<RequestData>"),
+        element("ReceiveNum", request.numbers),
+        QStringLiteral("<EndAction>1</EndAction>"),
+        QStringLiteral("<TurnPersonPhone></TurnPersonPhone>"),
+        QStringLiteral("<IsRecord></IsRecord>"),
+        element("FixSendTime", request.fixSendTime),
+        QStringLiteral("<CallShowNum></CallShowNum>"),
+        request.fileMode ? QStringLiteral("<SendType>2</SendType>")
+                         : QStringLiteral("<SendType>0</SendType>"),
+        element("TextContent", request.fileMode ? QString() : request.text),
+        QStringLiteral("<FileID></FileID>"),
+    };
+    command += head.join(crlf) + crlf;
+    command += QStringLiteral("<ByteContent>");
+    if (request.fileMode)
+        command += QString::fromLatin1(request.fileBase64);
+    command += QStringLiteral("</ByteContent>") + crlf;
+    const QStringList tail = {
+        element("FileType", request.fileMode ? request.fileType : QString()),
+        QStringLiteral("</RequestData>"),
+        QStringLiteral("</Root>"),
+    };
+    command += tail.join(crlf);
+    return command;
+}

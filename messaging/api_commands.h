@@ -1,8 +1,25 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Commands of the command service. Every value is XML-escaped.
 
 // "<Root>", "<Function>ShowAccount</Function>", login and password, "</Root>", CR LF between.
 QString ShowAccountCommand(const QString &loginName, const QString &password);
+
+// One batch of a voice SMS: text read out (SendType 0) or a voice file (SendType 2).
+struct VoiceSendRequest {
+    QString numbers;
+    // Empty for at once.
+    QString fixSendTime;
+    bool fileMode = false;
+    QString text;
+    // The whole file's Base64 (its characters need no escaping) and its extension.
+    QByteArray fileBase64;
+    QString fileType;
+};
+
+// "SendVoice2", one element a line, CR LF between.
+QString SendVoice2Command(const QString &loginName, const QString &password,
+                          const VoiceSendRequest &request);

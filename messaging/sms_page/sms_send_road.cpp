@@ -10,6 +10,7 @@
 #include "data/database_error.h"
 #include "data/transaction.h"
 #include "messaging/TWsReqObject.h"
+#include "messaging/provider_support.h"
 #include "messaging/qlbkeyserver.h"
 #include "messaging/sms_page/sms_text_parts.h"
 #include "messaging/user_info.h"
@@ -35,13 +36,6 @@ struct Request {
     // The text of every number; one per number in a personalised send.
     QStringList texts;
 };
-
-QString supportParagraph()
-{
-    const QString hotline = MainWindowState.ServiceHotline.trimmed();
-    return hotline.isEmpty() ? QStringLiteral("如有疑问，请联系您的短信服务商。")
-                             : QStringLiteral("如有疑问，请拨打服务热线：") + hotline;
-}
 
 QString countsText(int ok, int wrong)
 {
@@ -113,7 +107,7 @@ void TSmsSendPage::sendToProvider()
         const QString question = signature + QStringLiteral("\r\n\r\n")
                                  + QStringLiteral("此次发送短信共计费 %1 条").arg(cost)
                                  + QStringLiteral("\r\n") + QStringLiteral("\r\n\r\n确认要发送吗？")
-                                 + QStringLiteral("\r\n\r\n") + supportParagraph();
+                                 + QStringLiteral("\r\n\r\n") + ProviderSupportParagraph();
         if (vcl::MessageBox(question, vcl::CaptionNoticeInfo, vcl::Buttons::YesNo,
                             vcl::Icon::Question)
             != vcl::Answer::Yes)

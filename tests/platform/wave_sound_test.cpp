@@ -1,8 +1,8 @@
+#include "platform/sound/wave_header.h"
 #include "platform/sound/wave_sound.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -15,20 +15,10 @@ namespace {
 // A short mono 8 kHz 16-bit wave file of silence.
 void writeWave(const QString &fileName)
 {
-    const quint32 samples = 800;
+    const quint32 dataBytes = 1600;
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (quint32 sample = 0; sample < samples; ++sample)
-        out << qint16(0);
+    file.write(PcmWaveHeader(1, 8000, 16, dataBytes) + QByteArray(dataBytes, '\0'));
 }
 
 TEST(WaveSound, MissingOrUnreadableFilesPlayNothing)

@@ -257,7 +257,7 @@ int ProviderModel::BatchSend(const QString &corpId, const QString &password, con
         return -5;
     account->balance -= cost;
     for (const QString &number : numbers)
-        m_sent.append({QStringLiteral("sms"), corpId, number, content, sendTime, scheduled, {}});
+        m_sent.append({QStringLiteral("sms"), corpId, number, content, sendTime, scheduled, {}, {}});
     return m_batchSendSuccessCode;
 }
 
@@ -394,6 +394,7 @@ QString ProviderModel::executeSendVoice(const QMap<QString, QString> &fields)
     const QString text = fields.value(QStringLiteral("TextContent"));
     const QString base64 = fields.value(QStringLiteral("ByteContent"));
     QString content;
+    QString sha1;
     if (sendType == u"0") {
         const int length = codePoints(text);
         if (length < 1 || length > MaximumVoiceText || !base64.isEmpty())
@@ -410,6 +411,8 @@ QString ProviderModel::executeSendVoice(const QMap<QString, QString> &fields)
         content = QStringLiteral("file:%1:%2 bytes")
                       .arg(fields.value(QStringLiteral("FileType")))
                       .arg(decoded.decoded.size());
+        sha1 = QString::fromLatin1(
+            QCryptographicHash::hash(decoded.decoded, QCryptographicHash::Sha1).toHex());
     } else {
         return reply(CodeParameter, parameterError);
     }
@@ -420,7 +423,7 @@ QString ProviderModel::executeSendVoice(const QMap<QString, QString> &fields)
     const QString searchId = nextSearchId(u'V');
     for (const QString &number : numbers) {
         m_sent.append({QStringLiteral("voice"), fields.value(QStringLiteral("LoginName")), number,
-                       content, sendTime, !sendTime.isEmpty(), searchId});
+                       content, sendTime, !sendTime.isEmpty(), searchId, sha1});
     }
     return reply(CodeOk, QStringLiteral("提交成功"), element(QStringLiteral("SearchID"), searchId));
 }
@@ -447,7 +450,7 @@ QString ProviderModel::executeSendConference(const QMap<QString, QString> &field
     const QString tip = fields.value(QStringLiteral("TipVoice"));
     for (const QString &number : participants + listeners) {
         m_sent.append({QStringLiteral("conference"), fields.value(QStringLiteral("LoginName")),
-                       number, tip, QString(), false, searchId});
+                       number, tip, QString(), false, searchId, QString()});
     }
     return reply(CodeOk, QStringLiteral("提交成功"), element(QStringLiteral("SearchID"), searchId));
 }
@@ -477,7 +480,7 @@ QString ProviderModel::executeSendMessage(const QMap<QString, QString> &fields)
     m_webPages.insert(searchId, content);
     for (const QString &number : numbers) {
         m_sent.append({QStringLiteral("web"), fields.value(QStringLiteral("LoginName")), number,
-                       title, sendTime, !sendTime.isEmpty(), searchId});
+                       title, sendTime, !sendTime.isEmpty(), searchId, QString()});
     }
     return reply(CodeOk, QStringLiteral("提交成功"), element(QStringLiteral("SearchID"), searchId));
 }
@@ -528,7 +531,8 @@ QJsonArray ProviderModel::sentJson() const
                                 {QStringLiteral("content"), record.content},
                                 {QStringLiteral("sendTime"), record.sendTime},
                                 {QStringLiteral("scheduled"), record.scheduled},
-                                {QStringLiteral("searchId"), record.searchId}});
+                                {QStringLiteral("searchId"), record.searchId},
+                                {QStringLiteral("sha1"), record.sha1}});
     }
     return sent;
 }

@@ -46,6 +46,8 @@ struct SentRecord {
     QString sendTime;
     bool scheduled = false;
     QString searchId;
+    // Hex SHA-1 of a voice file's bytes; empty for everything else.
+    QString sha1;
 };
 
 struct UploadedFile {

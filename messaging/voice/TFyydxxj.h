@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+// "语音短信查看": a send's content and its batches with the provider's answers.
+class TFyydxxj : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFyydxxj(QWidget *parent = nullptr);
+
+    void btnExitClick();
+    void bsSkinDBGrid1CellClick();
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QTableView *bsSkinDBGrid1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QPushButton *btnExit = nullptr;
+    // "预览": shown for web messages only.
+    QPushButton *bsSkinXFormButton1 = nullptr;
+};
