@@ -2,6 +2,7 @@
 
 #include "core/rights.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -103,6 +104,14 @@ struct MainWindowServices {
     std::function<void()> DayAlertCheck;
     // Set by the greetings area: the toast after many days without greetings.
     std::function<void()> SendCSAlertMsg;
+    // The member lookup popup, set by the customers area: lists what the statement selects
+    // (or, for a search text, the members matching it) with its top-left corner at the point
+    // when one is given. The chosen row's ID (the statement must give ID); nothing when
+    // cancelled, when the list was empty, and until the area attaches.
+    std::function<std::optional<int>(QWidget *parent, const QString &sql,
+                                     const QString &searchText,
+                                     const std::optional<QPoint> &position)>
+        ChooseMember;
 };
 
 MainWindowServices &Services();
