@@ -363,6 +363,7 @@ void TFmMain::buildTimers()
     Timer4Timer();
     // Filled by the areas that own them.
     tmrCheckDayAlert = makeTimer("tmrCheckDayAlert", 1000);
+    connect(tmrCheckDayAlert, &QTimer::timeout, this, &TFmMain::tmrCheckDayAlertTimer);
     tmrRcvMsg = makeTimer("tmrRcvMsg", 1000);
     tmrCheckBalance = makeTimer("tmrCheckBalance", 1000);
     // One tick a second after the last hand-over; a later hand-over before it only replaces
@@ -401,6 +402,28 @@ void TFmMain::TimersendGjTimer()
     if (IsTriggeredSmsNumber(MainWindowState.PendingSmsPhone))
         Services().SendTriggeredSms(MainWindowState.PendingSmsPhone,
                                     MainWindowState.PendingSmsText);
+}
+
+void TFmMain::tmrCheckDayAlertTimer()
+{
+    // A writer's transaction is still open: the check waits for the next tick.
+    if (dmSMS && dmSMS->connClient.inTransaction())
+        return;
+    tmrCheckDayAlert->stop();
+    if (m_dayAlertChecked || !Services().DayAlertCheck)
+        return;
+    m_dayAlertChecked = true;
+    try {
+        Services().DayAlertCheck();
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+    }
+}
+
+void TFmMain::SendCSAlertMsg()
+{
+    if (Services().SendCSAlertMsg)
+        Services().SendCSAlertMsg();
 }
 
 void TFmMain::actReceiveSMSExecute()
@@ -541,6 +564,7 @@ void TFmMain::FormCreate()
     m_loginAccepted = runLogin(this);
 
     ShowOptions();
+    SendCSAlertMsg();
     if (Session.SmsAccount.isEmpty() || Session.SmsPassword.isEmpty())
         return;
 

@@ -6,6 +6,7 @@
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/reminders/reminders_area.h"
+#include "messaging/greetings/greetings_area.h"
 #include "messaging/account/account_area.h"
 #include "messaging/received/received_area.h"
 #include "messaging/phrases/phrases_area.h"
@@ -22,6 +23,7 @@ void RegisterAreaExtensions()
     AttachSmsArea();
     AttachSendRecordsArea();
     AttachRemindersArea();
+    AttachGreetingsArea();
     AttachReceivedMessagesArea();
     AttachSmsAccountArea();
     AttachPhrasesArea();

@@ -105,6 +105,11 @@ struct MainWindowServices {
     // the member with that ID; set by the customers area, empty until then.
     std::function<void(QWidget &owner, const QString &number)> AddMemberForNumber;
     std::function<void(QWidget &owner, int memberId)> ChangeMemberById;
+    // Set by the greetings area: today's hints, the daily sends, the alert window and its
+    // sound. Empty until then.
+    std::function<void()> DayAlertCheck;
+    // Set by the greetings area: the toast after many days without greetings.
+    std::function<void()> SendCSAlertMsg;
     // The member lookup popup, set by the customers area: lists what the statement selects
     // (or, for a search text, the members matching it) with its top-left corner at the point
     // when one is given. The chosen row's ID (the statement must give ID); nothing when
