@@ -4,12 +4,12 @@
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/web_message_records.h"
-#include "messaging/phrases/phrase_grid.h"
 #include "messaging/voice/TFyydxxj.h"
 #include "messaging/webmsg/TFwxshow.h"
 #include "messaging/webmsg/TWebMessagePage.h"
 #include "platform/excel/grid_export.h"
 #include "platform/vcl/clock.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QAbstractItemModel>
