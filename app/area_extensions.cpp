@@ -13,6 +13,7 @@
 #include "messaging/send_records/send_records_area.h"
 #include "messaging/sms_page/sms_area.h"
 #include "messaging/voice/voice_area.h"
+#include "messaging/webmsg/webmsg_area.h"
 
 void RegisterAreaExtensions()
 {
@@ -28,6 +29,7 @@ void RegisterAreaExtensions()
     AttachSmsAccountArea();
     AttachPhrasesArea();
     AttachVoiceArea();
+    AttachWebMessageArea();
     AttachSystemCommands();
     AttachExitSequence();
 }

@@ -26,8 +26,15 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 int RunTelvoro(int argc, char *argv[])
 {
+    // The web-message editor's browser shares its drawing context; as root its sandbox
+    // cannot start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     TelvoroApplication application(argc, argv);
     vcl::UseChineseStandardDialogs(application);
     FixProcessFormats();

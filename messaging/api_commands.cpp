@@ -62,3 +62,27 @@ QString SendVoice2Command(const QString &loginName, const QString &password,
     command += tail.join(crlf);
     return command;
 }
+
+QString SendMessageCommand(const QString &loginName, const QString &password,
+                           const WebMessageSendRequest &request)
+{
+    QString html = request.html;
+    html.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+    const QStringList lines = {
+        QStringLiteral("<Root>"),
+        QStringLiteral("<Function>SendMessage</Function>"),
+        element("LoginName", loginName),
+        element("Password", password),
+        QStringLiteral("<SignedData></SignedData>"),
+        QStringLiteral("<RequestData>"),
+        element("Title", QStringLiteral("【") + request.signature + QStringLiteral("】尊敬的客户，")
+                             + request.title),
+        element("FixSendTime", request.fixSendTime),
+        QStringLiteral("<MessageType>0</MessageType>"),
+        element("ReceiveNum", request.numbers),
+        QStringLiteral("<Content><![CDATA[") + html + QStringLiteral("]]></Content>"),
+        QStringLiteral("</RequestData>"),
+        QStringLiteral("</Root>"),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}

@@ -23,3 +23,19 @@ struct VoiceSendRequest {
 // "SendVoice2", one element a line, CR LF between.
 QString SendVoice2Command(const QString &loginName, const QString &password,
                           const VoiceSendRequest &request);
+
+// One batch of a web message.
+struct WebMessageSendRequest {
+    QString signature;
+    QString title;
+    // Empty for at once.
+    QString fixSendTime;
+    QString numbers;
+    // The page's HTML, sent inline in CDATA; any "]]>" in it is split across two sections.
+    QString html;
+};
+
+// "SendMessage", one element a line, CR LF between; the title reads
+// "【" + signature + "】尊敬的客户，" + title.
+QString SendMessageCommand(const QString &loginName, const QString &password,
+                           const WebMessageSendRequest &request);

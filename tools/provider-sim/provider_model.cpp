@@ -161,6 +161,7 @@ void ProviderModel::load(const QJsonObject &config)
     m_batchSendSuccessCode = config.value(u"batchSendSuccessCode").toInt(0);
     m_uploadLimit = config.value(u"uploadLimit").toInteger(60000);
     m_redirectFirstUpload = config.value(u"uploadRedirect").toBool(false);
+    m_mixedCaseUploadUrl = config.value(u"uploadMixedCaseUrl").toBool(false);
     const QString clock = config.value(u"clock").toString();
     m_fixedClock = clock.isEmpty() || clock == u"real"
                        ? QDateTime()
@@ -497,9 +498,12 @@ QString ProviderModel::Upload(const QString &loginName, const QString &password,
         return reply(CodeParameter, QStringLiteral("文件太大"));
     if (!content.startsWith("\xFF\xD8\xFF"))
         return reply(CodeParameter, QStringLiteral("不是JPG文件"));
-    const QString name =
-        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex())
-        + QStringLiteral(".jpg");
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+    // The mixed-case address is served only as written.
+    const QString name = m_mixedCaseUploadUrl ? QStringLiteral("Pic") + hash.toUpper()
+                                                    + QStringLiteral(".Jpg")
+                                              : hash + QStringLiteral(".jpg");
     m_uploads.insert(name, content);
     return reply(CodeOk, QStringLiteral("上传成功"),
                  element(QStringLiteral("Url"), uploadBaseUrl + QStringLiteral("/upload/") + name));
@@ -507,7 +511,7 @@ QString ProviderModel::Upload(const QString &loginName, const QString &password,
 
 std::optional<QByteArray> ProviderModel::uploadedFile(const QString &name) const
 {
-    const auto it = m_uploads.find(name.toLower());
+    const auto it = m_uploads.find(m_mixedCaseUploadUrl ? name : name.toLower());
     if (it == m_uploads.end())
         return std::nullopt;
     return it.value();

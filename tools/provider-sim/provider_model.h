@@ -126,6 +126,7 @@ private:
     int m_batchSendSuccessCode = 0;
     qint64 m_uploadLimit = 60000;
     bool m_redirectFirstUpload = false;
+    bool m_mixedCaseUploadUrl = false;
     QDateTime m_fixedClock;
 };
 

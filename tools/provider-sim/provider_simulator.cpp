@@ -540,7 +540,8 @@ void ProviderSimulator::Impl::serve(const QString &listener, const httplib::Requ
             outcome = upload(request, &entry);
         } else if (!post && listener == u"api" && path.startsWith(u"/upload/")) {
             std::lock_guard lock(mutex);
-            const auto file = model.uploadedFile(path.mid(8));
+            // The file name keeps its letter case: a mixed-case address is served as written.
+            const auto file = model.uploadedFile(fromUtf8(request.path).mid(8));
             outcome.status = file ? 200 : 404;
             outcome.body = file.value_or(QByteArray());
             outcome.contentType = QStringLiteral("image/jpeg");

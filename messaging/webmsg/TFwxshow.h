@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+
+class QWebEngineView;
+
+// "网信预览": a page's HTML shown as the recipient sees it, with scripts off and no access to
+// local files.
+class TFwxshow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFwxshow(QWidget *parent = nullptr);
+
+    void showHtml(const QString &html);
+    // A preview of the HTML, modal, freed afterwards.
+    static void Show(const QString &html, QWidget *parent);
+
+    QWebEngineView *EmbeddedWB1 = nullptr;
+};
