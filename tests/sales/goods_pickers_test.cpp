@@ -11,11 +11,13 @@
 #include "sales/goods_lines.h"
 #include "tests/sales/goods_editor_fixture.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -353,4 +355,51 @@ TEST_F(GoodsPickerTest, TheChoosersSearchCountAndGiveTheCurrentRow)
     EXPECT_EQ(shown.Label1->text(), QStringLiteral("共 2 种商品"));
     click(shown.btnCancel);
     EXPECT_EQ(shown.result(), QDialog::Rejected);
+}
+
+TEST_F(GoodsPickerTest, GroupClickListsItsGoodsAndThePopupDeletesAfterAsking)
+{
+    const int id = goods(QStringLiteral("绿茶"), QStringLiteral("3"), 2);
+    addLine(QStringLiteral("tempxf"), id, QStringLiteral("绿茶"), 1);
+    openPicker();
+    const QList<QTreeWidgetItem *> nodes =
+        m_picker->tvGoodsType->findItems(QStringLiteral("饮料"), Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    m_picker->tvGoodsType->setCurrentItem(nodes.first());
+    QMetaObject::invokeMethod(
+        m_picker->tvGoodsType,
+        [this, node = nodes.first()] { emit m_picker->tvGoodsType->itemClicked(node, 0); },
+        Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_module->spADOQuery.recordCount(), 1);
+
+    m_picker->bsSkinDBGrid2->setCurrentIndex(m_picker->bsSkinDBGrid2->model()->index(0, 1));
+    m_dialogs.queueAnswer(vcl::Answer::No);
+    m_picker->N2->trigger();
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("确认要删除商品 绿茶 吗?"));
+    EXPECT_EQ(lines().size(), 1u);
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    m_picker->N2->trigger();
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(GoodsPickerTest, TheLineEditorsBoxesDropKeysThatAreNoNumber)
+{
+    AccountSettings.ManualPriceEdit = true;
+    TuFmSPxxmodadd editor;
+    editor.show();
+    const auto type = [](QWidget *box, const QString &text) {
+        for (const QChar c : text) {
+            QCoreApplication::postEvent(
+                box, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+            QCoreApplication::processEvents();
+        }
+    };
+    editor.edtQuantity->clear();
+    type(editor.edtQuantity, QStringLiteral("1a.2"));
+    EXPECT_EQ(editor.edtQuantity->text(), QStringLiteral("12"));
+    editor.edtPrice->clear();
+    type(editor.edtPrice, QStringLiteral("x3.5-"));
+    EXPECT_EQ(editor.edtPrice->text(), QStringLiteral("3.5"));
+    EXPECT_EQ(editor.edtAmount->text(), QStringLiteral("42"));
 }
