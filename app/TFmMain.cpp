@@ -1,5 +1,7 @@
 #include "app/TFmMain.h"
 
+#include "data/desk_member.h"
+
 #include "app/custom_field_menu.h"
 #include "app/exit_sequence.h"
 #include "app/login_seam.h"
@@ -941,10 +943,5 @@ void TFmMain::bringToFront()
 
 void TFmMain::clearhyxx()
 {
-    CurrentMemberId.clear();
-    CurrentMemberCard.clear();
-    CurrentMemberName.clear();
-    CurrentMemberBalance = Money();
-    MemberPassword.clear();
-    MemberDiscountRate = Money::fromWhole(1);
+    DeskMember().clear();
 }

@@ -2,7 +2,6 @@
 
 #include "app/Tfform.h"
 #include "core/main_window_services.h"
-#include "data/money.h"
 
 #include <QHash>
 #include <QString>
@@ -103,18 +102,11 @@ public:
     // The toast after many days without greetings.
     void SendCSAlertMsg();
 
-    // Forgets the counter's current member.
+    // Forgets the counter's current member (the desk, DeskMember()).
     void clearhyxx();
 
-    // Hand-overs between areas: the counter's member, the line.
-    QString CurrentMemberId;
-    QString CurrentMemberCard;
-    QString CurrentMemberName;
-    Money CurrentMemberBalance;
+    // Hand-over between areas: the line.
     QString CurrentTelephone;
-    QString MemberPassword;
-    Money MemberDiscountRate = Money::fromWhole(1);
-    QString DeskMemberMobile;
 
     // Components under their own names.
     QTabWidget *bsSkinPageControl1 = nullptr;

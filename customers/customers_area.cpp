@@ -3,6 +3,7 @@
 #include "core/main_window_services.h"
 #include "customers/caller_member_editor.h"
 #include "customers/TFhyglmm.h"
+#include "customers/counter_desk.h"
 #include "customers/Tkhzlshow.h"
 #include "customers/member_page.h"
 #include "customers/member_search_commands.h"
@@ -10,6 +11,7 @@
 #include "platform/vcl/dialogs.h"
 
 #include <QEvent>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -54,6 +56,11 @@ void AttachToWindow(QWidget &window)
     QWidget *memberPage = Services().Page(MainWindowPage::Members);
     if (!memberPage)
         return;
+    if (QWidget *counter = Services().Page(MainWindowPage::Counter)) {
+        auto *desk = new TCounterDesk(window, counter);
+        if (auto *layout = qobject_cast<QBoxLayout *>(counter->layout()))
+            layout->insertWidget(0, desk);
+    }
     auto *page = new TMemberPage(window, *memberPage);
     new TMemberSearchCommands(window, *page);
     memberPage->installEventFilter(new FirstShowLoader(*page, *memberPage));

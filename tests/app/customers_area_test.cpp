@@ -2,6 +2,7 @@
 #include "app/TFmMain.h"
 #include "customers/customers_area.h"
 #include "customers/member_page.h"
+#include "data/desk_member.h"
 #include "tests/support/home_fixture.h"
 
 #include <QDir>
@@ -49,11 +50,11 @@ TEST_F(CustomersAreaTest, MemberPageCarriesTheTreeGridCountAndOpenersAndTheFrame
         EXPECT_NE(sheet->findChild<QAction *>(QString::fromLatin1(name)), nullptr) << name;
 
     // Changing members forgets the counter's member.
-    window.CurrentMemberId = QStringLiteral("7");
-    window.CurrentMemberName = QStringLiteral("张三");
+    DeskMember().labels.hyid = QStringLiteral("7");
+    DeskMember().labels.khmc = QStringLiteral("张三");
     Services().ClearCurrentMember();
-    EXPECT_TRUE(window.CurrentMemberId.isEmpty());
-    EXPECT_TRUE(window.CurrentMemberName.isEmpty());
+    EXPECT_TRUE(DeskMember().labels.hyid.isEmpty());
+    EXPECT_TRUE(DeskMember().labels.khmc.isEmpty());
 
     window.bsSkinPageControl1->setCurrentWidget(sheet);
     window.resize(1100, 700);

@@ -1,9 +1,12 @@
 #include "tests/support/home_fixture.h"
 
+#include "data/desk_member.h"
+
 void HomeFixture::SetUp()
 {
     ASSERT_TRUE(m_home.isValid());
     ResetProgramState();
+    ResetDeskMember();
     Session.AppPath = m_home.path() + u'/';
     // Autostart entries and other per-user files stay inside the test's home.
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
@@ -16,6 +19,7 @@ void HomeFixture::TearDown()
     vcl::setClock(nullptr);
     vcl::setDialogService(nullptr);
     ResetProgramState();
+    ResetDeskMember();
 }
 
 QString HomeFixture::homePath(const QString &relative) const

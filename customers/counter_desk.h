@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The counter's member desk: the lookup box, its commands and the labels that show the member
+// being served (DeskMember()).
+class TCounterDesk : public QFrame {
+    Q_OBJECT
+public:
+    TCounterDesk(QWidget &window, QWidget *parent);
+
+    // Enter in the lookup box: an empty box browses; a text loads the one member it finds,
+    // or opens the member search with it.
+    void bsSkinEdit1Return();
+    // "查询(回车)": the member search with the box's text.
+    void bsSkinButton1Click();
+    // "浏览(F8)": every member in the popup.
+    void showkhExecute();
+    // "清除会员信息".
+    void bsSkinButton4Click();
+
+    QLineEdit *bsSkinEdit1 = nullptr;
+    QPushButton *bsSkinButton1 = nullptr;
+    QPushButton *btnShowkh = nullptr;
+    QPushButton *bsSkinButton4 = nullptr;
+    QAction *showkh = nullptr;
+
+    QLabel *khmc = nullptr;
+    QLabel *knje = nullptr;
+    QLabel *hyjf = nullptr;
+    QLabel *hyje = nullptr;
+    QLabel *labgsmc = nullptr;
+    QLabel *labPhone = nullptr;
+    QLabel *hyid = nullptr;
+    QLabel *xflx = nullptr;
+    QLabel *hykh = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *kajb = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *bsSkinLabel9 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *bsSkinLabel5 = nullptr;
+    QLabel *bsSkinLabel13 = nullptr;
+
+private:
+    // Shows the member search popup; loads the chosen member.
+    void chooseMember(const QString &searchText);
+    void showDesk();
+
+    QWidget &m_window;
+};

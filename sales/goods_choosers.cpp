@@ -1,0 +1,134 @@
+#include "sales/goods_choosers.h"
+
+#include "data/TdmSMS.h"
+#include "data/database_error.h"
+#include "data/numbered_columns_model.h"
+#include "platform/vcl/dialogs.h"
+#include "sales/goods_search.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+std::vector<NumberedColumnsModel::Column> chooserColumns()
+{
+    return {
+        {QStringLiteral("sbh"), QStringLiteral("商品编号")},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称")},
+        {QStringLiteral("txm"), QStringLiteral("条形码")},
+        {QStringLiteral("lidtext"), QStringLiteral("商品类型")},
+        {QStringLiteral("sl"), QStringLiteral("库存")},
+        {QStringLiteral("dj"), QStringLiteral("售价")},
+    };
+}
+
+} // namespace
+
+TGoodsChooser::TGoodsChooser(QWidget *parent, const QString &name, const QString &title,
+                             const QString &cancelCaption)
+    : QDialog(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    resize(640, 380);
+    auto *layout = new QVBoxLayout(this);
+    bsSkinDBGrid1 = new QTableView(this);
+    bsSkinDBGrid1->setObjectName(QStringLiteral("bsSkinDBGrid1"));
+    bsSkinDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    bsSkinDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bsSkinDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    bsSkinDBGrid1->verticalHeader()->hide();
+    m_columns = new NumberedColumnsModel(dmSMS->spADOQuery.model(), QStringLiteral("序号"),
+                                         chooserColumns(), this);
+    bsSkinDBGrid1->setModel(m_columns);
+    layout->addWidget(bsSkinDBGrid1, 1);
+    auto *bar = new QHBoxLayout;
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    bar->addWidget(Label1, 1);
+    btnOk = new QPushButton(QStringLiteral("确认"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(cancelCaption, this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    bar->addWidget(btnOk);
+    bar->addWidget(btnCancel);
+    layout->addLayout(bar);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bsSkinDBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    selectFirstRow();
+}
+
+std::optional<QSqlRecord> TGoodsChooser::chosenGoods() const
+{
+    TDataset &goods = dmSMS->spADOQuery;
+    const int row = bsSkinDBGrid1->currentIndex().row();
+    if (!goods.active() || row < 0 || row >= goods.recordCount())
+        return std::nullopt;
+    return goods.record(row);
+}
+
+void TGoodsChooser::selectFirstRow()
+{
+    if (m_columns->rowCount() > 0)
+        bsSkinDBGrid1->setCurrentIndex(m_columns->index(0, 1));
+}
+
+TuFmSPshow::TuFmSPshow(QWidget *parent)
+    : TGoodsChooser(parent, QStringLiteral("uFmSPshow"), QStringLiteral("选择商品"),
+                    QStringLiteral("关闭"))
+{
+}
+
+void TuFmSPshow::showEvent(QShowEvent *event)
+{
+    TGoodsChooser::showEvent(event);
+    Label1->setText(QStringLiteral("共 %1 种商品").arg(dmSMS->spADOQuery.recordCount()));
+}
+
+TFormspxxxs::TFormspxxxs(QWidget *parent)
+    : TGoodsChooser(parent, QStringLiteral("Formspxxxs"), QStringLiteral("选择商品"),
+                    QStringLiteral("取消"))
+{
+}
+
+Tfchoosesp::Tfchoosesp(QWidget *parent)
+    : TGoodsChooser(parent, QStringLiteral("fchoosesp"), QStringLiteral("查找并选择商品"),
+                    QStringLiteral("取消"))
+{
+    auto *row = new QHBoxLayout;
+    edtSearch = new QLineEdit(this);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    btnSearch = new QPushButton(QStringLiteral("查询(回车)"), this);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setAutoDefault(false);
+    row->addWidget(new QLabel(QStringLiteral("商品名称/编号/条形码："), this));
+    row->addWidget(edtSearch, 1);
+    row->addWidget(btnSearch);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, row);
+    connect(edtSearch, &QLineEdit::returnPressed, this, &Tfchoosesp::btnSearchClick);
+    connect(btnSearch, &QPushButton::clicked, this, &Tfchoosesp::btnSearchClick);
+}
+
+void Tfchoosesp::btnSearchClick()
+{
+    const QString text = edtSearch->text();
+    if (text.trimmed().isEmpty()) {
+        vcl::MessageBox(QStringLiteral("请输入要查找的内容。"), vcl::CaptionNotice);
+        return;
+    }
+    try {
+        Label1->setText(GoodsCountText(SearchGoods(dmSMS->spADOQuery, text)));
+        selectFirstRow();
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+    }
+}
