@@ -10,6 +10,7 @@
 #include "messaging/phrases/phrases_area.h"
 #include "messaging/sms_page/sms_area.h"
 #include "messaging/voice/voice_area.h"
+#include "messaging/voice/conference_area.h"
 
 void RegisterAreaExtensions()
 {
@@ -23,5 +24,6 @@ void RegisterAreaExtensions()
     AttachSmsAccountArea();
     AttachPhrasesArea();
     AttachVoiceArea();
+    AttachConferenceArea();
     AttachExitSequence();
 }

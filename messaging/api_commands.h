@@ -23,3 +23,9 @@ struct VoiceSendRequest {
 // "SendVoice2", one element a line, CR LF between.
 QString SendVoice2Command(const QString &loginName, const QString &password,
                           const VoiceSendRequest &request);
+
+// One conference: the participants' and listeners' numbers as the page's memos hold them and
+// the tip text. "SendConfer", one element a line, CR LF between; it carries no start time.
+QString SendConferCommand(const QString &loginName, const QString &password,
+                          const QString &participants, const QString &listeners,
+                          const QString &tipText);
