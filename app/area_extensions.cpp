@@ -8,6 +8,7 @@
 #include "messaging/account/account_area.h"
 #include "messaging/received/received_area.h"
 #include "messaging/phrases/phrases_area.h"
+#include "messaging/send_records/send_records_area.h"
 #include "messaging/sms_page/sms_area.h"
 #include "messaging/voice/voice_area.h"
 #include "messaging/voice/conference_area.h"
@@ -19,6 +20,7 @@ void RegisterAreaExtensions()
     AttachCustomersArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
+    AttachSendRecordsArea();
     AttachRemindersArea();
     AttachReceivedMessagesArea();
     AttachSmsAccountArea();

@@ -29,6 +29,10 @@ MainWindowServices makeDefaults()
     services.ReceiveSms = [] {};
     services.ClearCurrentMember = [] {};
     services.RebuildCustomFieldMenu = [] {};
+    services.ChooseMember = [](QWidget *, const QString &, const QString &,
+                               const std::optional<QPoint> &) -> std::optional<int> {
+        return std::nullopt;
+    };
     return services;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/rights.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -98,6 +99,14 @@ struct MainWindowServices {
     std::function<void()> ClearCurrentMember;
     // Set by the frame: fills the menu "自定义字段" again after its captions changed.
     std::function<void()> RebuildCustomFieldMenu;
+    // The member lookup popup, set by the customers area: lists what the statement selects
+    // (or, for a search text, the members matching it) with its top-left corner at the point
+    // when one is given. The chosen row's ID (the statement must give ID); nothing when
+    // cancelled, when the list was empty, and until the area attaches.
+    std::function<std::optional<int>(QWidget *parent, const QString &sql,
+                                     const QString &searchText,
+                                     const std::optional<QPoint> &position)>
+        ChooseMember;
 };
 
 MainWindowServices &Services();

@@ -118,6 +118,8 @@ public:
     void Image4DblClick();
     void Image3Click();
     void lblRecordingClick();
+    // "..." beside "介绍人": the referrer picked in the member lookup popup.
+    void btnReferrerClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

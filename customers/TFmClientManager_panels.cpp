@@ -4,6 +4,7 @@
 #include "core/main_window_services.h"
 #include "core/session.h"
 #include "customers/TchoosembForm1.h"
+#include "customers/Tkhzlshow.h"
 #include "customers/Tcustemps_form.h"
 #include "customers/member_seams.h"
 #include "customers/photo_picker.h"
@@ -58,6 +59,7 @@ void TFmClientManager::connectPanels()
         widget->installEventFilter(this);
 
     connect(bsSkinButton4, &QPushButton::clicked, this, &TFmClientManager::bsSkinButton4Click);
+    connect(btnReferrer, &QPushButton::clicked, this, &TFmClientManager::btnReferrerClick);
     connect(Image3, &QToolButton::clicked, this, &TFmClientManager::Image3Click);
     connect(bsSkinButton6, &QPushButton::clicked, this,
             [this] { bsSkinEdit4->setText(QStringLiteral("HY") + TimestampText()); });
@@ -148,6 +150,20 @@ void TFmClientManager::bsSkinButton4Click()
     for (int index = 0; index < 12; ++index)
         customLabels[index]->setText(DefaultCustomFieldCaptions[index]);
     Services().RebuildCustomFieldMenu();
+}
+
+void TFmClientManager::btnReferrerClick()
+{
+    MemberLookupRequest request;
+    request.sql = QStringLiteral("SELECT ID, hykh, khmc, klx, kmc, sj FROM Custom");
+    request.position = bsSkinEdit6->mapToGlobal(QPoint(0, bsSkinEdit6->height()));
+    const std::optional<QSqlRecord> referrer = ChooseMemberRecord(this, request);
+    if (!referrer)
+        return;
+    const QString name = referrer->value(QStringLiteral("khmc")).toString();
+    jsr->setText(referrer->value(QStringLiteral("ID")).toString());
+    bsSkinEdit6->setText(name);
+    jsrm->setText(name);
 }
 
 void TFmClientManager::Image4DblClick()

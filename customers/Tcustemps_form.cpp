@@ -1,5 +1,7 @@
 #include "customers/Tcustemps_form.h"
 
+#include "customers/dialog_buttons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,16 +21,8 @@ Tcustemps_form::Tcustemps_form(QWidget *parent) : QDialog(parent)
     line->addWidget(lblPrompt);
     line->addWidget(bsSkinEdit9, 1);
     layout->addLayout(line);
-    auto *buttons = new QHBoxLayout;
-    btnOk = new QPushButton(QStringLiteral("确认"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = AddDialogButtons(*this, *layout);
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

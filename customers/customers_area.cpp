@@ -1,13 +1,20 @@
 #include "customers/customers_area.h"
 
 #include "core/main_window_services.h"
+#include "customers/TFhyglmm.h"
+#include "customers/Tkhzlshow.h"
 #include "customers/member_page.h"
+#include "customers/member_search_commands.h"
 #include "data/TdmSMS.h"
+#include "platform/vcl/dialogs.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -47,10 +54,25 @@ void AttachToWindow(QWidget &window)
     if (!memberPage)
         return;
     auto *page = new TMemberPage(window, *memberPage);
+    new TMemberSearchCommands(window, *page);
     memberPage->installEventFilter(new FirstShowLoader(*page, *memberPage));
     Services().CloseMemberDataset = [] {
         if (dmSMS)
             dmSMS->qryClient.close();
+    };
+    Services().PromptMemberAreaPassword = [&window]() -> std::optional<QString> {
+        const std::unique_ptr<TFhyglmm> prompt(new TFhyglmm(&window));
+        if (vcl::ShowModal(prompt.get()) != QDialog::Accepted)
+            return std::nullopt;
+        return prompt->edtPassword->text();
+    };
+    Services().ChooseMember = [](QWidget *parent, const QString &sql, const QString &searchText,
+                                 const std::optional<QPoint> &position) -> std::optional<int> {
+        const std::optional<QSqlRecord> row =
+            ChooseMemberRecord(parent, MemberLookupRequest{sql, {}, searchText, position});
+        if (!row || !row->contains(QStringLiteral("ID")))
+            return std::nullopt;
+        return row->value(QStringLiteral("ID")).toInt();
     };
 }
 

@@ -7,6 +7,7 @@
 #include "customers/group_tree_items.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
+#include "data/numbered_columns_model.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
 
@@ -47,6 +48,7 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
 
     auto *right = new QVBoxLayout;
     auto *buttons = new QHBoxLayout;
+    buttonBar = buttons;
     btnAddClient = new QPushButton(QStringLiteral("增加会员"), content);
     btnAddClient->setObjectName(QStringLiteral("btnAddClient"));
     btnModifyClient = new QPushButton(QStringLiteral("修改会员"), content);
@@ -67,8 +69,11 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     qryClientType->setSelectionBehavior(QAbstractItemView::SelectRows);
     qryClientType->setSelectionMode(QAbstractItemView::SingleSelection);
     qryClientType->verticalHeader()->hide();
-    if (dmSMS)
-        qryClientType->setModel(dmSMS->qryClient.model());
+    if (dmSMS) {
+        qryClientType->setModel(new NumberedColumnsModel(dmSMS->qryClient.model(),
+                                                         QStringLiteral("系号"), {},
+                                                         qryClientType));
+    }
     right->addWidget(qryClientType, 1);
     layout->addLayout(right, 1);
     if (page.layout())

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -29,6 +30,8 @@ public:
     QTreeWidget *tvClientType = nullptr;
     QTableView *qryClientType = nullptr;
     QLabel *lblClientCount = nullptr;
+    // The row of buttons above the grid; other commands of the page add theirs to it.
+    QHBoxLayout *buttonBar = nullptr;
     QPushButton *btnAddClient = nullptr;
     QPushButton *btnModifyClient = nullptr;
     QPushButton *bsSkinXFormButton20 = nullptr;

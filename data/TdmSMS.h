@@ -198,6 +198,13 @@ public:
     int OpenFailedNumbers(int logId);
     // qrydssenddetail: mode -1 the failures, anything else every row.
     void OpenTimedSendDetails(int timedSendId, int mode);
+    // qrySendDetail / qrydssenddetail: every detail row of the record, or only those of
+    // the number when it is not empty.
+    void SearchSendDetailNumber(int logId, const QString &number);
+    void SearchTimedSendDetailNumber(int timedSendId, const QString &number);
+    // The numbers of every detail row of a send log / scheduled send, in row order.
+    QStringList SendLogNumbers(int logId);
+    QStringList TimedSendNumbers(int timedSendId);
     // Deletes every send log and detail in one transaction, then requeries qrySendLog.
     void ClearSendLogs();
     // Successful SMS per month of the year: send logs by sendtime plus scheduled sends by

@@ -148,6 +148,60 @@ void TdmSMS::OpenTimedSendDetails(int timedSendId, int mode)
     qrydssenddetail.open(sql, values);
 }
 
+namespace {
+
+// Every row of one record, or the rows of one number.
+void openDetailsOfNumber(TDataset &dataset, const QString &table, const QString &idColumn,
+                         int recordId, const QString &number)
+{
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, idColumn);
+    QVariantList values = {recordId};
+    if (!number.isEmpty()) {
+        sql += QStringLiteral(" AND phonenum = ?");
+        values << number;
+    }
+    dataset.open(sql + QStringLiteral(" ORDER BY id"), values);
+}
+
+QStringList numbersOf(TDataset &dataset, const QString &table, const QString &idColumn,
+                      int recordId)
+{
+    QSqlQuery query = RunStatement(
+        databaseOf(dataset),
+        QStringLiteral("SELECT phonenum FROM %1 WHERE %2 = ? ORDER BY id").arg(table, idColumn),
+        {recordId});
+    QStringList numbers;
+    while (query.next())
+        numbers << query.value(0).toString();
+    return numbers;
+}
+
+} // namespace
+
+void TdmSMS::SearchSendDetailNumber(int logId, const QString &number)
+{
+    openDetailsOfNumber(qrySendDetail, QStringLiteral("senddetail"), QStringLiteral("logId"),
+                        logId, number);
+}
+
+void TdmSMS::SearchTimedSendDetailNumber(int timedSendId, const QString &number)
+{
+    openDetailsOfNumber(qrydssenddetail, QStringLiteral("dssenddetail"), QStringLiteral("dsid"),
+                        timedSendId, number);
+}
+
+QStringList TdmSMS::SendLogNumbers(int logId)
+{
+    return numbersOf(qrySendDetail, QStringLiteral("senddetail"), QStringLiteral("logId"),
+                     logId);
+}
+
+QStringList TdmSMS::TimedSendNumbers(int timedSendId)
+{
+    return numbersOf(qrydssenddetail, QStringLiteral("dssenddetail"), QStringLiteral("dsid"),
+                     timedSendId);
+}
+
 void TdmSMS::ClearSendLogs()
 {
     InTransaction(connClient, [this] {

@@ -1,5 +1,7 @@
 #include "data/sql_functions.h"
 
+#include "data/money.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -100,6 +102,38 @@ void cdate(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_text(context, buffer.data(), length, SQLITE_TRANSIENT);
 }
 
+// A money column's Currency text ("120", "12.5"), so a search finds 120 by "120" and not by
+// its stored units. Anything but an integer is given back as stored.
+void currencytext(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    sqlite3_value *argument = arguments[0];
+    if (sqlite3_value_type(argument) != SQLITE_INTEGER) {
+        sqlite3_result_value(context, argument);
+        return;
+    }
+    const QByteArray text = Money::fromUnits(sqlite3_value_int64(argument)).toText().toLatin1();
+    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+}
+
+// A stored date-time as the grids show it: a time of exactly midnight reads as the date alone.
+void datetext(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    sqlite3_value *argument = arguments[0];
+    constexpr char Midnight[] = " 00:00:00";
+    constexpr int DateLength = 10;
+    constexpr int StoredLength = DateLength + static_cast<int>(sizeof(Midnight)) - 1;
+    if (sqlite3_value_type(argument) == SQLITE_TEXT
+        && sqlite3_value_bytes(argument) == StoredLength) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argument));
+        if (std::memcmp(text + DateLength, Midnight, sizeof(Midnight) - 1) == 0) {
+            sqlite3_result_text(context, text, DateLength, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    sqlite3_result_value(context, argument);
+}
+
 } // namespace
 
 bool RegisterSqlFunctions(const QSqlDatabase &database)
@@ -120,6 +154,8 @@ bool RegisterSqlFunctions(const QSqlDatabase &database)
         {"month", &datePart<&DateParts::month>},
         {"day", &datePart<&DateParts::day>},
         {"cdate", &cdate},
+        {"currencytext", &currencytext},
+        {"datetext", &datetext},
     };
     for (const Function &function : functions) {
         if (sqlite3_create_function_v2(connection, function.name, 1, flags, nullptr,

@@ -2,6 +2,7 @@
 // in 500 groups.
 #include "bench/data/large_account.h"
 #include "data/TdmSMS.h"
+#include "data/member_search.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +33,24 @@ void SearchClientsOfAGroupTree(benchmark::State &state)
     state.counters["found"] = found;
 }
 BENCHMARK(SearchClientsOfAGroupTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The member page's free-text search: one text against every searched column, then the count
+// the page shows. Texts: a part of many mobile numbers, a balance, and a text found nowhere
+// (every term of every row is tried).
+void FreeTextSearch(benchmark::State &state)
+{
+    TdmSMS &module = openModule();
+    const QString texts[] = {QStringLiteral("138"), QStringLiteral("120"),
+                             QStringLiteral("无此会员")};
+    const MemberSearchCondition condition = FreeTextCondition(texts[state.range(0)]);
+    int found = 0;
+    for (auto _ : state) {
+        module.OpenClientsWhere(QStringLiteral("WHERE ") + condition.sql, condition.values);
+        found = module.qryClient.recordCount();
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(FreeTextSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BirthdayListOf30Days(benchmark::State &state)
 {

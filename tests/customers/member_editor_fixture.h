@@ -4,6 +4,7 @@
 #include "core/main_window_services.h"
 #include "core/session.h"
 #include "customers/TFmClientManager.h"
+#include "platform/vcl/dialogs.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/queued_input.h"
 
@@ -37,6 +38,17 @@ protected:
     {
         dmSMS = nullptr;
         DatabaseFixture::TearDown();
+    }
+
+    // The frame's rule for guarded commands: a missing right shows the command's refusal.
+    static void showRightRefusals()
+    {
+        Services().CheckRight = [](Right right, const QString &refusal) {
+            if (!Session.SessionStarted || HasRight(right))
+                return true;
+            vcl::MessageBox(refusal);
+            return false;
+        };
     }
 
     // A click delivered through the event loop.

@@ -17,13 +17,7 @@ protected:
     void SetUp() override
     {
         MemberEditorFixture::SetUp();
-        // The frame's rule: a missing right shows the command's refusal.
-        Services().CheckRight = [](Right right, const QString &refusal) {
-            if (!Session.SessionStarted || HasRight(right))
-                return true;
-            vcl::MessageBox(refusal);
-            return false;
-        };
+        showRightRefusals();
         new QVBoxLayout(&m_pageWidget);
         m_page = new TMemberPage(m_window, m_pageWidget);
         m_page->reload();

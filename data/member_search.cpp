@@ -1,0 +1,100 @@
+#include "data/member_search.h"
+
+#include "data/dataset.h"
+#include "data/schema/database_schema.h"
+#include "data/schema/field_text.h"
+#include "data/sql_statement.h"
+
+namespace {
+
+// A column as a search text reads it: money and dates through their text, as the grids show them.
+QString matchedText(const QString &column)
+{
+    const std::optional<ColumnKind> kind =
+        ColumnKindOf(DatabaseFile::Main, QStringLiteral("Custom"), column);
+    if (kind == ColumnKind::Money)
+        return QStringLiteral("currencytext(%1)").arg(column);
+    if (kind == ColumnKind::DateTime)
+        return QStringLiteral("datetext(%1)").arg(column);
+    return column;
+}
+
+QString likeTerm(const QString &column)
+{
+    return QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(matchedText(column));
+}
+
+QVariant likePattern(const QString &text)
+{
+    return QStringLiteral("%") + EscapeLike(text) + QStringLiteral("%");
+}
+
+} // namespace
+
+const QStringList &FreeTextSearchColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("khmc"),    QStringLiteral("gjz"),     QStringLiteral("txdz"),
+        QStringLiteral("dh"),      QStringLiteral("qq"),      QStringLiteral("email"),
+        QStringLiteral("zy"),      QStringLiteral("hy"),      QStringLiteral("khlx"),
+        QStringLiteral("ly"),      QStringLiteral("bz"),      QStringLiteral("ywy"),
+        QStringLiteral("hykh"),    QStringLiteral("sr"),      QStringLiteral("xb"),
+        QStringLiteral("sfz"),     QStringLiteral("hydq"),    QStringLiteral("ctime"),
+        QStringLiteral("jsr"),     QStringLiteral("ch"),      QStringLiteral("zw"),
+        QStringLiteral("sj2"),     QStringLiteral("sj"),      QStringLiteral("jm"),
+        QStringLiteral("gsmc"),    QStringLiteral("khxj"),    QStringLiteral("hyjf"),
+        QStringLiteral("knje"),    QStringLiteral("zdysj"),   QStringLiteral("zdysj1"),
+        QStringLiteral("zdysj2"),  QStringLiteral("zdysj3"),  QStringLiteral("lidtext"),
+        QStringLiteral("klx"),     QStringLiteral("kmc"),
+    };
+    return columns;
+}
+
+MemberSearchCondition FreeTextCondition(const QString &text)
+{
+    MemberSearchCondition condition;
+    QStringList terms;
+    const QVariant pattern = likePattern(text);
+    for (const QString &column : FreeTextSearchColumns()) {
+        terms << likeTerm(column);
+        condition.values << pattern;
+    }
+    condition.sql = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+    return condition;
+}
+
+MemberSearchCondition AllTermsCondition(const std::vector<std::pair<QString, QString>> &terms)
+{
+    MemberSearchCondition condition;
+    QStringList parts;
+    for (const auto &[column, text] : terms) {
+        parts << likeTerm(column);
+        condition.values << likePattern(text);
+    }
+    condition.sql = parts.join(QStringLiteral(" AND "));
+    return condition;
+}
+
+CardTotals SumCardBalances(const TDataset &members)
+{
+    CardTotals totals;
+    if (!members.connection() || !members.connection()->connected())
+        return totals;
+    // SQLite adds integers exactly (and fails on an overflow rather than rounding).
+    QSqlQuery query = RunStatement(
+        members.connection()->database(),
+        QStringLiteral("SELECT klx, SUM(knje) FROM (%1) GROUP BY klx").arg(members.sql()),
+        members.values());
+    while (query.next()) {
+        const Money sum = StoredMoney(query.value(1));
+        const QString kind = query.value(0).toString();
+        totals.total += sum;
+        if (kind == QStringLiteral("计次卡"))
+            totals.countCards += sum;
+        else if (kind == QStringLiteral("储值卡"))
+            totals.storedValueCards += sum;
+        else
+            totals.others += sum;
+    }
+    return totals;
+}

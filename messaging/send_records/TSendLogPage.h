@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class TSmsTab;
+
+// Page 1 of the SMS tab: the send logs with their search, totals, details, failed numbers,
+// resend and export ("发送记录"), and the chart of the year's sends ("发送统计").
+class TSendLogPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSendLogPage(TSmsTab &tab, QWidget *parent = nullptr);
+
+    void btnSearchSendLogClick();
+    void bsSkinButton34Click();
+    void btnViewSendDetailClick();
+    void bsSkinButton36Click();
+    void bsSkinButton53Click();
+    void bsSkinButton106Click();
+    void cboSendLogByYearChange();
+    void bsSkinComboBox3Change();
+    void bsSkinButton29Click();
+    // The chart of the year in cboSendLogByYear (this year when it holds no number).
+    void ShowSendLogChart();
+    QChart *chart() const;
+
+    QTabWidget *pcSendStat = nullptr;
+    QDateEdit *dateSendLogBegin = nullptr;
+    QDateEdit *dateSendLogEnd = nullptr;
+    QLineEdit *edtUserName = nullptr;
+    QPushButton *btnSearchSendLog = nullptr;
+    QTableView *dbGridSendLog = nullptr;
+    QLabel *bsSkinStdLabel29 = nullptr;
+    QPushButton *btnViewSendDetail = nullptr;
+    QPushButton *bsSkinButton34 = nullptr;
+    QPushButton *bsSkinButton36 = nullptr;
+    QPushButton *bsSkinButton53 = nullptr;
+    QPushButton *bsSkinButton106 = nullptr;
+    QPushButton *bsSkinButton19 = nullptr;
+    QPushButton *bsSkinButton35 = nullptr;
+
+    QComboBox *cboSendLogByYear = nullptr;
+    QPushButton *bsSkinButton29 = nullptr;
+    QComboBox *bsSkinComboBox3 = nullptr;
+    QChartView *Chart1 = nullptr;
+
+private:
+    QWidget *buildLogSheet();
+    QWidget *buildStatisticsSheet();
+    // The details window on the current log, all rows or the failed numbers.
+    void showDetails(bool failedNumbers);
+
+    TSmsTab &m_tab;
+};
