@@ -315,6 +315,13 @@ TEST_F(ConferencePageTest, RefusalsAndDroppedConnectionsAreRecorded)
     EXPECT_TRUE(m_page->bsSkinPanel130->isVisible());
     EXPECT_TRUE(m_simulator->sent().isEmpty());
 
+    // No row can be written: nothing goes to the provider.
+    RunStatement(m_module->connWX.database(), QStringLiteral("DROP TABLE HYsend"));
+    m_simulator->clearLog();
+    send();
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("召开语音会议:")));
+    EXPECT_TRUE(conferCommands().isEmpty());
+
     // Without right 22 nothing is asked.
     m_simulator->clearLog();
     Session.SessionStarted = true;
