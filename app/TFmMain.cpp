@@ -147,9 +147,11 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     Services().RebuildCustomFieldMenu = [this] { BuildCustomFieldMenu(N9); };
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
-    // Until the sales area brings their forms, the two commands are not offered.
-    bsSkinButton138->setVisible(static_cast<bool>(Services().OpenEmployeeList));
-    bsSkinButton58->setVisible(static_cast<bool>(Services().OpenReceiptPrinterSettings));
+    // Until the sales area brings their forms, these commands stay disabled.
+    bsSkinButton138->setEnabled(static_cast<bool>(Services().OpenEmployeeList));
+    bsSkinButton58->setEnabled(static_cast<bool>(Services().OpenReceiptPrinterSettings));
+    if (auto *points = findChild<QPushButton *>(QStringLiteral("bsSkinButton111")))
+        points->setEnabled(static_cast<bool>(Services().OpenPointsRuleSettings));
 }
 
 TFmMain::~TFmMain()
@@ -361,6 +363,7 @@ void TFmMain::buildTimers()
     Timer4Timer();
     // Filled by the areas that own them.
     tmrCheckDayAlert = makeTimer("tmrCheckDayAlert", 1000);
+    connect(tmrCheckDayAlert, &QTimer::timeout, this, &TFmMain::tmrCheckDayAlertTimer);
     tmrRcvMsg = makeTimer("tmrRcvMsg", 1000);
     tmrCheckBalance = makeTimer("tmrCheckBalance", 1000);
     // One tick a second after the last hand-over; a later hand-over before it only replaces
@@ -399,6 +402,28 @@ void TFmMain::TimersendGjTimer()
     if (IsTriggeredSmsNumber(MainWindowState.PendingSmsPhone))
         Services().SendTriggeredSms(MainWindowState.PendingSmsPhone,
                                     MainWindowState.PendingSmsText);
+}
+
+void TFmMain::tmrCheckDayAlertTimer()
+{
+    // A writer's transaction is still open: the check waits for the next tick.
+    if (dmSMS && dmSMS->connClient.inTransaction())
+        return;
+    tmrCheckDayAlert->stop();
+    if (m_dayAlertChecked || !Services().DayAlertCheck)
+        return;
+    m_dayAlertChecked = true;
+    try {
+        Services().DayAlertCheck();
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+    }
+}
+
+void TFmMain::SendCSAlertMsg()
+{
+    if (Services().SendCSAlertMsg)
+        Services().SendCSAlertMsg();
 }
 
 void TFmMain::actReceiveSMSExecute()
@@ -539,6 +564,7 @@ void TFmMain::FormCreate()
     m_loginAccepted = runLogin(this);
 
     ShowOptions();
+    SendCSAlertMsg();
     if (Session.SmsAccount.isEmpty() || Session.SmsPassword.isEmpty())
         return;
 

@@ -98,6 +98,11 @@ public:
     void bsSkinButton79Click();
     void bsSkinButton78Click();
 
+    // The one check of today's member dates per start, a tick after the first show.
+    void tmrCheckDayAlertTimer();
+    // The toast after many days without greetings.
+    void SendCSAlertMsg();
+
     // Forgets the counter's current member.
     void clearhyxx();
 
@@ -191,6 +196,7 @@ private:
     QHash<QString, QString> m_labelTexts;
     bool m_loginAccepted = false;
     bool m_formShown = false;
+    bool m_dayAlertChecked = false;
     // hyglmm holds neither a hash nor Base64: the area stays locked until it is set again.
     bool m_memberAreaPasswordDamaged = false;
     int m_skinIndex = 0;

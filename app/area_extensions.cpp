@@ -1,10 +1,12 @@
 #include "app/area_extensions.h"
 
 #include "app/exit_sequence.h"
+#include "app/system_commands/system_commands_area.h"
 #include "calls/calls_area.h"
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "messaging/reminders/reminders_area.h"
+#include "messaging/greetings/greetings_area.h"
 #include "messaging/account/account_area.h"
 #include "messaging/received/received_area.h"
 #include "messaging/phrases/phrases_area.h"
@@ -22,10 +24,12 @@ void RegisterAreaExtensions()
     AttachSmsArea();
     AttachSendRecordsArea();
     AttachRemindersArea();
+    AttachGreetingsArea();
     AttachReceivedMessagesArea();
     AttachSmsAccountArea();
     AttachPhrasesArea();
     AttachVoiceArea();
     AttachConferenceArea();
+    AttachSystemCommands();
     AttachExitSequence();
 }

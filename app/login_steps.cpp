@@ -1,6 +1,7 @@
 #include "app/login_steps.h"
 
 #include "app/operator_accounts.h"
+#include "app/system_commands/update_command.h"
 #include "app/system_options.h"
 #include "app/TFmLogin.h"
 #include "core/account_state.h"
@@ -240,8 +241,7 @@ bool LoginAttempt::steps()
         box(QStringLiteral("无法读取新版本信息：") + update.error, vcl::CaptionError,
             vcl::Buttons::Ok, vcl::Icon::Error);
     else if (update.newerAvailable)
-        box(QStringLiteral("有新版本（%1），请安装新版本。").arg(update.newestVersion),
-            vcl::CaptionNotice);
+        box(NewerVersionText(update.newestVersion), vcl::CaptionNotice);
 
     if (!checkCommandServiceAccount())
         throw AttemptStopped{};

@@ -28,17 +28,22 @@ MemberColumns memberWithMobile(TdmSMS &module, const QString &number)
 }
 
 // The row is written by now; a list that cannot be read again is told apart from it.
-void reopenTodaysCalls(TdmSMS &module)
+void reopenCallList(TDataset &list, const QString &failure)
 {
-    TDataset &today = module.ldxx2ADOQuery;
-    if (today.sql().isEmpty())
+    if (list.sql().isEmpty())
         return;
     try {
-        today.close();
-        today.open();
+        list.close();
+        list.open();
     } catch (const DatabaseError &error) {
-        vcl::ShowError(QStringLiteral("今日来电列表刷新失败：") + error.message());
+        vcl::ShowError(failure + error.message());
     }
+}
+
+void requireOpenDatabase()
+{
+    if (!dmSMS || !dmSMS->connClient.connected())
+        throw DatabaseError(QStringLiteral("数据库没有打开。"));
 }
 
 } // namespace
@@ -49,8 +54,7 @@ QString InsertCallRecord(const QString &phone, const QString &startTimeText,
                          const QString &recordingPath, bool hadLeadingZero)
 {
     try {
-        if (!dmSMS || !dmSMS->connClient.connected())
-            throw DatabaseError(QStringLiteral("数据库没有打开。"));
+        requireOpenDatabase();
         const MemberColumns member = memberWithMobile(*dmSMS, phone.trimmed());
         const qint64 id = InsertRow(
             dmSMS->connClient.database(), QStringLiteral("ldxx"),
@@ -66,10 +70,30 @@ QString InsertCallRecord(const QString &phone, const QString &startTimeText,
              {QStringLiteral("ldmc"), member.company},
              {QStringLiteral("ldxm"), member.name},
              {QStringLiteral("ldgh"), member.telephone}});
-        reopenTodaysCalls(*dmSMS);
+        reopenCallList(dmSMS->ldxx2ADOQuery, QStringLiteral("今日来电列表刷新失败："));
         return QString::number(id);
     } catch (const DatabaseError &error) {
         vcl::ShowError(QStringLiteral("通话记录保存失败：") + error.message());
         return QString();
     }
+}
+
+void SaveCallNote(const QString &id, const QString &remark, const QString &field)
+{
+    if (id.isEmpty())
+        return;
+    requireOpenDatabase();
+    bool isNumber = false;
+    const qint64 rowId = id.toLongLong(&isNumber);
+    if (!isNumber)
+        throw DatabaseError(QStringLiteral("通话记录编号无效：") + id);
+    const QSqlQuery update =
+        RunStatement(dmSMS->connClient.database(),
+                     QStringLiteral("UPDATE ldxx SET bz = ?, KEYstr = ? WHERE id = ?"),
+                     {remark, field, rowId});
+    if (update.numRowsAffected() != 1)
+        throw DatabaseError(QStringLiteral("通话记录不存在：") + id);
+    TDataset &calls = dmSMS->ldxxADOQuery;
+    calls.setSql(QStringLiteral("SELECT * FROM ldxx ORDER BY ctime DESC"));
+    reopenCallList(calls, QStringLiteral("来电列表刷新失败："));
 }

@@ -8,6 +8,7 @@
 #include "core/call_state.h"
 #include "core/datetime_text.h"
 #include "core/main_window_state.h"
+#include "data/database_error.h"
 #include "data/mobile_numbers.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
@@ -23,6 +24,7 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -95,10 +97,22 @@ void releaseLineWhenHeld(int channel)
 
 void showRecordId(const QString &id, const QString &status)
 {
-    if (!FmLdAlert)
+    if (FmLdAlert)
+        FmLdAlert->ShowCallRecord(id, status);
+}
+
+// The remark of a call window that closed before the call's row existed goes into the row.
+void storePendingRemark(const QString &id)
+{
+    const QString remark = std::exchange(CallState.PendingRemark, QString());
+    const QString field = std::exchange(CallState.PendingHangupField, QString());
+    if (id.isEmpty() || (remark.isEmpty() && field.isEmpty()))
         return;
-    FmLdAlert->CallRecordId = id;
-    FmLdAlert->ldzt->setText(status);
+    try {
+        SaveCallNote(id, remark, field);
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(QStringLiteral("通话备注保存失败：") + error.message());
+    }
 }
 
 void localOffHook(int channel)
@@ -131,6 +145,7 @@ void localOnHook()
             CallState.CallStartTime, incoming ? QStringLiteral("来电") : QStringLiteral("去电"),
             QString::number(CallDurationSeconds()), CallState.RecordFileName,
             CallState.HadLeadingZero);
+        storePendingRemark(id);
         showRecordId(id, incoming ? QStringLiteral("来电通话结束")
                                   : QStringLiteral("去电通话结束"));
     }
@@ -157,8 +172,10 @@ void missedCall()
                                         QStringLiteral("未接"), QStringLiteral("0"), QString(),
                                         CallState.HadLeadingZero);
     // A window still open for an earlier, finished call keeps its own row.
-    if (ofOpenCall)
+    if (ofOpenCall) {
+        storePendingRemark(id);
         showRecordId(id, QStringLiteral("未接来电"));
+    }
 }
 
 void restoreWindow(QWidget &window)
@@ -294,6 +311,8 @@ void ShowCallPopup(QWidget &window)
     CallState.HadLeadingZero = false;
     CallState.RecordFileName.clear();
     CallState.CallOpen = true;
+    CallState.PendingRemark.clear();
+    CallState.PendingHangupField.clear();
     ResetCallDuration();
     trimMobileNumber();
 
@@ -309,6 +328,7 @@ void ShowCallPopup(QWidget &window)
     form->setWindowTitle(direction);
     form->Label3->setText(datetime::StoredDateTime(now));
     form->Timer1->stop();
+    form->IncomingCall = CallState.IsIncomingCall;
     form->bsSkinButton2->setVisible(MainWindowState.IsSimulatedCall);
 
     vcl::ShowModal(form);

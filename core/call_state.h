@@ -30,6 +30,10 @@ struct TelvoroCallState {
     // Connected time of the call: seconds of the spells that ended plus the running spell.
     qint64 ConnectedSeconds = 0;
     QDateTime ConnectedSince;
+    // A remark and first hang-up field of a call window that closed before the call's row
+    // was written; they go into that row when it is written.
+    QString PendingRemark;
+    QString PendingHangupField;
 };
 
 inline TelvoroCallState CallState;

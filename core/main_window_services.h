@@ -65,6 +65,8 @@ struct MainWindowServices {
     // until the area that owns them attaches.
     std::function<void(QWidget &window)> OpenEmployeeList;
     std::function<void(QWidget &window)> OpenReceiptPrinterSettings;
+    // The points rule "消费积分设置", shown modally; empty until the sales area attaches.
+    std::function<void(QWidget &window)> OpenPointsRuleSettings;
     // The exit prompt and shutdown; true lets the window close. Until the program
     // attaches its exit sequence it only closes the voice boxes.
     std::function<bool(QWidget &window)> FormCloseQuery;
@@ -99,6 +101,15 @@ struct MainWindowServices {
     std::function<void()> ClearCurrentMember;
     // Set by the frame: fills the menu "自定义字段" again after its captions changed.
     std::function<void()> RebuildCustomFieldMenu;
+    // The member editor, modal over `owner`, on a new member with a caller's number, and on
+    // the member with that ID; set by the customers area, empty until then.
+    std::function<void(QWidget &owner, const QString &number)> AddMemberForNumber;
+    std::function<void(QWidget &owner, int memberId)> ChangeMemberById;
+    // Set by the greetings area: today's hints, the daily sends, the alert window and its
+    // sound. Empty until then.
+    std::function<void()> DayAlertCheck;
+    // Set by the greetings area: the toast after many days without greetings.
+    std::function<void()> SendCSAlertMsg;
     // The member lookup popup, set by the customers area: lists what the statement selects
     // (or, for a search text, the members matching it) with its top-left corner at the point
     // when one is given. The chosen row's ID (the statement must give ID); nothing when

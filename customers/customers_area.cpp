@@ -1,6 +1,7 @@
 #include "customers/customers_area.h"
 
 #include "core/main_window_services.h"
+#include "customers/caller_member_editor.h"
 #include "customers/TFhyglmm.h"
 #include "customers/Tkhzlshow.h"
 #include "customers/member_page.h"
@@ -56,6 +57,7 @@ void AttachToWindow(QWidget &window)
     auto *page = new TMemberPage(window, *memberPage);
     new TMemberSearchCommands(window, *page);
     memberPage->installEventFilter(new FirstShowLoader(*page, *memberPage));
+    InstallCallerMemberEditor();
     Services().CloseMemberDataset = [] {
         if (dmSMS)
             dmSMS->qryClient.close();

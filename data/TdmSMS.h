@@ -70,6 +70,10 @@ public:
     // when the table has none), then sets its in-memory copy. Throws DatabaseError, and
     // std::invalid_argument for a column that is no template.
     void StoreGreetingTemplate(const QString &column, const QString &text);
+    // Stores the day (yyyymmdd) of a notice or greeting in its send-date column of the row
+    // (making the row when the table has none). Throws DatabaseError, and
+    // std::invalid_argument for a column that is no send date.
+    void StoreGreetingSendDate(const QString &column, int day);
     // Runs one statement on connClient with its values bound to the "?" marks.
     void ExecSql(const QString &sql, const QVariantList &values = {});
     // Appends one row to the operation log (operator, text, now) on connClient, so inside a

@@ -1,4 +1,5 @@
 // The phrase library and holiday helpers of the data module.
+#include "data/lunar_calendar.h"
 #include "data/sql_statement.h"
 #include "data/TdmSMS.h"
 
@@ -64,9 +65,17 @@ int TdmSMS::FilterHolidaysByType(const QString &type)
 
 void TdmSMS::GetHolidayNames(QString &names, const QDate &date)
 {
+    // Lunar holidays take today's lunar month and day; a day of a leap month (or outside the
+    // lunar table) matches none of them. The others take the calendar date.
+    const std::optional<LunarDate> lunar = LunarDateOf(date);
+    const bool lunarMatches = lunar && !lunar->leap;
+    const QString lunarKind = QStringLiteral("阴历");
     qryCheckHoliday.open(
-        QStringLiteral("SELECT * FROM FeastDay WHERE FeastMonth = ? AND FeastDate = ?"),
-        {date.month(), date.day()});
+        QStringLiteral("SELECT * FROM FeastDay WHERE (feastType = ? AND FeastMonth = ? AND "
+                       "FeastDate = ?) OR (COALESCE(feastType, '') <> ? AND FeastMonth = ? AND "
+                       "FeastDate = ?) ORDER BY ID"),
+        {lunarKind, lunarMatches ? lunar->month : -1, lunarMatches ? lunar->day : -1, lunarKind,
+         date.month(), date.day()});
     const int count = qryCheckHoliday.recordCount();
     for (int row = 0; row < count; ++row)
         names += QStringLiteral("、") + qryCheckHoliday.value(row, QStringLiteral("FeastName")).toString();

@@ -74,13 +74,13 @@ QString lunarText(int year, int month, bool leap, int day)
 
 } // namespace
 
-QString LunarDateText(const QDate &date)
+std::optional<LunarDate> LunarDateOf(const QDate &date)
 {
     if (!date.isValid())
-        return OutOfRange;
+        return std::nullopt;
     qint64 days = tableStart().daysTo(date);
     if (days < 0 || days > TableDays)
-        return OutOfRange;
+        return std::nullopt;
     for (std::size_t index = 0; index < LunarYears.size(); ++index) {
         const int word = LunarYears[index];
         const int top = word >> 12;
@@ -95,15 +95,23 @@ QString LunarDateText(const QDate &date)
             if (longLeap && month == leapMonth)
                 --length;
             if (days < length)
-                return lunarText(year, month, false, static_cast<int>(days) + 1);
+                return LunarDate{year, month, static_cast<int>(days) + 1, false};
             days -= length;
             if (month != leapMonth)
                 continue;
             const int leapLength = longLeap ? 30 : 29;
             if (days < leapLength)
-                return lunarText(year, month, true, static_cast<int>(days) + 1);
+                return LunarDate{year, month, static_cast<int>(days) + 1, true};
             days -= leapLength;
         }
     }
-    return OutOfRange;
+    return std::nullopt;
+}
+
+QString LunarDateText(const QDate &date)
+{
+    const std::optional<LunarDate> lunar = LunarDateOf(date);
+    if (!lunar)
+        return OutOfRange;
+    return lunarText(lunar->year, lunar->month, lunar->leap, lunar->day);
 }

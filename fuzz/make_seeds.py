@@ -59,3 +59,39 @@ write("codec_stream", "g729_header", bytes(header))
 write("codec_stream", "header_byte17_only", bytes(header[:16]) + b"\x00\x01" + bytes(header[18:]))
 write("codec_stream", "twenty_five_bytes", bytes([25]) + b"\x5A" * 25 + bytes([40]))
 write("codec_stream", "block", bytes(header) + b"\x6B\x21\x64" + bytes((i * 37) & 0xFF for i in range(100)))
+
+
+def riff(tag, bits, data):
+    align = bits // 8
+    return (b"RIFF" + struct.pack("<I", len(data) + 36) + b"WAVEfmt " + struct.pack("<I", 16)
+            + struct.pack("<HHIIHH", tag, 1, 8000, 8000 * align, align, bits) + b"data"
+            + struct.pack("<I", len(data)) + data)
+
+
+def ima(blocks):
+    data = bytes((i * 13) & 0xFF for i in range(256 * blocks))
+    return (b"RIFF" + struct.pack("<I", len(data) + 52) + b"WAVEfmt " + struct.pack("<I", 20)
+            + struct.pack("<HHIIHHHH", 0x11, 1, 8000, 4055, 256, 4, 2, 505) + b"fact"
+            + struct.pack("<II", 4, 505 * blocks) + b"data" + struct.pack("<I", len(data)) + data)
+
+
+def g729(frames):
+    body = b"\x6B\x21\x64"
+    for i in range(frames):
+        body += bytes((i * 37 + j * 11) & 0xFF for j in range(10))
+        if (i + 1) % 10 == 0:
+            body += b"\x6B\x21\x64"
+    head = bytearray(header)
+    head[40:44] = struct.pack("<I", frames * 80)
+    return bytes(head) + body
+
+
+speech = bytes((int(100 * math.sin(i * 0.05)) + 0xD5) & 0xFF for i in range(800))
+write("record_decode", "blocks", g729(25))
+write("record_decode", "whole_blocks", g729(20))
+write("record_volume", "alaw", struct.pack("<h", 50) + riff(6, 8, speech))
+write("record_volume", "pcm", struct.pack("<h", 200) + riff(1, 16, speech))
+write("record_append", "alaw", bytes([0, 0x10, 0, 4]) + riff(6, 8, speech))
+write("record_append", "pcm", bytes([1, 0, 0, 3]) + riff(1, 16, speech))
+write("record_append", "ima", bytes([2, 0x40, 0x01, 5]) + ima(3))
+write("record_append", "g729", bytes([3, 0x20, 0x03, 12]) + g729(15))

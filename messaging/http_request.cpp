@@ -2,6 +2,8 @@
 
 #include "messaging/provider_settings.h"
 
+#include <mutex>
+
 namespace {
 
 struct ReplyBuffer {
@@ -50,4 +52,14 @@ long PerformHttpRequest(CURL *curl, const SoapTimeouts &timeouts, QByteArray &re
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return status;
+}
+
+CurlHandle NewCurlHandle()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CurlHandle handle(curl_easy_init());
+    if (!handle)
+        throw SoapError(SoapError::Kind::Transport, QStringLiteral("no network handle"));
+    return handle;
 }

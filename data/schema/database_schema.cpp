@@ -7,7 +7,8 @@ namespace {
 // Schema versions of the files; raise one when its tables or columns change.
 // Main 2: purchase lines, stock movements, open lines, points goods, staff, commission.
 // Main 3: default texts for the empty triggered-SMS templates.
-constexpr int MainVersion = 3;
+// Main 4: members indexed by telephone (dh).
+constexpr int MainVersion = 4;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;

@@ -67,6 +67,8 @@ TableDefinition memberTable()
             index(QStringLiteral("Custom_sj"), {QStringLiteral("sj")}),
             index(QStringLiteral("Custom_lid"), {QStringLiteral("lid")}),
             index(QStringLiteral("Custom_hykh"), {QStringLiteral("hykh")}),
+            // The call window looks a caller up by mobile or by telephone.
+            IndexDefinition{QStringLiteral("Custom_dh"), {QStringLiteral("dh")}, 4},
         },
     };
 }

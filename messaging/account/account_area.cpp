@@ -3,7 +3,10 @@
 #include "core/main_window_services.h"
 #include "core/provider_state.h"
 #include "core/session.h"
+#include "data/text_routines.h"
+#include "messaging/Api.h"
 #include "messaging/TWsReqObject.h"
+#include "messaging/api_commands.h"
 #include "messaging/account/TFmCharge.h"
 #include "messaging/account/TFmModifyPass.h"
 #include "messaging/qlbkeyserver.h"
@@ -74,7 +77,7 @@ void AttachToWindow(QWidget &window)
 
 } // namespace
 
-void RefreshSmsBalances()
+bool RefreshSmsBalances()
 {
     try {
         const QStringList items = SplitDelimitedText(
@@ -85,12 +88,34 @@ void RefreshSmsBalances()
         qWarning().noquote() << "balance refresh" << error.what();
     }
     if (!WsReqObject)
-        return;
+        return false;
     const double trigger = std::trunc(WsReqObject->QueryBalance(
         GatewayState.TriggerAccount, GatewayState.TriggerPassword, false));
-    if (trigger >= 0)
-        Services().ShowLabel(MainWindowLabel::TriggerSmsBalance,
-                             QString::number(static_cast<qint64>(trigger)));
+    if (trigger < 0)
+        return false;
+    Services().ShowLabel(MainWindowLabel::TriggerSmsBalance,
+                         QString::number(static_cast<qint64>(trigger)));
+    return true;
+}
+
+void RefreshCommandServiceBalances()
+{
+    QString reply;
+    try {
+        reply = GetApiSoap()->Execute(
+            ShowAccountCommand(GatewayState.ApiLoginName, GatewayState.ApiPassword));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "command service balances" << error.what();
+        return;
+    }
+    if (ExtractBetween(QStringLiteral("<Message>"), QStringLiteral("</Message>"), reply)
+        != QStringLiteral("操作成功"))
+        return;
+    Services().ShowLabel(MainWindowLabel::CommandServiceSms,
+                         ExtractBetween(QStringLiteral("<SMS>"), QStringLiteral("</SMS>"), reply));
+    Services().ShowLabel(
+        MainWindowLabel::CommandServiceVoice,
+        ExtractBetween(QStringLiteral("<Voice>"), QStringLiteral("</Voice>"), reply));
 }
 
 void AttachSmsAccountArea()

@@ -5,5 +5,10 @@
 void AttachSmsAccountArea();
 
 // One balance refresh: the main account's balance into Label2 and, when the gateway answers
-// with a balance, the trigger account's into Label10. A failure keeps the labels.
-void RefreshSmsBalances();
+// with a balance, the trigger account's into Label10. A failure keeps the labels. False when
+// the trigger account's balance could not be had.
+bool RefreshSmsBalances();
+
+// The command service's SMS and voice balances ("ShowAccount") into Label72 and Label73;
+// a failed request or a refused login keeps the labels.
+void RefreshCommandServiceBalances();

@@ -3,7 +3,7 @@
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "messaging/phrases/TFmHolidayManger.h"
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QAction>

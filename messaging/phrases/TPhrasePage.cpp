@@ -4,7 +4,7 @@
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "messaging/phrases/TFmPharseManger.h"
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 #include "messaging/phrases/phrase_library_writes.h"
 #include "messaging/phrases/phrase_selection.h"
 #include "messaging/phrases/phrase_tree.h"

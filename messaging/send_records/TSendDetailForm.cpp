@@ -1,7 +1,7 @@
 #include "messaging/send_records/TSendDetailForm.h"
 
 #include "data/dataset.h"
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 #include "messaging/send_records/send_record_exports.h"
 
 #include <QAction>

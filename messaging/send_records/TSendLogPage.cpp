@@ -1,7 +1,7 @@
 #include "messaging/send_records/TSendLogPage.h"
 
 #include "data/TdmSMS.h"
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 #include "messaging/send_records/TFmSendDetail.h"
 #include "messaging/send_records/send_log_chart.h"
 #include "messaging/send_records/send_record_exports.h"

@@ -1,7 +1,7 @@
 #include "messaging/send_records/TTimedSendPage.h"
 
 #include "data/TdmSMS.h"
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 #include "messaging/send_records/TFmDssendDetail.h"
 #include "messaging/send_records/send_record_grid.h"
 #include "messaging/send_records/send_record_resend.h"

@@ -1,6 +1,6 @@
 #include "messaging/send_records/send_record_grid.h"
 
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

@@ -28,13 +28,15 @@ std::atomic_ref<int> textAlertCount()
 
 } // namespace
 
-TFmTextAlert::TFmTextAlert(QWidget *owner)
+TFmTextAlert::TFmTextAlert(QWidget *owner) : TFmTextAlert(owner, ClientHeight) {}
+
+TFmTextAlert::TFmTextAlert(QWidget *owner, int clientHeight)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FmTextAlert"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, clientHeight);
     setStyleSheet(QStringLiteral(
         "#bsSkinPanel1 { background: #2f6fb3; }"
         "#lblTitle { color: white; font-weight: bold; }"
@@ -55,7 +57,7 @@ TFmTextAlert::TFmTextAlert(QWidget *owner)
 
     bsSkinPanel3 = new QFrame(this);
     bsSkinPanel3->setObjectName(QStringLiteral("bsSkinPanel3"));
-    bsSkinPanel3->setGeometry(0, TitleHeight, ClientWidth, ClientHeight - TitleHeight);
+    bsSkinPanel3->setGeometry(0, TitleHeight, ClientWidth, clientHeight - TitleHeight);
     lblAlert = new TTagLabel(bsSkinPanel3);
     lblAlert->setObjectName(QStringLiteral("lblAlert"));
     lblAlert->setGeometry(18, 14, 230, 119);

@@ -52,6 +52,9 @@ public:
     QTimer *tmrAutoClose = nullptr;
 
 protected:
+    // A notice window of another height that slides, rests, stacks and drags as the toast.
+    TFmTextAlert(QWidget *owner, int clientHeight);
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

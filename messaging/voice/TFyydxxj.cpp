@@ -1,7 +1,7 @@
 #include "messaging/voice/TFyydxxj.h"
 
 #include "data/TDataModule1.h"
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

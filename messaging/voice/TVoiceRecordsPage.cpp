@@ -4,10 +4,10 @@
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/voice_send_records.h"
-#include "messaging/phrases/phrase_grid.h"
 #include "messaging/voice/TFyydxxj.h"
 #include "platform/excel/grid_export.h"
 #include "platform/vcl/clock.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QAbstractItemModel>

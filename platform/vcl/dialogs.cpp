@@ -1,10 +1,12 @@
 #include "platform/vcl/dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -69,6 +71,16 @@ public:
     {
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption,
                                             suggestedName, filter);
+    }
+
+    bool openDocument(const QString &target) override
+    {
+        const QUrl url = target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+                                 || target.startsWith(QLatin1String("https://"),
+                                                      Qt::CaseInsensitive)
+                             ? QUrl(target)
+                             : QUrl::fromLocalFile(target);
+        return url.isValid() && QDesktopServices::openUrl(url);
     }
 
 private:
@@ -177,6 +189,11 @@ QString FolderName(const QString &prompt, const QString &folder)
 QString SaveFileName(const QString &caption, const QString &suggestedName, const QString &filter)
 {
     return dialogs().saveFileName(caption, suggestedName, filter);
+}
+
+bool OpenDocument(const QString &target)
+{
+    return dialogs().openDocument(target);
 }
 
 } // namespace vcl

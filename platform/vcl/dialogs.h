@@ -41,6 +41,9 @@ public:
     // Asks for a file to save; empty when cancelled.
     virtual QString saveFileName(const QString &caption, const QString &suggestedName,
                                  const QString &filter) = 0;
+    // Opens a document (a local path) or a web address with the desktop's own program;
+    // false when nothing could open it.
+    virtual bool openDocument(const QString &target) = 0;
 };
 
 // The service in force; the real one shows Qt dialogs.
@@ -68,5 +71,7 @@ QString OpenFileName(const QString &caption, const QString &filter = QString(),
 QString FolderName(const QString &prompt, const QString &folder = QString());
 QString SaveFileName(const QString &caption, const QString &suggestedName,
                      const QString &filter = QString());
+// A local path or an http(s) address, opened by the desktop; false when it could not be.
+bool OpenDocument(const QString &target);
 
 } // namespace vcl

@@ -94,4 +94,10 @@ bool ScriptedDialogs::wasShown(const QString &text) const
     return texts().contains(text);
 }
 
+bool ScriptedDialogs::openDocument(const QString &target)
+{
+    m_openedDocuments.append(target);
+    return m_documentsOpen;
+}
+
 } // namespace vcl

@@ -34,6 +34,7 @@ public:
     QString folderName(const QString &prompt, const QString &folder) override;
     QString saveFileName(const QString &caption, const QString &suggestedName,
                          const QString &filter) override;
+    bool openDocument(const QString &target) override;
 
     // Answers of input boxes in order (nothing = cancelled); afterwards cancelled.
     void queueInput(std::optional<QString> answer) { m_inputs.push_back(std::move(answer)); }
@@ -60,6 +61,9 @@ public:
         return m_shown.isEmpty() ? QString() : m_shown.last().caption;
     }
     int modalCount() const { return m_modalCount; }
+    // Documents and addresses opened so far; openDocument answers setDocumentsOpen (true).
+    const QStringList &openedDocuments() const { return m_openedDocuments; }
+    void setDocumentsOpen(bool open) { m_documentsOpen = open; }
     void clear() { m_shown.clear(); }
 
 private:
@@ -73,6 +77,8 @@ private:
     std::deque<QString> m_fileNames;
     QStringList m_inputPrompts;
     QStringList m_fileDialogFolders;
+    QStringList m_openedDocuments;
+    bool m_documentsOpen = true;
 };
 
 } // namespace vcl

@@ -74,17 +74,23 @@ protected:
             m_script.pop_front();
             if (step == QLatin1String("close"))
                 return;
-            if (step == QLatin1String("exit")) {
-                m_window->close();
-            } else if (step.startsWith(u'+')) {
-                m_clock.advanceSeconds(step.mid(1).toInt());
-            } else {
-                const QString answer = voicebox::ExecuteControlCommand(step);
-                EXPECT_TRUE(answer.startsWith(QLatin1String("OK")))
-                    << step.toStdString() << ": " << answer.toStdString();
-            }
-            QCoreApplication::processEvents();
+            runStep(step);
         }
+    }
+
+    // One step of the script other than "close".
+    void runStep(const QString &step)
+    {
+        if (step == QLatin1String("exit")) {
+            m_window->close();
+        } else if (step.startsWith(u'+')) {
+            m_clock.advanceSeconds(step.mid(1).toInt());
+        } else {
+            const QString answer = voicebox::ExecuteControlCommand(step);
+            EXPECT_TRUE(answer.startsWith(QLatin1String("OK")))
+                << step.toStdString() << ": " << answer.toStdString();
+        }
+        QCoreApplication::processEvents();
     }
 
     void closing(QDialog *form)

@@ -236,6 +236,7 @@ TEST_F(DatabaseFilesTest, OlderFileGetsMissingTablesAndColumnsKeepingRows)
                           {QStringLiteral("张三"), QStringLiteral("13800000000")});
         m_module->ExecSql(QStringLiteral("DROP TABLE zdy"));
         m_module->ExecSql(QStringLiteral("ALTER TABLE Custom DROP COLUMN zmm"));
+        m_module->ExecSql(QStringLiteral("DROP INDEX Custom_dh"));
         m_module->ExecSql(QStringLiteral("PRAGMA user_version = 0"));
         m_module->CloseDatabases();
     }
@@ -246,6 +247,9 @@ TEST_F(DatabaseFilesTest, OlderFileGetsMissingTablesAndColumnsKeepingRows)
                      {QStringLiteral("张三")}),
               1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zdy")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                    "AND name = 'Custom_dh'")),
+              1);
 }
 
 TEST_F(DatabaseFilesTest, TriggeredSmsTemplatesStartWithTextsAndOlderEmptyOnesAreFilled)

@@ -23,12 +23,39 @@ TEST_F(PhrasesHolidaysTest, HolidayFiltersCountTheRowsLeft)
 TEST_F(PhrasesHolidaysTest, HolidayNamesOfADayAreJoinedWithoutLeadingMark)
 {
     m_module->OpenDatabases();
-    QString names;
-    m_module->GetHolidayNames(names, QDate(2027, 1, 1));
-    EXPECT_EQ(names, QStringLiteral("元旦、春节"));
-    QString none;
-    m_module->GetHolidayNames(none, QDate(2027, 1, 2));
-    EXPECT_TRUE(none.isEmpty());
+    // Lunar holidays fall on their lunar day, the others on the calendar date.
+    struct HolidayCase {
+        QDate date;
+        const char16_t *names;
+    };
+    const HolidayCase cases[] = {
+        {QDate(2027, 1, 1), u"元旦"},
+        {QDate(2026, 1, 1), u"元旦"},
+        {QDate(2026, 2, 17), u"春节"},
+        {QDate(2026, 3, 3), u"元宵节"},
+        {QDate(2026, 9, 25), u"中秋节"},
+        {QDate(2027, 1, 2), u""},
+        // The fifth day of the leap sixth month of 2025 is no lunar holiday.
+        {QDate(2025, 7, 29), u""},
+        // Outside the lunar table only the calendar holidays remain.
+        {QDate(2060, 10, 1), u"国庆节"},
+    };
+    for (const HolidayCase &item : cases) {
+        SCOPED_TRACE(item.date.toString(Qt::ISODate).toStdString());
+        QString names;
+        m_module->GetHolidayNames(names, item.date);
+        EXPECT_EQ(names, QString::fromUtf16(item.names));
+    }
+    // A leap month's day matches no lunar holiday even with its month and day.
+    RunStatement(m_module->connHoliday.database(),
+                 QStringLiteral("INSERT INTO FeastDay (FeastName, feastType, FeastMonth, FeastDate) "
+                                "VALUES ('测试节', '阴历', 6, 5)"));
+    QString leap;
+    m_module->GetHolidayNames(leap, QDate(2025, 7, 29));
+    EXPECT_TRUE(leap.isEmpty());
+    QString regular;
+    m_module->GetHolidayNames(regular, QDate(2025, 6, 29));
+    EXPECT_EQ(regular, QStringLiteral("测试节"));
 }
 
 TEST_F(PhrasesHolidaysTest, PhraseSearchTakesTextsLiterally)

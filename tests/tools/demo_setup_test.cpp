@@ -1,3 +1,5 @@
+#include "core/ini_file.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +30,33 @@ TEST(DemoSetup, PrintsItsUseAndChangesNothing)
         EXPECT_TRUE(output.startsWith(QStringLiteral("用法：telvoro-demo-setup"))) << row.argument;
         EXPECT_FALSE(QDir(home).exists()) << row.argument;
     }
+}
+
+// The demo names the simulator's time server and feedback page, keeping what is already set.
+TEST(DemoSetup, PointsTheTimeServerAndFeedbackAtTheSimulator)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString home = temporary.path() + QStringLiteral("/home/");
+    ASSERT_TRUE(QDir().mkpath(home));
+    {
+        IniFile system(home + QStringLiteral("system.ini"));
+        system.writeString(QStringLiteral("system"), QStringLiteral("FeedbackHost"),
+                           QStringLiteral("http://feedback.example"));
+        ASSERT_TRUE(system.updateFile());
+    }
+    QProcess program;
+    program.start(QStringLiteral(DEMO_SETUP_PROGRAM), {QStringLiteral("--home"), home});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const IniFile system(home + QStringLiteral("system.ini"));
+    const auto value = [&system](const char *key) {
+        return system.readString(QStringLiteral("system"), QLatin1String(key), QString());
+    };
+    EXPECT_EQ(value("TimeServer"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(value("TimeServerPort"), QStringLiteral("18105"));
+    EXPECT_EQ(value("FeedbackHost"), QStringLiteral("http://feedback.example"));
+    EXPECT_EQ(value("Username"), QStringLiteral("v10001"));
 }
 
 } // namespace

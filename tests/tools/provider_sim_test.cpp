@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -592,6 +593,82 @@ TEST(ProviderSimProgram, RefusesABrokenConfiguration)
     ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("no JSON object"));
+}
+
+} // namespace
+
+namespace {
+
+// Connects to the time listener and reads until it closes or a second passes.
+QByteArray readTimeListener(int port)
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    timeval wait{1, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    QByteArray bytes;
+    char buffer[16];
+    for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
+        bytes.append(buffer, got);
+    ::close(client);
+    return bytes;
+}
+
+TEST_F(ProviderSimTest, TimeListenerAnswersItsClockASetValueShortOrNothing)
+{
+    const int port = m_simulator->ports().time;
+    ASSERT_GT(port, 0);
+    const QByteArray clock = readTimeListener(port);
+    ASSERT_EQ(clock.size(), 4);
+    const qint64 seconds = qint64(quint8(clock[0])) << 24 | quint8(clock[1]) << 16
+                           | quint8(clock[2]) << 8 | quint8(clock[3]);
+    EXPECT_LE(qAbs(seconds - 2208988800LL - QDateTime::currentSecsSinceEpoch()), 5);
+
+    httplib::Client http = control();
+    ASSERT_EQ(http.Post("/ctl/time", R"({"seconds": 4294967295})", "application/json")->status,
+              200);
+    EXPECT_EQ(readTimeListener(port), QByteArray::fromHex("ffffffff"));
+    m_simulator->setTimeAnswer(providersim::TimeAnswer::Short, 0x01020304u);
+    EXPECT_EQ(readTimeListener(port), QByteArray::fromHex("0102"));
+    ASSERT_EQ(http.Post("/ctl/time", R"({"mode": "silence"})", "application/json")->status, 200);
+    EXPECT_TRUE(readTimeListener(port).isEmpty());
+
+    const QJsonArray log = m_simulator->log();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[1].toObject().value(u"reply").toString(), QStringLiteral("4294967295"));
+    EXPECT_EQ(log[3].toObject().value(u"reply").toString(), QStringLiteral("silence"));
+    m_simulator->reset();
+    EXPECT_EQ(readTimeListener(port).size(), 4);
+}
+
+TEST_F(ProviderSimTest, FeedbackPageAnswersSuccessOrTheSetReplyAndLogsTheForm)
+{
+    httplib::Client http = client(m_simulator->ports().gatewayHost);
+    const auto post = [&http] {
+        return http.Post("/update/html/ly/ly.asp?", "action=1&name=v100&info=%E4%BD%A0%E5%A5%BD",
+                         "application/x-www-form-urlencoded");
+    };
+    auto reply = post();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(QString::fromStdString(reply->body), QStringLiteral("成功"));
+    const QJsonObject entry = m_simulator->log().last().toObject();
+    EXPECT_EQ(entry.value(u"listener").toString(), QStringLiteral("gw-host"));
+    EXPECT_EQ(entry.value(u"params").toObject().value(u"info").toString(), QStringLiteral("你好"));
+
+    m_simulator->addFault({QStringLiteral("feedback"), QStringLiteral("ly"),
+                           QStringLiteral("reply:留言失败"), 1});
+    reply = post();
+    EXPECT_EQ(QString::fromStdString(reply->body), QStringLiteral("留言失败"));
+    EXPECT_EQ(QString::fromStdString(post()->body), QStringLiteral("成功"));
+    // Only the first host serves the page.
+    EXPECT_EQ(client(m_simulator->ports().command).Post("/update/html/ly/ly.asp", "", "text/plain")
+                  ->status,
+              404);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Prepares a home folder for the demo: the SMS account, the triggered-SMS account and the
-// command-service login of the provider simulator's demo configuration. Anything already
-// configured is left as it is.
+// Prepares a home folder for the demo: the SMS account, the triggered-SMS account, the
+// command-service login, the time server and the feedback host of the provider simulator's
+// demo configuration. Anything already configured is left as it is.
 
 #include "core/app_path.h"
 #include "core/ini_file.h"
@@ -22,7 +22,8 @@ const QString Section = QStringLiteral("system");
 
 const char *const Usage =
     "用法：telvoro-demo-setup [--home 目录]\n"
-    "为演示准备程序的主文件夹：填入短信服务模拟器的演示短信账号、触发短信账号和网信接口登录。\n"
+    "为演示准备程序的主文件夹：填入短信服务模拟器的演示短信账号、触发短信账号、网信接口登录、\n"
+    "时间服务器和问题反馈地址。\n"
     "已经设置过的内容保持不变。主文件夹的找法与 telvoro 相同（--home、$TELVORO_HOME、\n"
     "~/.local/share/telvoro/）。\n";
 
@@ -66,15 +67,27 @@ int main(int argc, char *argv[])
                                          apiPassword};
 
     IniFile system(home + QStringLiteral("system.ini"));
-    if (system.readString(Section, QStringLiteral("Username"), QString()).trimmed().isEmpty()
-        && system.readString(Section, QStringLiteral("Password"), QString()).trimmed().isEmpty()) {
+    const auto unset = [&system](const char *key) {
+        return system.readString(Section, QLatin1String(key), QString()).trimmed().isEmpty();
+    };
+    if (unset("Username") && unset("Password")) {
         system.writeString(Section, QStringLiteral("Username"), account);
         system.writeString(Section, QStringLiteral("Password"),
                            EncryptText(passwordOf(demo, account), CipherKey()));
-        if (!system.updateFile()) {
-            std::fprintf(stderr, "telvoro-demo-setup: %s\n", qPrintable(system.errorString()));
-            return 1;
-        }
+    }
+    // The simulator's time listener and feedback page.
+    const std::pair<const char *, QString> addresses[] = {
+        {"TimeServer", QStringLiteral("127.0.0.1")},
+        {"TimeServerPort", QString::number(providersim::DemoTimePort)},
+        {"FeedbackHost",
+         QStringLiteral("http://localhost:%1").arg(providersim::DemoGatewayHostPort)}};
+    for (const auto &[key, value] : addresses) {
+        if (unset(key))
+            system.writeString(Section, QLatin1String(key), value);
+    }
+    if (!system.updateFile()) {
+        std::fprintf(stderr, "telvoro-demo-setup: %s\n", qPrintable(system.errorString()));
+        return 1;
     }
     bool written = fillCredentials(home + QStringLiteral("config.ini"), credentials);
     const QString accountConfig =

@@ -21,12 +21,13 @@ namespace {
 void usage()
 {
     std::fputs("usage: provider-sim [--demo] [--config FILE] [--ports-file FILE]\n"
-               "                    [--ports HOST,IP,API,CTL] [--idle-exit SECONDS]\n"
+               "                    [--ports HOST,IP,API,CTL[,TIME]] [--idle-exit SECONDS]\n"
                "                    [--control-token-file FILE]\n"
-               "  --demo        demo accounts on the demo ports 18101-18104\n"
+               "  --demo        demo accounts on the demo ports 18101-18105\n"
                "  --config      accounts, logins, cards, phrases and options as JSON\n"
                "  --ports-file  write the bound ports there as JSON\n"
-               "  --ports       ports to bind (0 = any free port)\n"
+               "  --ports       ports to bind (0 = any free port); TIME is the time\n"
+               "                protocol's (RFC 868) listener\n"
                "  --idle-exit   end after that many seconds without a request\n"
                "  --control-token-file\n"
                "                the control listener's token: read from FILE, which must be\n"
@@ -77,16 +78,16 @@ QString controlTokenFromFile(const QString &path, const QString &freshToken)
 bool parsePorts(const QString &text, providersim::Ports *ports)
 {
     const QStringList items = text.split(u',');
-    if (items.size() != 4)
+    if (items.size() != 4 && items.size() != 5)
         return false;
-    int values[4];
-    for (int index = 0; index < 4; ++index) {
+    int values[5] = {};
+    for (int index = 0; index < items.size(); ++index) {
         bool ok = false;
         values[index] = items[index].trimmed().toInt(&ok);
         if (!ok || values[index] < 0 || values[index] > 65535)
             return false;
     }
-    *ports = {values[0], values[1], values[2], values[3]};
+    *ports = {values[0], values[1], values[2], values[3], values[4]};
     return true;
 }
 
@@ -153,7 +154,8 @@ int main(int argc, char **argv)
     providersim::Ports ports;
     if (demo) {
         ports = {providersim::DemoGatewayHostPort, providersim::DemoGatewayAddressPort,
-                 providersim::DemoCommandPort, providersim::DemoControlPort};
+                 providersim::DemoCommandPort, providersim::DemoControlPort,
+                 providersim::DemoTimePort};
     }
     if (!portsText.isEmpty() && !parsePorts(portsText, &ports)) {
         usage();

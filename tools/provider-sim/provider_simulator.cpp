@@ -2,6 +2,7 @@
 
 #include "tools/provider-sim/provider_model.h"
 #include "tools/provider-sim/soap_text.h"
+#include "tools/provider-sim/time_listener.h"
 
 #include <httplib.h>
 
@@ -27,6 +28,9 @@ const QString GatewayService = QStringLiteral("gateway");
 const QString AccountService = QStringLiteral("account");
 const QString CommandService = QStringLiteral("api");
 const QString UploadService = QStringLiteral("upload");
+const QString FeedbackService = QStringLiteral("feedback");
+const QString FeedbackPath = QStringLiteral("/update/html/ly/ly.asp");
+constexpr qint64 Rfc868EpochOffsetSeconds = 2208988800LL;
 const QString Masked = QStringLiteral("***");
 
 // A client must send its request within this, and take the reply within it; connections
@@ -149,6 +153,30 @@ struct Outcome {
     QString logged;
 };
 
+// What an injected fault makes of a plain page's reply (upload, feedback); nothing for modes
+// that such a page does not know.
+std::optional<Outcome> pageFault(const std::optional<FaultRule> &injected,
+                                 const QString &contentType)
+{
+    if (!injected)
+        return std::nullopt;
+    Outcome outcome;
+    outcome.contentType = contentType;
+    if (injected->mode == u"http500") {
+        outcome.status = 500;
+        outcome.body = "<html><body>Internal Server Error</body></html>";
+        outcome.logged = QStringLiteral("http500");
+    } else if (injected->mode.startsWith(u"reply:")) {
+        outcome.logged = injected->mode.mid(6);
+        outcome.body = outcome.logged.toUtf8();
+    } else if (injected->mode == u"close") {
+        outcome.close = true;
+    } else {
+        return std::nullopt;
+    }
+    return outcome;
+}
+
 } // namespace
 
 QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters)
@@ -189,6 +217,10 @@ struct ProviderSimulator::Impl {
     std::condition_variable stopCondition;
     bool stopping = false;
 
+    TimeAnswer timeAnswer = TimeAnswer::Time;
+    std::optional<quint32> timeSeconds;
+    std::unique_ptr<TimeListener> timeListener;
+
     std::array<std::unique_ptr<httplib::Server>, 4> servers;
     std::array<std::thread, 4> threads;
     Ports ports;
@@ -202,6 +234,9 @@ struct ProviderSimulator::Impl {
     Outcome soapCall(const QString &listener, const QString &service,
                      const httplib::Request &request, QJsonObject *entry);
     Outcome upload(const httplib::Request &request, QJsonObject *entry);
+    Outcome feedback(const httplib::Request &request, QJsonObject *entry);
+    // The bytes of one time-protocol answer (null: stay silent), logged.
+    QByteArray timeReply();
     Outcome control(const httplib::Request &request);
     std::optional<FaultRule> takeFault(const QString &service, const QString &operation);
     QString runOperation(const QString &service, const SoapRequest &soap);
@@ -257,7 +292,16 @@ bool ProviderSimulator::start(const Ports &requested, QString *error)
             return false;
         }
     }
-    m_impl->ports = {bound[0], bound[1], bound[2], bound[3]};
+    m_impl->timeListener = std::make_unique<TimeListener>([impl = m_impl.get()] {
+        return impl->timeReply();
+    });
+    if (!m_impl->timeListener->start(requested.time, error)) {
+        m_impl->timeListener.reset();
+        for (auto &server : m_impl->servers)
+            server.reset();
+        return false;
+    }
+    m_impl->ports = {bound[0], bound[1], bound[2], bound[3], m_impl->timeListener->port()};
     for (size_t index = 0; index < names.size(); ++index) {
         httplib::Server *server = m_impl->servers[index].get();
         m_impl->threads[index] = std::thread([server] { server->listen_after_bind(); });
@@ -281,6 +325,7 @@ void ProviderSimulator::stop()
         m_impl->stopping = true;
     }
     m_impl->stopCondition.notify_all();
+    m_impl->timeListener->stop();
     for (const auto &server : m_impl->servers)
         server->stop();
     for (auto &thread : m_impl->threads) {
@@ -289,6 +334,7 @@ void ProviderSimulator::stop()
     }
     for (auto &server : m_impl->servers)
         server.reset();
+    m_impl->timeListener.reset();
     m_impl->running = false;
 }
 
@@ -302,7 +348,8 @@ QString ProviderSimulator::portsJson() const
     const QJsonObject ports{{QStringLiteral("gw-host"), m_impl->ports.gatewayHost},
                             {QStringLiteral("gw-ip"), m_impl->ports.gatewayAddress},
                             {QStringLiteral("api"), m_impl->ports.command},
-                            {QStringLiteral("ctl"), m_impl->ports.control}};
+                            {QStringLiteral("ctl"), m_impl->ports.control},
+                            {QStringLiteral("time"), m_impl->ports.time}};
     return QString::fromUtf8(QJsonDocument(ports).toJson(QJsonDocument::Compact));
 }
 
@@ -343,6 +390,8 @@ void ProviderSimulator::reset()
     std::lock_guard lock(m_impl->mutex);
     m_impl->model.load(m_impl->config);
     m_impl->faults.clear();
+    m_impl->timeAnswer = TimeAnswer::Time;
+    m_impl->timeSeconds.reset();
     m_impl->log = QJsonArray();
 }
 
@@ -380,6 +429,13 @@ void ProviderSimulator::queueInbox(const QString &account, const QStringList &re
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->model.queueInbox(account, records);
+}
+
+void ProviderSimulator::setTimeAnswer(TimeAnswer mode, std::optional<quint32> seconds)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->timeAnswer = mode;
+    m_impl->timeSeconds = seconds;
 }
 
 QJsonArray ProviderSimulator::log() const
@@ -478,6 +534,8 @@ void ProviderSimulator::Impl::serve(const QString &listener, const httplib::Requ
             outcome = soapCall(listener, AccountService, request, &entry);
         } else if (post && listener == u"api" && path == u"/api.asmx") {
             outcome = soapCall(listener, CommandService, request, &entry);
+        } else if (post && firstHost && path == FeedbackPath) {
+            outcome = feedback(request, &entry);
         } else if (post && listener == u"api" && path == u"/partner/fileupload") {
             outcome = upload(request, &entry);
         } else if (!post && listener == u"api" && path.startsWith(u"/upload/")) {
@@ -666,27 +724,63 @@ Outcome ProviderSimulator::Impl::upload(const httplib::Request &request, QJsonOb
         outcome.logged = QStringLiteral("redirect");
         return outcome;
     }
-    if (const auto injected = takeFault(UploadService, QStringLiteral("FileUpload"))) {
-        if (injected->mode == u"http500") {
-            outcome.status = 500;
-            outcome.logged = QStringLiteral("http500");
-            return outcome;
-        }
-        if (injected->mode.startsWith(u"reply:")) {
-            outcome.logged = injected->mode.mid(6);
-            outcome.body = outcome.logged.toUtf8();
-            return outcome;
-        }
-        if (injected->mode == u"close") {
-            outcome.close = true;
-            return outcome;
-        }
-    }
+    if (const auto injected = pageFault(takeFault(UploadService, QStringLiteral("FileUpload")),
+                                        outcome.contentType))
+        return *injected;
     const QString reply = model.Upload(field("LoginName"), field("Password"), hasFile, content,
                                        QStringLiteral("http://127.0.0.1:%1").arg(ports.command));
     outcome.body = reply.toUtf8();
     outcome.logged = reply;
     return outcome;
+}
+
+Outcome ProviderSimulator::Impl::feedback(const httplib::Request &request, QJsonObject *entry)
+{
+    Outcome outcome;
+    outcome.contentType = QStringLiteral("text/html; charset=utf-8");
+    const auto field = [&request](const char *name) {
+        return request.has_param(name) ? fromUtf8(request.get_param_value(name)) : QString();
+    };
+    entry->insert(QStringLiteral("service"), FeedbackService);
+    entry->insert(QStringLiteral("op"), QStringLiteral("ly"));
+    entry->insert(QStringLiteral("params"),
+                  maskedParameters({{QStringLiteral("action"), field("action")},
+                                    {QStringLiteral("name"), field("name")},
+                                    {QStringLiteral("info"), field("info")}}));
+    entry->insert(QStringLiteral("contentType"),
+                  fromUtf8(request.get_header_value("Content-Type")));
+    // The form's fields in the order they came.
+    entry->insert(QStringLiteral("body"), fromUtf8(request.body));
+    std::lock_guard lock(mutex);
+    if (const auto injected = pageFault(takeFault(FeedbackService, QStringLiteral("ly")),
+                                        outcome.contentType))
+        return *injected;
+    outcome.logged = QStringLiteral("成功");
+    outcome.body = outcome.logged.toUtf8();
+    return outcome;
+}
+
+QByteArray ProviderSimulator::Impl::timeReply()
+{
+    lastActivity = steadyMilliseconds();
+    std::lock_guard lock(mutex);
+    const quint32 seconds = timeSeconds.value_or(
+        static_cast<quint32>(model.now().toSecsSinceEpoch() + Rfc868EpochOffsetSeconds));
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(static_cast<char>((seconds >> shift) & 0xFF));
+    QString logged = QString::number(seconds);
+    if (timeAnswer == TimeAnswer::Silence) {
+        bytes = QByteArray();
+        logged = QStringLiteral("silence");
+    } else if (timeAnswer == TimeAnswer::Short) {
+        bytes.truncate(2);
+        logged = QStringLiteral("short");
+    }
+    appendLog(QJsonObject{{QStringLiteral("listener"), QStringLiteral("time")},
+                          {QStringLiteral("service"), QStringLiteral("time")},
+                          {QStringLiteral("reply"), logged}});
+    return bytes;
 }
 
 Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
@@ -716,6 +810,8 @@ Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
     } else if (request.method == "POST" && path == u"/ctl/reset") {
         model.load(config);
         faults.clear();
+        timeAnswer = TimeAnswer::Time;
+        timeSeconds.reset();
         log = QJsonArray();
         json(QJsonObject{{QStringLiteral("ok"), true}});
     } else if (request.method == "POST" && path == u"/ctl/fault") {
@@ -743,6 +839,15 @@ Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
                            + fields.value(u"text").toString() + u'#' + time);
         }
         model.queueInbox(body.value(u"account").toString(), records);
+        json(QJsonObject{{QStringLiteral("ok"), true}});
+    } else if (request.method == "POST" && path == u"/ctl/time") {
+        const QString mode = body.value(u"mode").toString(QStringLiteral("time"));
+        timeAnswer = mode == u"silence" ? TimeAnswer::Silence
+                     : mode == u"short" ? TimeAnswer::Short
+                                        : TimeAnswer::Time;
+        timeSeconds.reset();
+        if (body.contains(u"seconds"))
+            timeSeconds = static_cast<quint32>(body.value(u"seconds").toInteger());
         json(QJsonObject{{QStringLiteral("ok"), true}});
     } else if (request.method == "POST" && path == u"/ctl/accounts") {
         model.mergeAccounts(body);

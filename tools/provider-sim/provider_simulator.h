@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The SMS provider simulator: the gateway and account services on two endpoints, the command
 // service with the picture upload, and a control listener, all on 127.0.0.1.
@@ -15,11 +16,18 @@ struct Ports {
     int gatewayAddress = 0;
     int command = 0;
     int control = 0;
+    // The time protocol (RFC 868 over TCP).
+    int time = 0;
 };
 
-// Injected misbehaviour. service: "gateway", "account", "api", "upload" or "*"; operation:
-// an operation name or "*"; mode: "code:<n>", "reply:<raw>", "http500", "soapfault",
-// "malformed", "delay:<ms>", "close"; count: how many requests it hits (0 = until cleared).
+// What the time listener answers: the simulator's clock (or a set value), nothing at all, or
+// only the first two of the four bytes.
+enum class TimeAnswer { Time, Silence, Short };
+
+// Injected misbehaviour. service: "gateway", "account", "api", "upload", "feedback" or "*";
+// operation: an operation name ("ly" for the feedback page) or "*"; mode: "code:<n>",
+// "reply:<raw>", "http500", "soapfault", "malformed", "delay:<ms>", "close"; count: how many
+// requests it hits (0 = until cleared).
 struct FaultRule {
     QString service = QStringLiteral("*");
     QString operation = QStringLiteral("*");
@@ -61,6 +69,9 @@ public:
     void mergeCards(const QJsonObject &cards);
     void setPhrases(const QStringList &phrases);
     void queueInbox(const QString &account, const QStringList &records);
+    // The time listener's next answers; `seconds` is the 32-bit value to send instead of the
+    // simulator's clock.
+    void setTimeAnswer(TimeAnswer mode, std::optional<quint32> seconds = std::nullopt);
     // The newest requests (config "logLimit", 1000 unless set): listener, path, soapAction,
     // op, params (passwords masked), wellFormed, status, reply; long texts are cut.
     QJsonArray log() const;

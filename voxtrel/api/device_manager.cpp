@@ -109,6 +109,7 @@ int DeviceManager::Close()
     m_playMixer.StopMixer();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);
+    m_recordFiles.StopAll();
     m_boxOpen.store(0);
     m_closed.store(1);
     return 1;
@@ -134,7 +135,9 @@ void DeviceManager::OnStatusFrame(const uint8_t *frame, const device::StatusInfo
 
 void DeviceManager::OnRecordData(const uint8_t *block, int32_t length)
 {
+    m_recordFiles.WriteBlock(block, nullptr, length);
     m_dspChannel.AddAlaw(block, length);
+    m_recordSink.DeliverBlock(block, length);
     m_line.WriteDiagnostic(block, length);
 }
 

@@ -6,6 +6,8 @@
 #include "voxtrel/api/device_commands.h"
 #include "voxtrel/audio/play_buffer_set.h"
 #include "voxtrel/audio/play_mixer.h"
+#include "voxtrel/audio/record_data_sink.h"
+#include "voxtrel/audio/record_file_writer.h"
 #include "voxtrel/api/dial_tones.h"
 #include "voxtrel/api/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
@@ -64,6 +66,8 @@ public:
     device::DeviceLayer &Layer() { return m_deviceLayer; }
     audio::PlayMixer &Mixer() { return m_playMixer; }
     audio::PlayBufferSet &PlayBuffers() { return m_playBuffers; }
+    audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
+    audio::RecordDataSink &RecordSink() { return m_recordSink; }
 
 private:
     static void StatusThunk(const uint8_t *frame, const device::StatusInfo &info, void *user);
@@ -93,6 +97,8 @@ private:
     LineControl m_lineControl;
     audio::PlayMixer m_playMixer;
     audio::PlayBufferSet m_playBuffers{m_playMixer};
+    audio::RecordFileWriter m_recordFiles;
+    audio::RecordDataSink m_recordSink;
     DialTones m_dialTones;
     EventQueue m_eventQueue;
     RecordGainControl m_recordGain;

@@ -26,6 +26,7 @@ enum VolumeTarget : int {
     kPlayFiles = 1,
     kOutput = 2,
     kGroup = 5,
+    kRecordCallbacks = 6,
 };
 
 voxtrel::audio::PlayMixer &Mixer()
@@ -50,8 +51,13 @@ int TV_SetVolume(int volume, int target)
     case kGroup:
         Mixer().SetGroupVolume(volume, static_cast<int>(static_cast<unsigned>(target) >> 16));
         break;
+    case kRecordCallbacks:
+        // The high word names the callback: 1 the first, 2 the second.
+        Manager().RecordSink().SetGain(static_cast<int>(static_cast<unsigned>(target) >> 16),
+                                       static_cast<float>(volume) * 0.01f);
+        break;
     default:
-        // Play files, the sound card and the record callbacks keep their own volumes.
+        // Play files and the sound card keep their own volumes.
         break;
     }
     return 1;

@@ -223,6 +223,14 @@ VOXTREL_EXPORT int TV_InitPlayStringList(const char *path);
 
 /* ---- Record, files, sound card, speech and tone settings ---- */
 
+/* Record files: format 0 A-law, 1 16-bit PCM, 2 IMA ADPCM (blocks of 256 bytes), 3 G.729;
+   all at 8000 Hz, mono, created owner-only. TV_StartRecordFile refuses a path of 260
+   characters or more (-2), and appends only to a record file of the current format (-3).
+   A record-buffer window gets WM_TV_RECBUF (WM_USER + 703) through its post function for
+   every recorded block: wParam the byte count, lParam the data, which is valid only while
+   the post function runs, so the host copies it there. Record callbacks run on the
+   library's recording thread and must return quickly. */
+
 VOXTREL_EXPORT int TV_StartRecordFile(const char *path, int append, int ignored);
 VOXTREL_EXPORT int TV_StopRecordFile(int slot, int trim);
 VOXTREL_EXPORT int TV_PauseRecordFile(int slot);

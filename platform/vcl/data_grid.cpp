@@ -1,6 +1,7 @@
-#include "messaging/phrases/phrase_grid.h"
+#include "platform/vcl/data_grid.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -8,10 +9,18 @@
 
 namespace {
 
+// The query under any proxies, whose record names the columns.
+const QSqlQueryModel *queryModelOf(const QAbstractItemModel *model)
+{
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model))
+        model = proxy->sourceModel();
+    return qobject_cast<const QSqlQueryModel *>(model);
+}
+
 void applyColumns(QTableView *grid, QAbstractItemModel *model,
                   const QList<std::pair<QString, QString>> &columns)
 {
-    auto *queryModel = qobject_cast<QSqlQueryModel *>(model);
+    const QSqlQueryModel *queryModel = queryModelOf(model);
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString field = queryModel ? queryModel->record().fieldName(column) : QString();
         bool shown = false;

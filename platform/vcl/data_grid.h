@@ -12,6 +12,6 @@ class QWidget;
 // A read-only grid of whole rows, one selected at a time.
 QTableView *NewGrid(const QString &objectName, QWidget *parent);
 // Shows the model's columns named in `columns` (field, title) under their titles and hides
-// the others, again after every reload of the model.
+// the others, again after every reload of the model. The model may be a proxy of the query.
 void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
                      const QList<std::pair<QString, QString>> &columns);
