@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -58,4 +59,27 @@ void TFmDssendTimeSetup::btnOKClick()
 void TFmDssendTimeSetup::btnCancelClick()
 {
     reject();
+}
+
+void SetScheduledTime(QWidget *owner, QDateTime &scheduled, QLabel *timeLabel, QWidget *infoPanel)
+{
+    TFmDssendTimeSetup form(owner);
+    if (vcl::ShowModal(&form) != QDialog::Accepted)
+        return;
+    scheduled = form.scheduledTime();
+    if (scheduled.isValid()) {
+        timeLabel->setText(scheduled.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        infoPanel->setVisible(true);
+    }
+    vcl::MessageBox(QStringLiteral("设定成功。"), vcl::CaptionNotice);
+}
+
+void CancelScheduledTime(QDateTime &scheduled, QWidget *infoPanel)
+{
+    if (vcl::MessageBox(QStringLiteral("取消定时发送后，将实时发送短信息，确定取消？"),
+                        vcl::CaptionNotice, vcl::Buttons::YesNo, vcl::Icon::Question)
+        != vcl::Answer::Yes)
+        return;
+    scheduled = QDateTime();
+    infoPanel->setVisible(false);
 }

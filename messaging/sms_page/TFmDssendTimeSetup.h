@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class QTimeEdit;
 
@@ -28,3 +29,10 @@ public:
 private:
     QDateTime m_scheduledTime;
 };
+
+// Asks for a scheduled time over `owner`; an accepted one goes into `scheduled`, is shown in
+// `timeLabel` and makes `infoPanel` visible. Says "设定成功。" unless the form was cancelled.
+void SetScheduledTime(QWidget *owner, QDateTime &scheduled, QLabel *timeLabel, QWidget *infoPanel);
+
+// Asks whether to drop the scheduled time; on Yes it is cleared and `infoPanel` hidden.
+void CancelScheduledTime(QDateTime &scheduled, QWidget *infoPanel);

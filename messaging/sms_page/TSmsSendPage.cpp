@@ -535,25 +535,12 @@ void TSmsSendPage::btnSetDsTimeClick()
 {
     if (!checkTextAndList())
         return;
-    TFmDssendTimeSetup form(this);
-    if (vcl::ShowModal(&form) != QDialog::Accepted)
-        return;
-    ScheduledSendTime = form.scheduledTime();
-    if (ScheduledSendTime.isValid()) {
-        lblDsTime->setText(ScheduledSendTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        pnlDsInfo->setVisible(true);
-    }
-    vcl::MessageBox(QStringLiteral("设定成功。"), vcl::CaptionNotice);
+    SetScheduledTime(this, ScheduledSendTime, lblDsTime, pnlDsInfo);
 }
 
 void TSmsSendPage::btnCancelDqClick()
 {
-    if (vcl::MessageBox(QStringLiteral("取消定时发送后，将实时发送短信息，确定取消？"),
-                        vcl::CaptionNotice, vcl::Buttons::YesNo, vcl::Icon::Question)
-        != vcl::Answer::Yes)
-        return;
-    ScheduledSendTime = QDateTime();
-    pnlDsInfo->setVisible(false);
+    CancelScheduledTime(ScheduledSendTime, pnlDsInfo);
 }
 
 void TSmsSendPage::btnSendPreviewClick()

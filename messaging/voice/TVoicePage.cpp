@@ -271,25 +271,12 @@ void TVoicePage::bsSkinButton155Click()
         vcl::MessageBox(EmptyTextRefusal, vcl::CaptionNotice);
         return;
     }
-    TFmDssendTimeSetup form(this);
-    if (vcl::ShowModal(&form) != QDialog::Accepted)
-        return;
-    ScheduledVoiceTime = form.scheduledTime();
-    if (ScheduledVoiceTime.isValid()) {
-        bsSkinStdLabel31->setText(ScheduledVoiceTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        bsSkinPanel112->setVisible(true);
-    }
-    vcl::MessageBox(QStringLiteral("设定成功。"), vcl::CaptionNotice);
+    SetScheduledTime(this, ScheduledVoiceTime, bsSkinStdLabel31, bsSkinPanel112);
 }
 
 void TVoicePage::bsSkinButton159Click()
 {
-    if (vcl::MessageBox(QStringLiteral("取消定时发送后，将实时发送短信息，确定取消？"),
-                        vcl::CaptionNotice, vcl::Buttons::YesNo, vcl::Icon::Question)
-        != vcl::Answer::Yes)
-        return;
-    ScheduledVoiceTime = QDateTime();
-    bsSkinPanel112->setVisible(false);
+    CancelScheduledTime(ScheduledVoiceTime, bsSkinPanel112);
 }
 
 void TVoicePage::EnabledYYdxControls(bool enabled)

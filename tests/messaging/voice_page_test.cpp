@@ -183,9 +183,10 @@ TEST_F(VoicePageTest, FiltersOnBothListsAtOnceTouchOnlyTheirOwnList)
     m_page->numbers.list->addItems({mobile, QStringLiteral("abc"), mobile, fixedLine});
     m_tab->webNumbers.list->addItems({mobile, mobile, fixedLine, QStringLiteral("12")});
     m_dialogs.setDefaultModal([](QDialog *) { return int(QDialog::Accepted); });
-    click(m_page->numbers.duplicateButton);
-    click(m_tab->webNumbers.invalidButton);
+    // Clicked directly so that no finished filter is handled before the busy state is seen.
+    m_page->numbers.duplicateButton->click();
     EXPECT_FALSE(m_page->bsSkinButton154->isEnabled());
+    click(m_tab->webNumbers.invalidButton);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return m_page->bsSkinButton154->isEnabled() && m_tab->webNumbers.inputButton->isEnabled();
     }));
