@@ -12,6 +12,7 @@
 #include "messaging/phrases/phrases_area.h"
 #include "messaging/send_records/send_records_area.h"
 #include "messaging/sms_page/sms_area.h"
+#include "messaging/voice/conference_area.h"
 #include "messaging/voice/voice_area.h"
 #include "messaging/webmsg/webmsg_area.h"
 
@@ -30,6 +31,7 @@ void RegisterAreaExtensions()
     AttachPhrasesArea();
     AttachVoiceArea();
     AttachWebMessageArea();
+    AttachConferenceArea();
     AttachSystemCommands();
     AttachExitSequence();
 }

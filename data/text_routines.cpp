@@ -83,6 +83,21 @@ QString ExtractBetween(const QString &startTag, const QString &endTag, const QSt
     return body.mid(contentAt, endAt - contentAt);
 }
 
+QString ExtractBetweenKeepingCase(const QString &startTag, const QString &endTag,
+                                  const QString &text)
+{
+    QString body = text;
+    body.remove(u' ');
+    const qsizetype startAt = body.indexOf(startTag, 0, Qt::CaseInsensitive);
+    if (startAt < 0)
+        return QString();
+    const qsizetype contentAt = startAt + startTag.size();
+    const qsizetype endAt = body.indexOf(endTag, contentAt, Qt::CaseInsensitive);
+    if (endAt < 0)
+        return QString();
+    return body.mid(contentAt, endAt - contentAt);
+}
+
 QString MonthPart(const QString &dateText)
 {
     return twoDigitPart(dateText, 5);

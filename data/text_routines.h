@@ -18,6 +18,9 @@ bool HasDoubleByteChar(const QString &text);
 // The text between the first StartTag and the next EndTag after it, with all three
 // lower-cased and every blank removed from the text. Empty when either tag is missing.
 QString ExtractBetween(const QString &startTag, const QString &endTag, const QString &text);
+// The same, with the found text in its own letter case (identifiers and addresses).
+QString ExtractBetweenKeepingCase(const QString &startTag, const QString &endTag,
+                                  const QString &text);
 
 // Characters 6-7 and 9-10 of a date text, trimmed, two digits when one is left.
 QString MonthPart(const QString &dateText);

@@ -86,3 +86,24 @@ QString SendMessageCommand(const QString &loginName, const QString &password,
     };
     return lines.join(QStringLiteral("\r\n"));
 }
+
+QString SendConferCommand(const QString &loginName, const QString &password,
+                          const QString &participants, const QString &listeners,
+                          const QString &tipText)
+{
+    const QStringList lines = {
+        QStringLiteral("<Root>"),
+        QStringLiteral("<Function>SendConfer</Function>"),
+        element("LoginName", loginName),
+        element("Password", password),
+        QStringLiteral("<SignedData></SignedData>"),
+        QStringLiteral("<RequestData>"),
+        QStringLiteral("<Title>标题</Title>"),
+        element("ReceiveNum", participants),
+        element("AuditorNum", listeners),
+        element("TipVoice", tipText),
+        QStringLiteral("</RequestData>"),
+        QStringLiteral("</Root>"),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}

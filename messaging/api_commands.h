@@ -39,3 +39,9 @@ struct WebMessageSendRequest {
 // "【" + signature + "】尊敬的客户，" + title.
 QString SendMessageCommand(const QString &loginName, const QString &password,
                            const WebMessageSendRequest &request);
+
+// One conference: the participants' and listeners' numbers as the page's memos hold them and
+// the tip text. "SendConfer", one element a line, CR LF between; it carries no start time.
+QString SendConferCommand(const QString &loginName, const QString &password,
+                          const QString &participants, const QString &listeners,
+                          const QString &tipText);

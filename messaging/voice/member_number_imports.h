@@ -38,9 +38,10 @@ public:
     QAction *N95 = nullptr;
     QAction *N94 = nullptr;
 
-private:
     // The field's stored values of the selected rows, in the order they were selected.
     QStringList selectedNumbers(const QString &field) const;
+
+private:
     void importToSmsPage(bool personalised, const QString &field);
     void importToVoiceWebList(bool voice, const QString &field);
 

@@ -9,6 +9,11 @@
 
 int ShowVoiceAccount(int kind)
 {
+    return ReadVoiceAccount(kind).value_or(0);
+}
+
+std::optional<int> ReadVoiceAccount(int kind)
+{
     try {
         const QString reply = GetApiSoap()->Execute(
             ShowAccountCommand(GatewayState.ApiLoginName, GatewayState.ApiPassword));
@@ -17,8 +22,10 @@ int ShowVoiceAccount(int kind)
                       : ExtractBetween(QStringLiteral("<Voice>"), QStringLiteral("</Voice>"), reply);
         bool ok = false;
         const int balance = text.trimmed().toInt(&ok);
-        return ok ? balance : 0;
+        if (!ok)
+            return std::nullopt;
+        return balance;
     } catch (const std::exception &) {
-        return 0;
+        return std::nullopt;
     }
 }

@@ -5,11 +5,14 @@
 #include "messaging/phrases/phrases_area.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/sms_area.h"
+#include "messaging/voice/TConferencePage.h"
 #include "messaging/voice/TVoicePage.h"
 #include "messaging/voice/TVoiceWebTab.h"
+#include "messaging/voice/conference_area.h"
 #include "messaging/voice/member_number_imports.h"
 #include "messaging/voice/voice_area.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/queued_input.h"
 
 #include <QAction>
 #include <QFile>
@@ -53,6 +56,7 @@ protected:
         AttachSmsArea();
         AttachPhrasesArea();
         AttachVoiceArea();
+        AttachConferenceArea();
     }
 
     void TearDown() override
@@ -198,6 +202,49 @@ TEST_F(VoiceAreaTest, HiddenNumbersDisableTheImports)
     ASSERT_NE(imports, nullptr);
     EXPECT_FALSE(imports->bsSkinMenuButton8->isEnabled());
     EXPECT_FALSE(imports->bsSkinMenuButton9->isEnabled());
+}
+
+TEST_F(VoiceAreaTest, SelectedMembersBecomeParticipantsAndListenersOnTheHiddenPage)
+{
+    TFmMain window;
+    window.FormCreate();
+    window.show();
+    auto *tab = window.findChild<TVoiceWebTab *>();
+    auto *page = window.findChild<TConferencePage *>();
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("qryClientType"));
+    ASSERT_TRUE(tab && page && grid);
+    EXPECT_FALSE(tab->pages->isTabVisible(tab->pages->indexOf(page)));
+    // Row 0 is the walk-in customer; the members follow in their order.
+    select(grid, {3, 1, 2});
+
+    choose(window.findChild<QAction *>(QStringLiteral("N91")));
+    EXPECT_EQ(page->bsSkinMemo2->toPlainText(),
+              QStringLiteral("13500000003,\n13500000001,\n13500000002"));
+    EXPECT_EQ(window.bsSkinPageControl1->currentWidget(),
+              window.page(QStringLiteral("bsSkinTabSheet27")));
+    EXPECT_EQ(tab->pages->currentWidget(), page);
+    EXPECT_FALSE(tab->pages->isTabVisible(tab->pages->indexOf(page)));
+
+    choose(window.findChild<QAction *>(QStringLiteral("N88")));
+    EXPECT_EQ(page->bsSkinMemo3->toPlainText(),
+              QStringLiteral("13900000003,\n13900000001,\n13900000002"));
+    // The two other items go to the same memos from the other field.
+    ASSERT_NE(window.findChild<QAction *>(QStringLiteral("N93")), nullptr);
+    choose(window.findChild<QAction *>(QStringLiteral("jj1")));
+    EXPECT_EQ(page->bsSkinMemo3->toPlainText().split(u'\n').size(), 6);
+
+    // None selected: nothing changes.
+    grid->clearSelection();
+    choose(window.findChild<QAction *>(QStringLiteral("N93")));
+    EXPECT_EQ(page->bsSkinMemo2->toPlainText().split(u'\n').size(), 3);
+
+    window.resize(1100, 700);
+    window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window_conference.png"));
+
+    // "从通讯录导入号码" goes back to the member tab.
+    QueuedClick(page->bsSkinButton160);
+    EXPECT_EQ(window.bsSkinPageControl1->currentWidget(),
+              window.page(QStringLiteral("bsSkinTabSheet4")));
 }
 
 } // namespace

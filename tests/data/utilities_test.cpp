@@ -135,6 +135,18 @@ TEST(TextRoutines, ExtractBetweenReadsServiceReplies)
               QString());
 }
 
+TEST(TextRoutines, ExtractBetweenKeepingCaseKeepsTheFoundText)
+{
+    const QString reply = QStringLiteral("<Root><code>0000</code><SearchID>C 12ab</SEARCHID></Root>");
+    EXPECT_EQ(ExtractBetweenKeepingCase(QStringLiteral("<SearchID>"), QStringLiteral("</SearchID>"),
+                                        reply),
+              QStringLiteral("C12ab"));
+    EXPECT_EQ(ExtractBetweenKeepingCase(QStringLiteral("<Code>"), QStringLiteral("</Code>"), reply),
+              QStringLiteral("0000"));
+    EXPECT_EQ(ExtractBetweenKeepingCase(QStringLiteral("<Url>"), QStringLiteral("</Url>"), reply),
+              QString());
+}
+
 TEST(TextRoutines, IdNumbers)
 {
     struct IdCase {

@@ -224,6 +224,13 @@ TEST_F(ProviderSimTest, ConferenceLimitsAndBalance)
         conference(QStringLiteral("13900000001\r\n,13900000002"), numbers(18), QString(30, u'字')),
         QStringLiteral("0000"));
     EXPECT_EQ(voice(), 0);
+    // Each seat is recorded with its role.
+    const QJsonArray sent = m_simulator->sent();
+    ASSERT_EQ(sent.size(), 20);
+    EXPECT_EQ(sent[1].toObject().value(u"mobile").toString(), QStringLiteral("13900000002"));
+    EXPECT_EQ(sent[1].toObject().value(u"role").toString(), QStringLiteral("participant"));
+    EXPECT_EQ(sent[2].toObject().value(u"role").toString(), QStringLiteral("listener"));
+    EXPECT_EQ(sent[19].toObject().value(u"role").toString(), QStringLiteral("listener"));
 }
 
 TEST_F(ProviderSimTest, WebMessageIsHostedUnderItsSearchId)

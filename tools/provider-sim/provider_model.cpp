@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace providersim {
 
 namespace {
@@ -449,9 +451,13 @@ QString ProviderModel::executeSendConference(const QMap<QString, QString> &field
     account.voice -= cost;
     const QString searchId = nextSearchId(u'C');
     const QString tip = fields.value(QStringLiteral("TipVoice"));
-    for (const QString &number : participants + listeners) {
-        m_sent.append({QStringLiteral("conference"), fields.value(QStringLiteral("LoginName")),
-                       number, tip, QString(), false, searchId, QString()});
+    for (const auto &[seats, role] : {std::pair{&participants, QStringLiteral("participant")},
+                                      std::pair{&listeners, QStringLiteral("listener")}}) {
+        for (const QString &number : *seats) {
+            m_sent.append({QStringLiteral("conference"),
+                           fields.value(QStringLiteral("LoginName")), number, tip, QString(), false,
+                           searchId, QString(), role});
+        }
     }
     return reply(CodeOk, QStringLiteral("提交成功"), element(QStringLiteral("SearchID"), searchId));
 }
@@ -536,7 +542,8 @@ QJsonArray ProviderModel::sentJson() const
                                 {QStringLiteral("sendTime"), record.sendTime},
                                 {QStringLiteral("scheduled"), record.scheduled},
                                 {QStringLiteral("searchId"), record.searchId},
-                                {QStringLiteral("sha1"), record.sha1}});
+                                {QStringLiteral("sha1"), record.sha1},
+                                {QStringLiteral("role"), record.role}});
     }
     return sent;
 }

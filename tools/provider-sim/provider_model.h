@@ -48,6 +48,8 @@ struct SentRecord {
     QString searchId;
     // Hex SHA-1 of a voice file's bytes; empty for everything else.
     QString sha1;
+    // A conference seat's "participant" or "listener"; empty for everything else.
+    QString role = {};
 };
 
 struct UploadedFile {
