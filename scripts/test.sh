@@ -18,6 +18,13 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
-ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 900
+webengine_tests='^WebMessage(Page|Area)Test\.'
+ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 900 -E "$webengine_tests"
+# The web-message tests run Chromium (Qt WebEngine), which frees some of its objects as
+# another type than it made them and keeps font caches at exit: those two findings are
+# turned off for these tests only.
+ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-webengine.supp" \
+    ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 900 -R "$webengine_tests"
 
 bash scripts/fuzz.sh

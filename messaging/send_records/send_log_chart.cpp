@@ -9,8 +9,11 @@
 void DrawMonthlyBars(QChart &chart, const MonthlyTotals &counts)
 {
     chart.removeAllSeries();
-    for (QAbstractAxis *axis : chart.axes())
+    // The chart lets go of a removed axis; it is ours to free.
+    for (QAbstractAxis *axis : chart.axes()) {
         chart.removeAxis(axis);
+        delete axis;
+    }
     auto *bars = new QBarSet(QStringLiteral("短信数量"));
     QStringList months;
     qint64 highest = 0;
