@@ -62,8 +62,9 @@ TMemberGroupCommands::TMemberGroupCommands(QWidget &window, TMemberPage &page)
         auto *column = new QVBoxLayout;
         column->addWidget(tree, 1);
         auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(4);
         for (QPushButton *button : {btnAddClientType, btnEditClientType, btnDeleteCLientType}) {
-            button->setMaximumWidth(tree->maximumWidth() / 3);
+            button->setMaximumWidth((tree->maximumWidth() - 2 * buttons->spacing()) / 3);
             buttons->addWidget(button);
         }
         column->addLayout(buttons);
