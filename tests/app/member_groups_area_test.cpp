@@ -1,21 +1,28 @@
 #include "app/TFmMain.h"
 #include "app/login_seam.h"
 #include "core/main_window_state.h"
+#include "core/datetime_text.h"
+#include "customers/TFmClientManager.h"
 #include "customers/customers_area.h"
 #include "customers/member_group_commands.h"
 #include "customers/member_list_commands.h"
 #include "customers/member_page.h"
 #include "data/numbered_columns_model.h"
 #include "data/sql_statement.h"
+#include "messaging/reminders/TRemindersPage.h"
+#include "messaging/reminders/reminders_area.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/sms_area.h"
+#include "platform/vcl/clock.h"
 #include "tests/support/database_fixture.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -58,6 +65,7 @@ protected:
         // Each test runs in a process of its own, so the extensions are added once.
         AttachCustomersArea();
         AttachSmsArea();
+        AttachRemindersArea();
     }
 
     void TearDown() override
@@ -186,6 +194,58 @@ TEST_F(MemberGroupsAreaTest, HiddenNumbersDisableTheGroupImportsAndHideTheNumber
     EXPECT_GE(hidden, 2);
     EXPECT_TRUE(window.grab().save(
         QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window_member_numbers_hidden.png")));
+}
+
+TEST_F(MemberGroupsAreaTest, ADoubleClickInTheExpiryListOpensTheEditorOnThatMember)
+{
+    const qint64 member = InsertRow(
+        m_module->connClient.database(), QStringLiteral("Custom"),
+        {{QStringLiteral("khmc"), QStringLiteral("将到期")},
+         {QStringLiteral("sj"), QStringLiteral("13500000009")},
+         {QStringLiteral("lid"), 1},
+         {QStringLiteral("hydq"), datetime::StoredDate(vcl::Today().addDays(2))}});
+    setLoginProcedure([](TFmMain *) {
+        Session.SmsAccount = QStringLiteral("v100");
+        Account.SmsBalance = 9000;
+        Account.TriggerSmsBalance = 9000;
+        Session.OperatorRights.fill(true);
+        return true;
+    });
+    TFmMain window;
+    window.FormCreate();
+    window.resize(1100, 700);
+    window.show();
+    TMemberPage *page = MemberPageOf(window);
+    auto *reminders = window.findChild<TRemindersPage *>();
+    ASSERT_TRUE(page && reminders);
+    QTest::mouseClick(window.expiryLinks[0], Qt::LeftButton);
+    QTableView *list = reminders->grids[TRemindersPage::Expiry];
+    ASSERT_EQ(list->objectName(), QStringLiteral("bsSkinDBGrid15"));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+
+    QString shownName;
+    bool schemeHidden = false;
+    m_dialogs.queueModal([&](QDialog *form) {
+        auto *editor = qobject_cast<TFmClientManager *>(form);
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->show();
+        shownName = editor->bsSkinEdit1->text();
+        schemeHidden = editor->bsSkinButton12->isHidden();
+        return int(QDialog::Rejected);
+    });
+    int shownColumn = 0;
+    while (list->isColumnHidden(shownColumn))
+        ++shownColumn;
+    const QRect cell = list->visualRect(list->model()->index(0, shownColumn));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(shownName, QStringLiteral("将到期"));
+    EXPECT_TRUE(schemeHidden);
+    EXPECT_EQ(m_module->qryClient.recordCount(), 1);
+    EXPECT_EQ(m_module->qryClient.value(QStringLiteral("ID")).toLongLong(), member);
+    EXPECT_EQ(page->lblClientCount->text(), QStringLiteral("共有 1 个会员。"));
 }
 
 } // namespace
