@@ -6,7 +6,7 @@
 #include "core/main_window_services.h"
 #include "messaging/number_lists/number_list_commands.h"
 #include "messaging/number_lists/number_list_imports.h"
-#include "messaging/qlbkeyserver.h"
+#include "messaging/phrase_check.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/sms_page/TFmSendPreview.h"
 #include "messaging/sms_page/sms_text_parts.h"
@@ -481,20 +481,7 @@ void TSmsSendPage::btnCheckPharseClick()
         vcl::MessageBox(EmptyTextRefusal, vcl::CaptionNotice);
         return;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(mmoSmsMessage->toPlainText()
-                                                  + edtQianMing->text());
-    } catch (const std::exception &error) {
-        vcl::ShowError(QString::fromStdString(error.what()));
-        return;
-    }
-    if (reply == u"ok")
-        vcl::MessageBox(QStringLiteral("语法检测正常。"), vcl::CaptionNotice, vcl::Buttons::Ok,
-                        vcl::Icon::Information);
-    else
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
+    ShowPhraseCheck(mmoSmsMessage->toPlainText() + edtQianMing->text());
 }
 
 void TSmsSendPage::btnSelectPharseClick()

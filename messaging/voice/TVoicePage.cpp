@@ -2,8 +2,8 @@
 
 #include "core/main_window_services.h"
 #include "messaging/number_lists/number_list_commands.h"
+#include "messaging/phrase_check.h"
 #include "messaging/phrases/phrases_area.h"
-#include "messaging/qlbkeyserver.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/voice/Tfluy.h"
@@ -226,18 +226,7 @@ void TVoicePage::bsSkinButton139Click()
         vcl::MessageBox(EmptyTextRefusal, vcl::CaptionNotice);
         return;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(Memo6->toPlainText() + bsSkinEdit13->text());
-    } catch (const std::exception &error) {
-        vcl::ShowError(QString::fromStdString(error.what()));
-        return;
-    }
-    if (reply == u"ok")
-        vcl::MessageBox(QStringLiteral("语法检测正常。"), vcl::CaptionNotice);
-    else
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
+    ShowPhraseCheck(Memo6->toPlainText() + bsSkinEdit13->text());
 }
 
 void TVoicePage::bsSkinButton144Click()

@@ -2,9 +2,9 @@
 
 #include "core/main_window_services.h"
 #include "data/base64.h"
+#include "messaging/phrase_check.h"
 #include "messaging/phrases/phrase_library_writes.h"
 #include "messaging/phrases/phrases_area.h"
-#include "messaging/qlbkeyserver.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/voice/TVoiceWebTab.h"
@@ -248,19 +248,7 @@ void TWebMessagePage::bsSkinButton147Click()
         vcl::MessageBox(QStringLiteral("信息内容为空，请输入信息。"), vcl::CaptionNotice);
         return;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(title()
-                                                  + (edtQianMing ? edtQianMing->text() : QString()));
-    } catch (const std::exception &error) {
-        vcl::ShowError(QString::fromStdString(error.what()));
-        return;
-    }
-    if (reply == u"ok")
-        vcl::MessageBox(QStringLiteral("语法检测正常。"), vcl::CaptionNotice);
-    else
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
+    ShowPhraseCheck(title() + (edtQianMing ? edtQianMing->text() : QString()));
 }
 
 void TWebMessagePage::bsSkinButton153Click()
