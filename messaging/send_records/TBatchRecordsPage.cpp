@@ -8,6 +8,7 @@
 #include "platform/vcl/clock.h"
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QAbstractItemModel>
 #include <QDateEdit>
@@ -24,6 +25,8 @@
 
 namespace {
 
+using vcl::button;
+
 const BatchRecordsPageSetup::Column SharedColumns[] = {
     {"SendType", u"发送类型", 60},  {"sendtime", u"发送时间", 120},
     {"phonenum", u"手机号码数量", 80}, {"sendnum", u"发送数量", 80},
@@ -38,13 +41,6 @@ QDateEdit *datePicker(const QString &name, QWidget *parent)
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);
     return picker;
-}
-
-QPushButton *button(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *created = new QPushButton(caption, parent);
-    created->setObjectName(name);
-    return created;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "messaging/sms_page/TFmSendPreview.h"
 #include "messaging/sms_page/sms_text_parts.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,6 +37,9 @@
 
 namespace {
 
+using vcl::named;
+using vcl::button;
+
 const QString DefaultSignature = QStringLiteral("Quenlow公司");
 const QString QuoteRefusal = QStringLiteral("信息内容包含非法字符 引号或者双引号，请重试！");
 const QString EmptyListRefusal = QStringLiteral("没有可以发送的手机号码。");
@@ -51,18 +55,6 @@ const char16_t *const SystemFields[] = {
     u"手机2",    u"介绍人",   u"邮箱",     u"职业",             u"QQ",       u"公司电话",
     u"会员卡级别", u"会员卡类型", u"加入时间",
 };
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 bool holdsQuote(const QString &text)
 {

@@ -8,6 +8,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/voice/Tfluy.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,6 +27,9 @@
 
 namespace {
 
+using vcl::named;
+using vcl::button;
+
 const QString TextModeStart =
     QStringLiteral("当前模式：文本语音。当前输入字数:0字,最大字数为200字");
 const QString FileModeLine =
@@ -35,18 +39,6 @@ const QString EmptyTextRefusal = QStringLiteral("信息内容为空，请输入�
 const QString EmptyListRefusal = QStringLiteral("没有可以发送的手机号码。");
 // The SMS tab's notebook page of the phrase library.
 constexpr int PhraseNotebookPage = 2;
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "messaging/webmsg/TFwxedit.h"
 #include "messaging/webmsg/TFwxshow.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -25,6 +26,9 @@
 
 namespace {
 
+using vcl::named;
+using vcl::button;
+
 // The link the SMS preview shows in place of the one the provider builds for each send.
 const QString SampleLink = QStringLiteral("http://wx.telvoro.cn/m/8TQ2KD");
 const QString TitleRefusal = QStringLiteral("信息内容包含非法字符 引号或者双引号，请重试！");
@@ -32,18 +36,6 @@ const QString TitleRefusal = QStringLiteral("信息内容包含非法字符 引�
 constexpr int WebMessageFrameLength = 44;
 constexpr int WebMessagePartLength = 70;
 constexpr int PhraseNotebookPage = 2;
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 qsizetype codePoints(const QString &text)
 {
