@@ -150,7 +150,7 @@ void TVoiceRecordsPage::bsSkinButton184Click()
 
 void TVoiceRecordsPage::bsSkinButton209Click()
 {
-    if (ExportLogGridToExcel(bsSkinDBGrid18, QStringLiteral("语音短信发送记录")) && dmSMS) {
+    if (ExportGridToExcel(bsSkinDBGrid18, QStringLiteral("语音短信发送记录")) && dmSMS) {
         try {
             dmSMS->WriteOperationLog(QStringLiteral("导出语音短信发送记录。"));
         } catch (const DatabaseError &) {

@@ -208,7 +208,7 @@ void TWebRecordsPage::bsSkinButton215Click()
 
 void TWebRecordsPage::bsSkinButton216Click()
 {
-    if (ExportLogGridToExcel(bsSkinDBGrid25, QStringLiteral("网信发送记录")) && dmSMS) {
+    if (ExportGridToExcel(bsSkinDBGrid25, QStringLiteral("网信发送记录")) && dmSMS) {
         try {
             dmSMS->WriteOperationLog(QStringLiteral("导出网信发送记录。"));
         } catch (const DatabaseError &) {
