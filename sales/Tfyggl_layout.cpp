@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 template <typename Widget>
@@ -79,6 +81,15 @@ public:
     }
 };
 
+// Columns as wide as their texts, and never narrower than a short title needs.
+void fitColumns(QTableView *grid)
+{
+    grid->resizeColumnsToContents();
+    QHeaderView *header = grid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        header->resizeSection(column, std::max(header->sectionSize(column), 72));
+}
+
 } // namespace
 
 Tfyggl::Tfyggl(QWidget *parent) : QDialog(parent)
@@ -126,8 +137,11 @@ void Tfyggl::buildLayout()
     bsSkinDBGrid3 = NewGrid(QStringLiteral("bsSkinDBGrid3"), this);
     bsSkinDBGrid3->setSelectionMode(QAbstractItemView::ExtendedSelection);
     bsSkinDBGrid3->setItemDelegate(new InPostDelegate(bsSkinDBGrid3));
-    if (dmSMS)
+    if (dmSMS) {
         ShowGridColumnsInOrder(bsSkinDBGrid3, dmSMS->adoyg.model(), GridColumnTitles);
+        connect(dmSMS->adoyg.model(), &QAbstractItemModel::modelReset, bsSkinDBGrid3,
+                [this] { fitColumns(bsSkinDBGrid3); });
+    }
     layout->addWidget(bsSkinDBGrid3, 1);
 
     bsSkinPanel4 = named(new QWidget(this), "bsSkinPanel4");
