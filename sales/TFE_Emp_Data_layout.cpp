@@ -1,6 +1,7 @@
 // The employee editor's controls, their offers and defaults, and their places.
 #include "sales/TFE_Emp_Data.h"
 
+#include "platform/vcl/named_widget.h"
 #include "platform/vcl/optional_date_edit.h"
 
 #include <QCheckBox>
@@ -15,14 +16,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+using vcl::named;
 
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+namespace {
 
 QLineEdit *lineEdit(QWidget *parent, const char *name)
 {

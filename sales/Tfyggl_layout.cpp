@@ -4,6 +4,7 @@
 #include "data/TdmSMS.h"
 #include "data/schema/field_text.h"
 #include "platform/vcl/data_grid.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -21,19 +22,9 @@
 
 #include <algorithm>
 
+using vcl::named;
+
 namespace {
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 const QList<std::pair<QString, QString>> GridColumnTitles = {
     {QStringLiteral("Emp_Name"), QStringLiteral("姓名")},
@@ -118,14 +109,14 @@ void Tfyggl::buildLayout()
     auto *bar = new QHBoxLayout(bsSkinPanel52);
     bar->setContentsMargins(0, 0, 0, 0);
     edtSearcClientValue = named(new QLineEdit(bsSkinPanel52), "edtSearcClientValue");
-    bsSkinXFormButton21 = button(bsSkinPanel52, "bsSkinXFormButton21", QStringLiteral("查找"));
+    bsSkinXFormButton21 = vcl::button(QStringLiteral("查找"), "bsSkinXFormButton21", bsSkinPanel52);
     bsSkinButton17 =
-        button(bsSkinPanel52, "bsSkinButton17", QStringLiteral("导出当前员工信息"));
-    bsSkinButton1 = button(bsSkinPanel52, "bsSkinButton1", QStringLiteral("增加员工"));
-    bsSkinButton2 = button(bsSkinPanel52, "bsSkinButton2", QStringLiteral("修改员工"));
+        vcl::button(QStringLiteral("导出当前员工信息"), "bsSkinButton17", bsSkinPanel52);
+    bsSkinButton1 = vcl::button(QStringLiteral("增加员工"), "bsSkinButton1", bsSkinPanel52);
+    bsSkinButton2 = vcl::button(QStringLiteral("修改员工"), "bsSkinButton2", bsSkinPanel52);
     edt_inorout =
         named(new QCheckBox(QStringLiteral("显示离职人员"), bsSkinPanel52), "edt_inorout");
-    bsSkinXFormButton1 = button(bsSkinPanel52, "bsSkinXFormButton1", QStringLiteral("删除"));
+    bsSkinXFormButton1 = vcl::button(QStringLiteral("删除"), "bsSkinXFormButton1", bsSkinPanel52);
     Label22 = named(new QLabel(bsSkinPanel52), "Label22");
     bar->addWidget(edtSearcClientValue, 1);
     for (QWidget *widget : std::initializer_list<QWidget *>{
@@ -147,9 +138,9 @@ void Tfyggl::buildLayout()
     bsSkinPanel4 = named(new QWidget(this), "bsSkinPanel4");
     auto *pick = new QHBoxLayout(bsSkinPanel4);
     pick->setContentsMargins(0, 0, 0, 0);
-    bsSkinButton4 = button(bsSkinPanel4, "bsSkinButton4", QStringLiteral("确认(F5)"));
+    bsSkinButton4 = vcl::button(QStringLiteral("确认(F5)"), "bsSkinButton4", bsSkinPanel4);
     bsSkinButton4->setShortcut(QKeySequence(Qt::Key_F5));
-    bsSkinButton3 = button(bsSkinPanel4, "bsSkinButton3", QStringLiteral("关闭(Esc)"));
+    bsSkinButton3 = vcl::button(QStringLiteral("关闭(Esc)"), "bsSkinButton3", bsSkinPanel4);
     pick->addStretch();
     pick->addWidget(bsSkinButton4);
     pick->addWidget(bsSkinButton3);
