@@ -81,6 +81,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_playMixer.StartMixer(&m_deviceLayer, [this] {
         return m_lineControl.LineSeized() || m_line.Call().phoneOffHook.load() != 0;
     });
+    m_dspChannel.Dtmf().SetDtmfThresholds(kOpenDtmfRatio, kOpenDtmfMinimumPower);
     m_dspChannel.SetResultCallback(&DeviceManager::ResultThunk, this);
     m_dspChannel.Reset();
     if (AudioInstalled())
@@ -133,12 +134,9 @@ void DeviceManager::OnStatusFrame(const uint8_t *frame, const device::StatusInfo
     m_line.OnStatusFrame(frame, (info.flags & device::kPresentFlag) != 0, info.failedReads);
 }
 
-void DeviceManager::OnRecordData(const uint8_t *block, int32_t length)
+void DeviceManager::OnRecordData(const device::RecordedBlock &block)
 {
-    m_recordFiles.WriteBlock(block, nullptr, length);
-    m_dspChannel.AddAlaw(block, length);
-    m_recordSink.DeliverBlock(block, length);
-    m_line.WriteDiagnostic(block, length);
+    m_recordPath.HandleBlock(block);
 }
 
 void DeviceManager::StatusThunk(const uint8_t *frame, const device::StatusInfo &info,
@@ -147,9 +145,9 @@ void DeviceManager::StatusThunk(const uint8_t *frame, const device::StatusInfo &
     static_cast<DeviceManager *>(user)->OnStatusFrame(frame, info);
 }
 
-void DeviceManager::RecordThunk(const uint8_t *block, int32_t length, void *user)
+void DeviceManager::RecordThunk(const device::RecordedBlock &block, void *user)
 {
-    static_cast<DeviceManager *>(user)->OnRecordData(block, length);
+    static_cast<DeviceManager *>(user)->OnRecordData(block);
 }
 
 int DeviceManager::ResultThunk(int32_t code, const char *text, int32_t length, void *user)
