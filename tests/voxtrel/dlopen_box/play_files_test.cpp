@@ -488,6 +488,20 @@ TEST_F(PlayFilesOnBox, PathsAndTheirFailures)
     ASSERT_EQ(stream, 0);
     EXPECT_EQ(PlayToEnd(stream), data);
 
+    // A drive letter and colon, or two backslashes, mark a path to use as it is: here it
+    // names a file of the working folder, not one of the host program's folder.
+    const fs::path working = fs::current_path();
+    fs::current_path(m_folder);
+    for (const std::string name : {"C:\\play.wav", "\\\\server\\play.wav"}) {
+        SCOPED_TRACE(name);
+        WriteBytes(m_folder / name, file);
+        HostBox().ClearLogs();
+        stream = Start(name);
+        ASSERT_EQ(stream, 0);
+        EXPECT_EQ(PlayToEnd(stream), data);
+    }
+    fs::current_path(working);
+
     const std::string tooLong = "/" + std::string(260, 'a');
     EXPECT_EQ(Start(tooLong), -16);
     EXPECT_EQ(Get<StartPlayFileVol2>("TV_StartPlayFileVol2")(tooLong.c_str(), 100, 1, 0, 0), -1);
