@@ -23,7 +23,8 @@ DeviceManager::DeviceManager()
     : m_line(LineParts{m_lineControl, m_eventQueue, m_dspChannel, m_dialTones, m_deviceCommands,
                        m_recordGain, m_timers, m_boxOpen, m_telFunctionOff,
                        [this] { return DeviceTypeCode(); },
-                       [this] { return DeviceCapabilities(); }})
+                       [this] { return DeviceCapabilities(); },
+                       [this] { m_playFiles.Stop(audio::PlayFileSet::kStreamCount, true); }})
 {
     // The transport is chosen now so that it outlives this object.
     m_deviceLayer.SetTransport(&device::SelectTransport());
@@ -107,6 +108,8 @@ int DeviceManager::Close()
     if (m_loadMutex.Held())
         m_loadMutex.Release();
     UnloadMultimedia();
+    // No play file may keep its file open once its mixer stream is gone.
+    m_playFiles.Stop(audio::PlayFileSet::kStreamCount, true);
     m_playMixer.StopMixer();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);

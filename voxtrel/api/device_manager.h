@@ -5,6 +5,7 @@
 
 #include "voxtrel/api/device_commands.h"
 #include "voxtrel/audio/play_buffer_set.h"
+#include "voxtrel/audio/play_file_set.h"
 #include "voxtrel/audio/play_mixer.h"
 #include "voxtrel/audio/record_data_sink.h"
 #include "voxtrel/audio/record_file_writer.h"
@@ -71,6 +72,7 @@ public:
     device::DeviceLayer &Layer() { return m_deviceLayer; }
     audio::PlayMixer &Mixer() { return m_playMixer; }
     audio::PlayBufferSet &PlayBuffers() { return m_playBuffers; }
+    audio::PlayFileSet &PlayFiles() { return m_playFiles; }
     audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
     RecordPath &Recording() { return m_recordPath; }
@@ -107,6 +109,7 @@ private:
     audio::RecordDataSink m_recordSink;
     DialTones m_dialTones;
     EventQueue m_eventQueue;
+    audio::PlayFileSet m_playFiles{m_playMixer, m_eventQueue};
     RecordGainControl m_recordGain;
     LayerCommands m_deviceCommands{m_deviceLayer};
     LineTimers m_timers;

@@ -32,6 +32,8 @@ struct LineParts {
     // The device type code and capability mask of the open box.
     std::function<int32_t()> deviceType;
     std::function<int32_t()> capabilities;
+    // Stops every play-file stream when the box goes away.
+    std::function<void()> stopPlayFiles;
 };
 
 // The call state: status frames and detector results become the telephone
