@@ -1,5 +1,6 @@
 #include "voxtrel/api/device_manager.h"
 
+#include "voxtrel/codecs/g711.h"
 #include "voxtrel/device/device_types.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/support/start_thread.h"
@@ -28,6 +29,9 @@ DeviceManager::DeviceManager()
     // The transport is chosen now so that it outlives this object.
     m_deviceLayer.SetTransport(&device::SelectTransport());
     m_lineControl.SetDeviceLayer(&m_deviceLayer);
+    m_playMixer.SetReferenceHook([this](const uint8_t *block, int32_t length) {
+        m_echoCanceller.FeedEchoReference(block, length);
+    });
 }
 
 DeviceManager::~DeviceManager()
@@ -81,6 +85,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_playMixer.StartMixer(&m_deviceLayer, [this] {
         return m_lineControl.LineSeized() || m_line.Call().phoneOffHook.load() != 0;
     });
+    m_echoCanceller.Reset();
     m_dspChannel.SetResultCallback(&DeviceManager::ResultThunk, this);
     m_dspChannel.Reset();
     if (AudioInstalled())
@@ -96,6 +101,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_dspChannel.StartWorker();
     m_closed.store(0);
     m_recordGain.SetLineControl(&m_lineControl);
+    m_deviceCommands.LineSeized(false);
     return m_boxOpen.load();
 }
 
@@ -135,6 +141,15 @@ void DeviceManager::OnStatusFrame(const uint8_t *frame, const device::StatusInfo
 
 void DeviceManager::OnRecordData(const uint8_t *block, int32_t length)
 {
+    int16_t scratch[EchoCanceller::kMaximumBlock];
+    uint8_t echoReduced[EchoCanceller::kMaximumBlock];
+    if (length > 0 && length <= EchoCanceller::kMaximumBlock) {
+        AlawBufferToLinear(block, length, scratch);
+        if (m_echoCanceller.CancelEcho(scratch, length)) {
+            LinearBufferToAlaw(scratch, length, echoReduced);
+            block = echoReduced;
+        }
+    }
     m_recordFiles.WriteBlock(block, nullptr, length);
     m_dspChannel.AddAlaw(block, length);
     m_recordSink.DeliverBlock(block, length);

@@ -16,6 +16,7 @@
 #include "voxtrel/api/line_timers.h"
 #include "voxtrel/api/record_gain_control.h"
 #include "voxtrel/device/device_layer.h"
+#include "voxtrel/dsp/echo_canceller.h"
 #include "voxtrel/platform/named_lock.h"
 
 namespace voxtrel {
@@ -68,6 +69,7 @@ public:
     audio::PlayBufferSet &PlayBuffers() { return m_playBuffers; }
     audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
+    EchoCanceller &Echo() { return m_echoCanceller; }
 
 private:
     static void StatusThunk(const uint8_t *frame, const device::StatusInfo &info, void *user);
@@ -85,6 +87,7 @@ private:
         {
             m_layer.SendDeviceCommand(static_cast<uint8_t>(command));
         }
+        void LineSeized(bool seized) override { m_layer.FramedEcho().SetLineSeized(seized); }
 
     private:
         device::DeviceLayer &m_layer;
@@ -99,6 +102,10 @@ private:
     audio::PlayBufferSet m_playBuffers{m_playMixer};
     audio::RecordFileWriter m_recordFiles;
     audio::RecordDataSink m_recordSink;
+    // The filter adapts for the library's whole life; the canceller around it
+    // is reset at every open.
+    EchoFilter m_echoFilter;
+    EchoCanceller m_echoCanceller{m_echoFilter};
     DialTones m_dialTones;
     EventQueue m_eventQueue;
     RecordGainControl m_recordGain;

@@ -1,4 +1,4 @@
-// Exports of the caller ID, echo, sound card and speech. The parts behind them are not built
+// Exports of the caller ID, sound card and speech. The parts behind them are not built
 // yet, so each answers with its failure result and changes nothing.
 
 #include "voxtrel/api/device_manager.h"
@@ -7,16 +7,6 @@
 extern "C" {
 
 int TV_ReceiveCallingID(char * /*buffer*/, int /*length*/)
-{
-    return 0;
-}
-
-int TV_EnableReceiveRemoteDTMF(int /*on*/)
-{
-    return 0;
-}
-
-int TV_EnableEchoCanceller(short * /*setting*/)
 {
     return 0;
 }

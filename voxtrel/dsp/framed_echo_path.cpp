@@ -1,0 +1,93 @@
+#include "voxtrel/dsp/framed_echo_path.h"
+
+#include "voxtrel/codecs/g711.h"
+#include "voxtrel/dsp/levels.h"
+
+namespace voxtrel {
+
+namespace {
+
+constexpr int kHalf = FramedEchoPath::kFrameSamples / 2;
+
+uint8_t NextSequence(uint8_t sequence)
+{
+    return sequence == 255 ? 1 : static_cast<uint8_t>(sequence + 1);
+}
+
+} // namespace
+
+void FramedEchoPath::StorePlayed(const uint8_t *alaw, uint8_t sequence)
+{
+    if (m_resetAsked.exchange(false))
+        m_nextSlot = 0;
+    Slot &slot = m_slots[m_nextSlot];
+    slot.sequence = sequence;
+    AlawBufferToLinear(alaw, kFrameSamples, slot.samples);
+    m_nextSlot = (m_nextSlot + 1) % kSlots;
+}
+
+const FramedEchoPath::Slot *FramedEchoPath::Find(uint8_t sequence) const
+{
+    for (const Slot &slot : m_slots) {
+        if (slot.sequence == sequence && sequence != 0)
+            return &slot;
+    }
+    return nullptr;
+}
+
+void FramedEchoPath::Filter(const Slot &played, const int16_t *recorded, int32_t *out,
+                            int32_t count, bool &filtered, int32_t &levelA, int32_t &levelB)
+{
+    levelA = PeakLevel(played.samples, kHalf);
+    levelB = PeakLevel(played.samples + kHalf, kHalf);
+    filtered = levelA >= kQuietReference || levelB >= kQuietReference;
+    for (int32_t i = 0; i < count; ++i) {
+        m_filter.Push(played.samples[i]);
+        out[i] = filtered ? ClampedError(m_filter.Adapt(recorded[i])) : recorded[i];
+    }
+}
+
+void FramedEchoPath::FillGap(uint8_t sequence)
+{
+    uint8_t previous = m_previous;
+    m_previous = sequence;
+    int gap = previous == 255 ? sequence : sequence - previous;
+    if (gap <= 1 || previous == 0 || !EchoSwitch())
+        return;
+    static constexpr int16_t silence[kFrameSamples] = {};
+    int32_t discarded[kFrameSamples];
+    bool filtered = false;
+    int32_t levelA = 0;
+    int32_t levelB = 0;
+    for (uint8_t missing = NextSequence(previous); missing != sequence;
+         missing = NextSequence(missing)) {
+        if (const Slot *played = Find(missing))
+            Filter(*played, silence, discarded, kFrameSamples, filtered, levelA, levelB);
+    }
+}
+
+bool FramedEchoPath::Cancel(int16_t *samples, int32_t count, uint8_t sequence)
+{
+    const Slot *played = Find(sequence);
+    if (!EchoSwitch() || played == nullptr || samples == nullptr || count <= 0)
+        return false;
+    if (count > kFrameSamples)
+        count = kFrameSamples;
+    int32_t out[kFrameSamples];
+    bool filtered = false;
+    int32_t levelA = 0;
+    int32_t levelB = 0;
+    Filter(*played, samples, out, count, filtered, levelA, levelB);
+    bool reduce = !RemoteDtmf();
+    bool seized = m_lineSeized.load();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t level = i < kHalf ? levelA : levelB;
+        int32_t value = out[i];
+        if (reduce)
+            value = seized ? LevelRuleSeized(value, level) : LevelRuleReleased(value, level);
+        samples[i] = static_cast<int16_t>(value);
+    }
+    return true;
+}
+
+} // namespace voxtrel
