@@ -37,11 +37,12 @@ public:
     // echo; the weights adapt towards it.
     float Adapt(float recorded)
     {
-        const float *history = m_buffer + m_start;
+        const float *__restrict history = m_buffer + m_start;
+        float *__restrict weights = m_weights;
         float error = recorded - Estimate(history);
         float gain = error * kStep / (static_cast<float>(m_power) + kRegularisation);
         for (int k = 0; k < Taps; ++k)
-            m_weights[k] += gain * history[k];
+            weights[k] += gain * history[k];
         return error;
     }
 
@@ -55,13 +56,14 @@ private:
     static constexpr int kLanes = 8;
     static_assert(Taps % kLanes == 0);
 
-    float Estimate(const float *history) const
+    float Estimate(const float *__restrict history) const
     {
         // Separate partial sums let the compiler use vector lanes.
+        const float *__restrict weights = m_weights;
         float sums[kLanes] = {};
         for (int k = 0; k < Taps; k += kLanes) {
             for (int lane = 0; lane < kLanes; ++lane)
-                sums[lane] += m_weights[k + lane] * history[k + lane];
+                sums[lane] += weights[k + lane] * history[k + lane];
         }
         float total = 0.0f;
         for (float sum : sums)
