@@ -95,3 +95,13 @@ write("record_append", "alaw", bytes([0, 0x10, 0, 4]) + riff(6, 8, speech))
 write("record_append", "pcm", bytes([1, 0, 0, 3]) + riff(1, 16, speech))
 write("record_append", "ima", bytes([2, 0x40, 0x01, 5]) + ima(3))
 write("record_append", "g729", bytes([3, 0x20, 0x03, 12]) + g729(15))
+
+# Echo cancellers: switches on, played frames 1..3, data frames 1 and 3 (a gap), feeds and
+# cancels of the canceller.
+played = b"".join(bytes([0, n]) + bytes((n * 40 + i * 9) & 0xFF for i in range(60)) for n in (1, 2, 3))
+recorded = b"".join(bytes([1, n, 60]) + pcm(sine(60, 0.2 * n)) for n in (1, 3))
+feeds = (bytes([5, 1, 3]) + struct.pack("<h", 200) + speech[:200] + bytes([4]) + struct.pack("<h", 96)
+         + pcm(sine(96)) + bytes([3]) + struct.pack("<h", 600) + speech[:600] + bytes([4])
+         + struct.pack("<h", 129) + pcm(sine(129)))
+write("echo_canceller", "framed_gap", bytes([2, 7]) + played + recorded)
+write("echo_canceller", "feeds_and_cancels", feeds)
