@@ -96,6 +96,52 @@ write("record_append", "pcm", bytes([1, 0, 0, 3]) + riff(1, 16, speech))
 write("record_append", "ima", bytes([2, 0x40, 0x01, 5]) + ima(3))
 write("record_append", "g729", bytes([3, 0x20, 0x03, 12]) + g729(15))
 
+
+def alaw_byte(sample):
+    """G.711 A-law of a 16-bit sample."""
+    sign = 0x80 if sample >= 0 else 0x00
+    magnitude = min(abs(sample), 32767) >> 3
+    if magnitude < 32:
+        code = magnitude >> 1
+    else:
+        segment = magnitude.bit_length() - 5
+        code = (segment << 4) | ((magnitude >> segment) & 0x0F)
+    return (sign | code) ^ 0x55
+
+
+def key_tone(low, high, count, start=0):
+    return bytes(alaw_byte(int(6000 * (math.sin(2 * math.pi * low * (start + i) / 8000)
+                                       + math.sin(2 * math.pi * high * (start + i) / 8000))))
+                 for i in range(count))
+
+
+def first_family(alaw):
+    out = b""
+    for at in range(0, len(alaw), 96):
+        piece = alaw[at:at + 96]
+        out += bytes([0, len(piece)]) + piece
+    return out
+
+
+def second_family(alaw):
+    out = b""
+    for at in range(0, len(alaw), 60):
+        piece = alaw[at:at + 60]
+        out += bytes([1, len(piece)])
+        for byte in piece:
+            out += bytes([byte]) + struct.pack("<hh", 0, 0)
+    return out
+
+
+# The switches of a quiet line (window on, FSK armed) and of a call (tone detection on).
+idle = bytes([2, 4, 2, 0])
+call = bytes([2, 5, 2, 2, 2, 11])
+keys = b"".join(key_tone(low, high, 640) + bytes([0xD5]) * 640
+                for low, high in ((697, 1633), (697, 1209), (770, 1336), (1209, 1633)))
+write("dsp_record_path", "dtmf_caller_id", idle + first_family(keys) + first_family(b"\xD5" * 4000))
+write("dsp_record_path", "keys_in_a_call", call + second_family(keys))
+write("dsp_record_path", "ringback", call + first_family(key_tone(450, 450, 8000)))
+
 # Echo cancellers: switches on, played frames 1..3, data frames 1 and 3 (a gap), feeds and
 # cancels of the canceller.
 played = b"".join(bytes([0, n]) + bytes((n * 40 + i * 9) & 0xFF for i in range(60)) for n in (1, 2, 3))

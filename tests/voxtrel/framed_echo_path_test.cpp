@@ -127,8 +127,9 @@ TEST(FramedEchoPath, SwitchedOffOrWithoutItsPlayedFrameTheSamplesStay)
               Samples(original.begin() + 20, original.end()));
 }
 
-// Data frames 2 and 3 (or 1 and 2 after 255) never came: their played frames go through the
-// filter with a silent recording, so the next frame meets the history the box played.
+// Data frames 2 and 3 (or 1 and 2 after 255) never came: their played frames go into the
+// filter's history without adapting it (their recording is unknown), so the next frame meets
+// the history the box played.
 TEST(FramedEchoPath, AGapInTheNumbersRunsTheMissingPlayedFrames)
 {
     for (uint8_t start : {uint8_t{1}, uint8_t{255}}) {
@@ -156,8 +157,10 @@ TEST(FramedEchoPath, AGapInTheNumbersRunsTheMissingPlayedFrames)
             path.FillGap(numbers[3]);
             path.SetEchoSwitch(true);
             if (echoOn) {
-                TwinErrors(twin, frames[1].linear, Samples(kFrame, 0));
-                TwinErrors(twin, frames[2].linear, Samples(kFrame, 0));
+                for (int missing : {1, 2}) {
+                    for (int16_t sample : frames[static_cast<size_t>(missing)].linear)
+                        twin.Push(sample);
+                }
             }
             recorded = Recorded(6);
             const auto errors = TwinErrors(twin, frames[3].linear, recorded);

@@ -1,6 +1,5 @@
 #include "voxtrel/api/device_manager.h"
 
-#include "voxtrel/codecs/g711.h"
 #include "voxtrel/device/device_types.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/support/start_thread.h"
@@ -86,6 +85,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
         return m_lineControl.LineSeized() || m_line.Call().phoneOffHook.load() != 0;
     });
     m_echoCanceller.Reset();
+    m_dspChannel.Dtmf().SetDtmfThresholds(kOpenDtmfRatio, kOpenDtmfMinimumPower);
     m_dspChannel.SetResultCallback(&DeviceManager::ResultThunk, this);
     m_dspChannel.Reset();
     if (AudioInstalled())
@@ -139,21 +139,9 @@ void DeviceManager::OnStatusFrame(const uint8_t *frame, const device::StatusInfo
     m_line.OnStatusFrame(frame, (info.flags & device::kPresentFlag) != 0, info.failedReads);
 }
 
-void DeviceManager::OnRecordData(const uint8_t *block, int32_t length)
+void DeviceManager::OnRecordData(const device::RecordedBlock &block)
 {
-    int16_t scratch[EchoCanceller::kMaximumBlock];
-    uint8_t echoReduced[EchoCanceller::kMaximumBlock];
-    if (length > 0 && length <= EchoCanceller::kMaximumBlock) {
-        AlawBufferToLinear(block, length, scratch);
-        if (m_echoCanceller.CancelEcho(scratch, length)) {
-            LinearBufferToAlaw(scratch, length, echoReduced);
-            block = echoReduced;
-        }
-    }
-    m_recordFiles.WriteBlock(block, nullptr, length);
-    m_dspChannel.AddAlaw(block, length);
-    m_recordSink.DeliverBlock(block, length);
-    m_line.WriteDiagnostic(block, length);
+    m_recordPath.HandleBlock(block);
 }
 
 void DeviceManager::StatusThunk(const uint8_t *frame, const device::StatusInfo &info,
@@ -162,9 +150,9 @@ void DeviceManager::StatusThunk(const uint8_t *frame, const device::StatusInfo &
     static_cast<DeviceManager *>(user)->OnStatusFrame(frame, info);
 }
 
-void DeviceManager::RecordThunk(const uint8_t *block, int32_t length, void *user)
+void DeviceManager::RecordThunk(const device::RecordedBlock &block, void *user)
 {
-    static_cast<DeviceManager *>(user)->OnRecordData(block, length);
+    static_cast<DeviceManager *>(user)->OnRecordData(block);
 }
 
 int DeviceManager::ResultThunk(int32_t code, const char *text, int32_t length, void *user)

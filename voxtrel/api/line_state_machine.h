@@ -9,7 +9,7 @@
 #include "voxtrel/api/callerid_diagnostics.h"
 #include "voxtrel/api/device_commands.h"
 #include "voxtrel/api/dial_tones.h"
-#include "voxtrel/api/dsp_channel.h"
+#include "voxtrel/device/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
 #include "voxtrel/api/line_control.h"
 #include "voxtrel/api/line_timers.h"

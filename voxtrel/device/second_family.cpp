@@ -382,12 +382,16 @@ void SecondFamily::HandleData(const uint8_t *frame, uint32_t count)
         received = std::clamp(received, 0, kSamplesPerFrame);
         uint8_t samples[kSamplesPerFrame];
         std::memcpy(samples, frame + 2, static_cast<size_t>(received));
+        int16_t linearReceived[kSamplesPerFrame];
+        AlawBufferToLinear(samples, received, linearReceived);
+        int16_t linearAfterEcho[kSamplesPerFrame];
+        std::memcpy(linearAfterEcho, linearReceived, sizeof(linearReceived));
         if (framed) {
             m_lastSequenceHeard = frame[count - 1];
-            EchoPath(samples, received, m_lastSequenceHeard);
+            EchoPath(linearAfterEcho, received, m_lastSequenceHeard);
         }
         if (received > 0)
-            m_host.RecordBlock(samples, received);
+            m_host.RecordBlock({samples, linearReceived, linearAfterEcho, received});
     }
     m_frameArrived.Set();
     Play(received);
@@ -462,13 +466,11 @@ void SecondFamily::SendControlFrames(bool played)
     }
 }
 
-void SecondFamily::EchoPath(uint8_t *alaw, int32_t length, uint8_t sequence)
+void SecondFamily::EchoPath(int16_t *linear, int32_t length, uint8_t sequence)
 {
     m_echoPath.FillGap(sequence);
-    int16_t samples[kSamplesPerFrame];
-    AlawBufferToLinear(alaw, length, samples);
-    if (m_echoPath.Cancel(samples, length, sequence))
-        LinearBufferToAlaw(samples, length, alaw);
+    // The record gain control measures the frame here once it is built.
+    m_echoPath.Cancel(linear, length, sequence);
 }
 
 void SecondFamily::ScalePlayed(uint8_t * /*alaw*/, int32_t /*length*/)

@@ -54,15 +54,12 @@ void FramedEchoPath::FillGap(uint8_t sequence)
     int gap = previous == 255 ? sequence : sequence - previous;
     if (gap <= 1 || previous == 0 || !EchoSwitch())
         return;
-    static constexpr int16_t silence[kFrameSamples] = {};
-    int32_t discarded[kFrameSamples];
-    bool filtered = false;
-    int32_t levelA = 0;
-    int32_t levelB = 0;
     for (uint8_t missing = NextSequence(previous); missing != sequence;
          missing = NextSequence(missing)) {
-        if (const Slot *played = Find(missing))
-            Filter(*played, silence, discarded, kFrameSamples, filtered, levelA, levelB);
+        if (const Slot *played = Find(missing)) {
+            for (int16_t sample : played->samples)
+                m_filter.Push(sample);
+        }
     }
 }
 

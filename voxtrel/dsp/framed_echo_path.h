@@ -29,7 +29,8 @@ public:
     // A played frame of 60 A-law bytes and the number it was sent with.
     void StorePlayed(const uint8_t *alaw, uint8_t sequence);
     // Before each data frame: the played frames whose data frames never came
-    // go through the filter, so its history stays in step with the box.
+    // go into the filter's history, so it stays in step with the box. They do
+    // not adapt it: their recording is unknown, not silent.
     void FillGap(uint8_t sequence);
     // Replaces up to 60 recorded samples by the echo-reduced signal; false
     // when the echo switch is off or no played frame has that number.

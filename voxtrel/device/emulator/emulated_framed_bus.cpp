@@ -10,6 +10,7 @@ namespace {
 constexpr int64_t kReadTimeOut = 2000;
 constexpr size_t kQueuedFrames = 16;
 constexpr size_t kQueuedReplies = 4;
+constexpr size_t kPlayingFrames = 4;
 constexpr uint32_t kOversize = 8;
 constexpr int kSamples = 60;
 constexpr uint8_t kPolarityModel = 122;
@@ -330,7 +331,9 @@ void EmulatedFramedBus::Received(Box &box, const uint8_t *frame, uint32_t length
     } else if (length >= 3 && frame[1] == 0x04 && frame[0] == 61 && length == 63) {
         kind = Kind::Play;
         box.played.insert(box.played.end(), frame + 2, frame + 62);
-        box.playing.insert(box.playing.end(), frame + 2, frame + 63);
+        // A full play buffer refuses the frame: it is never played.
+        if (box.playing.size() < kPlayingFrames * (kSamples + 1))
+            box.playing.insert(box.playing.end(), frame + 2, frame + 63);
     } else if (length >= 3 && frame[1] == 0x04 && frame[0] + 2u == length) {
         kind = Kind::Play;
         box.played.insert(box.played.end(), frame + 2, frame + length);
