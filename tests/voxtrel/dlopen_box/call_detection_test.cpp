@@ -308,6 +308,24 @@ TEST_P(CallOnBox, SeizedWithoutADialRingbackOnceThenBusy)
     EXPECT_TRUE(Of(kRemoteAnswer).empty());
 }
 
+TEST_P(CallOnBox, DtmfSettingsActOnTheLineAndEveryOpenRestoresThem)
+{
+    auto setDtmf = Get<int(int, int, int, int)>("TV_SetDTMFParam");
+    auto keysInACall = [&](int64_t from) {
+        EXPECT_EQ(Call("TV_OffHookCtrl"), 1);
+        // A second-family box's read thread starts reading 500 ms after an open.
+        Script([&](EmulatedLine &line) { line.FarEnd(At(from + 1000), Dtmf("48")); });
+        RunTo(from + 2000);
+        EXPECT_EQ(Call("TV_HangUpCtrl"), 1);
+        return Texts(kDtmf);
+    };
+    EXPECT_EQ(setDtmf(100000000, 0, 0, 0), 0);
+    EXPECT_TRUE(keysInACall(0).empty()) << "keys above the minimum power were heard";
+    ASSERT_EQ(Call("TV_Disable"), 1);
+    ASSERT_EQ(Open(), 1);
+    EXPECT_EQ(keysInACall(Elapsed()), (std::vector<std::string>{"4", "8"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFamilies, CallOnBox, ::testing::Values(Family::First, Family::Second),
                          [](const ::testing::TestParamInfo<Family> &info) {
                              return info.param == Family::First ? "FirstFamily" : "SecondFamily";
