@@ -35,18 +35,6 @@ const FramedEchoPath::Slot *FramedEchoPath::Find(uint8_t sequence) const
     return nullptr;
 }
 
-void FramedEchoPath::Filter(const Slot &played, const int16_t *recorded, int32_t *out,
-                            int32_t count, bool &filtered, int32_t &levelA, int32_t &levelB)
-{
-    levelA = PeakLevel(played.samples, kHalf);
-    levelB = PeakLevel(played.samples + kHalf, kHalf);
-    filtered = levelA >= kQuietReference || levelB >= kQuietReference;
-    for (int32_t i = 0; i < count; ++i) {
-        m_filter.Push(played.samples[i]);
-        out[i] = filtered ? ClampedError(m_filter.Adapt(recorded[i])) : recorded[i];
-    }
-}
-
 void FramedEchoPath::FillGap(uint8_t sequence)
 {
     uint8_t previous = m_previous;
@@ -70,11 +58,15 @@ bool FramedEchoPath::Cancel(int16_t *samples, int32_t count, uint8_t sequence)
         return false;
     if (count > kFrameSamples)
         count = kFrameSamples;
+    // The canceller adapts only while the played frame is loud enough.
+    int32_t levelA = PeakLevel(played->samples, kHalf);
+    int32_t levelB = PeakLevel(played->samples + kHalf, kHalf);
+    bool filtering = levelA >= kQuietReference || levelB >= kQuietReference;
     int32_t out[kFrameSamples];
-    bool filtered = false;
-    int32_t levelA = 0;
-    int32_t levelB = 0;
-    Filter(*played, samples, out, count, filtered, levelA, levelB);
+    for (int32_t i = 0; i < count; ++i) {
+        m_filter.Push(played->samples[i]);
+        out[i] = filtering ? ClampedError(m_filter.Adapt(samples[i])) : samples[i];
+    }
     bool reduce = !RemoteDtmf();
     bool seized = m_lineSeized.load();
     for (int32_t i = 0; i < count; ++i) {

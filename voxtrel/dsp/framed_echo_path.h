@@ -42,9 +42,6 @@ private:
         int16_t samples[kFrameSamples] = {};
     };
     const Slot *Find(uint8_t sequence) const;
-    // The canceller over one frame; the output before its level reduction.
-    void Filter(const Slot &played, const int16_t *recorded, int32_t *out, int32_t count,
-                bool &filtered, int32_t &levelA, int32_t &levelB);
 
     Slot m_slots[kSlots];
     int m_nextSlot = 0;
