@@ -118,6 +118,7 @@ TEST_F(EchoOnBox, TheRecordedEchoFallsWhileAMinuteOfSpeechPlays)
     ASSERT_FALSE(speech.empty()) << "espeak-ng or sox missing";
     HostBox().Plug();
     ASSERT_EQ(Open(), 1);
+    EXPECT_EQ(Get<int(short *)>("TV_EnableEchoCanceller")(nullptr), 0) << "no setting";
     StartCall(Hybrid(256, 6.0));
     ASSERT_GT(Play(speech), 0);
     HostClock().Advance(61000);
