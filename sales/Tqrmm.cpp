@@ -1,7 +1,8 @@
 #include "sales/Tqrmm.h"
 
+#include "customers/dialog_buttons.h"
+
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,19 +29,12 @@ Tqrmm::Tqrmm(QWidget *parent) : QDialog(parent)
     bsSkinEdit1->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("会员密码："), bsSkinEdit1);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    bsSkinButton1 = new QPushButton(QStringLiteral("确认"), this);
-    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
-    bsSkinButton1->setDefault(true);
-    bsSkinButton2 = new QPushButton(QStringLiteral("取消"), this);
+    const DialogButtons buttons =
+        AddDialogButtons(*this, *layout, QStringLiteral("确认"), QStringLiteral("bsSkinButton1"));
+    bsSkinButton1 = buttons.ok;
+    bsSkinButton2 = buttons.cancel;
     bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
-    bsSkinButton2->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(bsSkinButton1);
-    buttons->addWidget(bsSkinButton2);
-    layout->addLayout(buttons);
     connect(bsSkinButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bsSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 Tqrmm::~Tqrmm()

@@ -1,5 +1,7 @@
 #include "sales/TuFmuCustomAddJf.h"
 
+#include "customers/dialog_buttons.h"
+
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,16 +43,10 @@ TuFmuCustomAddJf::TuFmuCustomAddJf(QWidget *parent) : QDialog(parent)
     bsSkinEdit2->setObjectName(QStringLiteral("bsSkinEdit2"));
     form->addRow(QStringLiteral("备注："), bsSkinEdit2);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    bsSkinButton1 = new QPushButton(QStringLiteral("确认"), this);
-    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
-    bsSkinButton2 = new QPushButton(QStringLiteral("取消"), this);
+    const DialogButtons buttons =
+        AddDialogButtons(*this, *layout, QStringLiteral("确认"), QStringLiteral("bsSkinButton1"));
+    bsSkinButton1 = buttons.ok;
+    bsSkinButton2 = buttons.cancel;
     bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
-    bsSkinButton2->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(bsSkinButton1);
-    buttons->addWidget(bsSkinButton2);
-    layout->addLayout(buttons);
     connect(bsSkinButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bsSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -8,6 +8,7 @@
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/key_preview.h"
 #include "sales/line_value_edits.h"
@@ -36,17 +37,6 @@ const QString SystemSection = QStringLiteral("system");
 QString systemIniPath()
 {
     return Session.AppPath + QStringLiteral("system.ini");
-}
-
-QTableView *newGrid(QWidget *parent, const char *name)
-{
-    auto *view = new QTableView(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    return view;
 }
 
 QPushButton *newButton(QWidget *parent, const char *name, const QString &caption)
@@ -140,7 +130,7 @@ void TuFmuCustomXF::buildSalePanel(QBoxLayout *layout)
     scanRow->addWidget(bsSkinLabel8);
     panel->addLayout(scanRow);
 
-    bsSkinDBGrid1 = newGrid(this, "bsSkinDBGrid1");
+    bsSkinDBGrid1 = NewGrid(QStringLiteral("bsSkinDBGrid1"), this);
     m_lineColumns = new NumberedColumnsModel(dmSMS->spxfADOQuery.model(), QStringLiteral("序号"),
                                              {{QStringLiteral("spid"), QStringLiteral("商品序号")},
                                               {QStringLiteral("spmc"), QStringLiteral("商品名称")},
@@ -151,6 +141,7 @@ void TuFmuCustomXF::buildSalePanel(QBoxLayout *layout)
                                               {QStringLiteral("bz"), QStringLiteral("备注")}},
                                              this);
     bsSkinDBGrid1->setModel(m_lineColumns);
+    bsSkinDBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     panel->addWidget(bsSkinDBGrid1, 1);
 
     auto *lineRow = new QHBoxLayout;
@@ -205,7 +196,7 @@ void TuFmuCustomXF::buildStaffPanel(QBoxLayout *layout)
     auto *panel = new QVBoxLayout;
     auto *staff = new QGroupBox(QStringLiteral("公司人员情况-------双击增加"), this);
     auto *staffLayout = new QVBoxLayout(staff);
-    bsSkinDBGrid3 = newGrid(staff, "bsSkinDBGrid3");
+    bsSkinDBGrid3 = NewGrid(QStringLiteral("bsSkinDBGrid3"), staff);
     m_staffColumns = new NumberedColumnsModel(dmSMS->adotempyg.model(), QStringLiteral("序号"),
                                               {{QStringLiteral("Emp_Name"), QStringLiteral("姓名")},
                                                {QStringLiteral("Job"), QStringLiteral("职务")}},
@@ -217,7 +208,7 @@ void TuFmuCustomXF::buildStaffPanel(QBoxLayout *layout)
     auto *credited = new QGroupBox(QStringLiteral("参与员工"), this);
     auto *creditedLayout = new QVBoxLayout(credited);
     creditedLayout->addWidget(new QLabel(QStringLiteral("工资提成"), credited));
-    bsSkinDBGrid2 = newGrid(credited, "bsSkinDBGrid2");
+    bsSkinDBGrid2 = NewGrid(QStringLiteral("bsSkinDBGrid2"), credited);
     m_creditedColumns = new NumberedColumnsModel(
         dmSMS->adoygtepm.model(), QStringLiteral("序号"),
         {{QStringLiteral("ygmc"), QStringLiteral("姓名")},
