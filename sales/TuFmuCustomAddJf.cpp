@@ -44,9 +44,9 @@ TuFmuCustomAddJf::TuFmuCustomAddJf(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("备注："), bsSkinEdit2);
     layout->addLayout(form);
     const DialogButtons buttons =
-        AddDialogButtons(*this, *layout, QStringLiteral("确认"), QStringLiteral("bsSkinButton1"));
+        AddDialogButtons(*this, *layout, QStringLiteral("确认"), QStringLiteral("bsSkinButton1"),
+                         QStringLiteral("bsSkinButton2"));
     bsSkinButton1 = buttons.ok;
     bsSkinButton2 = buttons.cancel;
-    bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
     connect(bsSkinButton1, &QPushButton::clicked, this, &QDialog::accept);
 }
