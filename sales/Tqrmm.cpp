@@ -1,6 +1,7 @@
 #include "sales/Tqrmm.h"
 
 #include "customers/dialog_buttons.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -18,14 +19,11 @@ Tqrmm::Tqrmm(QWidget *parent) : QDialog(parent)
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     layout->addWidget(title);
     auto *form = new QFormLayout;
-    Label6 = new QLabel(this);
-    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6 = vcl::named(new QLabel(this), "Label6");
     form->addRow(QStringLiteral("会员卡号："), Label6);
-    Label9 = new QLabel(this);
-    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9 = vcl::named(new QLabel(this), "Label9");
     form->addRow(QStringLiteral("会员姓名："), Label9);
-    bsSkinEdit1 = new QLineEdit(this);
-    bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));
+    bsSkinEdit1 = vcl::named(new QLineEdit(this), "bsSkinEdit1");
     bsSkinEdit1->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("会员密码："), bsSkinEdit1);
     layout->addLayout(form);

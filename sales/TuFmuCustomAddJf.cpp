@@ -1,6 +1,7 @@
 #include "sales/TuFmuCustomAddJf.h"
 
 #include "customers/dialog_buttons.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -17,8 +18,7 @@ TuFmuCustomAddJf::TuFmuCustomAddJf(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const auto value = [this, form](const char *name, const QString &caption) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QLatin1String(name));
+        auto *label = vcl::named(new QLabel(this), name);
         form->addRow(caption, label);
         return label;
     };
@@ -28,19 +28,16 @@ TuFmuCustomAddJf::TuFmuCustomAddJf(QWidget *parent) : QDialog(parent)
     hyjf = value("hyjf", QStringLiteral("会员积分："));
     hyje = value("hyje", QStringLiteral("累计金额："));
     labgsmc = value("labgsmc", QStringLiteral("公司名称："));
-    bsSkinDateEdit2 = new QDateEdit(this);
-    bsSkinDateEdit2->setObjectName(QStringLiteral("bsSkinDateEdit2"));
+    bsSkinDateEdit2 = vcl::named(new QDateEdit(this), "bsSkinDateEdit2");
     bsSkinDateEdit2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     bsSkinDateEdit2->setCalendarPopup(true);
     form->addRow(QStringLiteral("开单时间："), bsSkinDateEdit2);
-    bsSkinEdit1 = new QLineEdit(QStringLiteral("0"), this);
-    bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));
+    bsSkinEdit1 = vcl::named(new QLineEdit(QStringLiteral("0"), this), "bsSkinEdit1");
     auto *points = new QHBoxLayout;
     points->addWidget(bsSkinEdit1, 1);
     points->addWidget(new QLabel(QStringLiteral("减少积分，请输入负数"), this));
     form->addRow(QStringLiteral("增加积分数："), points);
-    bsSkinEdit2 = new QLineEdit(this);
-    bsSkinEdit2->setObjectName(QStringLiteral("bsSkinEdit2"));
+    bsSkinEdit2 = vcl::named(new QLineEdit(this), "bsSkinEdit2");
     form->addRow(QStringLiteral("备注："), bsSkinEdit2);
     layout->addLayout(form);
     const DialogButtons buttons =
