@@ -151,7 +151,7 @@ bool TBatchRecordsPage::openDetails(int row)
 
 void TBatchRecordsPage::exportClick()
 {
-    if (ExportLogGridToExcel(m_grid, m_setup.exportTitle) && dmSMS) {
+    if (ExportGridToExcel(m_grid, m_setup.exportTitle) && dmSMS) {
         try {
             dmSMS->WriteOperationLog(m_setup.exportLog);
         } catch (const DatabaseError &) {
