@@ -13,6 +13,7 @@
 #include "data/stock_movements.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
+#include "platform/vcl/dialogs.h"
 #include "sales/consumption_sms.h"
 #include "sales/sale_figures.h"
 #include "sales/sale_receipt.h"
@@ -34,6 +35,7 @@ const QString CardAboveDueText = QStringLiteral("储值卡付款不能大于应�
 // A refusal before anything is written.
 struct Refusal {
     QString message;
+    QString caption;
 };
 
 // The member's row as the transaction reads it.
@@ -86,10 +88,10 @@ void refuseBadSale(const CheckoutSale &sale)
 {
     if (sale.lines.empty() || sale.lines.front().spmc.trimmed().isEmpty() ||
         sale.lines.front().spid.trimmed().isEmpty())
-        throw Refusal{NoGoodsText};
+        throw Refusal{NoGoodsText, vcl::CaptionNoticeInfo};
     for (const SaleLine &line : sale.lines) {
         if (!IsWholeQuantity(line.sl))
-            throw Refusal{CheckoutQuantityText};
+            throw Refusal{CheckoutQuantityText, vcl::CaptionNotice};
     }
     const SalePayment &payment = sale.payment;
     if (payment.kind == SalePaymentKind::Combination ||
@@ -97,7 +99,7 @@ void refuseBadSale(const CheckoutSale &sale)
         const std::optional<Money> card = Money::tryParse(payment.cardText.trimmed());
         const std::optional<Money> due = Money::tryParse(payment.amountDueText.trimmed());
         if (card && due && *card > *due)
-            throw Refusal{CardAboveDueText};
+            throw Refusal{CardAboveDueText, vcl::CaptionSystem};
     }
 }
 
@@ -386,6 +388,7 @@ CheckoutOutcome failed(CheckoutOutcome outcome, CheckoutFailure failure, const Q
     outcome.failure = failure;
     outcome.message =
         failure == CheckoutFailure::Stock ? CheckoutStockFailedText : CheckoutFailedText;
+    outcome.caption = vcl::CaptionNotice;
     outcome.detail = detail;
     outcome.receipt.reset();
     outcome.sms.reset();
@@ -406,6 +409,7 @@ CheckoutOutcome RunCheckout(TdmSMS &module, const CheckoutSale &sale,
     } catch (const Refusal &refusal) {
         outcome.failure = CheckoutFailure::Refused;
         outcome.message = refusal.message;
+        outcome.caption = refusal.caption;
         return outcome;
     }
     TConnection &connection = module.connClient;

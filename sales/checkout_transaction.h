@@ -47,8 +47,9 @@ struct SaleMemberFigures {
 // commit; the step messages either way.
 struct CheckoutOutcome {
     CheckoutFailure failure = CheckoutFailure::None;
-    // The message to show the user on failure.
+    // The message to show the user on failure, and its caption.
     QString message;
+    QString caption;
     // What went wrong, for the log.
     QString detail;
     // Composed when the receipt is to be printed.
