@@ -86,9 +86,12 @@ PaymentColumns paymentColumns(const SalePayment &payment, Money due)
 
 void refuseBadSale(const CheckoutSale &sale)
 {
-    if (sale.lines.empty() || sale.lines.front().spmc.trimmed().isEmpty() ||
-        sale.lines.front().spid.trimmed().isEmpty())
+    if (sale.lines.empty())
         throw Refusal{NoGoodsText, vcl::CaptionNoticeInfo};
+    for (const SaleLine &line : sale.lines) {
+        if (line.spmc.trimmed().isEmpty() || line.spid.trimmed().isEmpty())
+            throw Refusal{NoGoodsText, vcl::CaptionNoticeInfo};
+    }
     for (const SaleLine &line : sale.lines) {
         if (!IsWholeQuantity(line.sl))
             throw Refusal{CheckoutQuantityText, vcl::CaptionNotice};
@@ -312,11 +315,17 @@ void CheckoutRun::run()
     ReceiptSummary.BillDateText = datetime::DateText(m_sale.billDate);
     writeBill(columns, member.balance);
 
-    step(QStringLiteral("2.开始读取打印机信息"));
     m_printing = m_sale.printReceipt;
     if (MainWindowState.PrinterSettings.ReceiptPrinterName.trimmed().isEmpty()) {
         m_outcome.clearReceiptBox = m_printing;
         m_printing = false;
+    }
+    if (m_printing) {
+        // The receipt is only composed here; the printer is chosen after the commit.
+        step(QStringLiteral("2.开始读取打印机信息"));
+        step(QStringLiteral("2.设置打印机"));
+        step(QStringLiteral("2.1开始打印"));
+        step(QStringLiteral("2.1打印标题OK"));
     }
     ReceiptSummary.ItemCountText = QStringLiteral("0");
     step(QStringLiteral("3.读取消息详情"));

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Steps a two-line sale reports, from "开始测试" to "9。操作完成".
-constexpr int StepsOfASale = 21;
+// Steps a two-line sale reports without a receipt, from "开始测试" to "9。操作完成".
+constexpr int StepsOfASale = 20;
 constexpr int Stock = 100000;
 
 } // namespace
@@ -81,6 +81,13 @@ TEST_F(CheckoutKillTest, AChildKilledAtAnyStepOfItsCommitLeavesNoPartOfTheSale)
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         expectWholeSales(0);
     }
+    // Past the last step the sale commits whole.
+    QProcess child;
+    startChild(child, QString::number(StepsOfASale + 1));
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    expectWholeSales(1);
 }
 
 TEST_F(CheckoutKillTest, AChildKilledAtRandomMomentsLeavesEachSaleWholeOrAbsent)

@@ -492,7 +492,7 @@ TEST_F(CheckoutTransactionTest, StepMessagesWaitUntilTheTransactionHasEnded)
     EXPECT_EQ(m_dialogs.texts(), reached);
     EXPECT_EQ(reached,
               (QStringList{"开始测试", "1.取得单据信息", "1.取得单据付款类型", "1.开始保存单据",
-                           "1.保存单据成功", "2.开始读取打印机信息", "3.读取消息详情",
+                           "1.保存单据成功", "3.读取消息详情",
                            "3.1 保存第0个消费详情", "3.2 减少第0个商品的库存",
                            "3.1 保存第1个消费详情", "3.2 减少第1个商品的库存", "4.1计算会员余额",
                            "4.2会员余额和积分改变", "5.1折扣卡是否升级", "5.2升级检测完成",
