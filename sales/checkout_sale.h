@@ -12,7 +12,7 @@ class TdmSMS;
 // How the payment window says the sale is paid.
 enum class SalePaymentKind {
     Cash,
-    StoredValueCard,
+    StoredValue,
     OnAccount,
     BankCard,
     Combination,

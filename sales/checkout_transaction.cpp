@@ -32,12 +32,6 @@ const QString NoCardCustomer = QStringLiteral("无卡客户");
 const QString NoGoodsText = QStringLiteral("您还没选择商品无法收款，请选择商品！");
 const QString CardAboveDueText = QStringLiteral("储值卡付款不能大于应收金额，不能结账！");
 
-// A refusal before anything is written.
-struct Refusal {
-    QString message;
-    QString caption;
-};
-
 // The member's row as the transaction reads it.
 struct MemberRow {
     QString klx;
@@ -70,7 +64,7 @@ PaymentColumns paymentColumns(const SalePayment &payment, Money due)
     const Money card = amountOf(payment.cardText);
     const Money cash = amountOf(payment.cashText);
     switch (payment.kind) {
-    case SalePaymentKind::StoredValueCard:
+    case SalePaymentKind::StoredValue:
         return {QStringLiteral("储值卡支付"), Money(), card, false, due};
     case SalePaymentKind::Cash:
         return {QStringLiteral("现金支付"), cash, Money(), false, std::nullopt};
@@ -84,26 +78,15 @@ PaymentColumns paymentColumns(const SalePayment &payment, Money due)
     return {QStringLiteral("联合支付"), cash, card, false, card};
 }
 
-void refuseBadSale(const CheckoutSale &sale)
+// The card part never exceeds the amount due: change comes only out of cash.
+bool cardAboveDue(const SalePayment &payment)
 {
-    if (sale.lines.empty())
-        throw Refusal{NoGoodsText, vcl::CaptionNoticeInfo};
-    for (const SaleLine &line : sale.lines) {
-        if (line.spmc.trimmed().isEmpty() || line.spid.trimmed().isEmpty())
-            throw Refusal{NoGoodsText, vcl::CaptionNoticeInfo};
-    }
-    for (const SaleLine &line : sale.lines) {
-        if (!IsWholeQuantity(line.sl))
-            throw Refusal{CheckoutQuantityText, vcl::CaptionNotice};
-    }
-    const SalePayment &payment = sale.payment;
-    if (payment.kind == SalePaymentKind::Combination ||
-        payment.kind == SalePaymentKind::StoredValueCard) {
-        const std::optional<Money> card = Money::tryParse(payment.cardText.trimmed());
-        const std::optional<Money> due = Money::tryParse(payment.amountDueText.trimmed());
-        if (card && due && *card > *due)
-            throw Refusal{CardAboveDueText, vcl::CaptionSystem};
-    }
+    if (payment.kind != SalePaymentKind::Combination &&
+        payment.kind != SalePaymentKind::StoredValue)
+        return false;
+    const std::optional<Money> card = Money::tryParse(payment.cardText.trimmed());
+    const std::optional<Money> due = Money::tryParse(payment.amountDueText.trimmed());
+    return card && due && *card > *due;
 }
 
 class CheckoutRun {
@@ -409,16 +392,33 @@ CheckoutOutcome failed(CheckoutOutcome outcome, CheckoutFailure failure, const Q
 
 } // namespace
 
+std::optional<CheckoutRefusal> RefuseSaleLines(const std::vector<SaleLine> &lines)
+{
+    const CheckoutRefusal noGoods{NoGoodsText, vcl::CaptionNoticeInfo};
+    if (lines.empty())
+        return noGoods;
+    for (const SaleLine &line : lines) {
+        if (line.spmc.trimmed().isEmpty() || line.spid.trimmed().isEmpty())
+            return noGoods;
+    }
+    for (const SaleLine &line : lines) {
+        if (!IsWholeQuantity(line.sl))
+            return CheckoutRefusal{CheckoutQuantityText, vcl::CaptionNotice};
+    }
+    return std::nullopt;
+}
+
 CheckoutOutcome RunCheckout(TdmSMS &module, const CheckoutSale &sale,
                             const CheckoutStepObserver &observer)
 {
     CheckoutOutcome outcome;
-    try {
-        refuseBadSale(sale);
-    } catch (const Refusal &refusal) {
+    std::optional<CheckoutRefusal> refusal = RefuseSaleLines(sale.lines);
+    if (!refusal && cardAboveDue(sale.payment))
+        refusal = CheckoutRefusal{CardAboveDueText, vcl::CaptionSystem};
+    if (refusal) {
         outcome.failure = CheckoutFailure::Refused;
-        outcome.message = refusal.message;
-        outcome.caption = refusal.caption;
+        outcome.message = refusal->message;
+        outcome.caption = refusal->caption;
         return outcome;
     }
     TConnection &connection = module.connClient;

@@ -66,6 +66,16 @@ struct CheckoutOutcome {
     bool committed() const { return failure == CheckoutFailure::None; }
 };
 
+// Why a sale is refused before anything is asked or written.
+struct CheckoutRefusal {
+    QString message;
+    QString caption;
+};
+
+// The refusal of the sale's lines: none, no goods or a line without name or goods id, a
+// quantity that is no whole number above 0.
+std::optional<CheckoutRefusal> RefuseSaleLines(const std::vector<SaleLine> &lines);
+
 // Called at each step message as the commit reaches it (inside the transaction).
 using CheckoutStepObserver = std::function<void(const QString &step)>;
 

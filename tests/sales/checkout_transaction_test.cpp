@@ -55,7 +55,7 @@ protected:
 TEST_F(CheckoutTransactionTest, PaymentKindsSettleAgainstTheMembersRow)
 {
     const PaymentCase cases[] = {
-        {"card", SalePaymentKind::StoredValueCard, "30", "0", "储值卡支付", "70", "30", "0", false,
+        {"card", SalePaymentKind::StoredValue, "30", "0", "储值卡支付", "70", "30", "0", false,
          "-30"},
         {"combination", SalePaymentKind::Combination, "30", "70", "联合支付", "70", "30", "70",
          false, "-30"},
@@ -70,7 +70,7 @@ TEST_F(CheckoutTransactionTest, PaymentKindsSettleAgainstTheMembersRow)
         SCOPED_TRACE(each.name);
         CheckoutSale sale = this->sale();
         sale.billNumber = QStringLiteral("XF%1").arg(++bill);
-        const bool cardOnly = each.kind == SalePaymentKind::StoredValueCard;
+        const bool cardOnly = each.kind == SalePaymentKind::StoredValue;
         pay(sale, each.kind, cardOnly ? QStringLiteral("30") : QStringLiteral("100"),
             QString::fromUtf8(each.card), QString::fromUtf8(each.cash));
         sale.lines = {line(m_cola, QStringLiteral("可乐"), Money::fromWhole(3), 1,
@@ -350,7 +350,7 @@ TEST_F(CheckoutTransactionTest, AFailingStockDecreaseLeavesNothingOfTheSale)
         sale.employees = ReadCreditedEmployees(*m_module);
         sale.lines.push_back(line(m_bread, QStringLiteral("面包"), Money::parse(u"4.5"), 2,
                                   Money::fromWhole(9)));
-        pay(sale, SalePaymentKind::StoredValueCard, QStringLiteral("15"), QStringLiteral("15"),
+        pay(sale, SalePaymentKind::StoredValue, QStringLiteral("15"), QStringLiteral("15"),
             QStringLiteral("0"));
         sale.printReceipt = true;
         MainWindowState.PrinterSettings.ReceiptPrinterName = QStringLiteral("收银小票机");
@@ -399,7 +399,7 @@ TEST_F(CheckoutTransactionTest, FiguresComeFromTheMembersRowNotTheDesk)
     RunStatement(m_module->connClient.database(),
                  QStringLiteral("UPDATE Custom SET knje = 200000 WHERE ID = ?"),
                  {sale.member.hyid.toLongLong()});
-    pay(sale, SalePaymentKind::StoredValueCard, QStringLiteral("30"), QStringLiteral("30"),
+    pay(sale, SalePaymentKind::StoredValue, QStringLiteral("30"), QStringLiteral("30"),
         QStringLiteral("0"));
     const QString before = snapshot();
     const CheckoutOutcome outcome = checkout(sale);
@@ -407,7 +407,7 @@ TEST_F(CheckoutTransactionTest, FiguresComeFromTheMembersRowNotTheDesk)
     EXPECT_EQ(m_dialogs.lastText(), CheckoutFailedText);
     EXPECT_EQ(snapshot(), before);
 
-    pay(sale, SalePaymentKind::StoredValueCard, QStringLiteral("15"), QStringLiteral("15"),
+    pay(sale, SalePaymentKind::StoredValue, QStringLiteral("15"), QStringLiteral("15"),
         QStringLiteral("0"));
     ASSERT_TRUE(checkout(sale).committed());
     EXPECT_EQ(money(QStringLiteral("SELECT knje FROM Custom WHERE ID = ?"), {sale.member.hyid}),
@@ -434,7 +434,7 @@ TEST_F(CheckoutTransactionTest, RefusalsBeforeTheTransactionWriteNothing)
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         sale.lines[0].sl = Money::parse(QString::fromUtf8(each.quantity));
-        pay(sale, SalePaymentKind::StoredValueCard, QStringLiteral("6"),
+        pay(sale, SalePaymentKind::StoredValue, QStringLiteral("6"),
             QString::fromUtf8(each.card), QStringLiteral("0"));
         EXPECT_EQ(checkout(sale).failure, CheckoutFailure::Refused);
         EXPECT_EQ(m_dialogs.lastText(), QString::fromUtf8(each.message));
@@ -456,7 +456,7 @@ TEST_F(CheckoutTransactionTest, TheConsumptionSmsGoesToTheStoredNumberAfterTheCo
     values.name = QStringLiteral("欧阳锋");
     values.scheme = QStringLiteral("消费100转5元");
     CheckoutSale sale = this->sale(values);
-    pay(sale, SalePaymentKind::StoredValueCard, QStringLiteral("40"), QStringLiteral("40"),
+    pay(sale, SalePaymentKind::StoredValue, QStringLiteral("40"), QStringLiteral("40"),
         QStringLiteral("0"));
     MainWindowState.PendingSmsPhone = QStringLiteral("before");
     RunCheckout(*m_module, sale, [](const QString &) {
