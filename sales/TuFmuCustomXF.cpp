@@ -10,6 +10,7 @@
 #include "data/numbered_columns_model.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/key_preview.h"
+#include "sales/checkout_action.h"
 #include "sales/line_value_edits.h"
 #include "sales/receipt_print_box.h"
 
@@ -247,7 +248,6 @@ void TuFmuCustomXF::buildButtons(QBoxLayout *layout)
     row->addStretch(1);
     Action1 = new QAction(QStringLiteral("确认收款"), this);
     Action1->setObjectName(QStringLiteral("Action1"));
-    Action1->setEnabled(false);
     addAction(Action1);
     btnAction1 = new QToolButton(this);
     btnAction1->setObjectName(QStringLiteral("btnAction1"));
@@ -263,6 +263,7 @@ void TuFmuCustomXF::buildButtons(QBoxLayout *layout)
 void TuFmuCustomXF::connectControls()
 {
     connect(bsSkinEdit6, &QLineEdit::returnPressed, this, &TuFmuCustomXF::bsSkinEdit6Return);
+    connect(Action1, &QAction::triggered, this, [this] { CheckoutAction1(*this); });
     connect(btnScan, &QPushButton::clicked, this, &TuFmuCustomXF::bsSkinEdit6Return);
     connect(btnChooseGoods, &QPushButton::clicked, this, &TuFmuCustomXF::btnChooseGoodsClick);
     connect(btnModifyGoods, &QPushButton::clicked, this, &TuFmuCustomXF::btnModifyGoodsClick);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/money.h"
+#include "sales/payment_rules.h"
 
 #include <QDate>
 #include <QString>
@@ -8,15 +9,6 @@
 #include <vector>
 
 class TdmSMS;
-
-// How the payment window says the sale is paid.
-enum class SalePaymentKind {
-    Cash,
-    StoredValue,
-    OnAccount,
-    BankCard,
-    Combination,
-};
 
 // One line of the open sale, as tempxf holds it.
 struct SaleLine {
@@ -40,7 +32,7 @@ struct CreditedEmployee {
 
 // What the payment window accepted; the texts as it shows them.
 struct SalePayment {
-    SalePaymentKind kind = SalePaymentKind::Cash;
+    PaymentKind kind = PaymentKind::Cash;
     QString amountDueText;
     // The card or received field (Edit1); "0" when not used.
     QString cardText = QStringLiteral("0");

@@ -64,15 +64,15 @@ PaymentColumns paymentColumns(const SalePayment &payment, Money due)
     const Money card = amountOf(payment.cardText);
     const Money cash = amountOf(payment.cashText);
     switch (payment.kind) {
-    case SalePaymentKind::StoredValue:
+    case PaymentKind::StoredValue:
         return {QStringLiteral("储值卡支付"), Money(), card, false, due};
-    case SalePaymentKind::Cash:
+    case PaymentKind::Cash:
         return {QStringLiteral("现金支付"), cash, Money(), false, std::nullopt};
-    case SalePaymentKind::OnAccount:
+    case PaymentKind::OnAccount:
         return {QStringLiteral("现金支付"), cash, Money(), true, std::nullopt};
-    case SalePaymentKind::BankCard:
+    case PaymentKind::BankCard:
         return {QStringLiteral("银行卡支付"), cash, Money(), false, std::nullopt};
-    case SalePaymentKind::Combination:
+    case PaymentKind::Combination:
         break;
     }
     return {QStringLiteral("联合支付"), cash, card, false, card};
@@ -81,8 +81,8 @@ PaymentColumns paymentColumns(const SalePayment &payment, Money due)
 // The card part never exceeds the amount due: change comes only out of cash.
 bool cardAboveDue(const SalePayment &payment)
 {
-    if (payment.kind != SalePaymentKind::Combination &&
-        payment.kind != SalePaymentKind::StoredValue)
+    if (payment.kind != PaymentKind::Combination &&
+        payment.kind != PaymentKind::StoredValue)
         return false;
     const std::optional<Money> card = Money::tryParse(payment.cardText.trimmed());
     const std::optional<Money> due = Money::tryParse(payment.amountDueText.trimmed());

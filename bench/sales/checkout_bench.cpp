@@ -49,7 +49,7 @@ CheckoutSale fiveLineSale(int number)
                        QString()},
                       {QStringLiteral("2"), QStringLiteral("员工2"), QStringLiteral("0.1"),
                        QString()}};
-    sale.payment = {SalePaymentKind::Combination, QStringLiteral("50"), QStringLiteral("0.01"),
+    sale.payment = {PaymentKind::Combination, QStringLiteral("50"), QStringLiteral("0.01"),
                     QStringLiteral("49.99"), QStringLiteral("0")};
     sale.billNumber = QStringLiteral("XF%1").arg(number);
     sale.billDate = QDate(2026, 12, 12);

@@ -64,7 +64,7 @@ protected:
         sale.member = {QString::number(id), values.card, values.name, values.mobile};
         sale.lines = {line(m_cola, QStringLiteral("可乐"), Money::fromWhole(3), 2,
                            Money::fromWhole(6))};
-        sale.payment = {SalePaymentKind::Cash, QStringLiteral("6"), QStringLiteral("0"),
+        sale.payment = {PaymentKind::Cash, QStringLiteral("6"), QStringLiteral("0"),
                         QStringLiteral("6"), QStringLiteral("0")};
         sale.billNumber = QStringLiteral("XF20261212093000");
         sale.billDate = QDate(2026, 12, 11);
@@ -80,7 +80,7 @@ protected:
                 discount, Money(), QString()};
     }
 
-    static void pay(CheckoutSale &sale, SalePaymentKind kind, const QString &due,
+    static void pay(CheckoutSale &sale, PaymentKind kind, const QString &due,
                     const QString &card, const QString &cash, const QString &change = QStringLiteral("0"))
     {
         sale.payment = {kind, due, card, cash, change};

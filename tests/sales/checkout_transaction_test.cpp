@@ -12,7 +12,7 @@ namespace {
 
 struct PaymentCase {
     const char *name;
-    SalePaymentKind kind;
+    PaymentKind kind;
     const char *card;
     const char *cash;
     const char *jetype;
@@ -55,14 +55,14 @@ protected:
 TEST_F(CheckoutTransactionTest, PaymentKindsSettleAgainstTheMembersRow)
 {
     const PaymentCase cases[] = {
-        {"card", SalePaymentKind::StoredValue, "30", "0", "储值卡支付", "70", "30", "0", false,
+        {"card", PaymentKind::StoredValue, "30", "0", "储值卡支付", "70", "30", "0", false,
          "-30"},
-        {"combination", SalePaymentKind::Combination, "30", "70", "联合支付", "70", "30", "70",
+        {"combination", PaymentKind::Combination, "30", "70", "联合支付", "70", "30", "70",
          false, "-30"},
-        {"on account", SalePaymentKind::OnAccount, "0", "100", "现金支付", "100", "0", "100", true,
+        {"on account", PaymentKind::OnAccount, "0", "100", "现金支付", "100", "0", "100", true,
          nullptr},
-        {"cash", SalePaymentKind::Cash, "0", "100", "现金支付", "100", "0", "100", false, nullptr},
-        {"bank card", SalePaymentKind::BankCard, "0", "100", "银行卡支付", "100", "0", "100",
+        {"cash", PaymentKind::Cash, "0", "100", "现金支付", "100", "0", "100", false, nullptr},
+        {"bank card", PaymentKind::BankCard, "0", "100", "银行卡支付", "100", "0", "100",
          false, nullptr},
     };
     int bill = 0;
@@ -70,7 +70,7 @@ TEST_F(CheckoutTransactionTest, PaymentKindsSettleAgainstTheMembersRow)
         SCOPED_TRACE(each.name);
         CheckoutSale sale = this->sale();
         sale.billNumber = QStringLiteral("XF%1").arg(++bill);
-        const bool cardOnly = each.kind == SalePaymentKind::StoredValue;
+        const bool cardOnly = each.kind == PaymentKind::StoredValue;
         pay(sale, each.kind, cardOnly ? QStringLiteral("30") : QStringLiteral("100"),
             QString::fromUtf8(each.card), QString::fromUtf8(each.cash));
         sale.lines = {line(m_cola, QStringLiteral("可乐"), Money::fromWhole(3), 1,
@@ -115,7 +115,7 @@ TEST_F(CheckoutTransactionTest, BillLinesAndStockMovementsAreWrittenAsTheSaleHas
                   line(m_bread, QStringLiteral("(赠)面包"), Money::parse(u"4.5"), 3, Money(),
                        QStringLiteral("0"))};
     sale.lines[0].bz = QStringLiteral("冰");
-    pay(sale, SalePaymentKind::Cash, QStringLiteral("6"), QStringLiteral("0"),
+    pay(sale, PaymentKind::Cash, QStringLiteral("6"), QStringLiteral("0"),
         QStringLiteral("10"), QStringLiteral("4"));
     ASSERT_TRUE(checkout(sale).committed());
 
@@ -154,7 +154,7 @@ TEST_F(CheckoutTransactionTest, PointsAreTheWholePartOfTheAmountOverTheDivisor)
         Account.PointsDivisor = each.divisor;
         CheckoutSale sale = this->sale();
         sale.billNumber = QStringLiteral("XF%1").arg(++bill);
-        pay(sale, SalePaymentKind::Cash, QString::fromUtf8(each.due), QStringLiteral("0"),
+        pay(sale, PaymentKind::Cash, QString::fromUtf8(each.due), QStringLiteral("0"),
             QString::fromUtf8(each.due));
         const CheckoutOutcome outcome = checkout(sale);
         ASSERT_TRUE(outcome.committed());
@@ -210,7 +210,7 @@ TEST_F(CheckoutTransactionTest, CashBackOfTheMembersScheme)
         member.scheme = scheme;
         CheckoutSale sale = this->sale(member);
         sale.billNumber = QStringLiteral("XF%1").arg(bill);
-        pay(sale, SalePaymentKind::Cash, QStringLiteral("250"), QStringLiteral("0"),
+        pay(sale, PaymentKind::Cash, QStringLiteral("250"), QStringLiteral("0"),
             QStringLiteral("250"));
         ASSERT_TRUE(checkout(sale).committed());
         const QVariantList id{sale.member.hyid};
@@ -240,7 +240,7 @@ TEST_F(CheckoutTransactionTest, CommissionIsSplitEvenlyAndTheCreditedListEmptied
     }
     CheckoutSale sale = this->sale();
     sale.employees = ReadCreditedEmployees(*m_module);
-    pay(sale, SalePaymentKind::Cash, QStringLiteral("100"), QStringLiteral("0"),
+    pay(sale, PaymentKind::Cash, QStringLiteral("100"), QStringLiteral("0"),
         QStringLiteral("100"));
     ASSERT_TRUE(checkout(sale).committed());
     EXPECT_EQ(text(QStringLiteral("SELECT group_concat(xsymc || ':' || xsyid || ':' || DH || ':' || "
@@ -263,7 +263,7 @@ TEST_F(CheckoutTransactionTest, AMemberMovesUpALevelAfterTheCommit)
     MemberValues values;
     values.points = 990;
     CheckoutSale sale = this->sale(values);
-    pay(sale, SalePaymentKind::Cash, QStringLiteral("20"), QStringLiteral("0"),
+    pay(sale, PaymentKind::Cash, QStringLiteral("20"), QStringLiteral("0"),
         QStringLiteral("20"));
     ASSERT_TRUE(LoadDeskMemberById(*m_module, sale.member.hyid.toInt()));
     const CheckoutOutcome outcome = checkout(sale);
@@ -308,7 +308,7 @@ TEST_F(CheckoutTransactionTest, NoUpgradeForMembersWithoutCardOrIntoALowerBand)
         values.points = each.points;
         CheckoutSale sale = this->sale(values);
         sale.billNumber = QStringLiteral("XF%1").arg(++bill);
-        pay(sale, SalePaymentKind::Cash, QStringLiteral("20"), QStringLiteral("0"),
+        pay(sale, PaymentKind::Cash, QStringLiteral("20"), QStringLiteral("0"),
             QStringLiteral("20"));
         const CheckoutOutcome outcome = checkout(sale);
         ASSERT_TRUE(outcome.committed());
@@ -350,7 +350,7 @@ TEST_F(CheckoutTransactionTest, AFailingStockDecreaseLeavesNothingOfTheSale)
         sale.employees = ReadCreditedEmployees(*m_module);
         sale.lines.push_back(line(m_bread, QStringLiteral("面包"), Money::parse(u"4.5"), 2,
                                   Money::fromWhole(9)));
-        pay(sale, SalePaymentKind::StoredValue, QStringLiteral("15"), QStringLiteral("15"),
+        pay(sale, PaymentKind::StoredValue, QStringLiteral("15"), QStringLiteral("15"),
             QStringLiteral("0"));
         sale.printReceipt = true;
         MainWindowState.PrinterSettings.ReceiptPrinterName = QStringLiteral("收银小票机");
@@ -399,7 +399,7 @@ TEST_F(CheckoutTransactionTest, FiguresComeFromTheMembersRowNotTheDesk)
     RunStatement(m_module->connClient.database(),
                  QStringLiteral("UPDATE Custom SET knje = 200000 WHERE ID = ?"),
                  {sale.member.hyid.toLongLong()});
-    pay(sale, SalePaymentKind::StoredValue, QStringLiteral("30"), QStringLiteral("30"),
+    pay(sale, PaymentKind::StoredValue, QStringLiteral("30"), QStringLiteral("30"),
         QStringLiteral("0"));
     const QString before = snapshot();
     const CheckoutOutcome outcome = checkout(sale);
@@ -407,7 +407,7 @@ TEST_F(CheckoutTransactionTest, FiguresComeFromTheMembersRowNotTheDesk)
     EXPECT_EQ(m_dialogs.lastText(), CheckoutFailedText);
     EXPECT_EQ(snapshot(), before);
 
-    pay(sale, SalePaymentKind::StoredValue, QStringLiteral("15"), QStringLiteral("15"),
+    pay(sale, PaymentKind::StoredValue, QStringLiteral("15"), QStringLiteral("15"),
         QStringLiteral("0"));
     ASSERT_TRUE(checkout(sale).committed());
     EXPECT_EQ(money(QStringLiteral("SELECT knje FROM Custom WHERE ID = ?"), {sale.member.hyid}),
@@ -434,7 +434,7 @@ TEST_F(CheckoutTransactionTest, RefusalsBeforeTheTransactionWriteNothing)
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         sale.lines[0].sl = Money::parse(QString::fromUtf8(each.quantity));
-        pay(sale, SalePaymentKind::StoredValue, QStringLiteral("6"),
+        pay(sale, PaymentKind::StoredValue, QStringLiteral("6"),
             QString::fromUtf8(each.card), QStringLiteral("0"));
         EXPECT_EQ(checkout(sale).failure, CheckoutFailure::Refused);
         EXPECT_EQ(m_dialogs.lastText(), QString::fromUtf8(each.message));
@@ -456,7 +456,7 @@ TEST_F(CheckoutTransactionTest, TheConsumptionSmsGoesToTheStoredNumberAfterTheCo
     values.name = QStringLiteral("欧阳锋");
     values.scheme = QStringLiteral("消费100转5元");
     CheckoutSale sale = this->sale(values);
-    pay(sale, SalePaymentKind::StoredValue, QStringLiteral("40"), QStringLiteral("40"),
+    pay(sale, PaymentKind::StoredValue, QStringLiteral("40"), QStringLiteral("40"),
         QStringLiteral("0"));
     MainWindowState.PendingSmsPhone = QStringLiteral("before");
     RunCheckout(*m_module, sale, [](const QString &) {

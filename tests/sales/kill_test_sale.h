@@ -18,7 +18,7 @@ inline CheckoutSale KillTestSale(int number, qint64 member, qint64 cola, qint64 
     };
     sale.employees = {{QStringLiteral("1"), QStringLiteral("员工1"), QStringLiteral("0.1"),
                        QString()}};
-    sale.payment = {SalePaymentKind::StoredValue, QStringLiteral("10"), QStringLiteral("10"),
+    sale.payment = {PaymentKind::StoredValue, QStringLiteral("10"), QStringLiteral("10"),
                     QStringLiteral("0"), QStringLiteral("0")};
     sale.billNumber = QStringLiteral("XF%1").arg(number);
     sale.billDate = QDate(2026, 12, 12);

@@ -77,7 +77,7 @@ protected:
         CheckoutSale sale = this->sale();
         sale.lines.push_back(line(m_bread, QStringLiteral("面包"), Money::parse(u"4.5"), 2,
                                   Money::parse(u"8.1"), QStringLiteral("0.9")));
-        pay(sale, SalePaymentKind::StoredValue, due, due, QStringLiteral("0"));
+        pay(sale, PaymentKind::StoredValue, due, due, QStringLiteral("0"));
         sale.printReceipt = true;
         const CheckoutOutcome outcome = RunCheckout(*m_module, sale);
         EXPECT_TRUE(outcome.committed());
