@@ -45,6 +45,7 @@ protected:
 
     void TearDown() override
     {
+        uFmuCustomXF = nullptr;
         m_checkout.reset();
         dmSMS = nullptr;
         CheckoutFixture::TearDown();
