@@ -142,6 +142,8 @@ void TDeskGrids::reloadLists(std::optional<int> newestBills, int newestCalls)
     const DeskMemberLabels &desk = DeskMember().labels;
     OpenDeskCalls(*dmSMS, desk.labPhone, newestCalls);
     OpenDeskBills(*dmSMS, desk.hyid, newestBills);
+    bsSkinDBGrid1->resizeColumnsToContents();
+    bsSkinDBGrid2->resizeColumnsToContents();
 }
 
 void TDeskGrids::bsSkinButton5Click()
