@@ -277,6 +277,14 @@ TEST_F(CounterPanelTest, BillsListTheNewestAfterALookupAndAllAfterBrowsingPainte
     EXPECT_EQ(m_module->spxfshowXJ.recordCount(), 25);
     EXPECT_EQ(m_module->spxfshowXJ.text(QStringLiteral("xfid")), QStringLiteral("XF24"));
     EXPECT_TRUE(m_window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/counter_panel.png")));
+
+    // Browsing with nobody on the desk lists nothing, not the bills that belong to nobody.
+    InsertRow(m_module->connClient.database(), QStringLiteral("xfxx"),
+              {{QStringLiteral("hykh"), QString()}, {QStringLiteral("fdid"), QStringLiteral("XF0")}});
+    QueuedClick(m_desk->bsSkinButton4);
+    cancelNextPopup();
+    QueuedClick(m_desk->btnShowkh);
+    EXPECT_EQ(rows(bills), 0);
 }
 
 TEST_F(CounterPanelTest, TheRemarkReachesOnlyTheDeskMember)
