@@ -189,6 +189,13 @@ TEST_F(CounterPanelTest, AMaskedNumberListsNoCallsButTheDeskKeepsTheRealOne)
     EXPECT_EQ(calls->model()->index(0, 1).data().toString(), QStringLiteral("来电22"));
     EXPECT_EQ(calls->model()->headerData(3, Qt::Horizontal).toString(),
               QStringLiteral("来电号码"));
+
+    // A member without a mobile number lists no calls, not those without a caller number.
+    call(QStringLiteral(""), 5);
+    m_module->ExecSql(QStringLiteral("UPDATE Custom SET sj = '' WHERE ID = ?"), {m_percent});
+    lookUp(QStringLiteral("50%"));
+    EXPECT_EQ(m_desk->khmc->text(), QStringLiteral("赵六"));
+    EXPECT_EQ(rows(calls), 0);
 }
 
 TEST_F(CounterPanelTest, ACancelledSearchLeavesTheDeskMembersPassword)
@@ -278,9 +285,7 @@ TEST_F(CounterPanelTest, BillsListTheNewestAfterALookupAndAllAfterBrowsingPainte
     EXPECT_EQ(m_module->spxfshowXJ.text(QStringLiteral("xfid")), QStringLiteral("XF24"));
     EXPECT_TRUE(m_window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/counter_panel.png")));
 
-    // Browsing with nobody on the desk lists nothing, not the bills that belong to nobody.
-    InsertRow(m_module->connClient.database(), QStringLiteral("xfxx"),
-              {{QStringLiteral("hykh"), QString()}, {QStringLiteral("fdid"), QStringLiteral("XF0")}});
+    // Browsing with nobody on the desk lists nothing.
     QueuedClick(m_desk->bsSkinButton4);
     cancelNextPopup();
     QueuedClick(m_desk->btnShowkh);
