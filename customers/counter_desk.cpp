@@ -44,14 +44,15 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     };
     bsSkinButton1 = button("bsSkinButton1", QStringLiteral("查询(回车)"));
     btnShowkh = button("btnShowkh", QStringLiteral("浏览(F8)"));
+    btnAddCustom = button("btnAddCustom", QStringLiteral("增加会员(F5)"));
     bsSkinButton4 = button("bsSkinButton4", QStringLiteral("清除会员信息"));
+    bsSkinButton7 = button("bsSkinButton7", QStringLiteral("增加消费(F2)"));
     bsSkinButton5 = button("bsSkinButton5", QStringLiteral("查看备注"));
     layout->addLayout(lookupRow);
 
     showkh = new QAction(QStringLiteral("浏览(F8)"), &window);
     showkh->setObjectName(QStringLiteral("showkh"));
-    showkh->setShortcut(QKeySequence(Qt::Key_F8));
-    showkh->setShortcutContext(Qt::WindowShortcut);
+    // F8 reaches it through the main window's key preview.
     window.addAction(showkh);
 
     auto *grid = new QGridLayout;

@@ -36,6 +36,9 @@ public:
     QPushButton *btnShowkh = nullptr;
     QPushButton *bsSkinButton4 = nullptr;
     QPushButton *bsSkinButton5 = nullptr;
+    // "增加会员(F5)" and "增加消费(F2)": the main window binds them to its commands.
+    QPushButton *btnAddCustom = nullptr;
+    QPushButton *bsSkinButton7 = nullptr;
     QAction *showkh = nullptr;
 
     QLabel *khmc = nullptr;

@@ -4,15 +4,18 @@
 #include "customers/counter_desk.h"
 #include "customers/customers_area.h"
 #include "data/desk_member.h"
+#include "data/password_hash.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "tests/support/database_fixture.h"
+#include "sales/TuFmqrfkxx.h"
 #include "tests/support/queued_input.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -121,6 +124,60 @@ TEST_F(CounterPanelAreaTest, EnterOnTheCounterAndF8FromAnotherPageFillTheDesk)
     EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), smsPage);
     EXPECT_EQ(desk->khmc->text(), QStringLiteral("王芳"));
     EXPECT_EQ(bills->model()->rowCount(), 25);
+
+    // F2 and F5 from the same page: the checkout for the desk member, the member editor.
+    popups.clear();
+    const auto record = [&popups](QDialog *form) {
+        popups << form->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    m_dialogs.queueModal(record);
+    m_dialogs.queueModal(record);
+    postKey(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_F2);
+    postKey(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_F5);
+    EXPECT_EQ(popups, (QStringList{QStringLiteral("TuFmuCustomXF"),
+                                   QStringLiteral("TFmClientManager")}));
+    EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), smsPage);
+    EXPECT_EQ(desk->khmc->text(), QStringLiteral("王芳"));
+}
+
+TEST_F(CounterPanelAreaTest, AfterACancelledSearchThePaymentStillAsksTheDeskMembersPassword)
+{
+    const auto database = m_module->connClient.database();
+    UpdateRow(database, QStringLiteral("Custom"), m_member,
+              {{QStringLiteral("khmm"), HashPassword(QStringLiteral("1234"))}});
+    InsertRow(database, QStringLiteral("Custom"),
+              {{QStringLiteral("khmc"), QStringLiteral("王二")},
+               {QStringLiteral("hykh"), QStringLiteral("HY-1002")}});
+    TFmMain window;
+    showWindow(window);
+    auto *desk = window.findChild<TCounterDesk *>();
+    ASSERT_NE(desk, nullptr);
+    desk->bsSkinEdit1->setText(QStringLiteral("HY-1001"));
+    postKey(desk->bsSkinEdit1, Qt::Key_Return);
+    ASSERT_EQ(desk->khmc->text(), QStringLiteral("王芳"));
+
+    // "王" finds both members: the search popup, cancelled.
+    QStringList popups;
+    const auto cancel = [&popups](QDialog *form) {
+        popups << form->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    m_dialogs.queueModal(cancel);
+    desk->bsSkinEdit1->setText(QStringLiteral("王"));
+    postKey(desk->bsSkinEdit1, Qt::Key_Return);
+    EXPECT_EQ(popups, QStringList{QStringLiteral("Tkhzlshow")});
+    EXPECT_EQ(desk->khmc->text(), QStringLiteral("王芳"));
+
+    // Paying 30 from the card of 88.5 asks for the password; cancelled, nothing is paid.
+    m_dialogs.queueModal(cancel);
+    TuFmqrfkxx payment(&window);
+    payment.Label5->setText(QStringLiteral("30"));
+    payment.show();
+    QueuedClick(payment.bsSkinButton5);
+    EXPECT_EQ(popups, (QStringList{QStringLiteral("Tkhzlshow"), QStringLiteral("Tqrmm")}));
+    EXPECT_NE(payment.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(payment.isVisible());
 }
 
 } // namespace
