@@ -139,6 +139,15 @@ TEST_F(CounterPanelAreaTest, EnterOnTheCounterAndF8FromAnotherPageFillTheDesk)
                                    QStringLiteral("TFmClientManager")}));
     EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), smsPage);
     EXPECT_EQ(desk->khmc->text(), QStringLiteral("王芳"));
+
+    // The desk's buttons run the same commands.
+    popups.clear();
+    m_dialogs.queueModal(record);
+    m_dialogs.queueModal(record);
+    QueuedClick(desk->bsSkinButton7);
+    QueuedClick(desk->btnAddCustom);
+    EXPECT_EQ(popups, (QStringList{QStringLiteral("TuFmuCustomXF"),
+                                   QStringLiteral("TFmClientManager")}));
 }
 
 TEST_F(CounterPanelAreaTest, AfterACancelledSearchThePaymentStillAsksTheDeskMembersPassword)
