@@ -166,7 +166,7 @@ void TFsyslog::btnQueryClick()
 
 void TFsyslog::btnExportClick()
 {
-    if (ExportLogGridToExcel(bsSkinDBGrid7, QStringLiteral("操作日志统计")))
+    if (ExportGridToExcel(bsSkinDBGrid7, QStringLiteral("操作日志统计")))
         dmSMS->WriteOperationLog(QStringLiteral("导出操作日志。"));
 }
 

@@ -15,6 +15,7 @@
 #include "messaging/voice/conference_area.h"
 #include "messaging/voice/voice_area.h"
 #include "messaging/webmsg/webmsg_area.h"
+#include "sales/employees_area.h"
 
 void RegisterAreaExtensions()
 {
@@ -32,6 +33,7 @@ void RegisterAreaExtensions()
     AttachVoiceArea();
     AttachWebMessageArea();
     AttachConferenceArea();
+    AttachEmployeesArea();
     AttachSystemCommands();
     AttachExitSequence();
 }

@@ -2,6 +2,7 @@
 #include "calls/TFmLdAlert.h"
 
 #include "platform/vcl/data_grid.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,12 +20,7 @@
 
 namespace {
 
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using vcl::named;
 
 QLabel *namedLabel(const char *name, QWidget *parent)
 {

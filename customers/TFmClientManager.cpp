@@ -2,6 +2,7 @@
 #include "customers/TFmClientManager.h"
 
 #include "data/TdmSMS.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,8 @@
 
 namespace {
 
+using vcl::named;
+
 // One custom field: its box and its caption label, by component name.
 struct CustomFieldControls {
     const char *edit;
@@ -34,13 +37,6 @@ constexpr CustomFieldControls CustomFields[12] = {
     {"bsSkinEdit16", "bsSkinStdLabel20"},    {"bsSkinEdit17", "bsSkinStdLabel4"},
     {"bsSkinEdit22", "bsSkinStdLabel2"},     {"bsSkinEdit28", "bsSkinStdLabel29"},
 };
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit *lineEdit(QWidget *parent, const char *name)
 {

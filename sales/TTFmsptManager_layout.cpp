@@ -1,5 +1,6 @@
 // The goods editor's controls and their places.
 #include "sales/TTFmsptManager.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using vcl::named;
 
 const QStringList Seasons = {QString(), QStringLiteral("春季"), QStringLiteral("夏季"),
                              QStringLiteral("秋季"), QStringLiteral("冬季")};
@@ -40,13 +43,6 @@ const QStringList Colours = {
     QStringLiteral("咖啡"),   QStringLiteral("深蓝"),   QStringLiteral("红色"),
     QStringLiteral("A土黄"),  QStringLiteral("A咖"),    QStringLiteral("A红"),
     QStringLiteral("均色")};
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &text = QString())
 {

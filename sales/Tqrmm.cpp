@@ -1,7 +1,9 @@
 #include "sales/Tqrmm.h"
 
+#include "customers/dialog_buttons.h"
+#include "platform/vcl/named_widget.h"
+
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,30 +19,20 @@ Tqrmm::Tqrmm(QWidget *parent) : QDialog(parent)
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     layout->addWidget(title);
     auto *form = new QFormLayout;
-    Label6 = new QLabel(this);
-    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6 = vcl::named(new QLabel(this), "Label6");
     form->addRow(QStringLiteral("会员卡号："), Label6);
-    Label9 = new QLabel(this);
-    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9 = vcl::named(new QLabel(this), "Label9");
     form->addRow(QStringLiteral("会员姓名："), Label9);
-    bsSkinEdit1 = new QLineEdit(this);
-    bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));
+    bsSkinEdit1 = vcl::named(new QLineEdit(this), "bsSkinEdit1");
     bsSkinEdit1->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("会员密码："), bsSkinEdit1);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    bsSkinButton1 = new QPushButton(QStringLiteral("确认"), this);
-    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
-    bsSkinButton1->setDefault(true);
-    bsSkinButton2 = new QPushButton(QStringLiteral("取消"), this);
-    bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
-    bsSkinButton2->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(bsSkinButton1);
-    buttons->addWidget(bsSkinButton2);
-    layout->addLayout(buttons);
+    const DialogButtons buttons =
+        AddDialogButtons(*this, *layout, QStringLiteral("确认"), QStringLiteral("bsSkinButton1"),
+                         QStringLiteral("bsSkinButton2"));
+    bsSkinButton1 = buttons.ok;
+    bsSkinButton2 = buttons.cancel;
     connect(bsSkinButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bsSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 Tqrmm::~Tqrmm()

@@ -3,6 +3,7 @@
 #include "data/desk_member.h"
 #include "data/password_hash.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 #include "sales/TuFmuCustomXF.h"
 #include "sales/Tqrmm.h"
 #include "sales/line_value_edits.h"
@@ -48,9 +49,7 @@ TuFmqrfkxx::TuFmqrfkxx(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *amounts = new QGridLayout;
     const auto label = [this](const char *name, const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        return l;
+        return vcl::named(new QLabel(text, this), name);
     };
     const auto money = [label](const char *name) {
         QLabel *value = label(name, QString());
@@ -63,13 +62,11 @@ TuFmqrfkxx::TuFmqrfkxx(QWidget *parent) : QDialog(parent)
     amounts->addWidget(Label5, 0, 2);
     Label1 = label("Label1", QStringLiteral("实收金额："));
     amounts->addWidget(Label1, 1, 0, Qt::AlignRight);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = vcl::named(new QLineEdit(this), "Edit1");
     amounts->addWidget(Edit1, 1, 1, 1, 2);
     Label9 = label("Label9", QStringLiteral("现金付款："));
     amounts->addWidget(Label9, 2, 0, Qt::AlignRight);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2 = vcl::named(new QLineEdit(this), "Edit2");
     Edit2->setEnabled(false);
     amounts->addWidget(Edit2, 2, 1, 1, 2);
     amounts->addWidget(new QLabel(QStringLiteral("找零金额："), this), 3, 0, Qt::AlignRight);
@@ -83,8 +80,7 @@ TuFmqrfkxx::TuFmqrfkxx(QWidget *parent) : QDialog(parent)
     auto *kindLayout = new QGridLayout(kinds);
     const auto radio = [this, kinds, kindLayout](const char *name, const QString &caption,
                                                  int index, PaymentKind kind) {
-        auto *button = new QRadioButton(caption, kinds);
-        button->setObjectName(QLatin1String(name));
+        auto *button = vcl::named(new QRadioButton(caption, kinds), name);
         kindLayout->addWidget(button, index / 3, index % 3);
         connect(button, &QRadioButton::clicked, this, [this, kind] { chooseKind(kind); });
         return button;
@@ -100,11 +96,9 @@ TuFmqrfkxx::TuFmqrfkxx(QWidget *parent) : QDialog(parent)
     layout->addWidget(Label4);
 
     auto *buttons = new QHBoxLayout;
-    bsSkinButton5 = new QPushButton(QStringLiteral("确认"), this);
-    bsSkinButton5->setObjectName(QStringLiteral("bsSkinButton5"));
+    bsSkinButton5 = vcl::named(new QPushButton(QStringLiteral("确认"), this), "bsSkinButton5");
     bsSkinButton5->setAutoDefault(false);
-    bsSkinButton6 = new QPushButton(QStringLiteral("取消"), this);
-    bsSkinButton6->setObjectName(QStringLiteral("bsSkinButton6"));
+    bsSkinButton6 = vcl::named(new QPushButton(QStringLiteral("取消"), this), "bsSkinButton6");
     bsSkinButton6->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(bsSkinButton5);

@@ -1,5 +1,8 @@
 #include "sales/TuFmuCustomAddJf.h"
 
+#include "customers/dialog_buttons.h"
+#include "platform/vcl/named_widget.h"
+
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,8 +18,7 @@ TuFmuCustomAddJf::TuFmuCustomAddJf(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const auto value = [this, form](const char *name, const QString &caption) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QLatin1String(name));
+        auto *label = vcl::named(new QLabel(this), name);
         form->addRow(caption, label);
         return label;
     };
@@ -26,31 +28,22 @@ TuFmuCustomAddJf::TuFmuCustomAddJf(QWidget *parent) : QDialog(parent)
     hyjf = value("hyjf", QStringLiteral("会员积分："));
     hyje = value("hyje", QStringLiteral("累计金额："));
     labgsmc = value("labgsmc", QStringLiteral("公司名称："));
-    bsSkinDateEdit2 = new QDateEdit(this);
-    bsSkinDateEdit2->setObjectName(QStringLiteral("bsSkinDateEdit2"));
+    bsSkinDateEdit2 = vcl::named(new QDateEdit(this), "bsSkinDateEdit2");
     bsSkinDateEdit2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     bsSkinDateEdit2->setCalendarPopup(true);
     form->addRow(QStringLiteral("开单时间："), bsSkinDateEdit2);
-    bsSkinEdit1 = new QLineEdit(QStringLiteral("0"), this);
-    bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));
+    bsSkinEdit1 = vcl::named(new QLineEdit(QStringLiteral("0"), this), "bsSkinEdit1");
     auto *points = new QHBoxLayout;
     points->addWidget(bsSkinEdit1, 1);
     points->addWidget(new QLabel(QStringLiteral("减少积分，请输入负数"), this));
     form->addRow(QStringLiteral("增加积分数："), points);
-    bsSkinEdit2 = new QLineEdit(this);
-    bsSkinEdit2->setObjectName(QStringLiteral("bsSkinEdit2"));
+    bsSkinEdit2 = vcl::named(new QLineEdit(this), "bsSkinEdit2");
     form->addRow(QStringLiteral("备注："), bsSkinEdit2);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    bsSkinButton1 = new QPushButton(QStringLiteral("确认"), this);
-    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
-    bsSkinButton2 = new QPushButton(QStringLiteral("取消"), this);
-    bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
-    bsSkinButton2->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(bsSkinButton1);
-    buttons->addWidget(bsSkinButton2);
-    layout->addLayout(buttons);
+    const DialogButtons buttons =
+        AddDialogButtons(*this, *layout, QStringLiteral("确认"), QStringLiteral("bsSkinButton1"),
+                         QStringLiteral("bsSkinButton2"));
+    bsSkinButton1 = buttons.ok;
+    bsSkinButton2 = buttons.cancel;
     connect(bsSkinButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bsSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
 }

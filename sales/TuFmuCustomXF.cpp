@@ -8,8 +8,10 @@
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/key_preview.h"
+#include "platform/vcl/named_widget.h"
 #include "sales/line_value_edits.h"
 #include "sales/receipt_print_box.h"
 
@@ -38,30 +40,11 @@ QString systemIniPath()
     return Session.AppPath + QStringLiteral("system.ini");
 }
 
-QTableView *newGrid(QWidget *parent, const char *name)
-{
-    auto *view = new QTableView(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    return view;
-}
-
 QPushButton *newButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    QPushButton *button = vcl::button(caption, name, parent);
     button->setAutoDefault(false);
     return button;
-}
-
-QLabel *newLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
 }
 
 } // namespace
@@ -95,7 +78,7 @@ void TuFmuCustomXF::buildMemberPanel(QBoxLayout *layout)
     int row = 0;
     int column = 0;
     const auto field = [box, grid, &row, &column](const char *name, const QString &caption) {
-        QLabel *value = newLabel(box, name);
+        QLabel *value = vcl::named(new QLabel(box), name);
         grid->addWidget(new QLabel(caption, box), row, column * 2, Qt::AlignRight);
         grid->addWidget(value, row, column * 2 + 1);
         if (++column == 4) {
@@ -116,12 +99,11 @@ void TuFmuCustomXF::buildMemberPanel(QBoxLayout *layout)
     LabDhao = field("LabDhao", QStringLiteral("单据编号："));
     grid->addWidget(new QLabel(QStringLiteral("消费日期："), box), row, column * 2,
                     Qt::AlignRight);
-    bsSkinDateEdit2 = new QDateEdit(box);
-    bsSkinDateEdit2->setObjectName(QStringLiteral("bsSkinDateEdit2"));
+    bsSkinDateEdit2 = vcl::named(new QDateEdit(box), "bsSkinDateEdit2");
     bsSkinDateEdit2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     bsSkinDateEdit2->setCalendarPopup(true);
     grid->addWidget(bsSkinDateEdit2, row, column * 2 + 1);
-    bsSkinLabel6 = newLabel(box, "bsSkinLabel6");
+    bsSkinLabel6 = vcl::named(new QLabel(box), "bsSkinLabel6");
     grid->addWidget(bsSkinLabel6, row, column * 2 + 2, 1, 4);
     layout->addWidget(box);
 }
@@ -131,16 +113,15 @@ void TuFmuCustomXF::buildSalePanel(QBoxLayout *layout)
     auto *panel = new QVBoxLayout;
     auto *scanRow = new QHBoxLayout;
     scanRow->addWidget(new QLabel(QStringLiteral("快速扫描输入商品："), this));
-    bsSkinEdit6 = new QLineEdit(this);
-    bsSkinEdit6->setObjectName(QStringLiteral("bsSkinEdit6"));
+    bsSkinEdit6 = vcl::named(new QLineEdit(this), "bsSkinEdit6");
     scanRow->addWidget(bsSkinEdit6, 1);
     btnScan = newButton(this, "btnScan", QStringLiteral("(回车)"));
     scanRow->addWidget(btnScan);
-    bsSkinLabel8 = newLabel(this, "bsSkinLabel8");
+    bsSkinLabel8 = vcl::named(new QLabel(this), "bsSkinLabel8");
     scanRow->addWidget(bsSkinLabel8);
     panel->addLayout(scanRow);
 
-    bsSkinDBGrid1 = newGrid(this, "bsSkinDBGrid1");
+    bsSkinDBGrid1 = NewGrid(QStringLiteral("bsSkinDBGrid1"), this);
     m_lineColumns = new NumberedColumnsModel(dmSMS->spxfADOQuery.model(), QStringLiteral("序号"),
                                              {{QStringLiteral("spid"), QStringLiteral("商品序号")},
                                               {QStringLiteral("spmc"), QStringLiteral("商品名称")},
@@ -151,6 +132,7 @@ void TuFmuCustomXF::buildSalePanel(QBoxLayout *layout)
                                               {QStringLiteral("bz"), QStringLiteral("备注")}},
                                              this);
     bsSkinDBGrid1->setModel(m_lineColumns);
+    bsSkinDBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     panel->addWidget(bsSkinDBGrid1, 1);
 
     auto *lineRow = new QHBoxLayout;
@@ -161,9 +143,9 @@ void TuFmuCustomXF::buildSalePanel(QBoxLayout *layout)
     for (QPushButton *button : {btnChooseGoods, btnModifyGoods, btnDeleteGoods, btnGift})
         lineRow->addWidget(button);
     lineRow->addStretch(1);
-    Label5 = newLabel(this, "Label5");
+    Label5 = vcl::named(new QLabel(this), "Label5");
     Label5->setText(QStringLiteral("  商品数量:0"));
-    Label4 = newLabel(this, "Label4");
+    Label4 = vcl::named(new QLabel(this), "Label4");
     Label4->setText(QStringLiteral("  共:￥0"));
     Label4->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Label4->setMinimumWidth(150);
@@ -174,20 +156,17 @@ void TuFmuCustomXF::buildSalePanel(QBoxLayout *layout)
 
     auto *amountRow = new QHBoxLayout;
     amountRow->addWidget(new QLabel(QStringLiteral("应收金额："), this));
-    bsSkinEdit1 = new QLineEdit(QStringLiteral("0"), this);
-    bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));
+    bsSkinEdit1 = vcl::named(new QLineEdit(QStringLiteral("0"), this), "bsSkinEdit1");
     InstallNumberKeyFilter(bsSkinEdit1, true);
     amountRow->addWidget(bsSkinEdit1);
     amountRow->addWidget(new QLabel(QStringLiteral("备注："), this));
-    bsSkinEdit2 = new QLineEdit(this);
-    bsSkinEdit2->setObjectName(QStringLiteral("bsSkinEdit2"));
+    bsSkinEdit2 = vcl::named(new QLineEdit(this), "bsSkinEdit2");
     amountRow->addWidget(bsSkinEdit2, 1);
     panel->addLayout(amountRow);
 
     auto *boxRow = new QHBoxLayout;
     const auto tick = [this, boxRow](const char *name, const QString &caption) {
-        auto *box = new QCheckBox(caption, this);
-        box->setObjectName(QLatin1String(name));
+        auto *box = vcl::named(new QCheckBox(caption, this), name);
         boxRow->addWidget(box);
         return box;
     };
@@ -205,7 +184,7 @@ void TuFmuCustomXF::buildStaffPanel(QBoxLayout *layout)
     auto *panel = new QVBoxLayout;
     auto *staff = new QGroupBox(QStringLiteral("公司人员情况-------双击增加"), this);
     auto *staffLayout = new QVBoxLayout(staff);
-    bsSkinDBGrid3 = newGrid(staff, "bsSkinDBGrid3");
+    bsSkinDBGrid3 = NewGrid(QStringLiteral("bsSkinDBGrid3"), staff);
     m_staffColumns = new NumberedColumnsModel(dmSMS->adotempyg.model(), QStringLiteral("序号"),
                                               {{QStringLiteral("Emp_Name"), QStringLiteral("姓名")},
                                                {QStringLiteral("Job"), QStringLiteral("职务")}},
@@ -217,7 +196,7 @@ void TuFmuCustomXF::buildStaffPanel(QBoxLayout *layout)
     auto *credited = new QGroupBox(QStringLiteral("参与员工"), this);
     auto *creditedLayout = new QVBoxLayout(credited);
     creditedLayout->addWidget(new QLabel(QStringLiteral("工资提成"), credited));
-    bsSkinDBGrid2 = newGrid(credited, "bsSkinDBGrid2");
+    bsSkinDBGrid2 = NewGrid(QStringLiteral("bsSkinDBGrid2"), credited);
     m_creditedColumns = new NumberedColumnsModel(
         dmSMS->adoygtepm.model(), QStringLiteral("序号"),
         {{QStringLiteral("ygmc"), QStringLiteral("姓名")},
@@ -245,12 +224,10 @@ void TuFmuCustomXF::buildButtons(QBoxLayout *layout)
     btnAddCustom = newButton(this, "btnAddCustom", QStringLiteral("增加会员(F5)"));
     row->addWidget(btnAddCustom);
     row->addStretch(1);
-    Action1 = new QAction(QStringLiteral("确认收款"), this);
-    Action1->setObjectName(QStringLiteral("Action1"));
+    Action1 = vcl::named(new QAction(QStringLiteral("确认收款"), this), "Action1");
     Action1->setEnabled(false);
     addAction(Action1);
-    btnAction1 = new QToolButton(this);
-    btnAction1->setObjectName(QStringLiteral("btnAction1"));
+    btnAction1 = vcl::named(new QToolButton(this), "btnAction1");
     btnAction1->setDefaultAction(Action1);
     btnAction1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnAction1->setMinimumWidth(100);

@@ -66,15 +66,20 @@ void UpdateThroughQuery(TDataset &query, const QString &table, int row,
     const QVariant id = query.value(row, QStringLiteral("ID"));
     if (id.isNull())
         throw DatabaseError(QStringLiteral("数据集 %1 的记录没有编号。").arg(query.name()));
-    QStringList columns;
-    QVariantList bound = boundValues(query, table, values, columns);
-    QStringList assignments;
-    for (const QString &column : columns)
-        assignments << column + QStringLiteral(" = ?");
-    bound << id;
-    RunStatement(query.connection()->database(),
-                 QStringLiteral("UPDATE \"%1\" SET %2 WHERE ID = ?")
-                     .arg(table, assignments.join(u',')),
-                 bound);
-    query.open();
+    UpdateByIdThroughQuery(query, table, id, values);
+}
+
+void UpdateByIdThroughQuery(TDataset &query, const QString &table, const QVariant &id,
+                            const RecordValues &values)
+{
+    if (!query.connection())
+        throw DatabaseError(QStringLiteral("数据集 %1 没有连接。").arg(query.name()));
+    RecordValues stored;
+    for (const auto &[column, value] : values)
+        stored.emplace_back(
+            column, StoredRecordValue(query.connection()->file(), table, column, value));
+    if (UpdateRow(query.connection()->database(), table, id.toLongLong(), stored) != 1)
+        throw DatabaseError(QStringLiteral("%1 中没有编号为 %2 的记录。").arg(table, id.toString()));
+    if (!query.sql().trimmed().isEmpty())
+        query.open();
 }

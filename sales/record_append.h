@@ -34,3 +34,8 @@ void AppendThroughQuery(TDataset &query, const QString &table, const QString &de
 // and reopens the query. Throws DatabaseError.
 void UpdateThroughQuery(TDataset &query, const QString &table, int row,
                         const RecordValues &values);
+// Changes the row of the record's table with that ID to the values, on the query's
+// connection, and reopens the query when it has a statement. Throws DatabaseError, also when
+// no row has that ID.
+void UpdateByIdThroughQuery(TDataset &query, const QString &table, const QVariant &id,
+                            const RecordValues &values);

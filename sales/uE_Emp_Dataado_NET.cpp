@@ -72,3 +72,13 @@ bool TtempE_Emp_Data::UpdateCurrent(int row)
     }
     return true;
 }
+
+bool TtempE_Emp_Data::UpdateById(int id)
+{
+    try {
+        UpdateByIdThroughQuery(query(), TableName, id, values());
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}

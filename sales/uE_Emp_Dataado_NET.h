@@ -35,6 +35,8 @@ public:
     // Writes the fields into the query's current row (`row` of the list the caller shows);
     // false when anything failed.
     bool UpdateCurrent(int row = 0);
+    // Writes the fields into the employee with that ID; false when anything failed.
+    bool UpdateById(int id);
 
     QString Emp_Code;
     QString Emp_Name;

@@ -6,11 +6,12 @@
 #include "core/main_window_services.h"
 #include "messaging/number_lists/number_list_commands.h"
 #include "messaging/number_lists/number_list_imports.h"
-#include "messaging/qlbkeyserver.h"
+#include "messaging/phrase_check.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/sms_page/TFmSendPreview.h"
 #include "messaging/sms_page/sms_text_parts.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,6 +37,9 @@
 
 namespace {
 
+using vcl::named;
+using vcl::button;
+
 const QString DefaultSignature = QStringLiteral("Quenlow公司");
 const QString QuoteRefusal = QStringLiteral("信息内容包含非法字符 引号或者双引号，请重试！");
 const QString EmptyListRefusal = QStringLiteral("没有可以发送的手机号码。");
@@ -51,18 +55,6 @@ const char16_t *const SystemFields[] = {
     u"手机2",    u"介绍人",   u"邮箱",     u"职业",             u"QQ",       u"公司电话",
     u"会员卡级别", u"会员卡类型", u"加入时间",
 };
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 bool holdsQuote(const QString &text)
 {
@@ -481,20 +473,7 @@ void TSmsSendPage::btnCheckPharseClick()
         vcl::MessageBox(EmptyTextRefusal, vcl::CaptionNotice);
         return;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(mmoSmsMessage->toPlainText()
-                                                  + edtQianMing->text());
-    } catch (const std::exception &error) {
-        vcl::ShowError(QString::fromStdString(error.what()));
-        return;
-    }
-    if (reply == u"ok")
-        vcl::MessageBox(QStringLiteral("语法检测正常。"), vcl::CaptionNotice, vcl::Buttons::Ok,
-                        vcl::Icon::Information);
-    else
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
+    ShowPhraseCheck(mmoSmsMessage->toPlainText() + edtQianMing->text());
 }
 
 void TSmsSendPage::btnSelectPharseClick()

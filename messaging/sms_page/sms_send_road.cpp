@@ -10,6 +10,7 @@
 #include "data/database_error.h"
 #include "data/transaction.h"
 #include "messaging/TWsReqObject.h"
+#include "messaging/phrase_check.h"
 #include "messaging/provider_support.h"
 #include "messaging/qlbkeyserver.h"
 #include "messaging/sms_page/sms_text_parts.h"
@@ -66,19 +67,8 @@ void TSmsSendPage::btnSendSMSClick()
         vcl::MessageBox(QStringLiteral("其他错误，请重试。"), vcl::CaptionNotice);
         return;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(mmoSmsMessage->toPlainText()
-                                                  + edtQianMing->text());
-    } catch (...) {
-        vcl::MessageBox(QStringLiteral("语法检测错误，请重试。"), vcl::CaptionNotice);
+    if (!PhrasesAcceptedForSend(mmoSmsMessage->toPlainText() + edtQianMing->text()))
         return;
-    }
-    if (reply != u"ok") {
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
-        return;
-    }
     EnableSmsControls(false);
     sendToProvider();
     EnableSmsControls(true);

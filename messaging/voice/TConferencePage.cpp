@@ -4,6 +4,7 @@
 #include "data/mobile_numbers.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -15,12 +16,7 @@
 
 namespace {
 
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using vcl::named;
 
 QLabel *statusPanel(const QString &text, const char *name, QWidget *parent)
 {

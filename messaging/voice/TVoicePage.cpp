@@ -2,12 +2,13 @@
 
 #include "core/main_window_services.h"
 #include "messaging/number_lists/number_list_commands.h"
+#include "messaging/phrase_check.h"
 #include "messaging/phrases/phrases_area.h"
-#include "messaging/qlbkeyserver.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/voice/Tfluy.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,6 +27,9 @@
 
 namespace {
 
+using vcl::named;
+using vcl::button;
+
 const QString TextModeStart =
     QStringLiteral("当前模式：文本语音。当前输入字数:0字,最大字数为200字");
 const QString FileModeLine =
@@ -35,18 +39,6 @@ const QString EmptyTextRefusal = QStringLiteral("信息内容为空，请输入�
 const QString EmptyListRefusal = QStringLiteral("没有可以发送的手机号码。");
 // The SMS tab's notebook page of the phrase library.
 constexpr int PhraseNotebookPage = 2;
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 } // namespace
 
@@ -226,18 +218,7 @@ void TVoicePage::bsSkinButton139Click()
         vcl::MessageBox(EmptyTextRefusal, vcl::CaptionNotice);
         return;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(Memo6->toPlainText() + bsSkinEdit13->text());
-    } catch (const std::exception &error) {
-        vcl::ShowError(QString::fromStdString(error.what()));
-        return;
-    }
-    if (reply == u"ok")
-        vcl::MessageBox(QStringLiteral("语法检测正常。"), vcl::CaptionNotice);
-    else
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
+    ShowPhraseCheck(Memo6->toPlainText() + bsSkinEdit13->text());
 }
 
 void TVoicePage::bsSkinButton144Click()

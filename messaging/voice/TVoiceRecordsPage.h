@@ -1,30 +1,21 @@
 #pragma once
 
-#include <QWidget>
-
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QTableView;
+#include "messaging/send_records/TBatchRecordsPage.h"
 
 // "语音短信发送记录": the voice sends of a span of days, their batches and the export.
-class TVoiceRecordsPage : public QWidget {
+class TVoiceRecordsPage : public TBatchRecordsPage {
     Q_OBJECT
 public:
     explicit TVoiceRecordsPage(QWidget *parent = nullptr);
 
-    void bsSkinButton168Click();
-    void bsSkinButton184Click();
-    void bsSkinButton209Click();
+    // bsSkinButton184Click: the text and batches of the current send.
+    void detailsClick() override;
 
-    QDateEdit *DateTimePicker4 = nullptr;
-    QDateEdit *DateTimePicker5 = nullptr;
-    QPushButton *bsSkinButton168 = nullptr;
-    QLabel *bsSkinStdLabel75 = nullptr;
-    QPushButton *bsSkinButton184 = nullptr;
-    QPushButton *bsSkinButton209 = nullptr;
-    QTableView *bsSkinDBGrid18 = nullptr;
-
-private:
-    void bindGrid();
+    QDateEdit *const DateTimePicker4;
+    QDateEdit *const DateTimePicker5;
+    QPushButton *const bsSkinButton168;
+    QLabel *const bsSkinStdLabel75;
+    QPushButton *const bsSkinButton184;
+    QPushButton *const bsSkinButton209;
+    QTableView *const bsSkinDBGrid18;
 };

@@ -7,6 +7,7 @@
 #include "messaging/voice/TVoicePage.h"
 #include "platform/sound/sound_recorder.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,21 +20,12 @@
 
 namespace {
 
+using vcl::named;
+using vcl::button;
+
 const QString TooLargeText = QStringLiteral("       文件超过1MB，不能发送。");
 // The system.ini key that names the outside sound recorder.
 const QString RecorderKey = QStringLiteral("recorder");
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 // Up to two decimals, trailing zeros dropped.
 QString decimals(double value)

@@ -9,8 +9,8 @@
 #include "data/text_routines.h"
 #include "messaging/Api.h"
 #include "messaging/api_commands.h"
+#include "messaging/phrase_check.h"
 #include "messaging/provider_support.h"
-#include "messaging/qlbkeyserver.h"
 #include "messaging/voice/voice_account.h"
 #include "platform/vcl/dialogs.h"
 
@@ -76,18 +76,8 @@ bool TConferencePage::checkBeforeSend()
         notice(QStringLiteral("会议提示音字数超过30字，不能发送。"));
         return false;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(tip + (edtQianMing ? edtQianMing->text()
-                                                                     : QString()));
-    } catch (const std::exception &) {
-        notice(QStringLiteral("语法检测错误，请重试。"));
+    if (!PhrasesAcceptedForSend(tip + (edtQianMing ? edtQianMing->text() : QString())))
         return false;
-    }
-    if (reply != u"ok") {
-        error(QStringLiteral("包含非法短语：\n") + reply);
-        return false;
-    }
     const std::optional<int> balance = ReadVoiceAccount(2);
     if (!balance) {
         notice(QStringLiteral("查询语音余额失败，请重试。"));

@@ -11,9 +11,10 @@
 #include "data/text_routines.h"
 #include "messaging/Api.h"
 #include "messaging/api_commands.h"
+#include "messaging/batch_send.h"
 #include "messaging/number_lists/number_list_commands.h"
+#include "messaging/phrase_check.h"
 #include "messaging/provider_support.h"
-#include "messaging/qlbkeyserver.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QFile>
@@ -24,12 +25,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include <algorithm>
-#include <exception>
 
 namespace {
-
-const QString AcceptedCode = QStringLiteral("0000");
 
 void notice(const QString &text)
 {
@@ -106,20 +103,8 @@ bool TVoicePage::checkBeforeSend()
     }
     if (fileMode())
         return true;
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(Memo6->toPlainText()
-                                                  + (edtQianMing ? edtQianMing->text() : QString()));
-    } catch (...) {
-        notice(QStringLiteral("语法检测错误，请重试。"));
-        return false;
-    }
-    if (reply != u"ok") {
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
-        return false;
-    }
-    return true;
+    return PhrasesAcceptedForSend(Memo6->toPlainText()
+                                  + (edtQianMing ? edtQianMing->text() : QString()));
 }
 
 bool TVoicePage::sendBatches()
@@ -141,81 +126,34 @@ bool TVoicePage::sendBatches()
     const bool scheduled = ScheduledVoiceTime.isValid();
     request.fixSendTime = scheduled ? datetime::DateTimeText(ScheduledVoiceTime) : QString();
 
-    QListWidget *list = numbers.list;
-    const int count = list->count();
-    int sent = 0;
-    int failed = 0;
-    QList<int> sentRows;
-    QString interruption;
-    int logId = -1;
-    try {
+    const int count = numbers.list->count();
+    BatchSend send;
+    send.list = numbers.list;
+    send.batchSize = VoiceBatchSize;
+    send.statusPanel = bsSkinStatusPanel6;
+    send.responsePanel = pnlVoiceSendResponse;
+    send.insertRecord = [&] {
         if (!dmSMS)
             throw DatabaseError(QStringLiteral("数据库没有打开。"));
-        logId = dmSMS->InsertVoiceSend(scheduled ? bsSkinStdLabel31->text() : QString(), count,
-                                       count, content, QString(),
-                                       file ? QStringLiteral("语音文件")
-                                            : QStringLiteral("文本语音"));
-        for (int first = 0; first < count; first += VoiceBatchSize) {
-            const int last = std::min(first + VoiceBatchSize, count) - 1;
-            QStringList batch;
-            for (int row = first; row <= last; ++row) {
-                batch << list->item(row)->text();
-                // Only the panel is drawn again: no event runs in the middle of a send.
-                bsSkinStatusPanel6->setText(QStringLiteral("正在发送到 ") + batch.last());
-                bsSkinStatusPanel6->repaint();
-            }
-            request.numbers = batch.join(u',');
-            QString result;
-            bool accepted = false;
-            try {
-                const QString reply = GetApiSoap()->Execute(SendVoice2Command(
-                    GatewayState.ApiLoginName, GatewayState.ApiPassword, request));
-                const QString code =
-                    ExtractBetween(QStringLiteral("<Code>"), QStringLiteral("</Code>"), reply);
-                accepted = code == AcceptedCode;
-                result = accepted ? QStringLiteral("发送成功！")
-                                  : ExtractBetween(QStringLiteral("<Message>"),
-                                                   QStringLiteral("</Message>"), reply);
-            } catch (const std::exception &) {
-                result.clear();
-            }
-            if (accepted) {
-                sent += static_cast<int>(batch.size());
-                for (int row = first; row <= last; ++row)
-                    sentRows << row;
-            } else {
-                failed += static_cast<int>(batch.size());
-            }
-            pnlVoiceSendResponse->setText(result);
-            dmSMS->InsertVoiceSendDetail(logId, QString::number(batch.size()), request.numbers,
-                                         result);
-        }
-    } catch (const DatabaseError &error) {
-        interruption = error.message();
-    }
-
-    QString countsFailure;
-    if (logId > 0) {
-        try {
-            dmSMS->UpdateVoiceSendCounts(logId, sent, failed);
-            dmSMS->WriteOperationLog(QStringLiteral("发送语音短信：%1条").arg(sent));
-        } catch (const DatabaseError &error) {
-            countsFailure = error.message();
-        }
-    }
-    // Accepted numbers leave the list, highest row first, so that no send repeats them.
-    std::sort(sentRows.begin(), sentRows.end(), std::greater<int>());
-    for (int row : sentRows)
-        delete list->takeItem(row);
+        return dmSMS->InsertVoiceSend(scheduled ? bsSkinStdLabel31->text() : QString(), count,
+                                      count, content, QString(),
+                                      file ? QStringLiteral("语音文件")
+                                           : QStringLiteral("文本语音"));
+    };
+    send.request = [&](const QString &batch) {
+        request.numbers = batch;
+        return GetApiSoap()->Execute(
+            SendVoice2Command(GatewayState.ApiLoginName, GatewayState.ApiPassword, request));
+    };
+    send.insertDetail = [](int logId, int size, const QString &batch, const QString &result) {
+        dmSMS->InsertVoiceSendDetail(logId, QString::number(size), batch, result);
+    };
+    send.finishRecord = [](int logId, int sent, int failed) {
+        dmSMS->UpdateVoiceSendCounts(logId, sent, failed);
+        dmSMS->WriteOperationLog(QStringLiteral("发送语音短信：%1条").arg(sent));
+    };
+    const BatchSendOutcome outcome = SendInBatches(send);
     numbers.commands->ShowCount();
-    const QString counts = QStringLiteral("成功 %1 条，失败 %2 条").arg(sent).arg(failed);
-    if (!interruption.isEmpty() || !countsFailure.isEmpty()) {
-        vcl::MessageBox(QStringLiteral("发送中断：")
-                            + (interruption.isEmpty() ? countsFailure : interruption)
-                            + QStringLiteral("\n\n") + counts,
-                        vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Error);
-        return true;
-    }
-    notice(QStringLiteral("发送完毕。\n\n") + counts);
+    ReportBatchSend(outcome);
     return true;
 }

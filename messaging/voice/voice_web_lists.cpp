@@ -2,6 +2,7 @@
 
 #include "core/main_window_state.h"
 #include "messaging/number_lists/number_list_commands.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+using vcl::named;
 
 // Component names of one list, by kind.
 struct ListNames {
@@ -43,13 +46,6 @@ constexpr ListNames WebNames = {
 
 const QString GroupCaption =
     QStringLiteral("为提高过滤速度：请先过滤汉字，再过滤非法号码，最后过滤重号。");
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

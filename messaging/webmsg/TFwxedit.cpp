@@ -4,6 +4,7 @@
 #include "messaging/webmsg/TFwxshow.h"
 #include "messaging/webmsg/web_engine_pages.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -19,18 +20,13 @@
 
 namespace {
 
+using vcl::button;
+
 // A JavaScript string literal of the text.
 QString scriptString(const QString &text)
 {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *created = new QPushButton(caption, parent);
-    created->setObjectName(QString::fromLatin1(name));
-    return created;
 }
 
 } // namespace

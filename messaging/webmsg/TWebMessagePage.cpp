@@ -2,15 +2,16 @@
 
 #include "core/main_window_services.h"
 #include "data/base64.h"
+#include "messaging/phrase_check.h"
 #include "messaging/phrases/phrase_library_writes.h"
 #include "messaging/phrases/phrases_area.h"
-#include "messaging/qlbkeyserver.h"
 #include "messaging/sms_page/TFmDssendTimeSetup.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/voice/TVoiceWebTab.h"
 #include "messaging/webmsg/TFwxedit.h"
 #include "messaging/webmsg/TFwxshow.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -25,6 +26,9 @@
 
 namespace {
 
+using vcl::named;
+using vcl::button;
+
 // The link the SMS preview shows in place of the one the provider builds for each send.
 const QString SampleLink = QStringLiteral("http://wx.telvoro.cn/m/8TQ2KD");
 const QString TitleRefusal = QStringLiteral("信息内容包含非法字符 引号或者双引号，请重试！");
@@ -32,18 +36,6 @@ const QString TitleRefusal = QStringLiteral("信息内容包含非法字符 引�
 constexpr int WebMessageFrameLength = 44;
 constexpr int WebMessagePartLength = 70;
 constexpr int PhraseNotebookPage = 2;
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    return named(new QPushButton(caption, parent), name);
-}
 
 qsizetype codePoints(const QString &text)
 {
@@ -248,19 +240,7 @@ void TWebMessagePage::bsSkinButton147Click()
         vcl::MessageBox(QStringLiteral("信息内容为空，请输入信息。"), vcl::CaptionNotice);
         return;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(title()
-                                                  + (edtQianMing ? edtQianMing->text() : QString()));
-    } catch (const std::exception &error) {
-        vcl::ShowError(QString::fromStdString(error.what()));
-        return;
-    }
-    if (reply == u"ok")
-        vcl::MessageBox(QStringLiteral("语法检测正常。"), vcl::CaptionNotice);
-    else
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
+    ShowPhraseCheck(title() + (edtQianMing ? edtQianMing->text() : QString()));
 }
 
 void TWebMessagePage::bsSkinButton153Click()

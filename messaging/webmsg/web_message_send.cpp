@@ -10,9 +10,10 @@
 #include "data/text_routines.h"
 #include "messaging/Api.h"
 #include "messaging/api_commands.h"
+#include "messaging/batch_send.h"
 #include "messaging/number_lists/number_list_commands.h"
+#include "messaging/phrase_check.h"
 #include "messaging/provider_support.h"
-#include "messaging/qlbkeyserver.h"
 #include "messaging/voice/TVoiceWebTab.h"
 #include "platform/vcl/dialogs.h"
 
@@ -20,12 +21,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include <algorithm>
-#include <exception>
 
 namespace {
-
-const QString AcceptedCode = QStringLiteral("0000");
 
 void notice(const QString &text)
 {
@@ -87,20 +84,8 @@ bool TWebMessagePage::checkBeforeSend()
         notice(QStringLiteral("其他错误，请重试。"));
         return false;
     }
-    QString reply;
-    try {
-        reply = GetService1Soap(false)->CheckBkey(title() + Memo9->toPlainText()
-                                                  + (edtQianMing ? edtQianMing->text() : QString()));
-    } catch (...) {
-        notice(QStringLiteral("语法检测错误，请重试。"));
-        return false;
-    }
-    if (reply != u"ok") {
-        vcl::MessageBox(QStringLiteral("包含非法短语：\n") + reply, vcl::CaptionNotice,
-                        vcl::Buttons::Ok, vcl::Icon::Error);
-        return false;
-    }
-    return true;
+    return PhrasesAcceptedForSend(title() + Memo9->toPlainText()
+                                  + (edtQianMing ? edtQianMing->text() : QString()));
 }
 
 bool TWebMessagePage::sendBatches()
@@ -112,78 +97,33 @@ bool TWebMessagePage::sendBatches()
     request.html = Memo9->toPlainText();
     request.fixSendTime = scheduled ? datetime::DateTimeText(ScheduledWebMessageTime) : QString();
 
-    QListWidget *list = m_numbers.list;
-    const int count = list->count();
-    int sent = 0;
-    int failed = 0;
-    QList<int> sentRows;
-    QString interruption;
-    int logId = -1;
-    try {
+    const int count = m_numbers.list->count();
+    BatchSend send;
+    send.list = m_numbers.list;
+    send.batchSize = WebMessageBatchSize;
+    send.statusPanel = bsSkinStatusPanel12;
+    send.responsePanel = pnlWebSendResponse;
+    send.insertRecord = [&] {
         if (!dmSMS)
             throw DatabaseError(QStringLiteral("数据库没有打开。"));
-        logId = dmSMS->InsertWebMessageSend(scheduled ? bsSkinStdLabel54->text() : QString(),
-                                            count, count, request.html, request.title,
-                                            QStringLiteral("网信"));
-        for (int first = 0; first < count; first += WebMessageBatchSize) {
-            const int last = std::min(first + WebMessageBatchSize, count) - 1;
-            QStringList batch;
-            for (int row = first; row <= last; ++row) {
-                batch << list->item(row)->text();
-                bsSkinStatusPanel12->setText(QStringLiteral("正在发送到 ") + batch.last());
-                bsSkinStatusPanel12->repaint();
-            }
-            request.numbers = batch.join(u',');
-            QString result;
-            bool accepted = false;
-            try {
-                const QString reply = GetApiSoap()->Execute(SendMessageCommand(
-                    GatewayState.ApiLoginName, GatewayState.ApiPassword, request));
-                accepted = ExtractBetween(QStringLiteral("<Code>"), QStringLiteral("</Code>"), reply)
-                           == AcceptedCode;
-                result = accepted ? QStringLiteral("发送成功！")
-                                  : ExtractBetween(QStringLiteral("<Message>"),
-                                                   QStringLiteral("</Message>"), reply);
-            } catch (const std::exception &) {
-                result.clear();
-            }
-            if (accepted) {
-                sent += static_cast<int>(batch.size());
-                for (int row = first; row <= last; ++row)
-                    sentRows << row;
-            } else {
-                failed += static_cast<int>(batch.size());
-            }
-            pnlWebSendResponse->setText(result);
-            dmSMS->InsertWebMessageSendDetail(logId, QString::number(batch.size()),
-                                              request.numbers, result);
-        }
-    } catch (const DatabaseError &error) {
-        // No further request goes out once the send cannot be recorded.
-        interruption = error.message();
-    }
-
-    QString countsFailure;
-    if (logId > 0) {
-        try {
-            dmSMS->UpdateWebMessageSendCounts(logId, sent, failed);
-            dmSMS->WriteOperationLog(QStringLiteral("发送网信：%1条").arg(sent));
-        } catch (const DatabaseError &error) {
-            countsFailure = error.message();
-        }
-    }
-    std::sort(sentRows.begin(), sentRows.end(), std::greater<int>());
-    for (int row : sentRows)
-        delete list->takeItem(row);
+        return dmSMS->InsertWebMessageSend(scheduled ? bsSkinStdLabel54->text() : QString(),
+                                           count, count, request.html, request.title,
+                                           QStringLiteral("网信"));
+    };
+    send.request = [&](const QString &batch) {
+        request.numbers = batch;
+        return GetApiSoap()->Execute(
+            SendMessageCommand(GatewayState.ApiLoginName, GatewayState.ApiPassword, request));
+    };
+    send.insertDetail = [](int logId, int size, const QString &batch, const QString &result) {
+        dmSMS->InsertWebMessageSendDetail(logId, QString::number(size), batch, result);
+    };
+    send.finishRecord = [](int logId, int sent, int failed) {
+        dmSMS->UpdateWebMessageSendCounts(logId, sent, failed);
+        dmSMS->WriteOperationLog(QStringLiteral("发送网信：%1条").arg(sent));
+    };
+    const BatchSendOutcome outcome = SendInBatches(send);
     m_numbers.commands->ShowCount();
-    const QString counts = QStringLiteral("成功 %1 条，失败 %2 条").arg(sent).arg(failed);
-    if (!interruption.isEmpty() || !countsFailure.isEmpty()) {
-        vcl::MessageBox(QStringLiteral("发送中断：")
-                            + (interruption.isEmpty() ? countsFailure : interruption)
-                            + QStringLiteral("\n\n") + counts,
-                        vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Error);
-    } else {
-        notice(QStringLiteral("发送完毕。\n\n") + counts);
-    }
-    return sent > 0;
+    ReportBatchSend(outcome);
+    return outcome.sent > 0;
 }

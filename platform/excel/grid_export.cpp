@@ -1,16 +1,14 @@
 #include "platform/excel/grid_export.h"
 
 #include "platform/excel/xlsx_workbook.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QTableView>
-
-#include <vector>
 
 namespace {
 
@@ -22,18 +20,6 @@ public:
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
-
-std::vector<int> VisibleColumns(const QTableView *grid)
-{
-    std::vector<int> columns;
-    const QHeaderView *header = grid->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            columns.push_back(logical);
-    }
-    return columns;
-}
 
 bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn)
 {
@@ -58,19 +44,18 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn)
         WaitCursor waiting;
         excel::XlsxWorkbook workbook;
         workbook.addWorksheet(title);
-        const std::vector<int> columns = VisibleColumns(grid);
-        for (std::size_t position = 0; position < columns.size(); ++position) {
-            const QString caption =
-                model->headerData(columns[position], Qt::Horizontal).toString();
-            workbook.writeText(0, static_cast<int>(position), caption, true);
-        }
-        for (int row = 0; row < model->rowCount(); ++row) {
-            for (std::size_t position = 0; position < columns.size(); ++position) {
-                if (skipFirstColumn && position == 0)
-                    continue;
-                const QString text =
-                    model->index(row, columns[position]).data(Qt::DisplayRole).toString();
-                workbook.writeText(row + 1, static_cast<int>(position), text.trimmed());
+        const QList<int> columns = GridColumns(grid);
+        for (int position = 0; position < columns.size(); ++position) {
+            const int column = columns[position];
+            if (grid->isColumnHidden(column))
+                continue;
+            workbook.writeText(0, position,
+                               model->headerData(column, Qt::Horizontal).toString(), true);
+            if (skipFirstColumn && position == 0)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
+                workbook.writeText(row + 1, position, text.trimmed());
             }
         }
         saved = workbook.save(fileName, &error);
@@ -86,7 +71,7 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn)
 
 } // namespace
 
-bool ExportLogGridToExcel(QTableView *grid, const QString &title)
+bool ExportGridToExcel(QTableView *grid, const QString &title)
 {
     return ExportGrid(grid, title, false);
 }

@@ -5,9 +5,14 @@
 #include <QHeaderView>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QTableView>
+#include <QVariant>
 
 namespace {
+
+// The fields ShowGridColumns named, kept on the grid for GridColumns.
+constexpr const char *GridFieldsProperty = "telvoroGridFields";
 
 // The query under any proxies, whose record names the columns.
 const QSqlQueryModel *queryModelOf(const QAbstractItemModel *model)
@@ -17,12 +22,17 @@ const QSqlQueryModel *queryModelOf(const QAbstractItemModel *model)
     return qobject_cast<const QSqlQueryModel *>(model);
 }
 
+QString fieldOf(const QAbstractItemModel *model, int column)
+{
+    const QSqlQueryModel *queryModel = queryModelOf(model);
+    return queryModel ? queryModel->record().fieldName(column) : QString();
+}
+
 void applyColumns(QTableView *grid, QAbstractItemModel *model,
                   const QList<std::pair<QString, QString>> &columns)
 {
-    const QSqlQueryModel *queryModel = queryModelOf(model);
     for (int column = 0; column < model->columnCount(); ++column) {
-        const QString field = queryModel ? queryModel->record().fieldName(column) : QString();
+        const QString field = fieldOf(model, column);
         bool shown = false;
         for (const auto &[name, title] : columns) {
             if (field.compare(name, Qt::CaseInsensitive) == 0) {
@@ -31,6 +41,21 @@ void applyColumns(QTableView *grid, QAbstractItemModel *model,
             }
         }
         grid->setColumnHidden(column, !shown);
+    }
+}
+
+void placeColumns(QTableView *grid, QAbstractItemModel *model,
+                  const QList<std::pair<QString, QString>> &columns)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    int position = 0;
+    for (const auto &[name, title] : columns) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (fieldOf(model, column).compare(name, Qt::CaseInsensitive) == 0) {
+                header->moveSection(header->visualIndex(column), position++);
+                break;
+            }
+        }
     }
 }
 
@@ -53,8 +78,40 @@ void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
 {
     if (grid->model() == model)
         return;
+    QStringList fields;
+    for (const auto &column : columns)
+        fields << column.first;
+    grid->setProperty(GridFieldsProperty, fields);
     grid->setModel(model);
     QObject::connect(model, &QAbstractItemModel::modelReset, grid,
                      [grid, model, columns] { applyColumns(grid, model, columns); });
     applyColumns(grid, model, columns);
+}
+
+void ShowGridColumnsInOrder(QTableView *grid, QAbstractItemModel *model,
+                            const QList<std::pair<QString, QString>> &columns)
+{
+    if (grid->model() == model)
+        return;
+    ShowGridColumns(grid, model, columns);
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid,
+                     [grid, model, columns] { placeColumns(grid, model, columns); });
+    placeColumns(grid, model, columns);
+}
+
+QList<int> GridColumns(const QTableView *grid)
+{
+    QList<int> columns;
+    const QAbstractItemModel *model = grid->model();
+    if (!model)
+        return columns;
+    const QVariant named = grid->property(GridFieldsProperty);
+    const QStringList fields = named.toStringList();
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!named.isValid() || fields.contains(fieldOf(model, column), Qt::CaseInsensitive))
+            columns.append(column);
+    }
+    return columns;
 }

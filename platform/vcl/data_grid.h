@@ -15,3 +15,9 @@ QTableView *NewGrid(const QString &objectName, QWidget *parent);
 // the others, again after every reload of the model. The model may be a proxy of the query.
 void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
                      const QList<std::pair<QString, QString>> &columns);
+// As ShowGridColumns, with the named columns also placed in the order given.
+void ShowGridColumnsInOrder(QTableView *grid, QAbstractItemModel *model,
+                            const QList<std::pair<QString, QString>> &columns);
+// The grid's own columns (model columns), in the order the grid shows them, hidden ones
+// included: those ShowGridColumns named, or every column of a grid set up otherwise.
+QList<int> GridColumns(const QTableView *grid);

@@ -89,6 +89,9 @@ protected:
 TEST_F(CheckoutCommandsTest, F2WithAnEmptyDeskSellsToTheWalkInCustomer)
 {
     insertGoods(QStringLiteral("矿泉水"), QStringLiteral("2.5"));
+    insertGoods(QStringLiteral("面包"), QStringLiteral("6"));
+    m_module->ExecSql(QStringLiteral("INSERT INTO E_Emp_Data (Emp_Name, Job, xstcl, inorout) "
+                                     "VALUES ('王五', '导购', '0.05', 0)"));
     m_clock.set(QDateTime(QDate(2026, 12, 13), QTime(10, 15, 30)));
     m_module->ExecSql(QStringLiteral("INSERT INTO tempxf (spmc) VALUES ('上一单')"));
     bool shown = false;
@@ -111,8 +114,22 @@ TEST_F(CheckoutCommandsTest, F2WithAnEmptyDeskSellsToTheWalkInCustomer)
             checkout->bsSkinEdit6->setText(QStringLiteral("矿泉水"));
             postKey(checkout->bsSkinEdit6, Qt::Key_Return);
         }
+        // A gift line and a credited employee.
+        checkout->bsSkinEdit6->setText(QStringLiteral("面包"));
+        postKey(checkout->bsSkinEdit6, Qt::Key_Return);
+        checkout->bsSkinDBGrid1->setCurrentIndex(checkout->bsSkinDBGrid1->model()->index(1, 1));
+        m_dialogs.queueAnswer(vcl::Answer::Yes);
+        QueuedClick(checkout->btnGift);
+        const QModelIndex employee = checkout->bsSkinDBGrid3->model()->index(0, 1);
+        checkout->bsSkinDBGrid3->setCurrentIndex(employee);
+        QMetaObject::invokeMethod(
+            checkout->bsSkinDBGrid3,
+            [checkout, employee] { emit checkout->bsSkinDBGrid3->doubleClicked(employee); },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM yggztemp")), 1);
         EXPECT_EQ(checkout->bsSkinEdit1->text(), QStringLiteral("7.5"));
-        EXPECT_EQ(checkout->Label5->text(), QStringLiteral("  商品数量:3"));
+        EXPECT_EQ(checkout->Label5->text(), QStringLiteral("  商品数量:4"));
         checkout->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/checkout_window.png"));
         postKey(checkout->bsSkinDBGrid1, Qt::Key_Escape);
         EXPECT_FALSE(checkout->isVisible());
@@ -122,6 +139,7 @@ TEST_F(CheckoutCommandsTest, F2WithAnEmptyDeskSellsToTheWalkInCustomer)
     EXPECT_TRUE(shown);
     EXPECT_EQ(uFmuCustomXF, nullptr);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tempxf")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM yggztemp")), 0);
     // A cancelled sale leaves the walk-in customer on the desk and its lists open.
     EXPECT_EQ(DeskMember().labels.khmc, QStringLiteral("零散客户"));
     EXPECT_TRUE(m_module->spxfshowADO.active());

@@ -3,6 +3,7 @@
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "sales/TuFmuAddspXF.h"
+#include "sales/TuFmspxfMod.h"
 #include "sales/TuFmuCustomXF.h"
 #include "sales/checkout_totals.h"
 #include "sales/goods_choosers.h"
@@ -208,6 +209,32 @@ TEST_F(CheckoutWindowTest, ScansMergeGiftsStandApartAndDeletionsAreAsked)
     click(checkout.btnDeleteGoods);
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines().front().spmc, QStringLiteral("(赠)可乐"));
+}
+
+TEST_F(CheckoutWindowTest, ADoubleClickedLineIsChangedInTheLineEditor)
+{
+    goods(QStringLiteral("可乐"), QStringLiteral("10"), 5);
+    TuFmuCustomXF &checkout = open();
+    scan(QStringLiteral("可乐"));
+    m_dialogs.queueModal([](QDialog *form) {
+        auto *changer = qobject_cast<TuFmspxfMod *>(form);
+        EXPECT_NE(changer, nullptr);
+        if (!changer)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(changer->spmc->text(), QStringLiteral("可乐"));
+        EXPECT_EQ(changer->sl->text(), QStringLiteral("1"));
+        EXPECT_EQ(changer->hj->text(), QStringLiteral("10"));
+        changer->show();
+        changer->sl->setText(QStringLiteral("2"));
+        changer->hj->setText(QStringLiteral("18.5"));
+        QueuedClick(changer->bsSkinButton1);
+        return changer->result();
+    });
+    doubleClickRow(checkout.bsSkinDBGrid1, 0);
+    EXPECT_EQ(lines(), (std::vector<SaleLine>{{QStringLiteral("可乐"), QStringLiteral("1"),
+                                               Money::fromWhole(2), Money::parse(u"18.5")}}));
+    EXPECT_EQ(totals(), std::make_tuple(QStringLiteral("  商品数量:2"),
+                                        QStringLiteral("  共:￥18.5"), QStringLiteral("18.5")));
 }
 
 TEST_F(CheckoutWindowTest, AScanOfManyOrNoGoodsOpensTheGoodsListBelowTheWindow)
