@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -120,6 +121,16 @@ struct MainWindowServices {
                                      const QString &searchText,
                                      const std::optional<QPoint> &position)>
         ChooseMember;
+    // Set by the SMS page: switches it to ordinary or personalised sending (the page's own
+    // switch, whose question may be refused), then appends the numbers to its list as they
+    // are. False when the switch was refused; nothing appended then.
+    std::function<bool(bool personalised, const QStringList &numbers)> AppendNumbersToSmsPage;
+    // The recharge form "会员充值", modal over the window; empty until the recharge area
+    // attaches.
+    std::function<void(QWidget &window)> OpenMemberRecharge;
+    // Set by the customers area: the member editor on a member of the expiry list, under
+    // right 2, over the window.
+    std::function<void(QWidget &window, int memberId)> EditExpiryMember;
 };
 
 MainWindowServices &Services();

@@ -62,6 +62,17 @@ struct TelvoroMainWindowState {
     bool NoPointsSystem = false;
     // The provider's service numbers shown in the main window's caption.
     QString ServiceHotline;
+    // One direction switch for the title-click ordering of the member, goods and statistics
+    // grids: each click reads it and flips it, so the first click sorts descending.
+    bool NextTitleSortAscending = false;
 };
 
 inline TelvoroMainWindowState MainWindowState;
+
+// The ordering of the next title click (" ASC" or " DESC"); flips the shared switch.
+inline QString TakeTitleSortDirection()
+{
+    const bool ascending = MainWindowState.NextTitleSortAscending;
+    MainWindowState.NextTitleSortAscending = !ascending;
+    return ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+}

@@ -1,10 +1,15 @@
 #include "customers/customers_area.h"
 
 #include "core/main_window_services.h"
+#include "core/main_window_state.h"
+#include "core/rights.h"
 #include "customers/caller_member_editor.h"
 #include "customers/TFhyglmm.h"
 #include "customers/counter_desk.h"
 #include "customers/Tkhzlshow.h"
+#include "customers/expiry_member_editor.h"
+#include "customers/member_group_commands.h"
+#include "customers/member_list_commands.h"
 #include "customers/member_page.h"
 #include "customers/member_search_commands.h"
 #include "data/TdmSMS.h"
@@ -13,6 +18,8 @@
 #include <QEvent>
 #include <QBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -51,6 +58,38 @@ private:
     QWidget &m_pageWidget;
 };
 
+// The first show hides the members' numbers from an operator who may not see them.
+class HideNumbersOnFirstShow : public QObject {
+public:
+    HideNumbersOnFirstShow(QWidget &window, TMemberGroupCommands &groups,
+                           TMemberListCommands &list)
+        : QObject(&window), m_groups(&groups), m_list(&list)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            const bool hidden =
+                MainWindowState.HideNumbers && !HasRight(Right::DeleteMemberAndShowMobile);
+            if (m_groups)
+                m_groups->hideNumbers(hidden);
+            if (m_list) {
+                m_list->hideNumberColumns(hidden);
+                m_list->bsSkinButton54->setEnabled(bool(Services().OpenMemberRecharge));
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<TMemberGroupCommands> m_groups;
+    QPointer<TMemberListCommands> m_list;
+};
+
 void AttachToWindow(QWidget &window)
 {
     QWidget *memberPage = Services().Page(MainWindowPage::Members);
@@ -63,6 +102,10 @@ void AttachToWindow(QWidget &window)
     }
     auto *page = new TMemberPage(window, *memberPage);
     new TMemberSearchCommands(window, *page);
+    auto *groups = new TMemberGroupCommands(window, *page);
+    auto *list = new TMemberListCommands(window, *page);
+    window.installEventFilter(new HideNumbersOnFirstShow(window, *groups, *list));
+    InstallExpiryMemberEditor(*page);
     memberPage->installEventFilter(new FirstShowLoader(*page, *memberPage));
     InstallCallerMemberEditor();
     Services().CloseMemberDataset = [] {

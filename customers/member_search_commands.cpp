@@ -2,6 +2,7 @@
 
 #include "core/main_window_services.h"
 #include "customers/TFmAdvSearchClient.h"
+#include "customers/group_node_add.h"
 #include "customers/member_page.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int DuplicateGroupName = -2;
 
 void openClientsWhere(const MemberSearchCondition &condition)
 {
@@ -130,29 +129,6 @@ void TMemberSearchCommands::N39Click()
     QTreeWidgetItem *node = m_page.tvClientType->currentItem();
     if (m_page.tvClientType->topLevelItemCount() == 0 || !node || !dmSMS)
         return;
-    const std::optional<QString> name =
-        vcl::InputBox(QStringLiteral("添加分类"), QStringLiteral("输入新分类名称："));
-    if (!name || name->trimmed().isEmpty())
-        return;
-    int groupId = -1;
-    try {
-        groupId = dmSMS->AddClientGroup(node->data(0, TreeNodeIdRole).toInt(), *name);
-    } catch (const DatabaseError &error) {
-        vcl::ShowError(error.message());
-        return;
-    }
-    if (groupId == DuplicateGroupName) {
-        vcl::MessageBox(QStringLiteral("该分类名称已存在。"), vcl::CaptionError, vcl::Buttons::Ok,
-                        vcl::Icon::Error);
-        return;
-    }
-    if (groupId < 0) {
-        vcl::ShowError(QStringLiteral("增加会员分组失败。"));
-        return;
-    }
-    auto *child = new QTreeWidgetItem(node, QStringList(*name));
-    child->setData(0, TreeNodeIdRole, groupId);
-    m_page.tvClientType->setCurrentItem(child);
-    tvClientTypeClick();
-    node->setExpanded(true);
+    AskAndAddGroupNode(*m_page.tvClientType, *node, node->data(0, TreeNodeIdRole).toInt(),
+                       [this] { tvClientTypeClick(); });
 }

@@ -125,6 +125,9 @@ public:
     int AddClientGroup(int fatherId, const QString &name);
     bool RenameClientGroup(int groupId, const QString &oldName, const QString &newName);
     void DeleteClientGroup(int groupId);
+    // The card-ledger row "手动删除会员" of every member that the condition selects and whose
+    // balance is not zero (the amounts negated), ahead of deleting those members.
+    void WriteDeletedMembersLedger(const QString &condition, const QVariantList &values);
 
     // The member grid (qryClient).
     void OpenAllClients();

@@ -25,18 +25,22 @@ bool TdmSMS::RenameClientGroup(int groupId, const QString &oldName, const QStrin
 void TdmSMS::DeleteClientGroup(int groupId)
 {
     DeleteGroup(connClient, MemberGroups(), groupId, [this](const GroupCondition &members) {
-        // A balance never goes without its card-ledger row.
-        RunStatement(connClient.database(),
-                     QStringLiteral("INSERT INTO hycz (hykh, hyid, hymc, khrq, czje, sjje, oldje, "
-                                    "czlx, bz) SELECT hykh, CAST(ID AS TEXT), khmc, ?, -knje, "
-                                    "-knje, knje, ?, ? FROM Custom WHERE COALESCE(knje, 0) <> 0 "
-                                    "AND ")
-                         + members.sql,
-                     QVariantList{datetime::StoredDateTime(vcl::Now()),
-                                  QStringLiteral("手动删除会员"),
-                                  QStringLiteral("会员删除余额清空")}
-                         + members.values);
+        WriteDeletedMembersLedger(members.sql, members.values);
     });
     if (qryClient.active())
         qryClient.open();
+}
+
+void TdmSMS::WriteDeletedMembersLedger(const QString &condition, const QVariantList &values)
+{
+    // A balance never goes without its card-ledger row.
+    RunStatement(connClient.database(),
+                 QStringLiteral("INSERT INTO hycz (hykh, hyid, hymc, khrq, czje, sjje, oldje, "
+                                "czlx, bz) SELECT hykh, CAST(ID AS TEXT), khmc, ?, -knje, "
+                                "-knje, knje, ?, ? FROM Custom WHERE COALESCE(knje, 0) <> 0 "
+                                "AND (")
+                     + condition + u')',
+                 QVariantList{datetime::StoredDateTime(vcl::Now()),
+                              QStringLiteral("手动删除会员"), QStringLiteral("会员删除余额清空")}
+                     + values);
 }

@@ -33,10 +33,12 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // The query's column shown in a grid column (from 1); -1 for the number column and for
+    // a field the query lacks.
+    int sourceColumn(int column) const;
+
 private:
     void mapColumns();
-    // The query's column shown in a grid column (from 1); -1 for a field it lacks.
-    int sourceColumn(int column) const;
 
     QPointer<QSqlQueryModel> m_source;
     QString m_numberTitle;

@@ -239,6 +239,9 @@ QWidget *TRemindersPage::buildSheet(Sheet sheet)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grids[sheet] = grid;
+    if (sheet == Expiry)
+        connect(grid, &QAbstractItemView::doubleClicked, this,
+                &TRemindersPage::bsSkinDBGrid15DblClick);
     layout->addWidget(grid, 1);
     return page;
 }
@@ -513,6 +516,16 @@ void TRemindersPage::importSelected(bool personalised)
     for (const QModelIndex &index : selected)
         page->lbTelphone->addItem(model->record(index.row()).value(QStringLiteral("sj")).toString());
     page->ShowTelCount();
+}
+
+void TRemindersPage::bsSkinDBGrid15DblClick(const QModelIndex &index)
+{
+    if (!Services().EditExpiryMember || !dmSMS || !dmSMS->zdyadycent3.active()
+        || dmSMS->zdyadycent3.isEmpty())
+        return;
+    const int row = std::max(0, index.row());
+    Services().EditExpiryMember(*window(),
+                                dmSMS->zdyadycent3.value(row, QStringLiteral("id")).toInt());
 }
 
 void TRemindersPage::ExpiryLinkClick(int rangeCode)

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QModelIndex;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -56,6 +57,8 @@ public:
     // The quick links of the counter page (bsSkinURLEdit6Click to bsSkinURLEdit9Click): range
     // code 1 to 4 for 3, 7, 15 and 30 days.
     void ExpiryLinkClick(int rangeCode);
+    // A double click in the expiry list: the member editor on that row's member.
+    void bsSkinDBGrid15DblClick(const QModelIndex &index);
     // The eleven switches "短信提醒" and "自动发送祝福": store the tick in its key and save.
     void ReminderSwitchClick(QCheckBox *box, bool TSMSConfig::*key);
     // The seventeen openers: "提醒号码设置" opens TFmMobileSetup, the other two

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
@@ -51,6 +52,20 @@ void AttachToWindow(QWidget &window)
     Services().ShowSmsNotebookPage = [tab = QPointer<TSmsTab>(tab)](int index) {
         if (tab)
             tab->bsSkinNotebook1->setCurrentIndex(index);
+    };
+    Services().AppendNumbersToSmsPage = [page = QPointer<TSmsSendPage>(page)](
+                                            bool personalised, const QStringList &numbers) {
+        if (!page)
+            return false;
+        // The page's own actions, so a personalised switch empties what it always empties.
+        if (personalised)
+            page->actSendCustomSMS->trigger();
+        else
+            page->actSendSMS->trigger();
+        if (page->PersonalisedMode != personalised)
+            return false;
+        page->lbTelphone->addItems(numbers);
+        return true;
     };
     window.installEventFilter(new FirstShowFilter(window, page));
 }

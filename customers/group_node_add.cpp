@@ -1,0 +1,48 @@
+#include "customers/group_node_add.h"
+
+#include "data/TdmSMS.h"
+#include "data/database_error.h"
+#include "data/tree_roles.h"
+#include "platform/vcl/dialogs.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int DuplicateGroupName = -2;
+
+} // namespace
+
+std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &parentNode,
+                                          int fatherId, const std::function<void()> &listGroup)
+{
+    if (!dmSMS)
+        return std::nullopt;
+    const std::optional<QString> name =
+        vcl::InputBox(QStringLiteral("添加分类"), QStringLiteral("输入新分类名称："));
+    if (!name || name->trimmed().isEmpty())
+        return std::nullopt;
+    int groupId = -1;
+    try {
+        groupId = dmSMS->AddClientGroup(fatherId, *name);
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+        return std::nullopt;
+    }
+    if (groupId == DuplicateGroupName) {
+        vcl::MessageBox(QStringLiteral("该分类名称已存在。"), vcl::CaptionError, vcl::Buttons::Ok,
+                        vcl::Icon::Error);
+        return std::nullopt;
+    }
+    if (groupId < 0) {
+        vcl::ShowError(QStringLiteral("增加会员分组失败。"));
+        return std::nullopt;
+    }
+    auto *child = new QTreeWidgetItem(&parentNode, QStringList(*name));
+    child->setData(0, TreeNodeIdRole, groupId);
+    tree.setCurrentItem(child);
+    if (listGroup)
+        listGroup();
+    parentNode.setExpanded(true);
+    return name;
+}
