@@ -95,3 +95,76 @@ write("record_append", "alaw", bytes([0, 0x10, 0, 4]) + riff(6, 8, speech))
 write("record_append", "pcm", bytes([1, 0, 0, 3]) + riff(1, 16, speech))
 write("record_append", "ima", bytes([2, 0x40, 0x01, 5]) + ima(3))
 write("record_append", "g729", bytes([3, 0x20, 0x03, 12]) + g729(15))
+
+
+def alaw_byte(sample):
+    """G.711 A-law of a 16-bit sample."""
+    sign = 0x80 if sample >= 0 else 0x00
+    magnitude = min(abs(sample), 32767) >> 3
+    if magnitude < 32:
+        code = magnitude >> 1
+    else:
+        segment = magnitude.bit_length() - 5
+        code = (segment << 4) | ((magnitude >> segment) & 0x0F)
+    return (sign | code) ^ 0x55
+
+
+def key_tone(low, high, count, start=0):
+    return bytes(alaw_byte(int(6000 * (math.sin(2 * math.pi * low * (start + i) / 8000)
+                                       + math.sin(2 * math.pi * high * (start + i) / 8000))))
+                 for i in range(count))
+
+
+def first_family(alaw):
+    out = b""
+    for at in range(0, len(alaw), 96):
+        piece = alaw[at:at + 96]
+        out += bytes([0, len(piece)]) + piece
+    return out
+
+
+def second_family(alaw):
+    out = b""
+    for at in range(0, len(alaw), 60):
+        piece = alaw[at:at + 60]
+        out += bytes([1, len(piece)])
+        for byte in piece:
+            out += bytes([byte]) + struct.pack("<hh", 0, 0)
+    return out
+
+
+# The switches of a quiet line (window on, FSK armed) and of a call (tone detection on).
+idle = bytes([2, 4, 2, 0])
+call = bytes([2, 5, 2, 2, 2, 11])
+keys = b"".join(key_tone(low, high, 640) + bytes([0xD5]) * 640
+                for low, high in ((697, 1633), (697, 1209), (770, 1336), (1209, 1633)))
+write("dsp_record_path", "dtmf_caller_id", idle + first_family(keys) + first_family(b"\xD5" * 4000))
+write("dsp_record_path", "keys_in_a_call", call + second_family(keys))
+write("dsp_record_path", "ringback", call + first_family(key_tone(450, 450, 8000)))
+
+
+def wave(tag, channels, rate, bits, data, fact=False, fmt_size=None, data_size=None):
+    align = channels * bits // 8
+    fmt_bytes = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+    if fact:
+        fmt_bytes += b"\x00\x00"
+    size = fmt_size if fmt_size is not None else len(fmt_bytes)
+    body = b"WAVEfmt " + struct.pack("<I", size) + fmt_bytes
+    if fact:
+        body += b"fact" + struct.pack("<II", 4, len(data) // max(align, 1))
+    body += b"data" + struct.pack("<I", data_size if data_size is not None else len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+tone = pcm(sine(600))
+write("play_file", "alaw", wave(6, 1, 8000, 8, speech))
+write("play_file", "alaw_fact", wave(6, 1, 8000, 8, speech, fact=True))
+write("play_file", "stereo_16k", wave(1, 2, 16000, 16, pcm(sine(800))))
+write("play_file", "unsigned_8", wave(1, 1, 8000, 8, bytes(range(256)) * 3))
+write("play_file", "rate_11025", wave(1, 1, 11025, 16, tone))
+write("play_file", "stereo_22050_8", wave(1, 2, 22050, 8, bytes((i * 5) & 0xFF for i in range(1200))))
+write("play_file", "g729_short_block", g729(25)[:-3] + bytes(7))
+write("play_file", "text", b"This is a plain text file, not a sound at all.\n" * 20)
+write("play_file", "no_channels", wave(6, 0, 8000, 8, speech))
+write("play_file", "huge_fmt", wave(6, 1, 8000, 8, speech, fmt_size=0xFFFFFFF0))
+write("play_file", "data_past_end", wave(1, 1, 8000, 16, tone, data_size=0xFFFFFFF0))

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "voxtrel/api/dsp_channel.h"
+#include "voxtrel/device/dsp_channel.h"
 
 namespace {
 

@@ -23,7 +23,8 @@ DeviceManager::DeviceManager()
     : m_line(LineParts{m_lineControl, m_eventQueue, m_dspChannel, m_dialTones, m_deviceCommands,
                        m_recordGain, m_timers, m_boxOpen, m_telFunctionOff,
                        [this] { return DeviceTypeCode(); },
-                       [this] { return DeviceCapabilities(); }})
+                       [this] { return DeviceCapabilities(); },
+                       [this] { m_playFiles.Stop(audio::PlayFileSet::kStreamCount, true); }})
 {
     // The transport is chosen now so that it outlives this object.
     m_deviceLayer.SetTransport(&device::SelectTransport());
@@ -81,6 +82,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_playMixer.StartMixer(&m_deviceLayer, [this] {
         return m_lineControl.LineSeized() || m_line.Call().phoneOffHook.load() != 0;
     });
+    m_dspChannel.Dtmf().SetDtmfThresholds(kOpenDtmfRatio, kOpenDtmfMinimumPower);
     m_dspChannel.SetResultCallback(&DeviceManager::ResultThunk, this);
     m_dspChannel.Reset();
     if (AudioInstalled())
@@ -106,6 +108,8 @@ int DeviceManager::Close()
     if (m_loadMutex.Held())
         m_loadMutex.Release();
     UnloadMultimedia();
+    // No play file may keep its file open once its mixer stream is gone.
+    m_playFiles.Stop(audio::PlayFileSet::kStreamCount, true);
     m_playMixer.StopMixer();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);
@@ -133,12 +137,9 @@ void DeviceManager::OnStatusFrame(const uint8_t *frame, const device::StatusInfo
     m_line.OnStatusFrame(frame, (info.flags & device::kPresentFlag) != 0, info.failedReads);
 }
 
-void DeviceManager::OnRecordData(const uint8_t *block, int32_t length)
+void DeviceManager::OnRecordData(const device::RecordedBlock &block)
 {
-    m_recordFiles.WriteBlock(block, nullptr, length);
-    m_dspChannel.AddAlaw(block, length);
-    m_recordSink.DeliverBlock(block, length);
-    m_line.WriteDiagnostic(block, length);
+    m_recordPath.HandleBlock(block);
 }
 
 void DeviceManager::StatusThunk(const uint8_t *frame, const device::StatusInfo &info,
@@ -147,9 +148,9 @@ void DeviceManager::StatusThunk(const uint8_t *frame, const device::StatusInfo &
     static_cast<DeviceManager *>(user)->OnStatusFrame(frame, info);
 }
 
-void DeviceManager::RecordThunk(const uint8_t *block, int32_t length, void *user)
+void DeviceManager::RecordThunk(const device::RecordedBlock &block, void *user)
 {
-    static_cast<DeviceManager *>(user)->OnRecordData(block, length);
+    static_cast<DeviceManager *>(user)->OnRecordData(block);
 }
 
 int DeviceManager::ResultThunk(int32_t code, const char *text, int32_t length, void *user)

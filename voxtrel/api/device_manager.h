@@ -5,15 +5,18 @@
 
 #include "voxtrel/api/device_commands.h"
 #include "voxtrel/audio/play_buffer_set.h"
+#include "voxtrel/audio/play_file_set.h"
 #include "voxtrel/audio/play_mixer.h"
 #include "voxtrel/audio/record_data_sink.h"
 #include "voxtrel/audio/record_file_writer.h"
 #include "voxtrel/api/dial_tones.h"
-#include "voxtrel/api/dsp_channel.h"
+#include "voxtrel/device/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
 #include "voxtrel/api/line_control.h"
 #include "voxtrel/api/line_state_machine.h"
 #include "voxtrel/api/line_timers.h"
+#include "voxtrel/api/record_path.h"
+#include "voxtrel/api/record_path_seams.h"
 #include "voxtrel/api/record_gain_control.h"
 #include "voxtrel/device/device_layer.h"
 #include "voxtrel/platform/named_lock.h"
@@ -29,6 +32,9 @@ public:
     static constexpr const char *kLoadMutexName = "ZwTavlinkQ8LoadEventPelonix";
     static constexpr uint8_t kControlStart = 0x08;
     static constexpr uint8_t kControlOtherFamilies = 0x80;
+    // Every open gives the line DTMF detector these.
+    static constexpr float kOpenDtmfRatio = 0.75f;
+    static constexpr int32_t kOpenDtmfMinimumPower = 6;
 
     DeviceManager();
     ~DeviceManager();
@@ -42,7 +48,7 @@ public:
     int ReInit();
 
     void OnStatusFrame(const uint8_t *frame, const device::StatusInfo &info);
-    void OnRecordData(const uint8_t *block, int32_t length);
+    void OnRecordData(const device::RecordedBlock &block);
 
     int32_t DeviceTypeCode() const;
     int32_t DeviceCapabilities() const;
@@ -66,12 +72,14 @@ public:
     device::DeviceLayer &Layer() { return m_deviceLayer; }
     audio::PlayMixer &Mixer() { return m_playMixer; }
     audio::PlayBufferSet &PlayBuffers() { return m_playBuffers; }
+    audio::PlayFileSet &PlayFiles() { return m_playFiles; }
     audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
+    RecordPath &Recording() { return m_recordPath; }
 
 private:
     static void StatusThunk(const uint8_t *frame, const device::StatusInfo &info, void *user);
-    static void RecordThunk(const uint8_t *block, int32_t length, void *user);
+    static void RecordThunk(const device::RecordedBlock &block, void *user);
     static int ResultThunk(int32_t code, const char *text, int32_t length, void *user);
 
     void StartSoundCardBridge(bool taskCreateFound);
@@ -101,6 +109,7 @@ private:
     audio::RecordDataSink m_recordSink;
     DialTones m_dialTones;
     EventQueue m_eventQueue;
+    audio::PlayFileSet m_playFiles{m_playMixer, m_eventQueue};
     RecordGainControl m_recordGain;
     LayerCommands m_deviceCommands{m_deviceLayer};
     LineTimers m_timers;
@@ -112,6 +121,11 @@ private:
     platform::NamedLock m_loadMutex;
     // Built last: it acts on the members above.
     LineStateMachine m_line;
+    RecordPathSeams m_recordSeams;
+    RecordPath m_recordPath{RecordPathParts{
+        m_dspChannel, m_dialTones, m_eventQueue, m_recordFiles, m_recordSink, m_recordSeams,
+        m_audioExchangeOn,
+        [this](const uint8_t *block, int32_t length) { m_line.WriteDiagnostic(block, length); }}};
 };
 
 // The library's one device manager.

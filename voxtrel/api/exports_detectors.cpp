@@ -12,14 +12,12 @@ namespace voxtrel {
 
 DtmfDetector &LineDtmfDetector()
 {
-    static DtmfDetector detector;
-    return detector;
+    return Manager().Dsp().Dtmf();
 }
 
 ToneDetector &LineToneDetector()
 {
-    static ToneDetector detector;
-    return detector;
+    return Manager().Dsp().Tones();
 }
 
 } // namespace voxtrel

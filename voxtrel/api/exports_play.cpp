@@ -1,5 +1,5 @@
-// Exports of play streams, play files, prompt lists and volume. Play files and prompt lists are
-// not built yet: those exports answer with their failure result and change nothing.
+// Exports of play streams, play files, prompt lists and volume. Prompt lists are not built
+// yet: those exports answer with their failure result and change nothing.
 
 #include <algorithm>
 #include <climits>
@@ -10,13 +10,17 @@
 #include "voxtrel/api/device_manager.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/api/voxtrel.h"
+#include "voxtrel/audio/play_file_info.h"
+#include "voxtrel/audio/play_file_path.h"
 
 namespace {
 
 using voxtrel::Manager;
 
-// The not-ready result of TV_StartPlayFile.
+// TV_StartPlayFile's own failures.
 constexpr int kPlayFileNotReady = -100;
+constexpr int kPlayFileNotOpen = -15;
+constexpr int kPlayFilePathTooLong = -16;
 constexpr int kNoCopy = -5;
 constexpr int kStored = 2;
 constexpr int kMaximumVolume = 500;
@@ -34,6 +38,23 @@ voxtrel::audio::PlayMixer &Mixer()
     return Manager().Mixer();
 }
 
+voxtrel::audio::PlayFileSet &PlayFiles()
+{
+    return Manager().PlayFiles();
+}
+
+bool TooLong(const char *path)
+{
+    return path != nullptr
+        && strnlen(path, voxtrel::audio::kMaximumPlayPath + 1) > voxtrel::audio::kMaximumPlayPath;
+}
+
+// The play path bit of control byte A follows the start's open_play.
+void SetPlayPath(int openPlay)
+{
+    Manager().Control().SetBitsA(voxtrel::LineControl::kPlayPath, openPlay != 0);
+}
+
 } // namespace
 
 extern "C" {
@@ -44,6 +65,9 @@ int TV_SetVolume(int volume, int target)
     switch (target & 0xFFFF) {
     case kPlayBuffers:
         Manager().PlayBuffers().SetVolume(volume);
+        break;
+    case kPlayFiles:
+        PlayFiles().SetGlobalVolume(volume);
         break;
     case kOutput:
         Mixer().SetOutputVolume(volume);
@@ -57,7 +81,7 @@ int TV_SetVolume(int volume, int target)
                                        static_cast<float>(volume) * 0.01f);
         break;
     default:
-        // Play files and the sound card keep their own volumes.
+        // The sound card keeps its own volumes.
         break;
     }
     return 1;
@@ -69,67 +93,86 @@ int TV_GetVolume(int target)
     case kPlayBuffers:
         return Manager().PlayBuffers().Volume();
     case kPlayFiles:
-        return 0;
+        return PlayFiles().GlobalVolume();
     default:
         return Mixer().GetOutputVolume();
     }
 }
 
-int TV_StartPlayFile(const char * /*path*/, int /*unused1*/, int /*unused2*/, int /*open*/,
-                     int /*loop*/, int /*volume*/, int /*seconds*/)
+int TV_StartPlayFile(const char *path, int /*ignored*/, int /*ignored*/, int open_play,
+                     int loop, int global_volume, int max_seconds)
 {
-    return kPlayFileNotReady;
+    if (!voxtrel::IsSoftReady())
+        return kPlayFileNotReady;
+    if (Manager().Closed())
+        return kPlayFileNotOpen;
+    if (TooLong(path))
+        return kPlayFilePathTooLong;
+    int stream = PlayFiles().Open(path, loop, global_volume, max_seconds);
+    if (stream >= 0)
+        SetPlayPath(open_play);
+    return stream;
 }
 
-int TV_StartPlayFileVol(const char * /*path*/, int /*volume*/, int /*open_play*/, int /*loop*/)
+int TV_StartPlayFileVol2(const char *path, int volume, int open_play, int loop, int max_seconds)
 {
-    return -1;
+    if (!voxtrel::IsSoftReady() || Manager().Closed() || TooLong(path))
+        return -1;
+    int stream = PlayFiles().OpenWithVolume(path, loop, volume, max_seconds);
+    if (stream >= 0)
+        SetPlayPath(open_play);
+    return stream;
 }
 
-int TV_StartPlayFileVol2(const char * /*path*/, int /*volume*/, int /*open*/, int /*loop*/,
-                         int /*seconds*/)
+int TV_StartPlayFileVol(const char *path, int volume, int open_play, int loop)
 {
-    return -1;
+    return TV_StartPlayFileVol2(path, volume, open_play, loop, 0);
 }
 
-int TV_ModifyPlayFileVol(int /*stream*/, int /*volume*/)
+int TV_ModifyPlayFileVol(int stream, int volume)
 {
-    return 0;
+    return PlayFiles().ModifyOwnVolume(stream, volume);
 }
 
-int TV_SetPlayFileVolume(int /*volume*/)
+int TV_SetPlayFileVolume(int volume)
 {
-    return 0;
+    return PlayFiles().SetGlobalVolume(volume);
 }
 
-int TV_StopPlayFile(int /*stream*/)
+int TV_StopPlayFile(int stream)
 {
-    return 0;
+    return PlayFiles().Stop(stream, true);
 }
 
-int TV_PausePlayFile(int /*stream*/)
+int TV_PausePlayFile(int stream)
 {
-    return 0;
+    if (!voxtrel::IsSoftReady())
+        return 0;
+    return PlayFiles().SetPaused(stream, true);
 }
 
-int TV_ResumePlayFile(int /*stream*/)
+int TV_ResumePlayFile(int stream)
 {
-    return 0;
+    if (!voxtrel::IsSoftReady())
+        return 0;
+    return PlayFiles().SetPaused(stream, false);
 }
 
-int TV_PlayFileRest(int /*stream*/)
+int TV_PlayFileRest(int stream)
 {
-    return 0;
+    return PlayFiles().FileOpen(stream) ? 1 : 0;
 }
 
-int TV_PlaySeek(int /*position*/)
+int TV_PlaySeek(int position)
 {
-    return 0;
+    // Nothing moves: the answer only says whether a seek could be asked for.
+    return voxtrel::IsSoftReady() && position >= 0 ? 1 : 0;
 }
 
-int TV_IsSupportFileFmt(const char * /*path*/)
+int TV_IsSupportFileFmt(const char *path)
 {
-    return 0;
+    voxtrel::audio::PlayFileInfo info;
+    return voxtrel::audio::ProbePlayFile(path, info) ? 1 : 0;
 }
 
 int TV_StartPlayBuf(const char *data, int length, int user, PlayStateCallback callback,

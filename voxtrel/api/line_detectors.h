@@ -5,10 +5,9 @@
 
 namespace voxtrel {
 
-// The DTMF detector of the line's DSP channel, which the detector settings act on. It is
-// made on first use and lives as long as the library.
+// The DTMF detector of the line's DSP channel, which the detector settings act on.
 DtmfDetector &LineDtmfDetector();
-// The line's tone and cadence detector, made on first use likewise.
+// The line's tone and cadence detector.
 ToneDetector &LineToneDetector();
 
 } // namespace voxtrel

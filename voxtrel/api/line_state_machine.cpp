@@ -260,7 +260,8 @@ void LineStateMachine::OnStatusFrame(const uint8_t *frame, bool present, int32_t
     if (!present && failedReads > 0 && m_parts.boxOpen.load() != 0) {
         m_parts.boxOpen.store(0);
         Raise(TVE_DEVICE_REMOVED);
-        // Play files stop here once they exist.
+        if (m_parts.stopPlayFiles)
+            m_parts.stopPlayFiles();
         m_parts.dial.Stop();
     }
 }

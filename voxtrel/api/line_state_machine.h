@@ -9,7 +9,7 @@
 #include "voxtrel/api/callerid_diagnostics.h"
 #include "voxtrel/api/device_commands.h"
 #include "voxtrel/api/dial_tones.h"
-#include "voxtrel/api/dsp_channel.h"
+#include "voxtrel/device/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
 #include "voxtrel/api/line_control.h"
 #include "voxtrel/api/line_timers.h"
@@ -32,6 +32,8 @@ struct LineParts {
     // The device type code and capability mask of the open box.
     std::function<int32_t()> deviceType;
     std::function<int32_t()> capabilities;
+    // Stops every play-file stream when the box goes away.
+    std::function<void()> stopPlayFiles;
 };
 
 // The call state: status frames and detector results become the telephone

@@ -181,9 +181,9 @@ VOXTREL_EXPORT int TV_EnableDeviceWatchDog(int on);
 
 /* ---- Play and volume ---- */
 
-/* Play streams and volume targets 0, 2 and 5 work; the exports of play files,
-   prompt lists and the later sections refuse with their failure result (0, -1,
-   or -100 for TV_StartPlayFile) until the parts behind them are built. */
+/* Play streams, play files and volume targets 0, 1, 2 and 5 work; the exports of
+   prompt lists and the later sections refuse with their failure result (0 or -1)
+   until the parts behind them are built. */
 
 VOXTREL_EXPORT int TV_SetVolume(int volume, int target);
 VOXTREL_EXPORT int TV_GetVolume(int target);

@@ -245,12 +245,14 @@ void DeviceLayer::CloseLayer(bool reinit)
 int DeviceLayer::ReinitLayer()
 {
     RecordCallback recordCallback = m_recordCallback;
+    RecordBlockCallback recordBlockCallback = m_recordBlockCallback;
     void *recordUser = m_recordUser;
     StatusCallback statusCallback = m_statusCallback;
     void *statusUser = m_statusUser;
     CloseLayer(true);
     int result = OpenLayer(nullptr, m_filter, 1, m_serial);
     m_recordCallback = recordCallback;
+    m_recordBlockCallback = recordBlockCallback;
     m_recordUser = recordUser;
     m_recordState.store(kPaused);
     RegisterStatusConsumer(statusCallback, statusUser);
@@ -273,6 +275,18 @@ bool DeviceLayer::RegisterRecordConsumer(RecordCallback callback, void *user)
     if (m_stopping.load() || callback == nullptr)
         return false;
     m_recordCallback = callback;
+    m_recordBlockCallback = nullptr;
+    m_recordUser = user;
+    m_recordState.store(kPaused);
+    return true;
+}
+
+bool DeviceLayer::RegisterRecordConsumer(RecordBlockCallback callback, void *user)
+{
+    if (m_stopping.load() || callback == nullptr)
+        return false;
+    m_recordBlockCallback = callback;
+    m_recordCallback = nullptr;
     m_recordUser = user;
     m_recordState.store(kPaused);
     return true;
@@ -350,11 +364,20 @@ bool DeviceLayer::SetWatchdog(int32_t on)
     return true;
 }
 
-void DeviceLayer::RecordBlock(const uint8_t *alaw, int32_t length)
+void DeviceLayer::RecordBlock(const RecordedBlock &block)
 {
+    if (block.length > 0 && block.length <= 512)
+        DeliverRecorded(block);
+}
+
+void DeviceLayer::DeliverRecorded(const RecordedBlock &block)
+{
+    RecordBlockCallback blockCallback = m_recordBlockCallback;
     RecordCallback callback = m_recordCallback;
-    if (callback != nullptr && length > 0 && length <= 512)
-        callback(alaw, length, m_recordUser);
+    if (blockCallback != nullptr)
+        blockCallback(block, m_recordUser);
+    else if (callback != nullptr)
+        callback(block.alaw, block.length, m_recordUser);
 }
 
 bool DeviceLayer::FillPlay(uint8_t *buffer, int32_t &length)
@@ -674,8 +697,8 @@ void DeviceLayer::RunRecorder()
         if (status == kStatusSuccess && transferred > 0) {
             m_recordFailures.store(0);
             // A count above the bytes asked is the box's error: the block is dropped.
-            if (transferred <= kRecordBlock && m_recordCallback != nullptr)
-                m_recordCallback(block, static_cast<int32_t>(transferred), m_recordUser);
+            if (transferred <= kRecordBlock)
+                DeliverRecorded({block, nullptr, nullptr, static_cast<int32_t>(transferred)});
             continue;
         }
         int32_t failures = m_recordFailures.load();

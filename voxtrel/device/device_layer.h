@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "voxtrel/device/recorded_block.h"
 #include "voxtrel/device/second_family.h"
 #include "voxtrel/device/transport.h"
 #include "voxtrel/platform/clock_mutex.h"
@@ -23,6 +24,7 @@ struct StatusInfo {
 
 using StatusCallback = void (*)(const uint8_t *frame, const StatusInfo &info, void *user);
 using RecordCallback = void (*)(const uint8_t *block, int32_t length, void *user);
+using RecordBlockCallback = void (*)(const RecordedBlock &block, void *user);
 // Fills `buffer` with at most `length` bytes and sets `length` to the count.
 using PlayFillCallback = void (*)(uint8_t *buffer, int32_t &length, void *user);
 // Code 1: the source had nothing to play; -1: the box did not take a block.
@@ -58,6 +60,8 @@ public:
 
     bool RegisterStatusConsumer(StatusCallback callback, void *user);
     bool RegisterRecordConsumer(RecordCallback callback, void *user);
+    // A consumer that takes the linear samples too; it replaces the plain one.
+    bool RegisterRecordConsumer(RecordBlockCallback callback, void *user);
     bool RegisterPlaySource(PlayFillCallback fill, PlayNotifyCallback notify, void *user);
     // The play source has data: run the player.
     void KickPlayer();
@@ -121,7 +125,8 @@ private:
     // The second family's removal: the zero frame, then the monitor pauses.
     bool SecondFamilyPause();
 
-    void RecordBlock(const uint8_t *alaw, int32_t length) override;
+    void RecordBlock(const RecordedBlock &block) override;
+    void DeliverRecorded(const RecordedBlock &block);
     bool FillPlay(uint8_t *buffer, int32_t &length) override;
     void BoxRemoved() override;
     void BoxAttached() override;
@@ -151,6 +156,7 @@ private:
     void *m_statusUser = nullptr;
     std::atomic<int32_t> m_recordState{0};
     RecordCallback m_recordCallback = nullptr;
+    RecordBlockCallback m_recordBlockCallback = nullptr;
     void *m_recordUser = nullptr;
     std::atomic<int32_t> m_playState{0};
     std::atomic<uint32_t> m_kicks{0};

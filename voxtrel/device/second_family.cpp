@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "voxtrel/codecs/g711.h"
 #include "voxtrel/platform/clock.h"
 #include "voxtrel/support/start_thread.h"
 
@@ -381,12 +382,16 @@ void SecondFamily::HandleData(const uint8_t *frame, uint32_t count)
         received = std::clamp(received, 0, kSamplesPerFrame);
         uint8_t samples[kSamplesPerFrame];
         std::memcpy(samples, frame + 2, static_cast<size_t>(received));
+        int16_t linearReceived[kSamplesPerFrame];
+        AlawBufferToLinear(samples, received, linearReceived);
+        int16_t linearAfterEcho[kSamplesPerFrame];
+        std::memcpy(linearAfterEcho, linearReceived, sizeof(linearReceived));
         if (framed) {
             m_lastSequenceHeard = frame[count - 1];
-            EchoPath(samples, received, m_lastSequenceHeard);
+            EchoPath(linearAfterEcho, received, m_lastSequenceHeard);
         }
         if (received > 0)
-            m_host.RecordBlock(samples, received);
+            m_host.RecordBlock({samples, linearReceived, linearAfterEcho, received});
     }
     m_frameArrived.Set();
     Play(received);
@@ -465,7 +470,7 @@ void SecondFamily::SendControlFrames(bool played)
     }
 }
 
-void SecondFamily::EchoPath(uint8_t * /*alaw*/, int32_t /*length*/, uint8_t /*sequence*/)
+void SecondFamily::EchoPath(int16_t * /*linear*/, int32_t /*length*/, uint8_t /*sequence*/)
 {
     // The canceller takes the played frame of this sequence number from
     // m_history here; until it exists the samples pass unchanged.

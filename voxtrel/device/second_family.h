@@ -6,6 +6,7 @@
 #include <string>
 
 #include "voxtrel/device/framed_transport.h"
+#include "voxtrel/device/recorded_block.h"
 #include "voxtrel/platform/event.h"
 #include "voxtrel/platform/thread.h"
 
@@ -15,7 +16,7 @@ namespace voxtrel::device {
 class SecondFamilyHost {
 public:
     virtual ~SecondFamilyHost() = default;
-    virtual void RecordBlock(const uint8_t *alaw, int32_t length) = 0;
+    virtual void RecordBlock(const RecordedBlock &block) = 0;
     // Fills at most `length` bytes and sets the count; false when no play
     // source is registered.
     virtual bool FillPlay(uint8_t *buffer, int32_t &length) = 0;
@@ -79,10 +80,11 @@ private:
     bool Reopen(int attempts, int64_t waitMilliseconds);
     bool WaitOrStop(int64_t milliseconds);
     uint8_t TranslatedStatus() const;
-    // The framed boxes' echo path over one data frame, and the record gain
-    // scaling of the bytes they play: both pass the samples unchanged until
-    // the echo canceller and the record gain control fill them in.
-    void EchoPath(uint8_t *alaw, int32_t length, uint8_t sequence);
+    // The framed boxes' echo path over one data frame's linear samples, in
+    // place, and the record gain scaling of the bytes they play: both pass
+    // the samples unchanged until the echo canceller and the record gain
+    // control fill them in.
+    void EchoPath(int16_t *linear, int32_t length, uint8_t sequence);
     void ScalePlayed(uint8_t *alaw, int32_t length);
 
     SecondFamilyHost &m_host;

@@ -122,7 +122,9 @@ protected:
     LineStateMachine m_machine{LineParts{m_control, m_events, m_dsp, m_dial, m_commands, m_gain,
                                          m_timers, m_boxOpen, m_telFunctionOff,
                                          [this] { return m_type; },
-                                         [this] { return CapabilityMask(m_type); }}};
+                                         [this] { return CapabilityMask(m_type); },
+                                         [this] { ++m_playFileStops; }}};
+    int m_playFileStops = 0;
 };
 
 TEST_F(LineMachine, PolarityOfTypeThirtyFour)
@@ -143,6 +145,17 @@ TEST_F(LineMachine, PolarityOfTypeThirtyFour)
     Frames(0x08, 3);
     EXPECT_EQ(Events(), (std::vector<Event>{{TVE_REMOTE_HANGUP, 0, ""}}));
     EXPECT_EQ(m_machine.Call().callActive.load(), 0);
+}
+
+TEST_F(LineMachine, RemovalStopsPlayFilesAndDiallingOnce)
+{
+    const uint8_t status = 0;
+    m_machine.OnStatusFrame(&status, false, 1);
+    m_machine.OnStatusFrame(&status, false, 2);
+    EXPECT_EQ(m_playFileStops, 1);
+    EXPECT_EQ(m_dial.stops, 1);
+    EXPECT_EQ(m_boxOpen.load(), 0);
+    ASSERT_EQ(Events().size(), 1u);
 }
 
 TEST_F(LineMachine, MicrophoneEventsOnlyWithTheCapability)

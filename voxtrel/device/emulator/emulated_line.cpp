@@ -50,6 +50,11 @@ void EmulatedLine::CallerIdBeforeFirstRing(std::vector<uint8_t> alaw)
                         true});
 }
 
+void EmulatedLine::LineSound(int64_t at, std::vector<uint8_t> alaw)
+{
+    m_sounds.push_back({at, std::move(alaw), true});
+}
+
 void EmulatedLine::Telephone(int64_t at, bool offHook)
 {
     m_telephone.push_back({at, offHook});

@@ -29,6 +29,9 @@ public:
     void CallerIdBeforeFirstRing(std::vector<uint8_t> alaw);
     void Telephone(int64_t at, bool offHook);
     void Microphone(int64_t at, bool plugged);
+    // A sound on the line from `at` on, heard with the telephone on-hook too
+    // (caller-ID audio between later rings).
+    void LineSound(int64_t at, std::vector<uint8_t> alaw);
     // A far-end sound, recorded only while the line is seized or the
     // telephone is off-hook.
     void FarEnd(int64_t at, std::vector<uint8_t> alaw);

@@ -1,4 +1,7 @@
-#include "voxtrel/api/dsp_channel.h"
+// The DSP channel's buffers, switches and caller-ID texts; the worker's steps
+// are in dsp_channel_worker.cpp.
+
+#include "voxtrel/device/dsp_channel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,6 +9,25 @@
 #include "voxtrel/support/start_thread.h"
 
 namespace voxtrel {
+
+namespace {
+
+std::string DigitsOf(const std::string &text)
+{
+    std::string digits;
+    for (char character : text) {
+        if (character >= '0' && character <= '9')
+            digits.push_back(character);
+    }
+    return digits;
+}
+
+} // namespace
+
+DspChannel::DspChannel()
+{
+    m_tones.SetBlockSize(kBlockLength);
+}
 
 DspChannel::~DspChannel()
 {
@@ -25,27 +47,55 @@ void DspChannel::AddAlaw(const uint8_t *data, int32_t length)
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        int32_t count = std::min({length, kMaximumAdd, kAlawCapacity - m_alawFill});
+        const int32_t fill = m_alawFill.load();
+        const int32_t count = std::min({length, kMaximumAdd, kAlawCapacity - fill});
         if (count <= 0)
             return;
-        std::memcpy(m_alaw + m_alawFill, data, static_cast<size_t>(count));
-        m_alawFill += count;
+        std::memcpy(m_alaw + fill, data, static_cast<size_t>(count));
+        m_alawFill.store(fill + count);
     }
     m_wake.Set();
+}
+
+void DspChannel::AddLinear(const int16_t *samples, int32_t count)
+{
+    if (samples == nullptr || count < 1 || count > kLinearCapacity)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int32_t fill = m_linearFill.load();
+    const int32_t taken = std::min(count, kLinearCapacity - fill);
+    if (taken <= 0)
+        return;
+    std::memcpy(m_linear + fill, samples, static_cast<size_t>(taken) * sizeof(int16_t));
+    m_linearFill.store(fill + taken);
+}
+
+void DspChannel::ClearFillsLocked()
+{
+    m_alawFill.store(0);
+    m_linearFill.store(0);
 }
 
 void DspChannel::Reset()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_alawFill = 0;
+        ClearFillsLocked();
     }
     ResetParts(kDtmfPart | kFskPart | kTonePart);
 }
 
-void DspChannel::ResetParts(int32_t /*mask*/)
+void DspChannel::ResetParts(int32_t mask)
 {
-    // The detectors are reset here once they are connected.
+    std::lock_guard<std::mutex> lock(m_detectorLock);
+    if ((mask & kDtmfPart) != 0)
+        m_dtmf.ResetDtmfDetector();
+    if ((mask & kFskPart) != 0) {
+        m_fsk.ResetFskDemodulator();
+        m_fskAuxiliaryCount.store(0);
+    }
+    if ((mask & kTonePart) != 0)
+        m_tones.ResetToneDetector();
 }
 
 void DspChannel::ArmFsk()
@@ -54,7 +104,7 @@ void DspChannel::ArmFsk()
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_alawFill = 0;
+        ClearFillsLocked();
     }
     ResetParts(kFskPart);
     m_fskArmed.store(1);
@@ -67,26 +117,12 @@ void DspChannel::ToneDetectionOn()
     ResetParts(kTonePart);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_alawFill = 0;
+        ClearFillsLocked();
     }
     m_toneOn.store(1);
     m_ringbackArmed.store(1);
     m_busyArmed.store(1);
 }
-
-namespace {
-
-std::string DigitsOf(const std::string &text)
-{
-    std::string digits;
-    for (char character : text) {
-        if (character >= '0' && character <= '9')
-            digits.push_back(character);
-    }
-    return digits;
-}
-
-} // namespace
 
 void DspChannel::StoreCallerId(const std::string &text)
 {
@@ -99,6 +135,12 @@ void DspChannel::ClearCallerId()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_callerIdText.clear();
+}
+
+std::string DspChannel::CallerIdText()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_callerIdText;
 }
 
 bool DspChannel::CallerIdEmpty()
@@ -121,12 +163,6 @@ std::string DspChannel::LastCallerId()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_callerIdCopy = DigitsOf(m_callerIdCopy);
     return m_callerIdCopy;
-}
-
-int32_t DspChannel::AlawFill()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_alawFill;
 }
 
 bool DspChannel::StartWorker()
@@ -159,15 +195,13 @@ void DspChannel::RunWorker()
         m_wake.Wait();
         if (m_stop.load() != 0)
             return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_alawFill < kBlockLength) {
-            m_wake.Reset();
-            continue;
-        }
-        // The detectors take the block here once they are connected.
-        m_alawFill -= kBlockLength;
-        std::memmove(m_alaw, m_alaw + kBlockLength, static_cast<size_t>(m_alawFill));
-        m_blocksProcessed.fetch_add(1);
+        RunSteps();
+    }
+}
+
+void DspChannel::ProcessPending()
+{
+    while (RunSteps()) {
     }
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace voxtrel::audio {
+
+inline constexpr size_t kMaximumPlayPath = 260;
+
+// The path a play file is opened by: an absolute path as it is, any other under the host
+// program's folder. Empty (nothing to open) for an empty path or one over 260 characters.
+std::string ResolvePlayFilePath(const char *path);
+
+} // namespace voxtrel::audio
