@@ -1,6 +1,7 @@
 #include "data/desk_lists.h"
 
 #include "data/TdmSMS.h"
+#include "data/desk_member.h"
 #include "data/member_search.h"
 #include "data/sql_statement.h"
 
@@ -62,4 +63,11 @@ bool StoreMemberRemark(TdmSMS &module, const QString &memberId, const QString &r
     return UpdateRow(module.connClient.database(), QStringLiteral("Custom"), id,
                      {{QStringLiteral("zmm"), remark}})
            > 0;
+}
+
+void ReopenDeskLists(TdmSMS &module)
+{
+    const DeskMemberLabels &desk = DeskMember().labels;
+    OpenDeskBills(module, desk.hyid, std::nullopt);
+    OpenDeskCalls(module, desk.labPhone, 20);
 }

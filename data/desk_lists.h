@@ -22,6 +22,9 @@ void OpenDeskBills(TdmSMS &module, const QString &memberId, std::optional<int> n
 // none), at most `newest`. No number lists none.
 void OpenDeskCalls(TdmSMS &module, const QString &phoneText, int newest);
 
+// Both lists again for the member the desk shows now: every bill, the last 20 calls.
+void ReopenDeskLists(TdmSMS &module);
+
 // spxfshowXJ: every line of the current bill of spxfshowADOQuery. Nothing happens while that
 // list is closed or its current row has no bill number; true when the lines were opened.
 bool LoadCurrentBillLines(TdmSMS &module);
