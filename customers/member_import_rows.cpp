@@ -188,3 +188,28 @@ int MemberImportWriter::storeSlice(const std::vector<ImportedRow> &rows, QString
     }
     return stored;
 }
+
+int RunMemberImport(const MemberImportRun &run, TConnection &connection, int first, int last,
+                    const std::function<ImportSourceRow(int)> &rowAt,
+                    const std::function<bool(int count, const QStringList &log)> &afterSlice)
+{
+    MemberImportWriter writer(connection);
+    int count = 0;
+    bool going = true;
+    for (int next = first; next < last && going;) {
+        QStringList log;
+        std::vector<ImportedRow> slice;
+        for (; next < last && static_cast<int>(slice.size()) < run.sliceRows; ++next) {
+            slice.push_back(ConvertImportRow(run.fields, run.mapping, rowAt(next), run.target));
+            log.append(slice.back().log);
+        }
+        try {
+            count += writer.storeSlice(slice, log);
+        } catch (const DatabaseError &error) {
+            log.append(error.message());
+            going = false;
+        }
+        going = afterSlice(count, log) && going;
+    }
+    return count;
+}

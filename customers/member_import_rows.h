@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,3 +57,17 @@ public:
 private:
     TConnection &m_connection;
 };
+
+// Imports the source rows from `first` to `last` (exclusive) in slices of `sliceRows`, each
+// committed before `afterSlice` runs with the count so far and the slice's log lines; false
+// from it stops the import. A slice that cannot be committed is logged and ends the import.
+// Returns the number of rows stored.
+struct MemberImportRun {
+    std::vector<ImportField> fields;
+    std::vector<std::optional<int>> mapping;
+    ImportTarget target;
+    int sliceRows = 500;
+};
+int RunMemberImport(const MemberImportRun &run, TConnection &connection, int first, int last,
+                    const std::function<ImportSourceRow(int)> &rowAt,
+                    const std::function<bool(int count, const QStringList &log)> &afterSlice);

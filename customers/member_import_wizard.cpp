@@ -1,7 +1,6 @@
 #include "customers/member_import_wizard.h"
 
 #include "data/TdmSMS.h"
-#include "data/database_error.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
 
@@ -351,32 +350,21 @@ void TMemberImportWizard::btnImportClick()
 {
     if (!dmSMS)
         return;
-    const std::vector<std::optional<int>> lines = mapping();
-    const int rows = sourceRowCount();
-    int count = 0;
     m_stop = false;
     setRunning(true);
     mmolog->clear();
-    MemberImportWriter writer(dmSMS->connClient);
-    for (int next = chkFirstRow->isChecked() ? 1 : 0; next < rows && !m_stop;) {
-        QStringList log;
-        std::vector<ImportedRow> slice;
-        for (; next < rows && static_cast<int>(slice.size()) < SliceRows; ++next) {
-            slice.push_back(ConvertImportRow(m_fields, lines, sourceRow(next), m_target));
-            log.append(slice.back().log);
-        }
-        try {
-            count += writer.storeSlice(slice, log);
-        } catch (const DatabaseError &error) {
-            log.append(error.message());
-            m_stop = true;
-        }
-        for (const QString &line : std::as_const(log))
-            mmolog->appendPlainText(line);
-        lblImportStatus->setText(QStringLiteral("已导入 %1 条。").arg(count));
-        // The slice is committed: the window may handle its events, "停止" among them.
-        QCoreApplication::processEvents();
-    }
+    const MemberImportRun run{m_fields, mapping(), m_target, std::max(1, SliceRows)};
+    RunMemberImport(run, dmSMS->connClient, chkFirstRow->isChecked() ? 1 : 0, sourceRowCount(),
+                    [this](int index) { return sourceRow(index); },
+                    [this](int count, const QStringList &log) {
+                        for (const QString &line : log)
+                            mmolog->appendPlainText(line);
+                        lblImportStatus->setText(QStringLiteral("已导入 %1 条。").arg(count));
+                        // The slice is committed: the window may handle its events, "停止"
+                        // among them.
+                        QCoreApplication::processEvents();
+                        return !m_stop;
+                    });
     setRunning(false);
     importEnded();
 }
@@ -394,4 +382,10 @@ void TMemberImportWizard::btnFinishClick()
 void TMemberImportWizard::btnCancelClick()
 {
     reject();
+}
+
+void TMemberImportWizard::reject()
+{
+    if (!btnStop->isEnabled())
+        QDialog::reject();
 }

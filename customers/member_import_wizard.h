@@ -37,6 +37,8 @@ public:
     void btnStopClick();
     void btnFinishClick();
     void btnCancelClick();
+    // Closing is refused while the import runs: "停止" ends it.
+    void reject() override;
 
     QLabel *lblPageCaption = nullptr;
     QStackedWidget *pages = nullptr;
