@@ -250,14 +250,17 @@ TEST_F(MemberImportTest, StopKeepsTheStoredSlicesAndUnreadableFilesStayOnTheFirs
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (int row = 1; row <= 5; ++row)
-        file.write(QStringLiteral("会员%1;1380000000%1\r\n").arg(row).toUtf8());
+        file.write(QStringLiteral("会员%1x1380000000%1\r\n").arg(row).toUtf8());
     file.close();
 
     TMemberImportWizard::SliceRows = 2;
     const auto wizard = open<TFmImportTextClient>();
     chooseFile(*wizard, path);
-    click(wizard->rdoFenHao);
+    // A typed letter splits the lines whatever its case.
+    click(wizard->rdoQiTa);
+    QTest::keyClicks(wizard->edtSeperator, QStringLiteral("X"));
     click(wizard->chkFirstRow);
+    EXPECT_EQ(wizard->lvSampleData->item(4, 1)->text(), QStringLiteral("13800000005"));
     click(wizard->btnNext);
     click(wizard->bsSkinButton5);
     click(wizard->btnNext);
