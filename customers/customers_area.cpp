@@ -9,6 +9,7 @@
 #include "customers/Tkhzlshow.h"
 #include "customers/expiry_member_editor.h"
 #include "customers/member_group_commands.h"
+#include "customers/member_import_commands.h"
 #include "customers/member_list_commands.h"
 #include "customers/member_page.h"
 #include "customers/member_search_commands.h"
@@ -104,6 +105,7 @@ void AttachToWindow(QWidget &window)
     new TMemberSearchCommands(window, *page);
     auto *groups = new TMemberGroupCommands(window, *page);
     auto *list = new TMemberListCommands(window, *page);
+    new TMemberImportCommands(window, *page);
     window.installEventFilter(new HideNumbersOnFirstShow(window, *groups, *list));
     InstallExpiryMemberEditor(*page);
     memberPage->installEventFilter(new FirstShowLoader(*page, *memberPage));

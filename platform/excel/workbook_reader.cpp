@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace excel {
@@ -26,6 +27,14 @@ void SheetCells::setText(int row, int column, const QString &text)
     while (cells.size() <= column)
         cells.append(QString());
     cells[column] = text;
+}
+
+int SheetCells::columnCount() const
+{
+    int columns = 0;
+    for (const QStringList &cells : m_rows)
+        columns = std::max(columns, static_cast<int>(cells.size()));
+    return columns;
 }
 
 QString NumberText(double value)

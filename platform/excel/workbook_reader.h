@@ -18,6 +18,8 @@ public:
     QString text(int row, int column) const;
     // Rows up to the last one that holds a cell (the used range's rows, counted from row 0).
     int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // Columns up to the last one that holds a cell in any row.
+    int columnCount() const;
     void setText(int row, int column, const QString &text);
 
 private:

@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QHash>
+#include <QDate>
+#include <QTime>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 #include <unzip.h>
 
@@ -91,6 +95,50 @@ QString ItemText(QXmlStreamReader &reader)
     return text;
 }
 
+// True when a number format shows a date or a time: a built-in date format, or a format code
+// with a date or time letter outside quoted texts, escapes and [..] parts.
+bool IsDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+        || (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype index = 0; index < code.size(); ++index) {
+        const QChar character = code[index];
+        if (character == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (character == u'\\' || character == u'_' || character == u'*')
+            ++index;
+        else if (character == u'[')
+            ++bracket;
+        else if (character == u']')
+            bracket = std::max(0, bracket - 1);
+        else if (bracket == 0
+                 && QStringLiteral("ymdhsYMDHS").contains(character))
+            return true;
+    }
+    return false;
+}
+
+// A date serial of the 1900 system (which counts a 29 February 1900 that never was) as
+// "yyyy-mm-dd", with " hh:mm:ss" when it has a time of day; a time alone as "hh:mm:ss".
+QString DateSerialText(double serial)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.0)
+        return NumberText(serial);
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const qint64 days = seconds / 86400;
+    const QTime time = QTime(0, 0).addSecs(static_cast<int>(seconds % 86400));
+    if (days == 0)
+        return time.toString(QStringLiteral("hh:mm:ss"));
+    const QDate date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
+    const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    return seconds % 86400 == 0 ? text : text + time.toString(QStringLiteral(" hh:mm:ss"));
+}
+
 class XlsxReader final : public WorkbookReader {
 public:
     XlsxReader(QString fileName, QHash<QString, QByteArray> parts)
@@ -131,6 +179,7 @@ public:
         if (workbook.hasError())
             return false;
         readSharedStrings();
+        readDateStyles();
         return true;
     }
 
@@ -160,6 +209,27 @@ public:
     }
 
 private:
+    // Which cell styles (cellXfs, by position) show their numbers as dates.
+    void readDateStyles()
+    {
+        QHash<int, QString> codes;
+        QXmlStreamReader reader(m_parts.value(QStringLiteral("xl/styles.xml")));
+        bool inCellStyles = false;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == u"numFmt") {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                codes.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                             attributes.value(QLatin1String("formatCode")).toString());
+            } else if (reader.name() == u"cellXfs") {
+                inCellStyles = reader.isStartElement();
+            } else if (inCellStyles && reader.isStartElement() && reader.name() == u"xf") {
+                const int id = reader.attributes().value(QLatin1String("numFmtId")).toInt();
+                m_dateStyles.append(IsDateFormat(id, codes.value(id)));
+            }
+        }
+    }
+
     void readSharedStrings()
     {
         QXmlStreamReader reader(m_parts.value(QStringLiteral("xl/sharedStrings.xml")));
@@ -174,6 +244,8 @@ private:
     {
         const QString reference = reader.attributes().value(QLatin1String("r")).toString();
         const QString type = reader.attributes().value(QLatin1String("t")).toString();
+        const bool dateStyle =
+            m_dateStyles.value(reader.attributes().value(QLatin1String("s")).toInt());
         QString value;
         bool hasValue = false;
         while (!reader.atEnd()) {
@@ -200,7 +272,7 @@ private:
         } else {
             bool number = false;
             const double parsed = value.toDouble(&number);
-            text = number ? NumberText(parsed) : value;
+            text = !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);
         }
         if (text.isEmpty())
             return;
@@ -212,6 +284,7 @@ private:
     QStringList m_names;
     QStringList m_sheetParts;
     QStringList m_strings;
+    QList<bool> m_dateStyles;
 };
 
 } // namespace

@@ -130,3 +130,21 @@ TEST(WorkbookReaderNumbers, WholeNumbersReadAsDigits)
 }
 
 } // namespace
+
+TEST(WorkbookReaderDates, DateCellsReadAsDatesAndTimesByTheirNumberFormat)
+{
+    QString error;
+    const auto xlsx = OpenWorkbook(QStringLiteral(TELVORO_EXCEL_TEST_DATA "/dates.xlsx"), &error);
+    ASSERT_TRUE(xlsx) << error.toStdString();
+    const std::optional<excel::SheetCells> cells = xlsx->readSheet(0, &error);
+    ASSERT_TRUE(cells);
+    // A built-in date, a custom date with time, a built-in time, a quoted "No." number, and
+    // the two sides of the 1900 system's leap day.
+    const QStringList expected = {
+        QStringLiteral("1990-05-06"), QStringLiteral("1990-05-06 12:30:00"),
+        QStringLiteral("12:00:00"),   QStringLiteral("13800138000"),
+        QStringLiteral("1900-02-28"), QStringLiteral("1900-03-01")};
+    for (int column = 0; column < expected.size(); ++column)
+        EXPECT_EQ(cells->text(0, column), expected[column]) << "column " << column;
+    EXPECT_EQ(cells->columnCount(), 6);
+}

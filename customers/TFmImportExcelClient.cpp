@@ -1,0 +1,102 @@
+#include "customers/TFmImportExcelClient.h"
+
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFmImportExcelClient::TFmImportExcelClient(QWidget *parent)
+    : TMemberImportWizard(QStringLiteral("对应字段"), parent)
+{
+    setWindowTitle(QStringLiteral("从EXCEL文件中导入会员"));
+    sourceArea().addWidget(new QLabel(QStringLiteral("请选择工作表"), this));
+    lbSheets = vcl::named(new QListWidget(this), "lbSheets");
+    lbSheets->setMaximumHeight(90);
+    sourceArea().addWidget(lbSheets);
+    connect(lbSheets, &QListWidget::itemClicked, this,
+            &TFmImportExcelClient::lbSheetsListBoxClick);
+}
+
+void TFmImportExcelClient::setGroup(const QString &id, const QString &name)
+{
+    TMemberImportWizard::setGroup(id, name);
+    lblPageCaption->setText(QStringLiteral("导入会员信息到[") + name + QStringLiteral("]分类中"));
+    setWindowTitle(QStringLiteral("导入客户信息到[") + name + QStringLiteral("]分类中"));
+}
+
+QString TFmImportExcelClient::fileFilter() const
+{
+    return QStringLiteral("Excel文件(*.xls *.xlsx)");
+}
+
+bool TFmImportExcelClient::openSource(const QString &fileName)
+{
+    if (fileName == m_openedPath && m_workbook)
+        return true;
+    QString error;
+    std::unique_ptr<excel::WorkbookReader> workbook = excel::OpenWorkbook(fileName, &error);
+    if (!workbook) {
+        vcl::ShowError(error);
+        return false;
+    }
+    m_workbook = std::move(workbook);
+    m_openedPath = fileName;
+    m_sheet.reset();
+    m_columns = 0;
+    lbSheets->clear();
+    lbSheets->addItems(m_workbook->sheetNames());
+    refreshPreview();
+    return true;
+}
+
+void TFmImportExcelClient::lbSheetsListBoxClick()
+{
+    m_sheet.reset();
+    m_columns = 0;
+    if (m_workbook && lbSheets->currentRow() >= 0) {
+        QString error;
+        m_sheet = m_workbook->readSheet(lbSheets->currentRow(), &error);
+        if (!m_sheet)
+            vcl::ShowError(error);
+        else
+            m_columns = m_sheet->columnCount();
+    }
+    refreshPreview();
+}
+
+bool TFmImportExcelClient::sourceReady()
+{
+    if (!m_sheet) {
+        vcl::MessageBox(QStringLiteral("请选择一个工作薄。"), vcl::CaptionNotice,
+                        vcl::Buttons::Ok, vcl::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+int TFmImportExcelClient::sourceRowCount() const
+{
+    return m_sheet ? m_sheet->rowCount() : 0;
+}
+
+ImportSourceRow TFmImportExcelClient::sourceRow(int index) const
+{
+    ImportSourceRow row;
+    for (int column = 0; column < m_columns; ++column)
+        row.append(m_sheet->text(index, column));
+    return row;
+}
+
+int TFmImportExcelClient::sourceColumnCount() const
+{
+    return m_columns;
+}
+
+void TFmImportExcelClient::importEnded()
+{
+    QTimer::singleShot(200, this, &QDialog::accept);
+}

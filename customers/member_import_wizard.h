@@ -1,0 +1,100 @@
+#pragma once
+
+#include "customers/member_import_rows.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QTreeWidget;
+class QVBoxLayout;
+
+// The four pages both member imports share: the file, the source's own page, the mapping of
+// source columns onto member fields and the import itself. A source (a sheet or a text file)
+// fills page 2 and hands its rows over.
+class TMemberImportWizard : public QDialog {
+    Q_OBJECT
+public:
+    // Rows stored per transaction; between two slices the window handles its events.
+    static inline int SliceRows = 500;
+
+    void setGroup(const QString &id, const QString &name);
+
+    void bsSkinSpeedButton1Click();
+    void btnNextClick();
+    void btnLastClick();
+    void chkFirstRowClick();
+    void bsSkinButton3Click();
+    void bsSkinButton1Click();
+    void bsSkinButton5Click();
+    void bsSkinButton6Click();
+    void btnImportClick();
+    void btnStopClick();
+    void btnFinishClick();
+    void btnCancelClick();
+    // Closing is refused while the import runs: "停止" ends it.
+    void reject() override;
+
+    QLabel *lblPageCaption = nullptr;
+    QStackedWidget *pages = nullptr;
+    QPushButton *bsSkinSpeedButton1 = nullptr;
+    QLineEdit *edtExcelFile = nullptr;
+    QTableWidget *lvSampleData = nullptr;
+    QCheckBox *chkFirstRow = nullptr;
+    QTreeWidget *lvDbCols = nullptr;
+    QTreeWidget *lvExcelCols = nullptr;
+    QTableWidget *lvSampleData2 = nullptr;
+    QPushButton *bsSkinButton3 = nullptr;
+    QPushButton *bsSkinButton1 = nullptr;
+    QPushButton *bsSkinButton5 = nullptr;
+    QPushButton *bsSkinButton6 = nullptr;
+    QLabel *lblImportStatus = nullptr;
+    QPushButton *btnImport = nullptr;
+    QPushButton *btnStop = nullptr;
+    QPlainTextEdit *mmolog = nullptr;
+    QPushButton *btnLast = nullptr;
+    QPushButton *btnNext = nullptr;
+    QPushButton *btnFinish = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    // mapCaption: the map button's caption ("对应字段" or "字段对应").
+    TMemberImportWizard(const QString &mapCaption, QWidget *parent);
+
+    // The source's controls on page 2, above the preview.
+    QVBoxLayout &sourceArea() { return *m_sourceArea; }
+    void refreshPreview();
+    // The whole source row: the fields of a text line, the used columns of a sheet row.
+    virtual int sourceRowCount() const = 0;
+    virtual ImportSourceRow sourceRow(int index) const = 0;
+    // Columns of the preview: the used columns of the sheet, the first line's fields.
+    virtual int sourceColumnCount() const = 0;
+    virtual QString fileFilter() const = 0;
+    // Page 1's "下一步": reads the chosen file; false after telling why it cannot be.
+    virtual bool openSource(const QString &fileName) = 0;
+    // Page 2's "下一步": false after telling what is missing.
+    virtual bool sourceReady() = 0;
+    // After the import ran to its end or was stopped.
+    virtual void importEnded() {}
+
+    QString m_groupName;
+
+private:
+    QWidget *buildFilePage();
+    QWidget *buildSourcePage();
+    QWidget *buildMappingPage(const QString &mapCaption);
+    QWidget *buildImportPage();
+    void showPage(int index);
+    std::vector<std::optional<int>> mapping() const;
+    void setRunning(bool running);
+
+    ImportTarget m_target;
+    std::vector<ImportField> m_fields;
+    QVBoxLayout *m_sourceArea = nullptr;
+    bool m_stop = false;
+};
