@@ -45,37 +45,6 @@ int TV_EnableEchoCanceller(short * /*setting*/)
     return 0;
 }
 
-int TV_StartSoundRecordFile(const char * /*path*/, int /*first_source*/, int /*append*/,
-                            int /*ignored*/)
-{
-    return 0;
-}
-
-int TV_StopSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_PauseSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_ResumeSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_IsSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_GetSoundRecordFilePath(char * /*buffer*/, int /*length*/)
-{
-    return 0;
-}
-
 int TV_SetSpeechNameList(const char * /*names*/)
 {
     return 0;
