@@ -1,0 +1,273 @@
+// The virtual sound card through the loaded library on the emulated box, with the driver
+// peer as its own process: the peer's tone reaches the line mixed with a play file, and its
+// record stream hears the far end.
+
+#include "tests/voxtrel/dlopen_box/box_fixture.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "tools/sound-card-peer/peer_wave_file.h"
+#include "voxtrel/audio/drivers32_file.h"
+#include "voxtrel/audio/sound_card_objects.h"
+#include "voxtrel/codecs/g711.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Samples = std::vector<int16_t>;
+using Bytes = std::vector<uint8_t>;
+using voxtrel::device::EmulatedLine;
+using namespace voxtrel::audio;
+
+constexpr uint32_t kPeerPlayId = 0x1a;
+constexpr uint32_t kPeerRecordId = 0x2b;
+constexpr const char *kChildVariable = "VOXTREL_SOUND_CARD_SECOND_PROCESS";
+
+// Waits for the other process; it has no clock of ours to drive.
+template <typename Condition>
+bool WaitFor(Condition condition, int seconds = 10)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+pid_t Spawn(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+int ExitStatus(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+uint32_t Slot(voxtrel::SharedSection &control, uint32_t offset)
+{
+    return std::atomic_ref<uint32_t>(
+               *reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(control.View()) + offset))
+        .load();
+}
+
+void SetSlot(voxtrel::SharedSection &control, uint32_t offset, uint32_t value)
+{
+    std::atomic_ref<uint32_t>(
+        *reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(control.View()) + offset))
+        .store(value);
+}
+
+double Power(const Samples &samples, size_t from, size_t count, double frequency)
+{
+    // Goertzel, normalised by the window length.
+    const double coefficient = 2 * std::cos(2 * M_PI * frequency / 8000);
+    double previous = 0;
+    double before = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        const double current = samples[i] + coefficient * previous - before;
+        before = previous;
+        previous = current;
+    }
+    return (previous * previous + before * before - coefficient * previous * before) /
+           static_cast<double>(count * count);
+}
+
+class SoundCardOnBox : public DlopenBox {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("voxtrel-sound-card-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_folder);
+        std::ofstream(m_folder / "drivers32") << "wave=wdmaud.drv\nwave2=ZWAUDRV.DLL\n";
+        setenv(kDrivers32Variable, (m_folder / "drivers32").c_str(), 1);
+        DlopenBox::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_peer > 0) {
+            kill(m_peer, SIGKILL);
+            waitpid(m_peer, nullptr, 0);
+        }
+        DlopenBox::TearDown();
+        unsetenv(kDrivers32Variable);
+        fs::remove_all(m_folder);
+    }
+    void OpenOffHook()
+    {
+        HostBox().Plug();
+        ASSERT_EQ(Open(), 1);
+        ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
+        HostClock().Advance(200);
+        ASSERT_TRUE(m_playControl.OpenSection(kPlayControlName, kControlBytes,
+                                              voxtrel::SharedSection::kOpenExisting));
+        ASSERT_TRUE(m_recordControl.OpenSection(kRecordControlName, kControlBytes,
+                                                voxtrel::SharedSection::kOpenExisting));
+    }
+    fs::path m_folder;
+    pid_t m_peer = -1;
+    voxtrel::SharedSection m_playControl;
+    voxtrel::SharedSection m_recordControl;
+};
+
+TEST_F(SoundCardOnBox, InstalledDriverFileIsFound)
+{
+    EXPECT_EQ(Call("TV_IsInstallAudio"), 1);
+    std::ofstream(m_folder / "drivers32") << "wave=zwa\n";
+    EXPECT_EQ(Call("TV_IsInstallAudio"), 0);
+}
+
+TEST_F(SoundCardOnBox, PeerToneReachesTheLineAndItsRecordStreamHearsTheFarEnd)
+{
+    OpenOffHook();
+    EXPECT_EQ(Slot(m_playControl, kActiveFlagOffset), 1u);
+    EXPECT_EQ(Slot(m_recordControl, kActiveFlagOffset), 1u);
+
+    // A second of 1 kHz from the peer, and a play file of a steady level at the same time.
+    Samples tone(8000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 1000 * i / 8000.0));
+    ASSERT_TRUE(WritePcmWave(m_folder / "tone.wav", tone));
+    ASSERT_TRUE(WritePcmWave(m_folder / "level.wav", Samples(16000, 3000)));
+
+    // The far end: a sequence of A-law values that never repeats in a short window.
+    Bytes farEnd(40000);
+    uint32_t seed = 12345;
+    for (uint8_t &value : farEnd) {
+        seed = seed * 1103515245u + 12345u;
+        value = static_cast<uint8_t>(seed >> 16);
+    }
+    const int64_t now = Now();
+    HostBox().Script([&](EmulatedLine &line) { line.FarEnd(now, farEnd); });
+
+    constexpr size_t kRecorded = 8000;
+    const pid_t peer = m_peer = Spawn({VOXTREL_SOUND_CARD_PEER, "--play", m_folder / "tone.wav",
+                              "--record", m_folder / "heard.wav", "--samples",
+                              std::to_string(kRecorded)});
+    ASSERT_GT(peer, 0);
+    voxtrel::SharedSection play;
+    voxtrel::SharedSection record;
+    ASSERT_TRUE(WaitFor([&] {
+        return Slot(m_playControl, 0) == kPeerPlayId && Slot(m_recordControl, 0) == kPeerRecordId;
+    })) << "the peer asks for its streams";
+    ASSERT_TRUE(play.OpenSection(StreamObjectName(kPlayDataPrefix, kPeerPlayId).c_str(),
+                                 kPlayDataBytes, voxtrel::SharedSection::kOpenExisting));
+    ASSERT_TRUE(record.OpenSection(StreamObjectName(kRecordDataPrefix, kPeerRecordId).c_str(),
+                                   kRecordDataBytes, voxtrel::SharedSection::kOpenExisting));
+    HostClock().Advance(10);
+    EXPECT_EQ(Slot(m_playControl, 0), 0u) << "the requests were taken";
+    EXPECT_EQ(Slot(m_recordControl, 0), 0u);
+
+    ASSERT_GT(Get<int(const char *, int, int, int)>("TV_StartPlayFileVol")(
+                  (m_folder / "level.wav").c_str(), 100, 1, 0),
+              -1);
+    const size_t playedBefore = HostBox().PlayReceived().size();
+    // Each step waits until the peer has refilled its play data and taken its record data;
+    // the play bridge takes one section of 128 samples per step.
+    int status = -1;
+    auto peerEnded = [&] {
+        if (m_peer > 0 && waitpid(peer, &status, WNOHANG) == peer)
+            m_peer = -1;
+        return m_peer < 0;
+    };
+    const size_t toneSteps = (tone.size() + kPlayDataSamples - 1) / kPlayDataSamples;
+    for (size_t step = 0; step < 400 && !peerEnded(); ++step) {
+        ASSERT_TRUE(WaitFor([&] { return LoadCount(record) == 0 || peerEnded(); })) << step;
+        if (step < toneSteps) {
+            ASSERT_TRUE(WaitFor([&] { return LoadCount(play) > 0 || peerEnded(); })) << step;
+        }
+        HostClock().Advance(10);
+    }
+    ASSERT_TRUE(peerEnded());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the peer got its samples and its whole file was taken";
+
+    // The line carried the tone over the play file's level.
+    Bytes played = HostBox().PlayReceived();
+    played.erase(played.begin(), played.begin() + static_cast<long>(playedBefore));
+    Samples line(played.size());
+    voxtrel::AlawBufferToLinear(played.data(), static_cast<int32_t>(played.size()), line.data());
+    ASSERT_GT(line.size(), 2400u);
+    double mean = 0;
+    for (size_t i = 800; i < 2400; ++i)
+        mean += line[i];
+    mean /= 1600;
+    EXPECT_NEAR(mean, 3000, 300) << "the play file's level";
+    EXPECT_GT(Power(line, 800, 1600, 1000), 100 * Power(line, 800, 1600, 1500));
+    EXPECT_GT(std::sqrt(Power(line, 800, 1600, 1000)), 3000) << "the tone, at full level";
+
+    // The peer heard the far end in order, without a gap.
+    const auto heard = ReadPcmWave(m_folder / "heard.wav");
+    ASSERT_TRUE(heard);
+    ASSERT_GE(heard->size(), kRecorded);
+    Samples expected(farEnd.size());
+    voxtrel::AlawBufferToLinear(farEnd.data(), static_cast<int32_t>(farEnd.size()),
+                                expected.data());
+    // From its second block on (the first was on the line as the streams opened), the
+    // recording is one run of the far end's sound.
+    constexpr size_t kBlock = 80;
+    const auto start = std::search(expected.begin(), expected.end(), heard->begin() + kBlock,
+                                   heard->begin() + kBlock + 16);
+    ASSERT_NE(start, expected.end()) << "the recording is the far end's sound";
+    ASSERT_GE(static_cast<size_t>(expected.end() - start), heard->size() - kBlock);
+    EXPECT_TRUE(std::equal(heard->begin() + kBlock, heard->end(), start)) << "in order, unbroken";
+    EXPECT_EQ(Call("TV_Disable"), 1);
+    EXPECT_EQ(Slot(m_playControl, kActiveFlagOffset), 0u);
+}
+
+TEST_F(SoundCardOnBox, ASecondProcessDoesNotRunTheBridges)
+{
+    if (std::getenv(kChildVariable) != nullptr) {
+        // The second process: it opens and closes the box while the first holds the lock.
+        HostBox().Plug();
+        ASSERT_EQ(Open(), 1);
+        HostClock().Advance(100);
+        EXPECT_EQ(Call("TV_Disable"), 1);
+        return;
+    }
+    OpenOffHook();
+    // A request that a running bridge would take or clear at its start.
+    SetSlot(m_playControl, 36, 0x77);
+    SetSlot(m_recordControl, 36, 0x77);
+    setenv(kChildVariable, "1", 1);
+    const pid_t child = Spawn({"/proc/self/exe",
+                               "--gtest_filter=SoundCardOnBox.ASecondProcessDoesNotRunTheBridges"});
+    unsetenv(kChildVariable);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(ExitStatus(child), 0);
+    EXPECT_EQ(Slot(m_playControl, 36), 0x77u) << "the second process left the sections alone";
+    EXPECT_EQ(Slot(m_recordControl, 36), 0x77u);
+    EXPECT_EQ(Slot(m_playControl, kActiveFlagOffset), 1u);
+    SetSlot(m_playControl, 36, 0);
+    SetSlot(m_recordControl, 36, 0);
+    EXPECT_EQ(Call("TV_Disable"), 1);
+    EXPECT_EQ(Slot(m_recordControl, kActiveFlagOffset), 0u);
+}
+
+} // namespace
