@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "voxtrel/audio/sound_card.h"
+#include "voxtrel/audio/sound_card_feed.h"
 
 namespace voxtrel {
 
@@ -31,10 +31,10 @@ public:
     virtual void FeedSoundRecorder(const int16_t *samples, int32_t count);
 
     // The sound card that the two sound-card members feed; none by default.
-    void SetSoundCard(audio::SoundCard *soundCard) { m_soundCard = soundCard; }
+    void SetSoundCard(audio::SoundCardFeed *soundCard) { m_soundCard = soundCard; }
 
 private:
-    audio::SoundCard *m_soundCard = nullptr;
+    audio::SoundCardFeed *m_soundCard = nullptr;
 };
 
 } // namespace voxtrel

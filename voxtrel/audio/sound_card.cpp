@@ -2,6 +2,26 @@
 
 namespace voxtrel::audio {
 
+int32_t PlayMixerPort::AddStream(int32_t capacity)
+{
+    return m_mixer.AddStream(capacity, 0, nullptr);
+}
+
+void PlayMixerPort::RemoveStream(int32_t id)
+{
+    m_mixer.RemoveStream(id);
+}
+
+int32_t PlayMixerPort::StreamRoom(int32_t id)
+{
+    return m_mixer.StreamRoom(id);
+}
+
+int32_t PlayMixerPort::WriteStream(const uint8_t *alaw, int32_t length, int32_t id)
+{
+    return m_mixer.WriteStream(alaw, length, id);
+}
+
 void SoundCard::Start()
 {
     m_play.Start();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "voxtrel/audio/play_mixer.h"
 #include "voxtrel/codecs/g711.h"
 
 namespace voxtrel::audio {
@@ -17,7 +16,7 @@ int16_t Clip(float value)
 
 } // namespace
 
-SoundCardPlayBridge::SoundCardPlayBridge(PlayMixer &mixer) : m_mixer(mixer)
+SoundCardPlayBridge::SoundCardPlayBridge(SoundCardMixer &mixer) : m_mixer(mixer)
 {
     m_control.SetName(kPlayControlName);
 }
@@ -142,7 +141,7 @@ void SoundCardPlayBridge::AddStream(uint32_t id)
         !stream->event.Open(StreamObjectName(kPlayEventPrefix, id)))
         return;
     if (m_mixerStream < 0) {
-        m_mixerStream = m_mixer.AddStream(kMixerStreamBytes, 0, nullptr);
+        m_mixerStream = m_mixer.AddStream(kMixerStreamBytes);
         if (m_mixerStream < 0)
             return;
         m_gain = static_cast<float>(m_volume) * 0.01f;

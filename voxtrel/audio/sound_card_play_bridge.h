@@ -6,11 +6,10 @@
 #include <mutex>
 #include <vector>
 
+#include "voxtrel/audio/sound_card_feed.h"
 #include "voxtrel/audio/sound_card_objects.h"
 
 namespace voxtrel::audio {
-
-class PlayMixer;
 
 // Carries what programs play on the virtual sound card into the line: each poll mixes the
 // play streams' waiting samples into one block for the bridge's mixer stream.
@@ -22,7 +21,7 @@ public:
     static constexpr int32_t kHeldPolls = 3;
     static constexpr int16_t kEmptyPollLimit = 127;
 
-    explicit SoundCardPlayBridge(PlayMixer &mixer);
+    explicit SoundCardPlayBridge(SoundCardMixer &mixer);
     ~SoundCardPlayBridge();
     SoundCardPlayBridge(const SoundCardPlayBridge &) = delete;
     SoundCardPlayBridge &operator=(const SoundCardPlayBridge &) = delete;
@@ -54,7 +53,7 @@ private:
     void HandleRequests();
 
     ControlSection m_control;
-    PlayMixer &m_mixer;
+    SoundCardMixer &m_mixer;
     std::vector<std::unique_ptr<PlayStream>> m_streams;
     std::mutex m_streamsLock;
     int16_t m_volume = 100;

@@ -7,7 +7,7 @@
 
 #include "tests/voxtrel/sound_card/driver_side.h"
 #include "voxtrel/audio/play_mixer.h"
-#include "voxtrel/audio/sound_card_play_bridge.h"
+#include "voxtrel/audio/sound_card.h"
 #include "voxtrel/audio/sound_card_record_bridge.h"
 #include "voxtrel/codecs/g711.h"
 
@@ -37,8 +37,9 @@ protected:
         EXPECT_EQ(driver.Active(), 1u);
     }
     PlayMixer mixer;
+    voxtrel::audio::PlayMixerPort port{mixer};
     DriverSide driver{true};
-    SoundCardPlayBridge bridge{mixer};
+    SoundCardPlayBridge bridge{port};
 };
 
 TEST_F(PlayBridgeTest, StreamsOf100And60SamplesMixTo100AndLoudSumsClip)

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -268,6 +270,62 @@ TEST_F(SoundCardOnBox, ASecondProcessDoesNotRunTheBridges)
     SetSlot(m_recordControl, 36, 0);
     EXPECT_EQ(Call("TV_Disable"), 1);
     EXPECT_EQ(Slot(m_recordControl, kActiveFlagOffset), 0u);
+}
+
+// What sox reads from a wave file, as 16-bit samples; empty when it cannot.
+Samples ReadBySox(const fs::path &file)
+{
+    const fs::path raw = file.string() + ".raw";
+    if (std::system(("sox -D '" + file.string() + "' -t raw -e signed-integer -b 16 -c 1 -r 8000 '" +
+                     raw.string() + "'")
+                        .c_str()) != 0)
+        return {};
+    std::ifstream input(raw, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(input), {}};
+    Samples samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+TEST_F(SoundCardOnBox, RecorderFilesOfEveryFormatReadBack)
+{
+    OpenOffHook();
+    using StartSound = int(const char *, int, int, int);
+    using CopyPath = int(char *, int);
+    for (int format = 0; format <= 3; ++format) {
+        SCOPED_TRACE(format);
+        // A second of 1 kHz from the far end, the line side alone.
+        Bytes tone(8000);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = voxtrel::LinearToAlaw(
+                static_cast<int16_t>(6000 * std::sin(2 * M_PI * 1000 * i / 8000.0)));
+        const int64_t now = Now();
+        HostBox().Script([&](EmulatedLine &line) { line.FarEnd(now, tone); });
+        ASSERT_EQ(Call("TV_SetRecordFileFormate", format), 1);
+        const fs::path file = m_folder / ("call" + std::to_string(format) + ".wav");
+        ASSERT_EQ(Get<StartSound>("TV_StartSoundRecordFile")(file.c_str(), 1, 0, 0), 1);
+        EXPECT_EQ(Call("TV_IsSoundRecordFile"), 1);
+        char path[512];
+        EXPECT_EQ(Get<CopyPath>("TV_GetSoundRecordFilePath")(path, sizeof(path)), -1);
+        HostClock().Advance(1000);
+        EXPECT_EQ(Call("TV_StopSoundRecordFile"), 1);
+        EXPECT_EQ(Call("TV_IsSoundRecordFile"), 0);
+        ASSERT_EQ(Get<CopyPath>("TV_GetSoundRecordFilePath")(path, sizeof(path)), 1);
+        EXPECT_EQ(file.string(), path);
+
+        fs::path readable = file;
+        if (format == 3) {
+            readable = m_folder / "decoded.wav";
+            EXPECT_GT(Get<int(const char *, const char *)>("TV_DecodeG729File")(file.c_str(),
+                                                                               readable.c_str()),
+                      8000);
+        }
+        const Samples samples = ReadBySox(readable);
+        ASSERT_GE(samples.size(), 11000u) << "a second and the half second of silence";
+        EXPECT_LE(samples.size(), 12600u);
+        EXPECT_GT(std::sqrt(Power(samples, 2000, 4000, 1000)), 2000) << "the far end's tone";
+        EXPECT_LT(std::abs(samples[samples.size() - 100]), 200) << "silence at the end";
+    }
 }
 
 } // namespace
