@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/voxtrel/sound_card/driver_side.h"
 #include "tools/sound-card-peer/peer_wave_file.h"
 #include "voxtrel/audio/drivers32_file.h"
 #include "voxtrel/audio/sound_card_objects.h"
@@ -270,6 +271,50 @@ TEST_F(SoundCardOnBox, ASecondProcessDoesNotRunTheBridges)
     SetSlot(m_recordControl, 36, 0);
     EXPECT_EQ(Call("TV_Disable"), 1);
     EXPECT_EQ(Slot(m_recordControl, kActiveFlagOffset), 0u);
+}
+
+// The test plays the driver's side itself, one poll per recorded block of 10 ms.
+TEST_F(SoundCardOnBox, HeldPollsMixesAndMissedChunksOnTheLine)
+{
+    OpenOffHook();
+    DriverSide player(true);
+    DriverSide recorder(false);
+    auto &loud = player.Ask(0x41, 0);
+    auto &shorter = player.Ask(0x42, 1);
+    auto &idle = player.Ask(0x43, 2);
+    auto &busy = recorder.Ask(0x51, 0);
+    auto &ready = recorder.Ask(0x52, 1);
+    DriverSide::Put(busy, Samples(4, 1), 4);
+    HostClock().Advance(10);
+    ASSERT_EQ(player.Word(8), 0u) << "the requests were taken";
+    ASSERT_EQ(recorder.Word(4), 0u);
+
+    DriverSide::Put(loud, Samples(100, 30000), 100);
+    DriverSide::Put(shorter, Samples(60, 20000), 60);
+    const size_t before = HostBox().PlayReceived().size();
+    for (int poll = 1; poll <= 3; ++poll) {
+        HostClock().Advance(10);
+        EXPECT_EQ(LoadCount(loud.section), 100) << "held back by the idle stream, poll " << poll;
+        EXPECT_FALSE(loud.event.TryTake());
+    }
+    HostClock().Advance(10);
+    EXPECT_EQ(LoadCount(loud.section), 0) << "the fourth empty poll skips the idle stream";
+    EXPECT_EQ(LoadCount(shorter.section), 0);
+    EXPECT_TRUE(loud.event.TryTake());
+    EXPECT_TRUE(idle.event.TryTake());
+    HostClock().Advance(100);
+
+    Bytes played = HostBox().PlayReceived();
+    played.erase(played.begin(), played.begin() + static_cast<long>(before));
+    EXPECT_EQ(std::count(played.begin(), played.end(), voxtrel::LinearToAlaw(32767)), 60)
+        << "60 loud sums, clipped";
+    EXPECT_EQ(std::count(played.begin(), played.end(), voxtrel::LinearToAlaw(30000)), 40)
+        << "the rest of the 100 samples";
+
+    EXPECT_EQ(LoadCount(busy.section), 4) << "a stream that keeps its count misses chunks";
+    EXPECT_TRUE(busy.event.TryTake()) << "yet is signalled";
+    EXPECT_GT(LoadCount(ready.section), 0);
+    EXPECT_EQ(Call("TV_Disable"), 1);
 }
 
 // What sox reads from a wave file, as 16-bit samples; empty when it cannot.
