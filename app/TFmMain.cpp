@@ -125,6 +125,7 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     buildSystemPage();
     buildTimers();
     buildTriggeredSmsCommands();
+    buildSaleCommands();
     Services().ShowLabel = [this](MainWindowLabel label, const QString &text) {
         ShowLabel(label, text);
     };

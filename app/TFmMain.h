@@ -104,6 +104,10 @@ public:
 
     // Forgets the counter's current member (the desk, DeskMember()).
     void clearhyxx();
+    // "增加消费(F2)": a sale for the desk member (the walk-in customer when none is loaded).
+    void addxfExecute();
+    // "增加会员(F5)": the member editor on a new member, after right 1.
+    void addCustomExecute();
 
     // Hand-over between areas: the line.
     QString CurrentTelephone;
@@ -117,6 +121,9 @@ public:
     QAction *N27 = nullptr;
     QAction *N28 = nullptr;
     QAction *actReceiveSMS = nullptr;
+    // The counter's commands "增加消费(F2)" and "增加会员(F5)".
+    QAction *addxf = nullptr;
+    QAction *addCustom = nullptr;
     QAction *actSkins[10] = {};
     QMenu *helpMenu = nullptr;
     // The send page's menu of custom fields.
@@ -180,6 +187,7 @@ private:
     void buildSystemPage();
     void buildTimers();
     void buildTriggeredSmsCommands();
+    void buildSaleCommands();
     void FormShow();
     void lockMemberArea();
     void unlockMemberArea();

@@ -17,9 +17,10 @@
 #include "voxtrel/api/line_state_machine.h"
 #include "voxtrel/api/line_timers.h"
 #include "voxtrel/api/record_path.h"
-#include "voxtrel/api/record_path_seams.h"
+#include "voxtrel/api/echo_record_seams.h"
 #include "voxtrel/api/record_gain_control.h"
 #include "voxtrel/device/device_layer.h"
+#include "voxtrel/dsp/echo_canceller.h"
 #include "voxtrel/platform/named_lock.h"
 
 namespace voxtrel {
@@ -76,6 +77,7 @@ public:
     audio::PlayFileSet &PlayFiles() { return m_playFiles; }
     audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
+    EchoCanceller &Echo() { return m_echoCanceller; }
     RecordPath &Recording() { return m_recordPath; }
     audio::SoundCard &SoundCard() { return m_soundCard; }
 
@@ -95,6 +97,7 @@ private:
         {
             m_layer.SendDeviceCommand(static_cast<uint8_t>(command));
         }
+        void LineSeized(bool seized) override { m_layer.FramedEcho().SetLineSeized(seized); }
 
     private:
         device::DeviceLayer &m_layer;
@@ -109,6 +112,10 @@ private:
     audio::PlayBufferSet m_playBuffers{m_playMixer};
     audio::RecordFileWriter m_recordFiles;
     audio::RecordDataSink m_recordSink;
+    // The filter adapts for the library's whole life; the canceller around it
+    // is reset at every open.
+    EchoFilter m_echoFilter;
+    EchoCanceller m_echoCanceller{m_echoFilter};
     DialTones m_dialTones;
     EventQueue m_eventQueue;
     audio::PlayFileSet m_playFiles{m_playMixer, m_eventQueue};
@@ -124,7 +131,7 @@ private:
     platform::NamedLock m_loadMutex;
     // Built last: it acts on the members above.
     LineStateMachine m_line;
-    RecordPathSeams m_recordSeams;
+    EchoRecordSeams m_recordSeams{m_echoCanceller, m_deviceLayer};
     RecordPath m_recordPath{RecordPathParts{
         m_dspChannel, m_dialTones, m_eventQueue, m_recordFiles, m_recordSink, m_recordSeams,
         m_audioExchangeOn,
