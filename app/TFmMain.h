@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -108,6 +109,9 @@ public:
     void addxfExecute();
     // "增加会员(F5)": the member editor on a new member, after right 1.
     void addCustomExecute();
+    // The window's key preview, whichever page is shown: F5 adds a member, F8 browses the
+    // members, F2 starts a sale. True when the key ran its command.
+    bool FormKeyDown(QKeyEvent &key);
 
     // Hand-over between areas: the line.
     QString CurrentTelephone;
@@ -188,6 +192,7 @@ private:
     void buildTimers();
     void buildTriggeredSmsCommands();
     void buildSaleCommands();
+    void bindCounterKeys();
     void FormShow();
     void lockMemberArea();
     void unlockMemberArea();

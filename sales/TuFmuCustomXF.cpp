@@ -12,6 +12,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/key_preview.h"
 #include "platform/vcl/named_widget.h"
+#include "sales/checkout_action.h"
 #include "sales/line_value_edits.h"
 #include "sales/receipt_print_box.h"
 
@@ -225,7 +226,6 @@ void TuFmuCustomXF::buildButtons(QBoxLayout *layout)
     row->addWidget(btnAddCustom);
     row->addStretch(1);
     Action1 = vcl::named(new QAction(QStringLiteral("确认收款"), this), "Action1");
-    Action1->setEnabled(false);
     addAction(Action1);
     btnAction1 = vcl::named(new QToolButton(this), "btnAction1");
     btnAction1->setDefaultAction(Action1);
@@ -240,6 +240,7 @@ void TuFmuCustomXF::buildButtons(QBoxLayout *layout)
 void TuFmuCustomXF::connectControls()
 {
     connect(bsSkinEdit6, &QLineEdit::returnPressed, this, &TuFmuCustomXF::bsSkinEdit6Return);
+    connect(Action1, &QAction::triggered, this, [this] { CheckoutAction1(*this); });
     connect(btnScan, &QPushButton::clicked, this, &TuFmuCustomXF::bsSkinEdit6Return);
     connect(btnChooseGoods, &QPushButton::clicked, this, &TuFmuCustomXF::btnChooseGoodsClick);
     connect(btnModifyGoods, &QPushButton::clicked, this, &TuFmuCustomXF::btnModifyGoodsClick);

@@ -109,7 +109,7 @@ public:
     QTableView *bsSkinDBGrid2 = nullptr;
     QPushButton *btnDeleteEmployee = nullptr;
     QPushButton *btnChangeRate = nullptr;
-    // "确认收款": the action and its button; off until the sale's transaction is wired to it.
+    // "确认收款": the action and its button; the sale's transaction.
     QAction *Action1 = nullptr;
     QToolButton *btnAction1 = nullptr;
     QPushButton *btnCancel = nullptr;

@@ -1,9 +1,9 @@
 #include "sales/counter_sale.h"
 
-#include "customers/desk_lists.h"
 #include "customers/desk_member_loader.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
+#include "data/desk_lists.h"
 #include "data/desk_member.h"
 #include "data/sql_statement.h"
 #include "data/timestamp.h"

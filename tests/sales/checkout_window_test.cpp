@@ -139,7 +139,7 @@ TEST_F(CheckoutWindowTest, OpensEmptyWithItsControlsAndTheSettingsOfTheAccount)
     EXPECT_FALSE(checkout.bsSkinEdit1->isEnabled());
     EXPECT_TRUE(checkout.bsSkinCheckRadioBox3->isChecked());
     EXPECT_TRUE(checkout.bsSkinCheckRadioBox2->isChecked());
-    EXPECT_FALSE(checkout.Action1->isEnabled());
+    EXPECT_TRUE(checkout.Action1->isEnabled());
     EXPECT_EQ(checkout.btnAction1->text(), QStringLiteral("确认收款"));
     for (const char *name :
          {"khmc", "labPhone", "hyjf", "hyje", "labgsmc", "kajb", "Label14", "Label1", "bsSkinLabel6",
