@@ -1,5 +1,6 @@
 #include "voxtrel/api/device_manager.h"
 
+#include "voxtrel/audio/drivers32_file.h"
 #include "voxtrel/device/device_types.h"
 #include "voxtrel/api/library_state.h"
 #include "voxtrel/support/start_thread.h"
@@ -29,6 +30,7 @@ DeviceManager::DeviceManager()
     // The transport is chosen now so that it outlives this object.
     m_deviceLayer.SetTransport(&device::SelectTransport());
     m_lineControl.SetDeviceLayer(&m_deviceLayer);
+    m_recordSeams.SetSoundCard(&m_soundCard);
     m_playMixer.SetReferenceHook([this](const uint8_t *block, int32_t length) {
         m_echoCanceller.FeedEchoReference(block, length);
     });
@@ -51,18 +53,20 @@ bool DeviceManager::ReadyAndOpen() const
 
 bool DeviceManager::AudioInstalled() const
 {
-    // The virtual sound card has no wave driver on this system.
-    return false;
+    return audio::WaveDriverInstalled();
 }
 
 void DeviceManager::StartSoundCardBridge(bool taskCreateFound)
 {
     bool existedBefore = false;
     m_loadMutex.Create(kLoadMutexName, existedBefore);
-    if (existedBefore)
+    if (existedBefore || !m_loadMutex.Held())
         return; // another process runs the bridge
-    if (!taskCreateFound)
+    if (!taskCreateFound) {
         m_audioExchangeOn.store(0);
+        return;
+    }
+    m_soundCard.Start();
 }
 
 int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
@@ -110,8 +114,10 @@ int DeviceManager::Close()
 {
     if (m_closed.load() != 0)
         return 1;
-    if (m_loadMutex.Held())
+    if (m_loadMutex.Held()) {
+        m_soundCard.Stop();
         m_loadMutex.Release();
+    }
     UnloadMultimedia();
     // No play file may keep its file open once its mixer stream is gone.
     m_playFiles.Stop(audio::PlayFileSet::kStreamCount, true);

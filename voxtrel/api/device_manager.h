@@ -9,6 +9,7 @@
 #include "voxtrel/audio/play_mixer.h"
 #include "voxtrel/audio/record_data_sink.h"
 #include "voxtrel/audio/record_file_writer.h"
+#include "voxtrel/audio/sound_card.h"
 #include "voxtrel/api/dial_tones.h"
 #include "voxtrel/device/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
@@ -78,6 +79,7 @@ public:
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
     EchoCanceller &Echo() { return m_echoCanceller; }
     RecordPath &Recording() { return m_recordPath; }
+    audio::SoundCard &SoundCard() { return m_soundCard; }
 
 private:
     static void StatusThunk(const uint8_t *frame, const device::StatusInfo &info, void *user);
@@ -118,6 +120,7 @@ private:
     EventQueue m_eventQueue;
     audio::PlayFileSet m_playFiles{m_playMixer, m_eventQueue};
     RecordGainControl m_recordGain;
+    audio::SoundCard m_soundCard{m_playMixer};
     LayerCommands m_deviceCommands{m_deviceLayer};
     LineTimers m_timers;
 

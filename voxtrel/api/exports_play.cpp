@@ -29,6 +29,8 @@ enum VolumeTarget : int {
     kPlayBuffers = 0,
     kPlayFiles = 1,
     kOutput = 2,
+    kSoundCardPlay = 3,
+    kSoundCardRecord = 4,
     kGroup = 5,
     kRecordCallbacks = 6,
 };
@@ -80,8 +82,13 @@ int TV_SetVolume(int volume, int target)
         Manager().RecordSink().SetGain(static_cast<int>(static_cast<unsigned>(target) >> 16),
                                        static_cast<float>(volume) * 0.01f);
         break;
+    case kSoundCardPlay:
+        Manager().SoundCard().Play().SetVolume(volume);
+        break;
+    case kSoundCardRecord:
+        Manager().SoundCard().Record().SetVolume(volume);
+        break;
     default:
-        // The sound card keeps its own volumes.
         break;
     }
     return 1;

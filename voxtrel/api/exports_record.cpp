@@ -35,37 +35,6 @@ int TV_ReceiveCallingID(char *buffer, int length)
     return 0;
 }
 
-int TV_StartSoundRecordFile(const char * /*path*/, int /*first_source*/, int /*append*/,
-                            int /*ignored*/)
-{
-    return 0;
-}
-
-int TV_StopSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_PauseSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_ResumeSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_IsSoundRecordFile()
-{
-    return 0;
-}
-
-int TV_GetSoundRecordFilePath(char * /*buffer*/, int /*length*/)
-{
-    return 0;
-}
-
 int TV_SetSpeechNameList(const char * /*names*/)
 {
     return 0;

@@ -67,6 +67,7 @@ int TV_SetRecordFileFormate(int format)
 {
     if (!IsSoftReady())
         return 0;
+    Manager().SoundCard().Recorder().SetFormat(format);
     return Writer().SetCurrentFormat(format);
 }
 

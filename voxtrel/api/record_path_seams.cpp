@@ -16,12 +16,16 @@ bool RecordPathSeams::BoxEchoSwitchOn()
     return false;
 }
 
-void RecordPathSeams::FeedSoundCardRecord(const int16_t * /*samples*/, int32_t /*count*/)
+void RecordPathSeams::FeedSoundCardRecord(const int16_t *samples, int32_t count)
 {
+    if (m_soundCard != nullptr)
+        m_soundCard->FeedRecord(samples, count);
 }
 
-void RecordPathSeams::FeedSoundRecorder(const int16_t * /*samples*/, int32_t /*count*/)
+void RecordPathSeams::FeedSoundRecorder(const int16_t *samples, int32_t count)
 {
+    if (m_soundCard != nullptr)
+        m_soundCard->FeedRecorder(samples, count);
 }
 
 } // namespace voxtrel

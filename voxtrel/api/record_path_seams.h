@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "voxtrel/audio/sound_card_feed.h"
+
 namespace voxtrel {
 
 // The members that the record handler hands audio to and that are filled in
@@ -27,6 +29,12 @@ public:
     // The sound-card play bridge updates its state, and the sound recorder
     // takes the bridge's play data and the scratch with their volumes.
     virtual void FeedSoundRecorder(const int16_t *samples, int32_t count);
+
+    // The sound card that the two sound-card members feed; none by default.
+    void SetSoundCard(audio::SoundCardFeed *soundCard) { m_soundCard = soundCard; }
+
+private:
+    audio::SoundCardFeed *m_soundCard = nullptr;
 };
 
 } // namespace voxtrel
