@@ -168,3 +168,13 @@ write("play_file", "text", b"This is a plain text file, not a sound at all.\n" *
 write("play_file", "no_channels", wave(6, 0, 8000, 8, speech))
 write("play_file", "huge_fmt", wave(6, 1, 8000, 8, speech, fmt_size=0xFFFFFFF0))
 write("play_file", "data_past_end", wave(1, 1, 8000, 16, tone, data_size=0xFFFFFFF0))
+
+# Echo cancellers: switches on, played frames 1..3, data frames 1 and 3 (a gap), feeds and
+# cancels of the canceller.
+played = b"".join(bytes([0, n]) + bytes((n * 40 + i * 9) & 0xFF for i in range(60)) for n in (1, 2, 3))
+recorded = b"".join(bytes([1, n, 60]) + pcm(sine(60, 0.2 * n)) for n in (1, 3))
+feeds = (bytes([5, 1, 3]) + struct.pack("<h", 200) + speech[:200] + bytes([4]) + struct.pack("<h", 96)
+         + pcm(sine(96)) + bytes([3]) + struct.pack("<h", 600) + speech[:600] + bytes([4])
+         + struct.pack("<h", 129) + pcm(sine(129)))
+write("echo_canceller", "framed_gap", bytes([2, 7]) + played + recorded)
+write("echo_canceller", "feeds_and_cancels", feeds)

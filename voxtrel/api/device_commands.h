@@ -15,6 +15,8 @@ public:
     // Framed-audio boxes take the caller-ID switch in byte B instead.
     virtual bool FramedAudio() { return false; }
     virtual void Send(DeviceCommand /*command*/) {}
+    // The box's audio path hears whether the PC holds the line.
+    virtual void LineSeized(bool /*seized*/) {}
 };
 
 } // namespace voxtrel

@@ -29,6 +29,9 @@ DeviceManager::DeviceManager()
     // The transport is chosen now so that it outlives this object.
     m_deviceLayer.SetTransport(&device::SelectTransport());
     m_lineControl.SetDeviceLayer(&m_deviceLayer);
+    m_playMixer.SetReferenceHook([this](const uint8_t *block, int32_t length) {
+        m_echoCanceller.FeedEchoReference(block, length);
+    });
 }
 
 DeviceManager::~DeviceManager()
@@ -82,6 +85,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_playMixer.StartMixer(&m_deviceLayer, [this] {
         return m_lineControl.LineSeized() || m_line.Call().phoneOffHook.load() != 0;
     });
+    m_echoCanceller.Reset();
     m_dspChannel.Dtmf().SetDtmfThresholds(kOpenDtmfRatio, kOpenDtmfMinimumPower);
     m_dspChannel.SetResultCallback(&DeviceManager::ResultThunk, this);
     m_dspChannel.Reset();
@@ -98,6 +102,7 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_dspChannel.StartWorker();
     m_closed.store(0);
     m_recordGain.SetLineControl(&m_lineControl);
+    m_deviceCommands.LineSeized(false);
     return m_boxOpen.load();
 }
 

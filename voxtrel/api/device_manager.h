@@ -16,9 +16,10 @@
 #include "voxtrel/api/line_state_machine.h"
 #include "voxtrel/api/line_timers.h"
 #include "voxtrel/api/record_path.h"
-#include "voxtrel/api/record_path_seams.h"
+#include "voxtrel/api/echo_record_seams.h"
 #include "voxtrel/api/record_gain_control.h"
 #include "voxtrel/device/device_layer.h"
+#include "voxtrel/dsp/echo_canceller.h"
 #include "voxtrel/platform/named_lock.h"
 
 namespace voxtrel {
@@ -75,6 +76,7 @@ public:
     audio::PlayFileSet &PlayFiles() { return m_playFiles; }
     audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
+    EchoCanceller &Echo() { return m_echoCanceller; }
     RecordPath &Recording() { return m_recordPath; }
 
 private:
@@ -93,6 +95,7 @@ private:
         {
             m_layer.SendDeviceCommand(static_cast<uint8_t>(command));
         }
+        void LineSeized(bool seized) override { m_layer.FramedEcho().SetLineSeized(seized); }
 
     private:
         device::DeviceLayer &m_layer;
@@ -107,6 +110,10 @@ private:
     audio::PlayBufferSet m_playBuffers{m_playMixer};
     audio::RecordFileWriter m_recordFiles;
     audio::RecordDataSink m_recordSink;
+    // The filter adapts for the library's whole life; the canceller around it
+    // is reset at every open.
+    EchoFilter m_echoFilter;
+    EchoCanceller m_echoCanceller{m_echoFilter};
     DialTones m_dialTones;
     EventQueue m_eventQueue;
     audio::PlayFileSet m_playFiles{m_playMixer, m_eventQueue};
@@ -121,7 +128,7 @@ private:
     platform::NamedLock m_loadMutex;
     // Built last: it acts on the members above.
     LineStateMachine m_line;
-    RecordPathSeams m_recordSeams;
+    EchoRecordSeams m_recordSeams{m_echoCanceller, m_deviceLayer};
     RecordPath m_recordPath{RecordPathParts{
         m_dspChannel, m_dialTones, m_eventQueue, m_recordFiles, m_recordSink, m_recordSeams,
         m_audioExchangeOn,

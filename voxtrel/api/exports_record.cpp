@@ -1,6 +1,6 @@
-// Exports of the caller ID, echo, sound card and speech. The parts behind the echo, sound
-// card and speech exports are not built yet, so each answers with its failure result and
-// changes nothing.
+// Exports of the caller ID, sound card and speech. The parts behind the sound card and
+// speech exports are not built yet, so each answers with its failure result and changes
+// nothing.
 
 #include <algorithm>
 #include <cstring>
@@ -32,16 +32,6 @@ int TV_ReceiveCallingID(char *buffer, int length)
     const size_t copied = std::min(digits.size(), size - 1);
     std::memcpy(buffer, digits.data(), copied);
     std::memset(buffer + copied, 0, size - copied);
-    return 0;
-}
-
-int TV_EnableReceiveRemoteDTMF(int /*on*/)
-{
-    return 0;
-}
-
-int TV_EnableEchoCanceller(short * /*setting*/)
-{
     return 0;
 }
 

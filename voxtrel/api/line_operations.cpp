@@ -72,8 +72,7 @@ int LineStateMachine::OffHookCtrl()
         Raise(TVE_HOOK_CTRL, 0);
     }
     m_parts.control.SetBitsA(LineControl::kSeized, true);
-    // The second family's audio path and the echo canceller hear of the
-    // seizure here once they exist.
+    m_parts.commands.LineSeized(true);
     m_call.polarityReported.store(0);
     return 1;
 }
@@ -86,6 +85,7 @@ int LineStateMachine::HangUpCtrl()
         Raise(TVE_HOOK_CTRL, 1);
     }
     m_parts.control.SetBitsA(LineControl::kSeized, false);
+    m_parts.commands.LineSeized(false);
     Release(Source::Computer);
     m_call.polarityReported.store(0);
     m_parts.recordGain.SetEnabled(false);

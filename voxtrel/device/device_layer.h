@@ -85,6 +85,8 @@ public:
     // 1 for the first family; the second family's from its model byte.
     int32_t DeviceType() const;
     const SecondFamily &Second() const { return m_second; }
+    // The framed boxes' echo canceller.
+    FramedEchoPath &FramedEcho() { return m_second.FramedEcho(); }
     uint8_t LastControl() const { return m_lastControl.load(); }
     bool Stopping() const { return m_stopping.load(); }
     bool ThreadsRunning() const;

@@ -441,12 +441,8 @@ void SecondFamily::Play(int32_t received)
         uint8_t flags = m_lastFlagsSent;
         bool echoes = (flags & kSeizedFlagOff) == 0 ||
                       ((flags & kToTelephoneFlag) != 0 && (flags & kRingFlags) == 0);
-        if (echoes) {
-            PlayedFrame &slot = m_history[m_nextHistory];
-            slot.sequence = m_lastSequenceSent;
-            std::memcpy(slot.alaw, frame + 2, kSamplesPerFrame);
-            m_nextHistory = (m_nextHistory + 1) % 10;
-        }
+        if (echoes)
+            m_echoPath.StorePlayed(frame + 2, m_lastSequenceSent);
     }
     SendControlFrames(played);
 }
@@ -470,10 +466,11 @@ void SecondFamily::SendControlFrames(bool played)
     }
 }
 
-void SecondFamily::EchoPath(int16_t * /*linear*/, int32_t /*length*/, uint8_t /*sequence*/)
+void SecondFamily::EchoPath(int16_t *linear, int32_t length, uint8_t sequence)
 {
-    // The canceller takes the played frame of this sequence number from
-    // m_history here; until it exists the samples pass unchanged.
+    m_echoPath.FillGap(sequence);
+    // The record gain control measures the frame here once it is built.
+    m_echoPath.Cancel(linear, length, sequence);
 }
 
 void SecondFamily::ScalePlayed(uint8_t * /*alaw*/, int32_t /*length*/)

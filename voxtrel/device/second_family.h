@@ -7,6 +7,7 @@
 
 #include "voxtrel/device/framed_transport.h"
 #include "voxtrel/device/recorded_block.h"
+#include "voxtrel/dsp/framed_echo_path.h"
 #include "voxtrel/platform/event.h"
 #include "voxtrel/platform/thread.h"
 
@@ -60,6 +61,8 @@ public:
     void SendDeviceCommand(uint8_t code);
     void SetWatchdog(int32_t on);
     static uint8_t FlagsFromControlA(uint8_t controlA);
+    // The echo canceller of framed boxes, switched from the callers' threads.
+    FramedEchoPath &FramedEcho() { return m_echoPath; }
 
 private:
     static uint32_t ReadThread(void *self);
@@ -81,9 +84,9 @@ private:
     bool WaitOrStop(int64_t milliseconds);
     uint8_t TranslatedStatus() const;
     // The framed boxes' echo path over one data frame's linear samples, in
-    // place, and the record gain scaling of the bytes they play: both pass
-    // the samples unchanged until the echo canceller and the record gain
-    // control fill them in.
+    // place, and the record gain scaling of the bytes they play: the record
+    // gain control's measuring and scaling pass the samples unchanged until
+    // it is built.
     void EchoPath(int16_t *linear, int32_t length, uint8_t sequence);
     void ScalePlayed(uint8_t *alaw, int32_t length);
 
@@ -126,13 +129,8 @@ private:
     int32_t m_readsSinceControl = 0;
     int32_t m_failedCalls = 0;
     int32_t m_emptyReads = 0;
-    // The played frames the box may echo: sequence number and samples.
-    struct PlayedFrame {
-        uint8_t sequence = 0;
-        uint8_t alaw[kSamplesPerFrame] = {};
-    };
-    PlayedFrame m_history[10];
-    int m_nextHistory = 0;
+    // The played frames the box may echo, and its canceller.
+    FramedEchoPath m_echoPath;
 };
 
 } // namespace voxtrel::device

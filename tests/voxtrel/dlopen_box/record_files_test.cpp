@@ -3,6 +3,7 @@
 // a callback in a format of its own and to a window that never pumps its messages.
 
 #include "tests/voxtrel/dlopen_box/box_fixture.h"
+#include "tests/voxtrel/dlopen_box/minute_of_speech.h"
 
 #include <sndfile.h>
 extern "C" {
@@ -30,7 +31,6 @@ using Samples = std::vector<int16_t>;
 using voxtrel::device::EmulatedLine;
 
 constexpr int kRate = 8000;
-constexpr int kMinute = 60 * kRate;
 constexpr uint32_t kRecordBuffer = 0x0400 + 703;
 
 bool RunCommand(const std::string &command)
@@ -38,52 +38,11 @@ bool RunCommand(const std::string &command)
     return std::system(command.c_str()) == 0;
 }
 
-Bytes ReadBytes(const fs::path &file)
-{
-    std::ifstream input(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
-
 Samples ToSamples(const Bytes &bytes)
 {
     Samples samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
-}
-
-// A minute of espeak-ng speech as the line carries it: A-law at 8 kHz. Made once and kept;
-// empty when the tools are missing.
-const Bytes &MinuteOfSpeech()
-{
-    static const Bytes speech = [] {
-        const fs::path folder = fs::temp_directory_path() / "voxtrel-record-speech";
-        fs::create_directories(folder);
-        const fs::path alaw = folder / "minute.alaw";
-        if (!fs::exists(alaw)) {
-            const fs::path text = folder / "text.txt";
-            std::ofstream(text)
-                << "Thank you for calling our shop. Your order arrived yesterday evening and is "
-                   "ready for collection. We open at eight o'clock every morning except Sunday. "
-                   "Members receive points with each purchase, ten points for every hundred "
-                   "spent. Please call us back on one three eight, zero seven nine five, four "
-                   "two six one. The new season's fruit and vegetables are in, at very good "
-                   "prices this week. If you have any questions about delivery or payment, we "
-                   "will answer them quickly. Have a good day, and see you soon. ";
-            const fs::path wave = folder / "speech.wav";
-            const fs::path part = folder / ("minute.part" + std::to_string(getpid()));
-            if (!RunCommand("espeak-ng -v en -s 150 -f '" + text.string() + "' -w '" + wave.string()
-                     + "' && sox '" + wave.string() + "' -r 8000 -c 1 -e a-law -t raw '"
-                     + part.string() + "' repeat 6"))
-                return Bytes{};
-            fs::rename(part, alaw);
-        }
-        Bytes bytes = ReadBytes(alaw);
-        if (bytes.size() < static_cast<size_t>(kMinute))
-            return Bytes{};
-        bytes.resize(kMinute);
-        return bytes;
-    }();
-    return speech;
 }
 
 struct SoundFile {

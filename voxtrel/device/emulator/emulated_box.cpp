@@ -15,6 +15,7 @@ constexpr uint32_t kOversize = 16;
 constexpr uint8_t kPlayPathBit = 0x01;
 constexpr uint8_t kToTelephoneBit = 0x20;
 constexpr uint8_t kSeizedBit = 0x40;
+constexpr int64_t kStepMilliseconds = DrivenClock::kStepMilliseconds;
 
 } // namespace
 
@@ -178,6 +179,8 @@ void EmulatedBox::Step(int64_t now)
     m_status = m_line.Status(now);
     uint8_t recorded[EmulatedLine::kStepBytes];
     m_line.Record(now, m_controlA, recorded);
+    int64_t firstSample = (now - kStepMilliseconds) * 8;
+    m_echo.AddTo(m_line.EchoAt(now), firstSample, EmulatedLine::kStepBytes, recorded);
     m_record.insert(m_record.end(), recorded, recorded + sizeof(recorded));
     while (m_record.size() > kRecordCapacity)
         m_record.pop_front();
@@ -185,12 +188,18 @@ void EmulatedBox::Step(int64_t now)
     int count = static_cast<int>(std::min<size_t>(m_play.size(), EmulatedLine::kStepBytes));
     if (count == 0)
         return;
-    m_play.erase(m_play.begin(), m_play.begin() + count);
     int destination = kNowhere;
     if ((m_controlA & kPlayPathBit) != 0) {
         destination |= (m_controlA & kSeizedBit) != 0 ? kLine : 0;
         destination |= (m_controlA & kToTelephoneBit) != 0 ? kTelephone : 0;
     }
+    if ((destination & kLine) != 0) {
+        // Played over the next step, the line sends it back from then on.
+        uint8_t played[EmulatedLine::kStepBytes];
+        std::copy(m_play.begin(), m_play.begin() + count, played);
+        m_echo.Played(now * 8, played, count);
+    }
+    m_play.erase(m_play.begin(), m_play.begin() + count);
     m_playedBytes[static_cast<size_t>(destination)] += count;
     m_playLog.push_back({now, destination, count});
 }

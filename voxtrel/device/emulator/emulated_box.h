@@ -94,6 +94,7 @@ private:
 
     DrivenClock &m_clock;
     EmulatedLine m_line;
+    LineEcho m_echo;
     EmulatedFramedBus m_framed{m_clock, m_line};
     bool m_plugged = false;
     bool m_usbAvailable = true;

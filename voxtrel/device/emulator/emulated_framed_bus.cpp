@@ -10,6 +10,7 @@ namespace {
 constexpr int64_t kReadTimeOut = 2000;
 constexpr size_t kQueuedFrames = 16;
 constexpr size_t kQueuedReplies = 4;
+constexpr size_t kPlayingFrames = 4;
 constexpr uint32_t kOversize = 8;
 constexpr int kSamples = 60;
 constexpr uint8_t kPolarityModel = 122;
@@ -83,6 +84,11 @@ void EmulatedFramedBus::RefuseOpens(int box, int count)
     m_clock.Change([&] { m_boxes.at(static_cast<size_t>(box)).refuseOpens = count; });
 }
 
+void EmulatedFramedBus::LoseFrames(int box, int count)
+{
+    m_clock.Change([&] { m_boxes.at(static_cast<size_t>(box)).loseFrames = count; });
+}
+
 void EmulatedFramedBus::StallData(int box, bool stalled)
 {
     m_clock.Change([&] { m_boxes.at(static_cast<size_t>(box)).stalled = stalled; });
@@ -154,17 +160,28 @@ void EmulatedFramedBus::MakeFrame(Box &box, int64_t micros)
     std::vector<uint8_t> frame(2 + kSamples, 0);
     frame[0] = status;
     bool seized = (box.flags & 0x10) == 0;
-    m_line.Samples((micros - kFrameMicroseconds) * 8 / 1000, kSamples, seized, frame.data() + 2);
-    if (Framed(box)) {
-        // The box plays one frame while it records one; it echoes its number.
-        if (box.playing.size() >= static_cast<size_t>(kSamples + 1)) {
-            box.echo = box.playing[static_cast<size_t>(kSamples)];
-            box.playing.erase(box.playing.begin(), box.playing.begin() + kSamples + 1);
-        }
-        frame.push_back(box.echo);
-    } else {
-        size_t drained = std::min<size_t>(box.playing.size(), static_cast<size_t>(kSamples));
-        box.playing.erase(box.playing.begin(), box.playing.begin() + drained);
+    int64_t first = (micros - kFrameMicroseconds) * 8 / 1000;
+    m_line.Samples(first, kSamples, seized, frame.data() + 2);
+    // The box plays one frame while it records one; framed boxes echo its number.
+    size_t unit = static_cast<size_t>(Framed(box) ? kSamples + 1 : kSamples);
+    size_t drained = std::min(box.playing.size(), unit);
+    if (Framed(box) && drained < unit)
+        drained = 0;
+    if (drained > 0) {
+        uint8_t played[kSamples + 1];
+        std::copy(box.playing.begin(), box.playing.begin() + static_cast<long>(drained), played);
+        if (seized)
+            box.echo.Played(first, played, std::min(static_cast<int>(drained), kSamples));
+        if (Framed(box))
+            box.sequence = played[kSamples];
+        box.playing.erase(box.playing.begin(), box.playing.begin() + static_cast<long>(drained));
+    }
+    box.echo.AddTo(m_line.EchoAt(now), first, kSamples, frame.data() + 2);
+    if (Framed(box))
+        frame.push_back(box.sequence);
+    if (box.loseFrames > 0) {
+        --box.loseFrames;
+        return;
     }
     box.data.push_back(std::move(frame));
     while (box.data.size() > kQueuedFrames)
@@ -314,7 +331,9 @@ void EmulatedFramedBus::Received(Box &box, const uint8_t *frame, uint32_t length
     } else if (length >= 3 && frame[1] == 0x04 && frame[0] == 61 && length == 63) {
         kind = Kind::Play;
         box.played.insert(box.played.end(), frame + 2, frame + 62);
-        box.playing.insert(box.playing.end(), frame + 2, frame + 63);
+        // A full play buffer refuses the frame: it is never played.
+        if (box.playing.size() < kPlayingFrames * (kSamples + 1))
+            box.playing.insert(box.playing.end(), frame + 2, frame + 63);
     } else if (length >= 3 && frame[1] == 0x04 && frame[0] + 2u == length) {
         kind = Kind::Play;
         box.played.insert(box.played.end(), frame + 2, frame + length);

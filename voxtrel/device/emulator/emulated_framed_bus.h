@@ -49,6 +49,8 @@ public:
     void RefuseOpens(int box, int count);
     // The box makes no data frames: reads wait in it.
     void StallData(int box, bool stalled);
+    // The next `count` data frames the box makes never reach the reader.
+    void LoseFrames(int box, int count);
 
     std::vector<Request> Log();
     void ClearLog();
@@ -80,12 +82,16 @@ private:
         uint64_t aborts = 0;
         uint8_t flags = 0xF0;
         uint8_t controlB = 1;
-        uint8_t echo = 0;
+        // The number of the played frame the box plays now.
+        uint8_t sequence = 0;
         int64_t nextFrame = 0;
         std::deque<std::vector<uint8_t>> replies;
         std::deque<std::vector<uint8_t>> data;
         std::deque<uint8_t> playing;
         std::vector<uint8_t> played;
+        LineEcho echo;
+        // Data frames lost on the way, on demand.
+        int loseFrames = 0;
     };
 
     // Under the clock's lock: the box of an open handle, or null.

@@ -75,6 +75,25 @@ void EmulatedLine::StatusBits(int64_t at, uint8_t bits)
     m_statusBits.emplace_back(at, bits);
 }
 
+void EmulatedLine::Echo(int64_t at, EchoResponse response)
+{
+    m_echoes.emplace_back(at, std::move(response));
+}
+
+const EchoResponse &EmulatedLine::EchoAt(int64_t now) const
+{
+    static const EchoResponse none;
+    const EchoResponse *found = &none;
+    int64_t latest = -1;
+    for (const auto &entry : m_echoes) {
+        if (entry.first < now && entry.first >= latest) {
+            latest = entry.first;
+            found = &entry.second;
+        }
+    }
+    return *found;
+}
+
 bool EmulatedLine::StateAt(const std::vector<Switch> &switches, int64_t at)
 {
     bool on = false;

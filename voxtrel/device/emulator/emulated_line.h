@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "voxtrel/device/emulator/line_echo.h"
+
 namespace voxtrel::device {
 
 // The telephone line and the telephone set behind an emulated box, run by a
@@ -38,6 +40,12 @@ public:
     // Status bits set from `at` on (polarity and line-signal bits of some
     // boxes), in place of those set before.
     void StatusBits(int64_t at, uint8_t bits);
+    // What the boxes play to the line comes back from `at` on through this
+    // response (the far end lifting changes its level), in place of the one
+    // before.
+    void Echo(int64_t at, EchoResponse response);
+    // The response over the step that ends at `now`; empty before the first.
+    const EchoResponse &EchoAt(int64_t now) const;
 
     // The state over the step that ends at `now`: a change at time t shows
     // from the step after t on. controlA is the box's byte A.
@@ -71,6 +79,7 @@ private:
     std::vector<Switch> m_telephone;
     std::vector<Switch> m_microphone;
     std::vector<std::pair<int64_t, uint8_t>> m_statusBits;
+    std::vector<std::pair<int64_t, EchoResponse>> m_echoes;
 };
 
 // The A-law samples of a mono 8 kHz wave file, A-law or 16-bit PCM; empty
