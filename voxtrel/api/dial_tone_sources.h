@@ -18,7 +18,8 @@ public:
     bool Available() override { return true; }
     bool Play(const std::string &digits, int32_t playPath, int32_t endKind) override;
     bool PlayAfterDialTone(const std::string &digits, bool playPath, int32_t endKind) override;
-    bool Playing() override { return m_player.IsPlaying(); }
+    // The tones sound: the dial-tone wait before them still hears the line.
+    bool Playing() override { return m_player.Builder().IsPlaying(); }
     void Stop() override { m_player.Stop(); }
 
     bool StartProbe() override { return m_probe.Start(); }
