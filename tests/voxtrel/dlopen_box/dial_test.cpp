@@ -98,33 +98,32 @@ TEST_P(DialOnBox, DialsAtTheDialToneOrAtTheSixthTick)
     }
 }
 
-// After the dial the far end's ringback is reported with the digits; its answer ends the
-// ringback with speech (kind 3), or with a long silence (kind 1).
+// After the dial the far end's ringback is reported with the digits. When it ends, the far
+// end has answered: the tone detector tells first that no steady tone was heard for 5.6 s
+// (kind 3), or, with the default silence length of 5.5 s, that the silence grew too long
+// (kind 1).
 TEST_P(DialOnBox, RingbackAfterTheDialThenTheFarEndAnswers)
 {
     struct Case {
-        bool speech;
+        int silenceMs;
         int kind;
-    } cases[] = {{true, 3}, {false, 1}};
+    } cases[] = {{8000, 3}, {5500, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
+        Call("TV_SetSileLength", c.silenceMs);
         const int64_t from = Elapsed();
-        const Bytes speech = FarEndSpeech();
-        ASSERT_FALSE(speech.empty()) << "espeak-ng or sox missing";
-        Script([&](EmulatedLine &line) {
-            line.FarEnd(At(from + 3500), Tone450(1000, 4000, 11000));
-            if (c.speech)
-                line.FarEnd(At(from + 14500), speech);
-        });
+        // Bursts from 3.5, 8.5 and 13.5 s; the last ends at 14.5 s.
+        Script([&](EmulatedLine &line) { line.FarEnd(At(from + 3500), Tone450(1000, 4000, 11000)); });
         ASSERT_EQ(StartDialEx("5678"), 1);
         RunTo(from + 22000);
         const auto ringback = Of(kRingbackPc);
         ASSERT_EQ(ringback.size(), 1u);
         EXPECT_EQ(ringback[0].text, "5678");
+        EXPECT_LT(ringback[0].time, from + 5000);
         const auto answers = Of(kRemoteAnswer);
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].param, c.kind);
-        EXPECT_GT(answers[0].time, from + 14500);
+        EXPECT_GT(answers[0].time, from + 14500 + 5000);
         ASSERT_EQ(Call("TV_HangUpCtrl"), 1);
         RunTo(Elapsed() + 500);
         m_heard.clear();
@@ -154,20 +153,24 @@ TEST_P(DialOnBox, KeysInACallAndThePlayPathOfADial)
         const uint8_t controlA = HostBox().ControlA();
         ASSERT_NE(controlA & 0x01, 0);
         HostBox().ClearLogs();
-        const Bytes loud(8000, 0x2A);
-        ASSERT_GE(Get<int(const char *, int, int, PlayStateCallback, int)>("TV_StartPlayBuf")(
-                      reinterpret_cast<const char *>(loud.data()), 8000, 0, nullptr, 1),
-                  0);
+        // Shorter than the dial: all of it is lost while the dial plays.
+        const Bytes loud(1600, 0x2A);
         ASSERT_EQ(StartDial("9", 0), 1);
+        ASSERT_GE(Get<int(const char *, int, int, PlayStateCallback, int)>("TV_StartPlayBuf")(
+                      reinterpret_cast<const char *>(loud.data()), 1600, 0, nullptr, 1),
+                  0);
         RunTo(1700);
         EXPECT_EQ(HostBox().ControlA() & 0x01, 0) << "play path bit kept for the dial";
         RunTo(3000);
         EXPECT_EQ(HostBox().ControlA(), controlA);
         ASSERT_EQ(Of(kDialEnd).size(), 1u);
-        // Played nowhere: the loud stream lost its data while the dial played.
-        EXPECT_EQ(HostBox().PlayedBytes()[EmulatedBox::kLine], 0);
+        // Played nowhere (a block of silence may have gone to the line before), and the loud
+        // stream lost its data while the dial played.
+        EXPECT_GE(HostBox().PlayedBytes()[EmulatedBox::kNowhere], 2400 - 160);
+        EXPECT_LE(HostBox().PlayedBytes()[EmulatedBox::kLine], 160);
         const Bytes played = HostBox().PlayReceived();
-        EXPECT_EQ(std::count(played.begin(), played.end(), uint8_t{0x2A}), 0);
+        EXPECT_EQ(std::search_n(played.begin(), played.end(), 40, uint8_t{0x2A}), played.end());
+        EXPECT_EQ(SpandspReadDtmf(played), "9");
     }
 }
 
