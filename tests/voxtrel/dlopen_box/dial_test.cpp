@@ -179,4 +179,123 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, DialOnBox, ::testing::Values(Family::Firs
                              return info.param == Family::First ? "FirstFamily" : "SecondFamily";
                          });
 
+class TelephoneOnBox : public DlopenBox {
+protected:
+    void TearDown() override
+    {
+        Call("TV_Disable");
+        DlopenBox::TearDown();
+    }
+    // The events in the queue and their times.
+    std::vector<Heard> Events(int64_t from)
+    {
+        std::vector<Heard> heard;
+        TelEvent event{};
+        while (Get<int(void *)>("TV_GetEvent")(&event) == 1)
+            heard.push_back({Now() - from, event.type, event.param, ""});
+        return heard;
+    }
+    static int Count(const std::vector<Heard> &events, int type)
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                              [type](const Heard &h) { return h.type == type; }));
+    }
+};
+
+// A box that rings its telephone sends the caller ID to it as the keys B, the number and C
+// after a second's pause, then rings 1 s on, 4 s off.
+TEST_F(TelephoneOnBox, CallerIdRingIntervalSendsTheNumberThenRings)
+{
+    using Kind = voxtrel::device::EmulatedFramedBus::Kind;
+    // Device type 22: rings its telephone.
+    const int box = HostBox().Framed().AddBox({116, 1, (uint32_t{18} << 20) | 1});
+    ASSERT_EQ(Open(), 1);
+    HostClock().Advance(1000);
+    Events(0);
+    const int64_t start = Now();
+    HostBox().Framed().ClearLog();
+    ASSERT_EQ(Get<int(const char *)>("TV_StartCallIDRingInterval")("13800138000"), 1);
+    std::vector<Heard> events;
+    for (int step = 0; step < 130; ++step) {
+        HostClock().Advance(100);
+        for (const Heard &heard : Events(start))
+            events.push_back(heard);
+    }
+    EXPECT_EQ(SpandspReadDtmf(HostBox().Framed().Played(box)), "B13800138000C");
+    ASSERT_EQ(Count(events, kCallerIdSent), 1);
+    EXPECT_EQ(Count(events, kDialEnd), 0) << "the ring cycle takes the end over";
+    const auto sent = std::find_if(events.begin(), events.end(),
+                                   [](const Heard &h) { return h.type == kCallerIdSent; });
+    // A second's pause, 13 keys of 200 ms and the tail.
+    EXPECT_GE(sent->time, 1000 + 13 * 200 + 100);
+    EXPECT_LE(sent->time, 1000 + 13 * 200 + 300);
+    std::vector<std::pair<int64_t, uint8_t>> rings;
+    for (const auto &request : HostBox().Framed().Log()) {
+        if (request.box == box && request.kind == Kind::Command && request.bytes.size() > 2 &&
+            (request.bytes[2] == 0x02 || request.bytes[2] == 0x03) && request.time > start)
+            rings.emplace_back(request.time - start - sent->time, request.bytes[2]);
+    }
+    ASSERT_GE(rings.size(), 4u);
+    EXPECT_EQ(rings[0], (std::pair<int64_t, uint8_t>{0, 0x02}));
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(rings[i].second, i % 2 == 1 ? 0x03 : 0x02);
+    EXPECT_NEAR(static_cast<double>(rings[1].first), 1000.0, 20.0);
+    EXPECT_NEAR(static_cast<double>(rings[2].first), 5000.0, 20.0);
+    EXPECT_NEAR(static_cast<double>(rings[3].first), 6000.0, 20.0);
+    EXPECT_EQ(Call("TV_StopRingInterval"), 1);
+}
+
+// The remote-hook check after a dial on a box with its own echo path: the probe tone's echo
+// stepping up when the far end lifts is an answer of kind 2; without the step, nothing.
+TEST_F(TelephoneOnBox, TheProbeEchoSteppingUpIsTheRemoteAnswer)
+{
+    for (bool lifts : {true, false}) {
+        SCOPED_TRACE(lifts ? "lifts" : "stays");
+        HostBox().Framed().RemoveAll();
+        HostBox().ResetLine();
+        // Device type 31: capability 0x100.
+        HostBox().Framed().AddBox({119, 1, (uint32_t{33} << 20) | 1});
+        ASSERT_EQ(Open(), 1);
+        HostClock().Advance(1000);
+        ASSERT_EQ(Call("TV_SetOffHookType", 0), 0);
+        EXPECT_EQ(Call("TV_StartCheckRemoteHook"), 0) << "no off-hook type";
+        ASSERT_EQ(Call("TV_SetOffHookType", 1), 1);
+        Call("TV_SetRecSource", 2);
+        ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
+        const int64_t start = Now();
+        HostBox().Script([&](EmulatedLine &line) {
+            line.Echo(start, Hybrid(30.0));
+            // Lifting the handset: the echo rises, dips for a moment and rises again.
+            if (lifts) {
+                line.Echo(start + 3000, Hybrid(10.0));
+                line.Echo(start + 3040, Hybrid(30.0));
+                line.Echo(start + 3070, Hybrid(10.0));
+            }
+        });
+        ASSERT_EQ(Get<int(const char *, int)>("TV_StartDial")("8", 1), 1);
+        HostClock().Advance(500);
+        ASSERT_EQ(Call("TV_StartCheckRemoteHook"), 1);
+        EXPECT_EQ(Call("TV_SetRecSource", 1), 1) << "the probe's state while it runs";
+        std::vector<Heard> events;
+        for (int step = 0; step < 60; ++step) {
+            HostClock().Advance(100);
+            for (const Heard &heard : Events(start))
+                events.push_back(heard);
+        }
+        const auto answer = std::find_if(events.begin(), events.end(),
+                                         [](const Heard &h) { return h.type == kRemoteAnswer; });
+        if (lifts) {
+            ASSERT_NE(answer, events.end());
+            EXPECT_EQ(answer->param, 2);
+            EXPECT_GT(answer->time, 3000);
+            EXPECT_LT(answer->time, 4000);
+            EXPECT_EQ(Call("TV_StopCheckRemoteHook"), 0) << "the answer stopped the probe";
+        } else {
+            EXPECT_EQ(answer, events.end());
+            EXPECT_EQ(Call("TV_StopCheckRemoteHook"), 1);
+        }
+        ASSERT_EQ(Call("TV_Disable"), 1);
+    }
+}
+
 } // namespace
