@@ -73,6 +73,12 @@ TEST_P(DialOnBox, DialsAtTheDialToneOrAtTheSixthTick)
             if (dialTone)
                 line.FarEnd(At(from), Tone450(5000, 0, 5000));
         });
+        // A text the player refuses seizes nothing.
+        EXPECT_EQ(StartDialEx(""), 0);
+        EXPECT_EQ(StartDialEx(std::string(66, '1').c_str()), 0);
+        if (GetParam() == Family::First) {
+            EXPECT_EQ(HostBox().ControlA() & 0x40, 0);
+        }
         ASSERT_EQ(StartDialEx("123"), 1);
         EXPECT_EQ(Call("TV_DialRest"), 0) << "the wait listens to the line";
         RunTo(from + 5000);
@@ -146,8 +152,6 @@ TEST_P(DialOnBox, KeysInACallAndThePlayPathOfADial)
     EXPECT_TRUE(Of(kDialEnd).empty());
     EXPECT_EQ(SpandspReadDtmf(Played()), "12");
     EXPECT_EQ(DialDtmf(""), 0);
-    EXPECT_EQ(StartDialEx(""), 0);
-    EXPECT_EQ(StartDialEx(std::string(66, '1').c_str()), 0);
 
     if (GetParam() == Family::First) {
         const uint8_t controlA = HostBox().ControlA();
@@ -295,6 +299,53 @@ TEST_F(TelephoneOnBox, TheProbeEchoSteppingUpIsTheRemoteAnswer)
             EXPECT_EQ(Call("TV_StopCheckRemoteHook"), 1);
         }
         ASSERT_EQ(Call("TV_Disable"), 1);
+    }
+}
+
+// The probe stops when a dial starts and when the telephone is put down; a dial stops when
+// the box goes away, without its end event.
+TEST_F(TelephoneOnBox, WhatStopsTheProbeAndTheDial)
+{
+    enum class Stop { Dial, TelephoneDown, Removal };
+    for (Stop stop : {Stop::Dial, Stop::TelephoneDown, Stop::Removal}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        HostBox().Framed().RemoveAll();
+        HostBox().ResetLine();
+        const int box = HostBox().Framed().AddBox({119, 1, (uint32_t{33} << 20) | 1});
+        ASSERT_EQ(Open(), 1);
+        HostClock().Advance(1000);
+        const int64_t start = Now();
+        auto dial = Get<int(const char *, int)>("TV_StartDial");
+        switch (stop) {
+        case Stop::Dial:
+            ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
+            ASSERT_EQ(Call("TV_StartCheckRemoteHook"), 1);
+            HostClock().Advance(200);
+            ASSERT_EQ(dial("1", 1), 1);
+            EXPECT_EQ(Call("TV_StopCheckRemoteHook"), 0);
+            break;
+        case Stop::TelephoneDown:
+            HostBox().Script([&](EmulatedLine &line) {
+                line.Telephone(start + 100, true);
+                line.Telephone(start + 1000, false);
+            });
+            HostClock().Advance(500);
+            ASSERT_EQ(Call("TV_StartCheckRemoteHook"), 1);
+            HostClock().Advance(1500);
+            EXPECT_EQ(Call("TV_StopCheckRemoteHook"), 0);
+            break;
+        case Stop::Removal:
+            ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
+            ASSERT_EQ(dial(std::string(60, '5').c_str(), 1), 1);
+            HostClock().Advance(200);
+            HostBox().Framed().Unplug(box);
+            HostClock().Advance(7000);
+            EXPECT_EQ(Get<int()>("TV_DialRest")(), 0);
+            for (const Heard &heard : Events(start))
+                EXPECT_NE(heard.type, kDialEnd);
+            break;
+        }
+        Call("TV_Disable");
     }
 }
 
