@@ -125,6 +125,7 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     buildSystemPage();
     buildTimers();
     buildTriggeredSmsCommands();
+    buildSaleCommands();
     Services().ShowLabel = [this](MainWindowLabel label, const QString &text) {
         ShowLabel(label, text);
     };
@@ -149,6 +150,7 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     Services().RebuildCustomFieldMenu = [this] { BuildCustomFieldMenu(N9); };
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
+    bindCounterKeys();
     // Until the sales area brings their forms, these commands stay disabled.
     bsSkinButton138->setEnabled(static_cast<bool>(Services().OpenEmployeeList));
     bsSkinButton58->setEnabled(static_cast<bool>(Services().OpenReceiptPrinterSettings));

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -104,6 +105,13 @@ public:
 
     // Forgets the counter's current member (the desk, DeskMember()).
     void clearhyxx();
+    // "增加消费(F2)": a sale for the desk member (the walk-in customer when none is loaded).
+    void addxfExecute();
+    // "增加会员(F5)": the member editor on a new member, after right 1.
+    void addCustomExecute();
+    // The window's key preview, whichever page is shown: F5 adds a member, F8 browses the
+    // members, F2 starts a sale. True when the key ran its command.
+    bool FormKeyDown(QKeyEvent &key);
 
     // Hand-over between areas: the line.
     QString CurrentTelephone;
@@ -117,6 +125,9 @@ public:
     QAction *N27 = nullptr;
     QAction *N28 = nullptr;
     QAction *actReceiveSMS = nullptr;
+    // The counter's commands "增加消费(F2)" and "增加会员(F5)".
+    QAction *addxf = nullptr;
+    QAction *addCustom = nullptr;
     QAction *actSkins[10] = {};
     QMenu *helpMenu = nullptr;
     // The send page's menu of custom fields.
@@ -180,6 +191,8 @@ private:
     void buildSystemPage();
     void buildTimers();
     void buildTriggeredSmsCommands();
+    void buildSaleCommands();
+    void bindCounterKeys();
     void FormShow();
     void lockMemberArea();
     void unlockMemberArea();

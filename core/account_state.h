@@ -15,6 +15,8 @@ struct TelvoroAccount {
     qint64 TriggerSmsBalance = 0;
     // Points per currency unit: 1 / jfnumst of the account's config.ini.
     double PointsFactor = 1.0;
+    // jfnumst itself: the amount that earns one point (never below 1), for exact points.
+    int PointsDivisor = 1;
 };
 
 inline TelvoroAccount Account;

@@ -27,6 +27,7 @@ MainWindowServices makeDefaults()
     services.ShowPage = [](MainWindowPage) {};
     services.StartTriggeredSmsTimer = [] {};
     services.ReceiveSms = [] {};
+    services.AddCustom = [] {};
     services.ClearCurrentMember = [] {};
     services.RebuildCustomFieldMenu = [] {};
     services.ChooseMember = [](QWidget *, const QString &, const QString &,

@@ -98,6 +98,8 @@ struct MainWindowServices {
     std::function<bool()> SaveSmsConfig;
     // The reminders page's part of the frame's ShowOptions; set by the page that owns it.
     std::function<void()> ShowReminderOptions;
+    // Set by the frame: runs its action "增加会员(F5)" (addCustom).
+    std::function<void()> AddCustom;
     // Set by the frame: forgets the counter's current member after members changed.
     std::function<void()> ClearCurrentMember;
     // Set by the frame: fills the menu "自定义字段" again after its captions changed.

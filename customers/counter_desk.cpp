@@ -1,11 +1,11 @@
 #include "customers/counter_desk.h"
 
-#include "core/gbk_text.h"
 #include "customers/Tkhzlshow.h"
+#include "customers/desk_grids.h"
 #include "customers/desk_member_loader.h"
 #include "data/TdmSMS.h"
+#include "data/desk_lists.h"
 #include "data/desk_member.h"
-#include "data/sql_statement.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -13,43 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString AllMembers = QStringLiteral("Select *  from Custom ");
-
-// The columns the lookup box searches; the mobile number only for an 11-byte text.
-QStringList lookupColumns(const QString &text)
-{
-    QStringList columns{QStringLiteral("hykh"), QStringLiteral("gjz"),  QStringLiteral("txdz"),
-                        QStringLiteral("email"), QStringLiteral("khmc"), QStringLiteral("sfz"),
-                        QStringLiteral("gsmc"), QStringLiteral("jm")};
-    if (EncodeGb18030(text).size() == 11)
-        columns << QStringLiteral("sj");
-    return columns;
-}
-
-// The IDs of the members the text is found in (anywhere, literally).
-QList<int> lookUp(TdmSMS &module, const QString &text)
-{
-    QStringList tests;
-    QVariantList values;
-    const QString pattern = u'%' + EscapeLike(text) + u'%';
-    for (const QString &column : lookupColumns(text)) {
-        tests << column + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        values << pattern;
-    }
-    QSqlQuery query =
-        RunStatement(module.connClient.database(),
-                     QStringLiteral("SELECT ID FROM Custom WHERE (%1)").arg(tests.join(u" OR ")),
-                     values);
-    QList<int> ids;
-    while (query.next() && ids.size() < 2)
-        ids << query.value(0).toInt();
-    return ids;
-}
+// How many bills and calls the desk lists after a lookup, a search and a browse.
+constexpr int NewestBills = 20;
+constexpr int NewestCalls = 20;
+constexpr int SearchNewestCalls = 10;
 
 } // namespace
 
@@ -72,13 +44,15 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     };
     bsSkinButton1 = button("bsSkinButton1", QStringLiteral("查询(回车)"));
     btnShowkh = button("btnShowkh", QStringLiteral("浏览(F8)"));
+    btnAddCustom = button("btnAddCustom", QStringLiteral("增加会员(F5)"));
     bsSkinButton4 = button("bsSkinButton4", QStringLiteral("清除会员信息"));
+    bsSkinButton7 = button("bsSkinButton7", QStringLiteral("增加消费(F2)"));
+    bsSkinButton5 = button("bsSkinButton5", QStringLiteral("查看备注"));
     layout->addLayout(lookupRow);
 
     showkh = new QAction(QStringLiteral("浏览(F8)"), &window);
     showkh->setObjectName(QStringLiteral("showkh"));
-    showkh->setShortcut(QKeySequence(Qt::Key_F8));
-    showkh->setShortcutContext(Qt::WindowShortcut);
+    // F8 reaches it through the main window's key preview.
     window.addAction(showkh);
 
     auto *grid = new QGridLayout;
@@ -123,13 +97,15 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     xflx = new QLabel(this);
     xflx->setObjectName(QStringLiteral("xflx"));
     xflx->hide();
-    layout->addStretch(1);
+    grids = new TDeskGrids(*bsSkinEdit1, this);
+    layout->addWidget(grids, 1);
 
     connect(bsSkinEdit1, &QLineEdit::returnPressed, this, &TCounterDesk::bsSkinEdit1Return);
     connect(bsSkinButton1, &QPushButton::clicked, this, &TCounterDesk::bsSkinButton1Click);
     connect(btnShowkh, &QPushButton::clicked, this, &TCounterDesk::showkhExecute);
     connect(showkh, &QAction::triggered, this, &TCounterDesk::showkhExecute);
     connect(bsSkinButton4, &QPushButton::clicked, this, &TCounterDesk::bsSkinButton4Click);
+    connect(bsSkinButton5, &QPushButton::clicked, grids, &TDeskGrids::bsSkinButton5Click);
     connect(&DeskMember(), &ConsumptionDeskMember::changed, this, &TCounterDesk::showDesk);
     showDesk();
 }
@@ -160,22 +136,34 @@ void TCounterDesk::bsSkinEdit1Return()
     }
     if (!dmSMS)
         return;
-    const QList<int> found = lookUp(*dmSMS, text);
+    // A lookup that loads nobody leaves the desk, its password included, as it was.
+    const QList<int> found = LookUpDeskMembers(*dmSMS, text);
     if (found.size() == 1 && LoadDeskMemberById(*dmSMS, found.first())) {
         bsSkinEdit1->clear();
+        grids->reloadLists(NewestBills, NewestCalls);
         return;
     }
-    chooseMember(text);
+    bsSkinButton1Click();
 }
 
 void TCounterDesk::bsSkinButton1Click()
 {
-    chooseMember(bsSkinEdit1->text());
+    const QString text = bsSkinEdit1->text();
+    if (text.isEmpty()) {
+        showkhExecute();
+        return;
+    }
+    chooseMember(text);
+    grids->reloadLists(NewestBills, SearchNewestCalls);
 }
 
 void TCounterDesk::showkhExecute()
 {
-    chooseMember(QString());
+    const std::optional<QSqlRecord> row = chooseMember(QString());
+    // A chosen row without a name changes nothing; a choice or a cancel lists the desk again.
+    if (row && row->value(QStringLiteral("khmc")).toString().isEmpty())
+        return;
+    grids->reloadLists(std::nullopt, NewestCalls);
 }
 
 void TCounterDesk::bsSkinButton4Click()
@@ -183,14 +171,14 @@ void TCounterDesk::bsSkinButton4Click()
     DeskMember().clear();
 }
 
-void TCounterDesk::chooseMember(const QString &searchText)
+std::optional<QSqlRecord> TCounterDesk::chooseMember(const QString &searchText)
 {
     if (!dmSMS)
-        return;
+        return std::nullopt;
     const QPoint position = m_window.mapToGlobal(QPoint(220, 240));
     const std::optional<QSqlRecord> row =
         ChooseMemberRecord(&m_window, MemberLookupRequest{AllMembers, {}, searchText, position});
-    if (!row || row->value(QStringLiteral("khmc")).toString().isEmpty())
-        return;
-    LoadDeskMemberById(*dmSMS, row->value(QStringLiteral("ID")).toInt());
+    if (row && !row->value(QStringLiteral("khmc")).toString().isEmpty())
+        LoadDeskMemberById(*dmSMS, row->value(QStringLiteral("ID")).toInt());
+    return row;
 }

@@ -98,7 +98,7 @@ void AttachToWindow(QWidget &window)
     if (QWidget *counter = Services().Page(MainWindowPage::Counter)) {
         auto *desk = new TCounterDesk(window, counter);
         if (auto *layout = qobject_cast<QBoxLayout *>(counter->layout()))
-            layout->insertWidget(0, desk);
+            layout->insertWidget(0, desk, 1);
     }
     auto *page = new TMemberPage(window, *memberPage);
     new TMemberSearchCommands(window, *page);

@@ -5,14 +5,14 @@
 #include <QPushButton>
 
 DialogButtons AddDialogButtons(QDialog &dialog, QBoxLayout &layout, const QString &okCaption,
-                               const QString &okName)
+                               const QString &okName, const QString &cancelName)
 {
     DialogButtons buttons;
     buttons.ok = new QPushButton(okCaption, &dialog);
     buttons.ok->setObjectName(okName);
     buttons.ok->setDefault(true);
     buttons.cancel = new QPushButton(QStringLiteral("取消"), &dialog);
-    buttons.cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons.cancel->setObjectName(cancelName);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(buttons.ok);

@@ -13,7 +13,9 @@ struct DialogButtons {
 };
 
 // Adds the row to the layout: the first button is the default one, named "btnOk" unless
-// another name is given, the second "btnCancel", which rejects the dialog.
+// another name is given, the second "btnCancel" unless another is given, which rejects the
+// dialog.
 DialogButtons AddDialogButtons(QDialog &dialog, QBoxLayout &layout,
                                const QString &okCaption = QStringLiteral("确认"),
-                               const QString &okName = QStringLiteral("btnOk"));
+                               const QString &okName = QStringLiteral("btnOk"),
+                               const QString &cancelName = QStringLiteral("btnCancel"));

@@ -14,13 +14,11 @@
 namespace {
 
 // jfnumst is points per currency unit's divisor; 0, less, or no number counts as 1.
-double pointsFactorOf(const QString &text)
+int pointsDivisorOf(const QString &text)
 {
     bool isNumber = false;
     const int divisor = text.trimmed().toInt(&isNumber);
-    if (!isNumber || divisor <= 0)
-        return 1.0;
-    return 1.0 / divisor;
+    return !isNumber || divisor <= 0 ? 1 : divisor;
 }
 
 } // namespace
@@ -109,7 +107,8 @@ void TdmSMS::openDatabasesSteps()
     const QString sdmd =
         ReadAccountSystemSetting(accountFolder, QStringLiteral("sdmd"), QStringLiteral("0"));
     AccountSettings.ManualPriceEdit = sdmd == QLatin1String("1");
-    Account.PointsFactor = pointsFactorOf(jfnumst);
+    Account.PointsDivisor = pointsDivisorOf(jfnumst);
+    Account.PointsFactor = 1.0 / Account.PointsDivisor;
 
     tempADOQuery.setConnectionString(Session.MainConnectionString);
     loadTriggeredSmsSettings();

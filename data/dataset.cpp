@@ -63,6 +63,7 @@ void TDataset::open()
         throw DatabaseError(QStringLiteral("数据集 %1 无法打开：%2").arg(m_name, reason));
     }
     m_active = true;
+    m_currentRow = 0;
 }
 
 void TDataset::close()

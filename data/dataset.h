@@ -55,6 +55,11 @@ public:
 
     SchemaQueryModel *model() const { return m_model.get(); }
 
+    // The row the grids that show the dataset have made current: the first after opening,
+    // -1 while closed.
+    int currentRow() const { return m_active ? m_currentRow : -1; }
+    void setCurrentRow(int row) { m_currentRow = row; }
+
 private:
     QString tableStatement() const;
     QVariantList tableValues() const;
@@ -70,5 +75,6 @@ private:
     bool m_filtered = false;
     bool m_active = false;
     std::optional<int> m_recordCount;
+    int m_currentRow = 0;
     std::unique_ptr<SchemaQueryModel> m_model;
 };

@@ -1,5 +1,6 @@
 #include "data/member_search.h"
 
+#include "core/gbk_text.h"
 #include "data/dataset.h"
 #include "data/schema/database_schema.h"
 #include "data/schema/field_text.h"
@@ -29,6 +30,20 @@ QVariant likePattern(const QString &text)
     return QStringLiteral("%") + EscapeLike(text) + QStringLiteral("%");
 }
 
+// "(... OR ...)": the text found anywhere in any of the columns.
+MemberSearchCondition anyColumnCondition(const QStringList &columns, const QString &text)
+{
+    MemberSearchCondition condition;
+    QStringList terms;
+    const QVariant pattern = likePattern(text);
+    for (const QString &column : columns) {
+        terms << likeTerm(column);
+        condition.values << pattern;
+    }
+    condition.sql = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+    return condition;
+}
+
 } // namespace
 
 const QStringList &FreeTextSearchColumns()
@@ -52,15 +67,17 @@ const QStringList &FreeTextSearchColumns()
 
 MemberSearchCondition FreeTextCondition(const QString &text)
 {
-    MemberSearchCondition condition;
-    QStringList terms;
-    const QVariant pattern = likePattern(text);
-    for (const QString &column : FreeTextSearchColumns()) {
-        terms << likeTerm(column);
-        condition.values << pattern;
-    }
-    condition.sql = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
-    return condition;
+    return anyColumnCondition(FreeTextSearchColumns(), text);
+}
+
+MemberSearchCondition DeskLookupCondition(const QString &text)
+{
+    QStringList columns{QStringLiteral("hykh"), QStringLiteral("gjz"),  QStringLiteral("txdz"),
+                        QStringLiteral("email"), QStringLiteral("khmc"), QStringLiteral("sfz"),
+                        QStringLiteral("gsmc"), QStringLiteral("jm")};
+    if (EncodeGb18030(text).size() == 11)
+        columns << QStringLiteral("sj");
+    return anyColumnCondition(columns, text);
 }
 
 MemberSearchCondition AllTermsCondition(const std::vector<std::pair<QString, QString>> &terms)

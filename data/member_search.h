@@ -25,6 +25,11 @@ const QStringList &FreeTextSearchColumns();
 // "%" and "_" match themselves). Money reads as its Currency text, dates as shown.
 MemberSearchCondition FreeTextCondition(const QString &text);
 
+// The counter's lookup: the text, exactly as typed, found anywhere in the card number, key
+// words, address, e-mail, name, identity number, company or initials, and in the mobile number
+// when the text is 11 bytes in GBK.
+MemberSearchCondition DeskLookupCondition(const QString &text);
+
 // Every (column, text) pair found anywhere in its column, AND-joined in order; an empty
 // condition when there is no pair.
 MemberSearchCondition AllTermsCondition(const std::vector<std::pair<QString, QString>> &terms);

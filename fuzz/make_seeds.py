@@ -169,6 +169,7 @@ write("play_file", "no_channels", wave(6, 0, 8000, 8, speech))
 write("play_file", "huge_fmt", wave(6, 1, 8000, 8, speech, fmt_size=0xFFFFFFF0))
 write("play_file", "data_past_end", wave(1, 1, 8000, 16, tone, data_size=0xFFFFFFF0))
 
+
 # Echo cancellers: switches on, played frames 1..3, data frames 1 and 3 (a gap), feeds and
 # cancels of the canceller.
 played = b"".join(bytes([0, n]) + bytes((n * 40 + i * 9) & 0xFF for i in range(60)) for n in (1, 2, 3))

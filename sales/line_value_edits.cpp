@@ -63,6 +63,11 @@ void SetUpLineValueEdits(QWidget *owner, const LineValueEdits &edits, bool keyFi
                          [edits] { RecalculateLineAmount(edits); });
 }
 
+void InstallNumberKeyFilter(QLineEdit *edit, bool allowDot)
+{
+    edit->installEventFilter(new NumberKeyFilter(allowDot, edit));
+}
+
 void RecalculateLineAmount(const LineValueEdits &edits)
 {
     const QString discountText = edits.discount->text();

@@ -21,6 +21,9 @@ struct LineValueEdits {
 // and Enter only.
 void SetUpLineValueEdits(QWidget *owner, const LineValueEdits &edits, bool keyFilter);
 
+// The box takes digits (and "." with allowDot), Backspace and Enter only.
+void InstallNumberKeyFilter(QLineEdit *edit, bool allowDot);
+
 // When price, discount and quantity all hold text and the discount is not ".": a discount
 // above 1 becomes "1" and the amount becomes discount × price × quantity. Texts that are no
 // number leave the amount as it is.

@@ -1,0 +1,42 @@
+#include "customers/recent_bills_delegate.h"
+
+#include "data/dataset.h"
+#include "data/schema/field_text.h"
+
+namespace {
+
+const QColor OnAccount(Qt::red);
+const QColor Settled(0, 128, 0);
+
+} // namespace
+
+RecentBillsDelegate::RecentBillsDelegate(TDataset &bills, int statusColumn, int remarkColumn,
+                                         QObject *parent)
+    : QStyledItemDelegate(parent), m_bills(bills), m_statusColumn(statusColumn),
+      m_remarkColumn(remarkColumn)
+{
+}
+
+void RecentBillsDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                          const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int row = index.row();
+    const bool onAccount = StoredYesNo(m_bills.value(row, QStringLiteral("isqk")));
+    if (index.column() == m_statusColumn) {
+        option->text = onAccount ? QStringLiteral("欠款") : QStringLiteral("完成");
+    } else if (index.column() == m_remarkColumn) {
+        const QString remark = m_bills.text(row, QStringLiteral("bz"));
+        option->text = remark.isEmpty() ? QStringLiteral("  无") : remark;
+    }
+    const QColor text = onAccount ? OnAccount : Settled;
+    option->palette.setColor(QPalette::Text, text);
+    option->palette.setColor(QPalette::WindowText, text);
+    if (option->state & QStyle::State_Selected) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            option->palette.setColor(group, QPalette::Highlight, Settled);
+            option->palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        }
+        option->font.setBold(true);
+    }
+}

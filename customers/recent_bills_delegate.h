@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class TDataset;
+
+// Paints the counter's recent bills (bsSkinDBGrid1): on-account bills in red, the others in
+// green; a selected row white and bold on green; the second column says "欠款" or "完成";
+// the remark column shows the bill's remark or "  无".
+class RecentBillsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // The bills are the rows of `bills`; statusColumn and remarkColumn are grid columns.
+    RecentBillsDelegate(TDataset &bills, int statusColumn, int remarkColumn, QObject *parent);
+
+    // Public so that a test can read what a cell is painted with.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    TDataset &m_bills;
+    int m_statusColumn;
+    int m_remarkColumn;
+};

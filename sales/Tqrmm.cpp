@@ -1,0 +1,42 @@
+#include "sales/Tqrmm.h"
+
+#include "customers/dialog_buttons.h"
+#include "platform/vcl/named_widget.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tqrmm::Tqrmm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("qrmm"));
+    setWindowTitle(QStringLiteral("确认密码"));
+    qrmm = this;
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("请输入会员密码"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(title);
+    auto *form = new QFormLayout;
+    Label6 = vcl::named(new QLabel(this), "Label6");
+    form->addRow(QStringLiteral("会员卡号："), Label6);
+    Label9 = vcl::named(new QLabel(this), "Label9");
+    form->addRow(QStringLiteral("会员姓名："), Label9);
+    bsSkinEdit1 = vcl::named(new QLineEdit(this), "bsSkinEdit1");
+    bsSkinEdit1->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("会员密码："), bsSkinEdit1);
+    layout->addLayout(form);
+    const DialogButtons buttons =
+        AddDialogButtons(*this, *layout, QStringLiteral("确认"), QStringLiteral("bsSkinButton1"),
+                         QStringLiteral("bsSkinButton2"));
+    bsSkinButton1 = buttons.ok;
+    bsSkinButton2 = buttons.cancel;
+    connect(bsSkinButton1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+Tqrmm::~Tqrmm()
+{
+    if (qrmm == this)
+        qrmm = nullptr;
+}

@@ -1,0 +1,135 @@
+#include "sales/sale_receipt.h"
+
+#include "sales/receipt_frame.h"
+
+namespace {
+
+const QString RuleLine = QStringLiteral("-------------------------------");
+const ReceiptFont Regular{QStringLiteral("黑体"), 9, false};
+const ReceiptFont Bold{QStringLiteral("黑体"), 9, true};
+const ReceiptFont Total{QStringLiteral("黑体"), 12, true};
+const QString WalkInCustomer = QStringLiteral("零散客户");
+
+// An amount text without a decimal point gets the suffix (".00", ".00 ").
+QString withCents(const QString &text, const QString &suffix = QStringLiteral(".00"))
+{
+    return text.contains(u'.') ? text : text + suffix;
+}
+
+void printHead(Receipt &receipt, const SaleReceiptContent &content)
+{
+    receipt.SetFont(Regular);
+    if (!content.simple) {
+        receipt.PrintLine(QStringLiteral("操作员：") + content.operatorName, 25);
+        receipt.PrintLine(RuleLine, 20);
+        receipt.PrintLine(QStringLiteral("单据编号：") + content.billNumber, 25);
+        const QString card = content.cardNumber.trimmed().isEmpty() ? QStringLiteral("无卡客户")
+                                                                     : content.cardNumber;
+        receipt.PrintLine(QStringLiteral("会员卡号：") + card, 25);
+    }
+    receipt.PrintLine(RuleLine, 20);
+    receipt.PrintLine(QStringLiteral("  数货号    数量    价格 "), 25);
+    receipt.PrintLine(RuleLine, 25);
+}
+
+void printLine(Receipt &receipt, const SaleLine &line)
+{
+    receipt.SetFont(Bold);
+    receipt.PrintLine(QStringLiteral("商品名称：") + line.spmc.trimmed(), 40);
+    receipt.SetFont(Regular);
+    receipt.PrintLine(QStringLiteral("单价:") + line.dj.toText() + QStringLiteral("元") +
+                          QStringLiteral("  数量:") + line.sl.toText() +
+                          QStringLiteral("  折扣:") + line.dzl,
+                      40);
+    const Money saved = line.dj.multipliedBy(line.sl) - line.hjje;
+    receipt.PrintLine(QStringLiteral("优惠:") + saved.toText() + QStringLiteral("元  实收:") +
+                          line.hjje.toText() + QStringLiteral("元"),
+                      40);
+}
+
+void printPaymentRows(Receipt &receipt, const Tzprint &summary)
+{
+    const QString &kind = summary.PaymentKind;
+    if (kind == QStringLiteral("储值卡支付")) {
+        const QString &card = summary.CardPaidText;
+        receipt.PrintLine(card.contains(u'.') ? QStringLiteral("储值卡支付：") + card
+                                              : QStringLiteral("储值卡支付： ") + card +
+                                                    QStringLiteral(".00 "),
+                          40);
+    } else if (kind == QStringLiteral("联合支付")) {
+        receipt.PrintLine(QStringLiteral("储值卡支付： ") +
+                              withCents(summary.CardPaidText, QStringLiteral(".00 ")),
+                          30);
+        receipt.PrintLine(QStringLiteral("现金支付:") + summary.CashPaidText +
+                              QStringLiteral("  找零:  ") + withCents(summary.ChangeText),
+                          40);
+    } else {
+        const QString label = kind == QStringLiteral("银行卡支付") ? QStringLiteral("银行卡支付：")
+                                                                  : QStringLiteral("现金支付：");
+        const QString &change = summary.ChangeText;
+        receipt.PrintLine(change.contains(u'.')
+                              ? label + summary.CashPaidText + QStringLiteral("  找零： ") + change
+                              : label + summary.CashPaidText + QStringLiteral("  找零：  ") +
+                                    change + QStringLiteral(".00"),
+                          40);
+    }
+}
+
+void printTail(Receipt &receipt, const SaleReceiptContent &content, qint64 totalQuantity)
+{
+    const Tzprint &summary = content.summary;
+    receipt.PrintLine(RuleLine, 20);
+    receipt.PrintLine(QStringLiteral("数量：") + QString::number(totalQuantity) +
+                          QStringLiteral("    折扣金额：") + withCents(summary.DiscountText),
+                      40);
+    receipt.SetFont(Total);
+    receipt.PrintLine(QStringLiteral("总金额：") + withCents(summary.AmountDueText), 40);
+    if (!content.simple && content.memberName != WalkInCustomer) {
+        receipt.SetFont(Bold);
+        receipt.PrintLine(QStringLiteral("卡内余额:  ") + content.balanceText +
+                              QStringLiteral(" 元"),
+                          40);
+    }
+    if (content.showPoints) {
+        receipt.SetFont(Bold);
+        receipt.PrintLine(QStringLiteral("获得积分:  ") + QString::number(content.pointsEarned) +
+                              QStringLiteral(" 分"),
+                          30);
+        receipt.PrintLine(QStringLiteral("卡内积分共:  ") + QString::number(content.newPoints) +
+                              QStringLiteral(" 分"),
+                          30);
+    }
+    receipt.SetFont(Regular);
+    receipt.PrintLine(RuleLine, 20);
+    if (!content.simple)
+        receipt.PrintLine(QStringLiteral("付款类型：") + summary.PaymentKind, 30);
+    printPaymentRows(receipt, summary);
+}
+
+} // namespace
+
+int SaleReceiptPaperLength(bool simple, int lineCount)
+{
+    return lineCount * 155 + (simple ? 1550 : 1680);
+}
+
+Receipt ComposeSaleReceipt(const ReceiptLayout &layout, const SaleReceiptContent &content)
+{
+    ReceiptFrame frame;
+    frame.Copies = content.copies;
+    frame.PaperLength = SaleReceiptPaperLength(content.simple, int(content.lines.size()));
+    frame.NameLine = content.simple ? QStringLiteral("      消费凭证 ")
+                                    : QStringLiteral("     会员消费凭证 ");
+    frame.Date = content.date;
+    frame.TrimLayoutLines = true;
+    frame.Body = [&content](Receipt &receipt) {
+        printHead(receipt, content);
+        qint64 totalQuantity = 0;
+        for (const SaleLine &line : content.lines) {
+            printLine(receipt, line);
+            totalQuantity += line.sl.wholePart();
+        }
+        printTail(receipt, content, totalQuantity);
+    };
+    return ComposeReceipt(layout, frame);
+}
