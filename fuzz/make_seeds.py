@@ -179,3 +179,15 @@ feeds = (bytes([5, 1, 3]) + struct.pack("<h", 200) + speech[:200] + bytes([4]) +
          + struct.pack("<h", 129) + pcm(sine(129)))
 write("echo_canceller", "framed_gap", bytes([2, 7]) + played + recorded)
 write("echo_canceller", "feeds_and_cancels", feeds)
+
+
+# Dial tones: tone length and level (4 bytes each), play path, text length and text, long
+# tail, blocks drained, stop.
+def dial(tone, level, path, text, long_tail, blocks, stop):
+    return (struct.pack("<iiB", tone, level, path) + bytes([len(text)]) + text
+            + bytes([long_tail, blocks, stop]))
+
+
+write("dial_tones", "three_keys", dial(100, 5, 2, b"123", 1, 60, 0))
+write("dial_tones", "pauses_and_stop",
+      dial(10, 0, 1, b"0,5x-#", 1, 20, 1) + dial(300, 20, 0, b"*" * 66, 0, 5, 0))

@@ -119,6 +119,20 @@ inline std::vector<uint8_t> ToAlaw(const std::vector<int16_t>& signal)
     return bytes;
 }
 
+// The keys spandsp's DTMF receiver reads from A-law bytes (at most 63).
+inline std::string SpandspReadDtmf(const std::vector<uint8_t>& alaw)
+{
+    std::vector<int16_t> linear(alaw.size());
+    for (size_t i = 0; i < alaw.size(); ++i)
+        linear[i] = alaw_to_linear(alaw[i]);
+    dtmf_rx_state_t *receiver = dtmf_rx_init(nullptr, nullptr, nullptr);
+    dtmf_rx(receiver, linear.data(), static_cast<int>(linear.size()));
+    char digits[64] = {};
+    dtmf_rx_get(receiver, digits, 63);
+    dtmf_rx_free(receiver);
+    return digits;
+}
+
 inline std::vector<float> ToFloats(const std::vector<uint8_t>& alaw)
 {
     std::vector<float> floats(alaw.size());

@@ -10,7 +10,7 @@
 #include "voxtrel/audio/record_data_sink.h"
 #include "voxtrel/audio/record_file_writer.h"
 #include "voxtrel/audio/sound_card.h"
-#include "voxtrel/api/dial_tones.h"
+#include "voxtrel/api/dial_tone_sources.h"
 #include "voxtrel/device/dsp_channel.h"
 #include "voxtrel/api/event_queue.h"
 #include "voxtrel/api/line_control.h"
@@ -69,6 +69,7 @@ public:
     LineControl &Control() { return m_lineControl; }
     EventQueue &Events() { return m_eventQueue; }
     DialTones &Dial() { return m_dialTones; }
+    audio::ToneBuilder &DialBuilder() { return m_dialTones.Builder(); }
     RecordGainControl &RecordGain() { return m_recordGain; }
     LineStateMachine &Line() { return m_line; }
     device::DeviceLayer &Layer() { return m_deviceLayer; }
@@ -116,11 +117,13 @@ private:
     // is reset at every open.
     EchoFilter m_echoFilter;
     EchoCanceller m_echoCanceller{m_echoFilter};
-    DialTones m_dialTones;
     EventQueue m_eventQueue;
     audio::PlayFileSet m_playFiles{m_playMixer, m_eventQueue};
     RecordGainControl m_recordGain;
     audio::SoundCard m_soundCard{m_playMixer};
+    DialToneSources m_dialTones{
+        audio::DialTargets{&m_lineControl, &m_eventQueue, &m_playMixer, &m_dspChannel},
+        m_recordGain};
     LayerCommands m_deviceCommands{m_deviceLayer};
     LineTimers m_timers;
 

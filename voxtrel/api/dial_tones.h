@@ -6,8 +6,8 @@
 namespace voxtrel {
 
 // The dial-string player and the probe tone, as the line state machine and
-// the exports reach them. This base is what runs until they are built: it
-// refuses to play, and the probe tone never runs.
+// the exports reach them. This base refuses to play, and its probe tone never
+// runs: the line state machine's tests take it without the mixer.
 class DialTones {
 public:
     // Tells the line state machine that a play with an end event finished.
@@ -36,6 +36,7 @@ public:
     {
         return false;
     }
+    // The tones sound (a dial still waiting for the dial tone is not playing).
     virtual bool Playing() { return false; }
     virtual void Stop() {}
 

@@ -184,19 +184,21 @@ int TV_ClearTelDialBuf()
     return 0;
 }
 
-int TV_SetSendDTMFSpeed(int /*milliseconds*/)
+int TV_SetSendDTMFSpeed(int milliseconds)
 {
-    return 0;
+    Manager().DialBuilder().SetToneLength(milliseconds);
+    return Manager().DialBuilder().ToneLength();
 }
 
 int TV_GetSendDTMFSpeed()
 {
-    return 0;
+    return Manager().DialBuilder().ToneLength();
 }
 
-int TV_SetDialVolLevel(int /*level*/)
+int TV_SetDialVolLevel(int level)
 {
-    return 0;
+    Manager().DialBuilder().SetLevel(level);
+    return 1;
 }
 
 } // extern "C"

@@ -113,7 +113,9 @@ int LineStateMachine::StartDial(const char *digits, int32_t playPath)
 
 int LineStateMachine::StartDialEx(const char *digits, int32_t playPath)
 {
-    if (!CanDial(digits))
+    // A text the player would refuse seizes nothing.
+    if (!CanDial(digits) || digits[0] == '\0' ||
+        strnlen(digits, kDialTextLimit + 1) > kDialTextLimit)
         return 0;
     StoreNumber(digits, 0);
     OffHookCtrl();

@@ -66,6 +66,8 @@ public:
     int OffHookCtrl();
     int HangUpCtrl();
     int StartDial(const char *digits, int32_t playPath);
+    // The longest text the dial-string player takes.
+    static constexpr size_t kDialTextLimit = 65;
     int StartDialEx(const char *digits, int32_t playPath);
     int DialDtmf(const char *digits);
     void ClearDialledDigits();

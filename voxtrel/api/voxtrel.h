@@ -108,8 +108,10 @@ VOXTREL_EXPORT int TV_SetFlashEventDelayTime(int milliseconds);
 
 /* ---- Line, ring and telephone; dialling ---- */
 
-/* The dialling exports, TV_StartCheckRemoteHook and TV_StartCallIDRingInterval
-   with a number answer 0 until the dial-string player is built. */
+/* Dial texts hold 1 to 65 characters: keys 0-9, '*', '#', A-D, ',' a second's pause;
+   others are skipped. TV_StartDialEx seizes the line, waits up to 3 s for the dial tone
+   and dials. TV_DialRest is 1 while the tones sound. TV_SetSendDTMFSpeed takes 45..256 ms
+   and returns the length kept; TV_SetDialVolLevel takes 2..10 (amplitude level x 0.2). */
 
 VOXTREL_EXPORT int TV_OffHookCtrl(void);
 VOXTREL_EXPORT int TV_HangUpCtrl(void);

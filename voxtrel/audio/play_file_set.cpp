@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "voxtrel/api/event_queue.h"
+#include "voxtrel/audio/user_directory.h"
 #include "voxtrel/audio/play_file_path.h"
 #include "voxtrel/audio/play_mixer.h"
 #include "voxtrel/codecs/gain.h"
@@ -23,42 +24,10 @@ constexpr int32_t kRefillBufferBytes = PlayFileStream::kRefillBytes + 1;
 // The mixer's stream keeps one byte free and a write wants two more than it stores.
 constexpr int32_t kStreamSpare = 3;
 
-// The mixer hands a stream's callback one int; it names a set here and a stream of it.
-class SetDirectory {
-public:
-    int32_t Add(PlayFileSet *set)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        auto free = std::find(m_sets.begin(), m_sets.end(), nullptr);
-        if (free != m_sets.end()) {
-            *free = set;
-            return static_cast<int32_t>(free - m_sets.begin());
-        }
-        m_sets.push_back(set);
-        return static_cast<int32_t>(m_sets.size() - 1);
-    }
-    void Remove(int32_t handle)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (handle >= 0 && static_cast<size_t>(handle) < m_sets.size())
-            m_sets[static_cast<size_t>(handle)] = nullptr;
-    }
-    PlayFileSet *Find(int32_t handle)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (handle < 0 || static_cast<size_t>(handle) >= m_sets.size())
-            return nullptr;
-        return m_sets[static_cast<size_t>(handle)];
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<PlayFileSet *> m_sets;
-};
-
-SetDirectory &Directory()
+// The mixer's user int names a set here and a stream of it.
+UserDirectory<PlayFileSet> &Directory()
 {
-    static SetDirectory directory;
+    static UserDirectory<PlayFileSet> directory;
     return directory;
 }
 

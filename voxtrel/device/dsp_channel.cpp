@@ -131,6 +131,24 @@ void DspChannel::StoreCallerId(const std::string &text)
     m_callerIdCopy = m_callerIdText;
 }
 
+void DspChannel::ForgetOwnTones()
+{
+    ResetParts(kDtmfPart);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callerIdText.clear();
+        m_callerIdCopy.clear();
+    }
+    m_dtmfCidCountdown.store(0);
+    m_fskHold.store(0);
+}
+
+bool DspChannel::DialToneHeard()
+{
+    std::lock_guard<std::mutex> lock(m_detectorLock);
+    return m_tones.IsSteadyTone();
+}
+
 void DspChannel::ClearCallerId()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -103,6 +103,14 @@ public:
     // Keeps only the digits of the copy and returns it.
     std::string LastCallerId();
 
+    // After the library's own dial: the DTMF detector, the caller-ID windows
+    // and texts start afresh so that our keys are not taken for received ones.
+    void ForgetOwnTones();
+    // The probe tone runs: the tone detector watches its echo's level.
+    void SetProbeRunning(bool running) { m_tones.SetProbeCheck(running); }
+    // The tone detector hears a steady tone (the dial tone).
+    bool DialToneHeard();
+
     // The detectors, for their settings; the worker alone runs them.
     DtmfDetector &Dtmf() { return m_dtmf; }
     ToneDetector &Tones() { return m_tones; }

@@ -1,7 +1,7 @@
 // Calls on the emulated boxes of both families, end to end: the line's audio goes through the
 // record path to the detectors, and what they hear comes back as telephone events.
 
-#include "tests/voxtrel/dlopen_box/box_fixture.h"
+#include "tests/voxtrel/dlopen_box/call_on_box.h"
 #include "tests/voxtrel/line_signals.h"
 
 #include <unistd.h>
@@ -15,32 +15,11 @@
 
 namespace {
 
+using namespace call_on_box;
 namespace fs = std::filesystem;
 using namespace voxtrel::line_signals;
 using Bytes = std::vector<uint8_t>;
 using voxtrel::device::EmulatedLine;
-
-// Event codes of the public queue.
-enum : int {
-    kDtmf = 10,
-    kRemoteAnswer = 11,
-    kRemoteHangUp = 12,
-    kBusy = 14,
-    kRingback = 28,
-    kPhoneDigits = 29,
-    kCallerId = 30,
-    kRingbackPhone = 33,
-    kDtmfText = 40,
-};
-
-enum class Family { First, Second };
-
-struct Heard {
-    int64_t time;
-    int type;
-    int param;
-    std::string text;
-};
 
 Bytes Dtmf(const std::string &keys)
 {
@@ -58,14 +37,6 @@ Bytes Cadence(int onMs, int offMs, int milliseconds)
     return ToAlaw(SpandspTone(450, 0, -15, onMs, offMs, milliseconds * 8));
 }
 
-Bytes FarEndSpeech()
-{
-    const fs::path file = fs::temp_directory_path() / "voxtrel-far-end-greeting.raw";
-    return ToAlaw(Speech(file, "en",
-                         "Hello, this is the shop on the corner. Your order is ready, and you can "
-                         "collect it tomorrow morning from eight o'clock. Thank you for calling."));
-}
-
 Bytes ReadBytes(const fs::path &path)
 {
     std::ifstream input(path, std::ios::binary);
@@ -76,79 +47,6 @@ uint32_t Little32(const Bytes &bytes, size_t at)
 {
     return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t{bytes[at + 3]} << 24);
 }
-
-// The library open on a box of one family, the line quiet; every event popped from the
-// queue is kept with its time from the start of the test.
-class CallOnBox : public DlopenBox, public ::testing::WithParamInterface<Family> {
-protected:
-    void SetUp() override
-    {
-        DlopenBox::SetUp();
-        if (GetParam() == Family::First) {
-            HostBox().Plug();
-        } else {
-            // Device type 22: model byte 116, model code 18 in the serial.
-            HostBox().Framed().AddBox({116, 1, (uint32_t{18} << 20) | 1});
-        }
-        ASSERT_EQ(Open(), 1);
-        HostClock().Advance(6000 - Now() % 1000);
-        Drain();
-        m_heard.clear();
-        m_start = Now();
-    }
-    void TearDown() override
-    {
-        Call("TV_Disable");
-        DlopenBox::TearDown();
-    }
-    void Script(const std::function<void(EmulatedLine &)> &change) { HostBox().Script(change); }
-    int64_t At(int64_t milliseconds) const { return m_start + milliseconds; }
-    int64_t Elapsed() { return Now() - m_start; }
-    // Runs the clock to `milliseconds` after the start, taking the events as they come.
-    void RunTo(int64_t milliseconds)
-    {
-        while (Elapsed() < milliseconds) {
-            HostClock().Advance(10);
-            Drain();
-        }
-    }
-    void Drain()
-    {
-        TelEvent event{};
-        while (Get<int(void *)>("TV_GetEvent")(&event) == 1) {
-            m_heard.push_back({Elapsed(), event.type, event.param,
-                               std::string(event.text, strnlen(event.text, sizeof(event.text)))});
-        }
-    }
-    std::vector<Heard> Of(int type) const
-    {
-        std::vector<Heard> found;
-        for (const Heard &heard : m_heard) {
-            if (heard.type == type)
-                found.push_back(heard);
-        }
-        return found;
-    }
-    std::vector<std::string> Texts(int type) const
-    {
-        std::vector<std::string> texts;
-        for (const Heard &heard : Of(type))
-            texts.push_back(heard.text);
-        return texts;
-    }
-    std::string ReceiveCallingId(int length)
-    {
-        std::vector<char> buffer(static_cast<size_t>(length) + 4, 'x');
-        EXPECT_EQ(Get<int(char *, int)>("TV_ReceiveCallingID")(buffer.data(), length), 0);
-        EXPECT_EQ(buffer[static_cast<size_t>(length)], 'x') << "written beyond the length";
-        const auto end = std::find(buffer.begin(), buffer.begin() + length, '\0');
-        EXPECT_NE(end, buffer.begin() + length) << "not terminated within the length";
-        return std::string(buffer.begin(), end);
-    }
-
-    int64_t m_start = 0;
-    std::vector<Heard> m_heard;
-};
 
 const std::string kNumber = "13812345678";
 

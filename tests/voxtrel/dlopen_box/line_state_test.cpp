@@ -200,7 +200,7 @@ TEST_F(LineOnBox, SettingsClampAndRefuse)
     EXPECT_EQ(Call("TV_StartLedFlash"), 0);
     EXPECT_EQ(Call("TV_StopLedFlash"), 0);
     EXPECT_EQ(Call("TV_SetOffHookType", 0), 0);
-    EXPECT_EQ(Call("TV_StartDial"), 0) << "no dial-string player yet";
+    EXPECT_EQ(Get<int(const char *, int)>("TV_StartDial")("", 1), 0) << "an empty dial text";
 }
 
 TEST_F(LineOnBox, TelephoneFunctionOffMutesRingsButNotTheTelephone)
