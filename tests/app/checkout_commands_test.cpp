@@ -6,6 +6,7 @@
 #include "data/desk_member.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "sales/TuFmqrfkxx.h"
 #include "sales/TuFmuCustomXF.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/queued_input.h"
@@ -213,6 +214,55 @@ TEST_F(CheckoutCommandsTest, ACountCardMemberGoesToTheCountCardUse)
     trigger(m_window->addxf);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("计次卡消费窗口暂不可用。"));
     EXPECT_EQ(m_dialogs.modalCount(), 0);
+}
+
+TEST_F(CheckoutCommandsTest, F2SellsToTheWalkInCustomerAndBooksTheSale)
+{
+    Session.SessionStarted = true;
+    const qint64 goods = InsertRow(m_module->connClient.database(), QStringLiteral("spxx"),
+                                   {{QStringLiteral("spmc"), QStringLiteral("矿泉水")},
+                                    {QStringLiteral("dj"), MoneyValue(Money::parse(u"2.5"))},
+                                    {QStringLiteral("sl"), 10}});
+    m_clock.set(QDateTime(QDate(2026, 12, 13), QTime(10, 15, 30)));
+    m_dialogs.queueModal([this](QDialog *form) {
+        auto *checkout = qobject_cast<TuFmuCustomXF *>(form);
+        EXPECT_NE(checkout, nullptr);
+        if (!checkout)
+            return int(QDialog::Rejected);
+        checkout->show();
+        for (int count = 0; count < 2; ++count) {
+            checkout->bsSkinEdit6->setText(QStringLiteral("矿泉水"));
+            QueuedClick(checkout->btnScan);
+        }
+        m_dialogs.queueModal([](QDialog *paymentForm) {
+            auto *payment = qobject_cast<TuFmqrfkxx *>(paymentForm);
+            EXPECT_NE(payment, nullptr);
+            if (!payment)
+                return int(QDialog::Rejected);
+            payment->show();
+            payment->Edit2->setText(QStringLiteral("10"));
+            QueuedClick(payment->bsSkinButton5);
+            return payment->result();
+        });
+        QMetaObject::invokeMethod(checkout->Action1, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(checkout->isVisible());
+        return checkout->result();
+    });
+    trigger(m_window->addxf);
+
+    EXPECT_EQ(m_dialogs.modalCount(), 2);
+    EXPECT_TRUE(m_dialogs.wasShown(QStringLiteral("本次消费收款成功！")));
+    EXPECT_EQ(text(QStringLiteral("SELECT czy || '|' || czy1 || '|' || xfje || '|' || xjje || '|' "
+                                  "|| sdjf || '|' || fdid || '|' || xfrq FROM xfxx")),
+              QStringLiteral("零散客户|收银员|50000|100000|50000|XF20261213101530|"
+                             "2026-12-13 10:15:30"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sl FROM spxx WHERE ID = ?"), {goods}), 8);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sl FROM spkc WHERE spid = ?"), {QString::number(goods)}),
+              -2);
+    EXPECT_FALSE(DeskMember().loaded());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tempxf")), 0);
+    m_window->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_after_sale.png"));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ void Append32(Bytes &bytes, uint32_t value)
     Put32(bytes, bytes.size() - 4, value);
 }
 
-struct WaveSpec {
+struct WaveLayout {
     uint16_t tag = 6;
     uint16_t channels = 1;
     uint32_t rate = 8000;
@@ -60,9 +60,9 @@ struct WaveSpec {
     bool fact = false;
 };
 
-Bytes Wave(const WaveSpec &spec, const Bytes &data)
+Bytes Wave(const WaveLayout &layout, const Bytes &data)
 {
-    const uint32_t fmtBytes = spec.fact ? 18 : 16;
+    const uint32_t fmtBytes = layout.fact ? 18 : 16;
     Bytes file;
     Append(file, "RIFF");
     Append32(file, 0);
@@ -70,14 +70,14 @@ Bytes Wave(const WaveSpec &spec, const Bytes &data)
     Append32(file, fmtBytes);
     file.resize(file.size() + fmtBytes, 0);
     const size_t format = 20;
-    const uint32_t align = spec.channels * spec.bits / 8u;
-    Put16(file, format, spec.tag);
-    Put16(file, format + 2, spec.channels);
-    Put32(file, format + 4, spec.rate);
-    Put32(file, format + 8, spec.rate * align);
+    const uint32_t align = layout.channels * layout.bits / 8u;
+    Put16(file, format, layout.tag);
+    Put16(file, format + 2, layout.channels);
+    Put32(file, format + 4, layout.rate);
+    Put32(file, format + 8, layout.rate * align);
     Put16(file, format + 12, align);
-    Put16(file, format + 14, spec.bits);
-    if (spec.fact) {
+    Put16(file, format + 14, layout.bits);
+    if (layout.fact) {
         Append(file, "fact");
         Append32(file, 4);
         Append32(file, static_cast<uint32_t>(data.size() / std::max(align, 1u)));
