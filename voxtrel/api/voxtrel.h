@@ -213,7 +213,7 @@ VOXTREL_EXPORT int TV_GetPlayDeviceState(int *state, int id);
 VOXTREL_EXPORT int TV_SetPlayStateCallBack(int stream, int user, PlayStateCallback callback);
 VOXTREL_EXPORT int TV_SetPlayGroupID(int stream, int group);
 VOXTREL_EXPORT int TV_GetPlayGroupID(int stream);
-VOXTREL_EXPORT int TV_StartPlayMultiFile(char *files);
+VOXTREL_EXPORT int TV_StartPlayMultiFile(const char *files);
 VOXTREL_EXPORT int TV_PausePlayMultiFile(void);
 VOXTREL_EXPORT int TV_ResumePlayMultiFile(void);
 VOXTREL_EXPORT int TV_StopPlayMultiFile(void);
