@@ -122,6 +122,8 @@ int DeviceManager::Close()
     UnloadMultimedia();
     // No play file may keep its file open once its mixer stream is gone.
     m_playFiles.Stop(audio::PlayFileSet::kStreamCount, true);
+    m_playList.Stop(audio::PlayList::kFiles);
+    m_playList.Stop(audio::PlayList::kPrompts);
     m_playMixer.StopMixer();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);

@@ -186,6 +186,12 @@ TEST_F(PlayListsOnBox, AFileListPlaysItsFilesAndHoldsItsKindUntilStopped)
     ASSERT_EQ(StartFiles(broken.c_str()), 1);
     EXPECT_EQ(PlayToEnd(), std::make_pair(Joined({"san1"}), std::vector<intptr_t>{1}));
     EXPECT_EQ(StartFiles("/nonexistent/prompt.wav"), 0);
+
+    // Closing the library ends the list: opened again, a list of the other kind starts.
+    ASSERT_EQ(StartFiles(Prompt("wu3").c_str()), 1);
+    ASSERT_EQ(Call("TV_Disable"), 1);
+    ASSERT_EQ(Open(), 1);
+    EXPECT_EQ(StartText("1"), 1);
 }
 
 } // namespace
