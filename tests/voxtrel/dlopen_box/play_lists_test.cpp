@@ -103,7 +103,10 @@ protected:
         Call("TV_Disable");
         DlopenBox::TearDown();
     }
-    int StartFiles(const char *files) { return Get<int(const char *)>("TV_StartPlayMultiFile")(files); }
+    int StartFiles(const char *files)
+    {
+        return Get<int(const char *)>("TV_StartPlayMultiFile")(files);
+    }
     int StartText(const char *text) { return Get<int(const char *)>("TV_StartPlayString")(text); }
     void LoadPrompts()
     {
@@ -166,6 +169,7 @@ TEST_F(PlayListsOnBox, AFileListPlaysItsFilesAndHoldsItsKindUntilStopped)
     EXPECT_EQ(StartFiles(nullptr), 0);
     EXPECT_EQ(StartFiles(""), 0);
     EXPECT_EQ(StartFiles(",,"), 0);
+    // The list is split without writing to the caller's text.
     ASSERT_EQ(StartFiles(ReadOnly(Prompt("yi1") + ",," + Prompt("er4"))), 1);
     EXPECT_EQ(Call("TV_PausePlayString"), 0) << "the list is of the other kind";
     EXPECT_EQ(Call("TV_PausePlayMultiFile"), 1);
