@@ -76,3 +76,19 @@ std::int16_t ic_decrypt(const char *key, const unsigned char *data, std::int16_t
 }
 
 } // namespace cardreader
+
+namespace cardreader {
+
+std::optional<QByteArray> EncipherBytes(const QByteArray &key, const QByteArray &data)
+{
+    QByteArray enciphered(data.size(), '\0');
+    if (data.size() > INT16_MAX
+        || ic_encrypt(key.constData(), reinterpret_cast<const unsigned char *>(data.constData()),
+                      static_cast<std::int16_t>(data.size()),
+                      reinterpret_cast<unsigned char *>(enciphered.data()))
+               != 0)
+        return std::nullopt;
+    return enciphered;
+}
+
+} // namespace cardreader

@@ -27,4 +27,12 @@ PortContents ReadPort(const QString &path)
     return contents;
 }
 
+QByteArray ComposeCardImage(QByteArrayView type, int memorySize, int address,
+                            const QByteArray &bytes)
+{
+    QByteArray memory(memorySize, '\xff');
+    memory.replace(address, bytes.size(), bytes);
+    return type.toByteArray().left(CardTypeSize) + memory.left(memorySize);
+}
+
 } // namespace cardreader

@@ -25,4 +25,9 @@ struct PortContents {
 };
 PortContents ReadPort(const QString &path);
 
+// The image of a card of the type: its memory (erased, all 0xFF) with the bytes at the
+// address.
+QByteArray ComposeCardImage(QByteArrayView type, int memorySize, int address,
+                            const QByteArray &bytes);
+
 } // namespace cardreader

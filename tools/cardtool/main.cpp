@@ -66,20 +66,15 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
 // The image of a card holding the number's enciphered block; empty when the key is unusable.
 QByteArray cardImage(const QByteArray &block, bool otherCard)
 {
-    const QByteArray key = IcCardKey().toLatin1();
-    QByteArray enciphered(block.size(), '\0');
-    if (cardreader::ic_encrypt(key.constData(),
-                               reinterpret_cast<const unsigned char *>(block.constData()),
-                               static_cast<std::int16_t>(block.size()),
-                               reinterpret_cast<unsigned char *>(enciphered.data()))
-        != 0)
+    const std::optional<QByteArray> enciphered =
+        cardreader::EncipherBytes(IcCardKey().toLatin1(), block);
+    if (!enciphered)
         return {};
-    const int memorySize = otherCard ? OtherCardMemorySize : cardreader::Sle4442MemorySize;
-    QByteArray memory(memorySize, '\xff');
-    memory.replace(CardNumberAddress, enciphered.size(), enciphered);
-    return QByteArray(otherCard ? OtherCardType : cardreader::Sle4442Type,
-                      cardreader::CardTypeSize)
-           + memory;
+    return otherCard ? cardreader::ComposeCardImage(OtherCardType, OtherCardMemorySize,
+                                                    CardNumberAddress, *enciphered)
+                     : cardreader::ComposeCardImage(cardreader::Sle4442Type,
+                                                    cardreader::Sle4442MemorySize,
+                                                    CardNumberAddress, *enciphered);
 }
 
 } // namespace
