@@ -48,8 +48,9 @@ TMemberSearchCommands::TMemberSearchCommands(QWidget &window, TMemberPage &page)
     const int after = page.buttonBar->indexOf(page.btnModifyClient) + 1;
     page.buttonBar->insertWidget(after, edtSearcClientValue);
     page.buttonBar->insertWidget(after + 1, bsSkinXFormButton11);
-    page.buttonBar->insertWidget(after + 2, bsSkinXFormButton25);
-    page.buttonBar->insertWidget(after + 3, bsSkinButton80);
+    page.buttonBar->insertWidget(after + 2, bsSkinButton80);
+    // The first row is full.
+    page.addButtonRow({bsSkinXFormButton25});
     N39 = page.treeMenu->addAction(QStringLiteral("增加子组"));
     N39->setObjectName(QStringLiteral("N39"));
 
