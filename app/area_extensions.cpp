@@ -16,6 +16,7 @@
 #include "messaging/voice/voice_area.h"
 #include "messaging/webmsg/webmsg_area.h"
 #include "sales/employees_area.h"
+#include "sales/goods_tab/goods_tab_area.h"
 
 void RegisterAreaExtensions()
 {
@@ -34,6 +35,7 @@ void RegisterAreaExtensions()
     AttachWebMessageArea();
     AttachConferenceArea();
     AttachEmployeesArea();
+    AttachGoodsTabArea();
     AttachSystemCommands();
     AttachExitSequence();
 }

@@ -18,13 +18,24 @@ std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &pa
 {
     if (!dmSMS)
         return std::nullopt;
+    const GroupAdder members{[](int father, const QString &name) {
+                                 return dmSMS->AddClientGroup(father, name);
+                             },
+                             QStringLiteral("增加会员分组失败。")};
+    return AskAndAddGroupNode(tree, parentNode, fatherId, listGroup, members);
+}
+
+std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &parentNode,
+                                          int fatherId, const std::function<void()> &listGroup,
+                                          const GroupAdder &adder)
+{
     const std::optional<QString> name =
         vcl::InputBox(QStringLiteral("添加分类"), QStringLiteral("输入新分类名称："));
     if (!name || name->trimmed().isEmpty())
         return std::nullopt;
     int groupId = -1;
     try {
-        groupId = dmSMS->AddClientGroup(fatherId, *name);
+        groupId = adder.add(fatherId, *name);
     } catch (const DatabaseError &error) {
         vcl::ShowError(error.message());
         return std::nullopt;
@@ -35,7 +46,7 @@ std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &pa
         return std::nullopt;
     }
     if (groupId < 0) {
-        vcl::ShowError(QStringLiteral("增加会员分组失败。"));
+        vcl::ShowError(adder.failure);
         return std::nullopt;
     }
     auto *child = new QTreeWidgetItem(&parentNode, QStringList(*name));

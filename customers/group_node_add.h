@@ -14,3 +14,15 @@ class QTreeWidgetItem;
 // the database refused (told).
 std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &parentNode,
                                           int fatherId, const std::function<void()> &listGroup);
+
+// How a tree's groups are added: the new group's ID (-2 for a name the father has), and the
+// message when the group could not be read back.
+struct GroupAdder {
+    std::function<int(int fatherId, const QString &name)> add;
+    QString failure;
+};
+
+// As above, for the groups of that adder.
+std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &parentNode,
+                                          int fatherId, const std::function<void()> &listGroup,
+                                          const GroupAdder &adder);
