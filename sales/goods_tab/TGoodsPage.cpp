@@ -342,3 +342,12 @@ TGoodsPage *GoodsPageOf(QWidget &window)
 {
     return window.findChild<TGoodsPage *>(QStringLiteral("GoodsPage"));
 }
+
+const QTreeWidget *FindGoodsTree(const QWidget *from)
+{
+    for (const QWidget *owner = from; owner; owner = owner->parentWidget()) {
+        if (const auto *tree = owner->findChild<const QTreeWidget *>(QStringLiteral("pmspType")))
+            return tree;
+    }
+    return nullptr;
+}

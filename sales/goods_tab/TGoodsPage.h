@@ -17,6 +17,7 @@ class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 // The main window's goods tab "商品管理": the goods-group tree, the goods grid on the shared
 // goods dataset (spADOQuery), the search box, and the commands on goods, groups, stock views,
@@ -154,6 +155,10 @@ private:
 
 // The goods grid's columns after "序号", in order.
 const std::vector<NumberedColumnsModel::Column> &GoodsGridColumns();
+
+// The goods tab's tree in the window that holds `from` (its owners walked up); nullptr when
+// there is none. The goods pickers copy it.
+const QTreeWidget *FindGoodsTree(const QWidget *from);
 
 // The goods tab of the window; nullptr before the goods area attached.
 TGoodsPage *GoodsPageOf(QWidget &window);
