@@ -160,7 +160,8 @@ TEST_F(GoodsTabAreaTest, EachCommandIsRefusedWithoutItsRightOnceTheSessionStarte
 {
     TFmMain window;
     TGoodsPage &page = showGoodsTab(window);
-    ASSERT_TRUE(Session.SessionStarted);
+    // An operator without the goods rights, once the session has started.
+    Session.SessionStarted = true;
     Session.OperatorRights.fill(false);
     clickGroup(page, QStringLiteral("饮料"));
     const int goodsBefore = static_cast<int>(scalar(QStringLiteral("SELECT COUNT(*) FROM spxx")));

@@ -2,11 +2,13 @@
 
 #include "core/gbk_text.h"
 #include "customers/TchoosembForm1.h"
+#include "sales/TTFmsptManager.h"
 #include "tests/support/xlsx_contents.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -135,6 +137,35 @@ TEST_F(GoodsTabTest, GroupNamesAreRefusedUnderTheSameParentOnlyAndARenameToItsel
     EXPECT_EQ(listedNames(), QStringList{u"橙汁"_qs});
 }
 
+TEST_F(GoodsTabTest, AddNeedsASubGroupAndChangeOpensTheEditorOnTheCurrentGoods)
+{
+    addGoods(m_drinks, QStringLiteral("饮料"), QStringLiteral("可乐"), 1);
+    addGoods(m_drinks, QStringLiteral("饮料"), QStringLiteral("雪碧"), 1);
+    TGoodsPage &page = openPage();
+
+    page.pmspType->setCurrentItem(nullptr);
+    click(page.bsSkinButton43);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("请选择一个商品类型。"));
+    clickGroup(QStringLiteral("商品管理"));
+    choose(page.N20);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("请选择一个子商品类型。"));
+
+    QStringList opened;
+    auto editorShows = [&opened](QDialog *form) {
+        auto *editor = static_cast<TTFmsptManager *>(form);
+        opened << form->windowTitle() + u'|' + editor->spmcEdit->text() + u'|'
+                      + editor->lidtextEdit->text();
+        return int(QDialog::Rejected);
+    };
+    clickGroup(QStringLiteral("饮料"));
+    m_dialogs.queueModal(editorShows);
+    click(page.bsSkinButton43);
+    page.bsSkinDBGrid3->setCurrentIndex(page.bsSkinDBGrid3->model()->index(1, 3));
+    m_dialogs.queueModal(editorShows);
+    choose(page.N63);
+    EXPECT_EQ(opened, (QStringList{u"增加商品||饮料"_qs, u"修改商品|雪碧|饮料"_qs}));
+}
+
 TEST_F(GoodsTabTest, TitleClicksAlternateAndReplaceASortItemsOrder)
 {
     addGoods(m_drinks, QStringLiteral("饮料"), QStringLiteral("乙"), 2, {{u"sbh"_qs, u"B"_qs}});
@@ -169,6 +200,13 @@ TEST_F(GoodsTabTest, TitleClicksAlternateAndReplaceASortItemsOrder)
     EXPECT_EQ(listedNames(), (QStringList{u"丙"_qs, u"乙"_qs, u"甲"_qs}));
     EXPECT_EQ(m_module->spADOQuery.sql().count(QStringLiteral("order by"), Qt::CaseInsensitive), 1);
     EXPECT_EQ(page.Label22->text(), QStringLiteral("共有 3  商品。"));
+
+    // "进货价" is shown unless purchase prices are hidden.
+    const int purchasePrice = 13;
+    EXPECT_FALSE(page.bsSkinDBGrid3->isColumnHidden(purchasePrice));
+    MainWindowState.HidePurchasePrice = true;
+    choose(page.N77);
+    EXPECT_TRUE(page.bsSkinDBGrid3->isColumnHidden(purchasePrice));
 }
 
 TEST_F(GoodsTabTest, SelectsAllInvertsAndExtendsARangeWithShift)
