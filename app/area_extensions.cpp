@@ -17,6 +17,8 @@
 #include "messaging/webmsg/webmsg_area.h"
 #include "sales/employees_area.h"
 #include "sales/goods_tab/goods_tab_area.h"
+#include "sales/recharge_area.h"
+#include "sales/stock_area.h"
 
 void RegisterAreaExtensions()
 {
@@ -36,6 +38,8 @@ void RegisterAreaExtensions()
     AttachConferenceArea();
     AttachEmployeesArea();
     AttachGoodsTabArea();
+    AttachStockArea();
+    AttachRechargeArea();
     AttachSystemCommands();
     AttachExitSequence();
 }

@@ -4,7 +4,6 @@
 #include "data/TdmSMS.h"
 #include "data/sql_statement.h"
 #include "data/stock_movements.h"
-#include "platform/vcl/clock.h"
 
 #include <QSqlQuery>
 
@@ -14,10 +13,14 @@ void WriteDeletedGoodsMovements(TdmSMS &module, const QString &condition,
     QSqlQuery goods = RunStatement(
         module.connClient.database(),
         QStringLiteral("SELECT ID, spmc, COALESCE(sl, 0) FROM spxx WHERE ") + condition, values);
-    const QDateTime now = vcl::Now();
     while (goods.next()) {
-        AppendStockMovement(module, {goods.value(0).toString(), goods.value(1).toString(),
-                                     -goods.value(2).toLongLong(), QStringLiteral("删除商品"),
-                                     Session.CurrentOperator, QString(), now});
+        StockMovement movement;
+        movement.kind = StockMovementKind::GoodsDeletion;
+        movement.goodsId = goods.value(0).toLongLong();
+        movement.goodsName = goods.value(1).toString();
+        // The stock count; the kind stores it negated.
+        movement.quantity = goods.value(2).toLongLong();
+        movement.operatorName = Session.CurrentOperator;
+        AppendStockMovement(module, movement);
     }
 }

@@ -4,6 +4,7 @@
 #include "data/TdmSMS.h"
 #include "data/numbered_columns_model.h"
 #include "platform/excel/grid_export.h"
+#include "sales/TFspkccx.h"
 #include "sales/goods_tab/goods_stock_text.h"
 
 #include <QTableView>
@@ -20,6 +21,7 @@ constexpr int LastTextColumn = 17;
 
 void TGoodsPage::N70Click()
 {
+    OpenStockView(m_window);
 }
 
 void TGoodsPage::N71Click()

@@ -272,11 +272,20 @@ TEST_F(GoodsTabTest, MovesTheSelectedGoodsIntoAChosenSubGroup)
     EXPECT_EQ(logCount(QStringLiteral("商品移动分组")), 2);
 }
 
-TEST_F(GoodsTabTest, ExportsTheListToAWorkbookAndToAGbkTextFile)
+TEST_F(GoodsTabTest, OpensTheStockViewAndExportsTheListToAWorkbookAndToAGbkTextFile)
 {
     addGoods(m_drinks, QStringLiteral("饮料"), QStringLiteral("可乐"), 7,
              {{u"sbh"_qs, u"SP01"_qs}, {u"dj"_qs, 125000}, {u"jm"_qs, u"KL"_qs}});
     TGoodsPage &page = openPage();
+
+    // "商品库存查看" opens the stock view.
+    QString shownTitle;
+    m_dialogs.queueModal([&shownTitle](QDialog *form) {
+        shownTitle = form->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    choose(page.N70);
+    EXPECT_EQ(shownTitle, QStringLiteral("商品库存查看"));
 
     const QString workbook = homePath(QStringLiteral("库存.xlsx"));
     m_dialogs.queueFileName(workbook);
