@@ -297,12 +297,6 @@ std::vector<int> TGoodsPage::goodsIds(const std::vector<int> &rows) const
     return ids;
 }
 
-void TGoodsPage::fetchAllRows()
-{
-    while (m_columns && m_columns->canFetchMore(QModelIndex()))
-        m_columns->fetchMore(QModelIndex());
-}
-
 void TGoodsPage::showGoodsCount()
 {
     const int count =

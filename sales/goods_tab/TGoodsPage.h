@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/numbered_columns_model.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QObject>
 #include <QString>
@@ -137,7 +138,6 @@ private:
     // The selected rows in the order they were selected; the current row when at most one.
     std::vector<int> chosenRows() const;
     std::vector<int> goodsIds(const std::vector<int> &rows) const;
-    void fetchAllRows();
     // Opens spADOQuery on the statement and shows the count; errors are told.
     void openGoods(const QString &sql, const QVariantList &values = {});
     void listGroup(int groupId);
@@ -149,8 +149,7 @@ private:
 
     QWidget &m_window;
     NumberedColumnsModel *m_columns = nullptr;
-    // The anchor of a Shift range: the row of the last plain release.
-    std::optional<int> m_anchorRow;
+    GridRangeSelection m_rangeSelection;
 };
 
 // The goods grid's columns after "序号", in order.

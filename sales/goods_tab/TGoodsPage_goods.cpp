@@ -18,17 +18,6 @@
 
 namespace {
 
-void notice(const QString &text)
-{
-    vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Information);
-}
-
-bool ask(const QString &text)
-{
-    return vcl::MessageBox(text, vcl::CaptionQuestion, vcl::Buttons::YesNo, vcl::Icon::Question)
-           == vcl::Answer::Yes;
-}
-
 bool goodsListed()
 {
     return dmSMS && dmSMS->spADOQuery.active() && !dmSMS->spADOQuery.isEmpty();
@@ -43,11 +32,11 @@ void TGoodsPage::bsSkinButton43Click()
         return;
     const QTreeWidgetItem *node = pmspType->currentItem();
     if (!node) {
-        notice(QStringLiteral("请选择一个商品类型。"));
+        vcl::MessageBox(QStringLiteral("请选择一个商品类型。"));
         return;
     }
     if (!node->parent()) {
-        notice(QStringLiteral("请选择一个子商品类型。"));
+        vcl::MessageBox(QStringLiteral("请选择一个子商品类型。"));
         return;
     }
     OpenGoodsEditorToAdd(&m_window, node->data(0, TreeNodeIdRole).toString(), node->text(0));
@@ -82,7 +71,7 @@ void TGoodsPage::bsSkinButton45Click()
             : QStringLiteral("确定要删除商品 ")
                   + dmSMS->spADOQuery.value(rows.front(), QStringLiteral("spmc")).toString()
                   + QStringLiteral(" 吗？");
-    if (!ask(question))
+    if (!vcl::Confirm(question))
         return;
     try {
         DeleteGoodsRows(*dmSMS, goodsIds(rows));
@@ -124,7 +113,7 @@ void TGoodsPage::bsSkinButton49Click()
             ? QStringLiteral("请注意，你正在移动%1条商品信息，确认要移动吗?").arg(rows.size())
             : QStringLiteral("确定要移动商品 ") + name + QStringLiteral("到") + group->name
                   + QStringLiteral(" 吗？");
-    if (!ask(question))
+    if (!vcl::Confirm(question))
         return;
     try {
         MoveGoodsRows(*dmSMS, goodsIds(rows), group->id.toInt(), group->name);

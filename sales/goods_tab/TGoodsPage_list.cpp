@@ -11,9 +11,9 @@
 #include "data/text_search.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QAction>
-#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
@@ -104,37 +104,17 @@ void TGoodsPage::bsSkinEdit6KeyPress()
 
 void TGoodsPage::bsSkinButton50Click()
 {
-    fetchAllRows();
-    bsSkinDBGrid3->selectAll();
+    SelectAllGridRows(*bsSkinDBGrid3);
 }
 
 void TGoodsPage::bsSkinButton51Click()
 {
-    fetchAllRows();
-    if (!m_columns || m_columns->rowCount() == 0 || !bsSkinDBGrid3->selectionModel())
-        return;
-    const QItemSelection all(m_columns->index(0, 0),
-                             m_columns->index(m_columns->rowCount() - 1, 0));
-    bsSkinDBGrid3->selectionModel()->select(all,
-                                            QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    InvertGridRows(*bsSkinDBGrid3);
 }
 
 void TGoodsPage::bsSkinDBGrid3MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    if (button != Qt::LeftButton || !m_columns || m_columns->rowCount() == 0)
-        return;
-    const int row = currentRow();
-    if (m_anchorRow && modifiers.testFlag(Qt::ShiftModifier)) {
-        const int first = std::min(*m_anchorRow, row);
-        const int last = std::max(*m_anchorRow, row);
-        if (last < m_columns->rowCount() && bsSkinDBGrid3->selectionModel())
-            bsSkinDBGrid3->selectionModel()->select(
-                QItemSelection(m_columns->index(first, 0), m_columns->index(last, 0)),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        m_anchorRow.reset();
-        return;
-    }
-    m_anchorRow = row;
+    m_rangeSelection.mouseUp(*bsSkinDBGrid3, button, modifiers);
 }
 
 void TGoodsPage::bsSkinDBGrid3TitleClick(int column)

@@ -47,6 +47,7 @@ void TGoodsPage::N72Click()
 {
     if (!m_columns)
         return;
-    fetchAllRows();
+    while (m_columns->canFetchMore(QModelIndex()))
+        m_columns->fetchMore(QModelIndex());
     SaveGoodsStockText(GoodsStockText(*m_columns, FirstExportedColumn, LastTextColumn));
 }
