@@ -140,6 +140,7 @@ void TStockChangePage::btnSearchClick()
                             {QStringLiteral("sptime"), QStringLiteral("日期")},
                             {QStringLiteral("czy"), QStringLiteral("操作员")},
                             {QStringLiteral("bz"), QStringLiteral("备注")}});
+    bsSkinDBGrid27->resizeColumnsToContents();
     movements.setCurrentRow(0);
     if (movements.recordCount() > 0)
         bsSkinDBGrid27->selectRow(0);
@@ -147,6 +148,8 @@ void TStockChangePage::btnSearchClick()
 
 void AttachStockChangePage(QWidget &statisticsPage)
 {
+    if (statisticsPage.findChild<TStockChangePage *>())
+        return;
     auto *control = statisticsPage.findChild<QTabWidget *>(QStringLiteral("bsSkinPageControl2"));
     if (!control) {
         control = named(new QTabWidget(&statisticsPage), "bsSkinPageControl2");

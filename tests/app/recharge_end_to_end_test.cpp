@@ -115,7 +115,8 @@ TEST_F(RechargeEndToEndTest, TheMemberPagesRechargeSendsItsSmsOnceAfterTheCommit
 
     ASSERT_TRUE(m_window->TimersendGj->isActive());
     m_window->TimersendGjTimer();
-    m_window->TimersendGjTimer();
+    // The tick stops the timer: nothing more goes out.
+    EXPECT_FALSE(m_window->TimersendGj->isActive());
     EXPECT_EQ(sentMessages(),
               (QList<QStringList>{{QStringLiteral("v200"), QStringLiteral("13912345678"),
                                    QStringLiteral("张三您好，2026年12月13日充值5次，张先生"
