@@ -11,6 +11,11 @@ namespace {
 
 constexpr int DuplicateGroupName = -2;
 
+void error(const QString &text)
+{
+    vcl::MessageBox(text, vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
+}
+
 } // namespace
 
 std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &parentNode,
@@ -41,8 +46,7 @@ std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &pa
         return std::nullopt;
     }
     if (groupId == DuplicateGroupName) {
-        vcl::MessageBox(QStringLiteral("该分类名称已存在。"), vcl::CaptionError, vcl::Buttons::Ok,
-                        vcl::Icon::Error);
+        error(QStringLiteral("该分类名称已存在。"));
         return std::nullopt;
     }
     if (groupId < 0) {
@@ -56,4 +60,35 @@ std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &pa
         listGroup();
     parentNode.setExpanded(true);
     return name;
+}
+
+std::optional<QString> AskGroupRename(const QTreeWidgetItem *node)
+{
+    if (!node) {
+        error(QStringLiteral("请选择一个要修改的类别。"));
+        return std::nullopt;
+    }
+    if (!node->parent()) {
+        error(QStringLiteral("该分类名称不能修改。"));
+        return std::nullopt;
+    }
+    const QString oldName = node->text(0);
+    const std::optional<QString> name = vcl::InputBox(
+        QStringLiteral("修改分类"), QStringLiteral("请输入新分类的名称："), oldName);
+    if (!name || name->trimmed().isEmpty() || *name == oldName)
+        return std::nullopt;
+    return name;
+}
+
+bool GroupNodeDeletable(const QTreeWidgetItem *node)
+{
+    if (!node) {
+        error(QStringLiteral("请选择一个要删除的类别。"));
+        return false;
+    }
+    if (!node->parent()) {
+        error(QStringLiteral("该类不能删除。"));
+        return false;
+    }
+    return true;
 }

@@ -26,3 +26,10 @@ struct GroupAdder {
 std::optional<QString> AskAndAddGroupNode(QTreeWidget &tree, QTreeWidgetItem &parentNode,
                                           int fatherId, const std::function<void()> &listGroup,
                                           const GroupAdder &adder);
+
+// Asks for the new name of the group node ("修改分类", the old name as default). Nothing when
+// there is no node or it is the root (both told), or the answer is blank or the old name.
+std::optional<QString> AskGroupRename(const QTreeWidgetItem *node);
+
+// True when the node is a group that may be deleted; no node or the root are told.
+bool GroupNodeDeletable(const QTreeWidgetItem *node);

@@ -85,19 +85,10 @@ void TGoodsPage::renameGroup()
                                QStringLiteral("您没有权限修改商品分组，请联系管理。")))
         return;
     QTreeWidgetItem *node = pmspType->currentItem();
-    if (!node) {
-        error(QStringLiteral("请选择一个要修改的类别。"));
+    const std::optional<QString> name = AskGroupRename(node);
+    if (!name || !dmSMS)
         return;
-    }
-    if (!node->parent()) {
-        error(QStringLiteral("该分类名称不能修改。"));
-        return;
-    }
     const QString oldName = node->text(0);
-    const std::optional<QString> name = vcl::InputBox(
-        QStringLiteral("修改分类"), QStringLiteral("请输入新分类的名称："), oldName);
-    if (!name || name->trimmed().isEmpty() || *name == oldName || !dmSMS)
-        return;
     const int groupId = groupIdOf(*node);
     if (!dmSMS->RenameGoodsGroup(groupId, oldName, *name)) {
         vcl::ShowError(QStringLiteral("修改商品分组失败。"));
@@ -119,14 +110,8 @@ void TGoodsPage::N24Click()
                                QStringLiteral("您没有权限删除商品分组，请联系管理。")))
         return;
     QTreeWidgetItem *node = pmspType->currentItem();
-    if (!node) {
-        error(QStringLiteral("请选择一个要删除的类别。"));
+    if (!GroupNodeDeletable(node))
         return;
-    }
-    if (!node->parent()) {
-        error(QStringLiteral("该类不能删除。"));
-        return;
-    }
     if (vcl::MessageBox(QStringLiteral("确定删除该分类及所包含的商品吗？"), vcl::CaptionQuestion,
                         vcl::Buttons::YesNo, vcl::Icon::Question)
             != vcl::Answer::Yes
