@@ -136,9 +136,7 @@ void TGoodsPage::buildList(QWidget &holder)
     bsSkinButton57 = addButton(holder, *stockRow, QStringLiteral("Excel导入"), "bsSkinButton57");
     bsSkinButton59 =
         addButton(holder, *stockRow, QStringLiteral("商品兑换管理"), "bsSkinButton59");
-    bsSkinButton59->hide();
-    for (QPushButton *later : {bsSkinButton52, bsSkinButton53, bsSkinButton55, bsSkinButton56,
-                               bsSkinButton57, bsSkinButton59})
+    for (QPushButton *later : {bsSkinButton52, bsSkinButton53, bsSkinButton55})
         later->setEnabled(false);
     stockRow->addStretch();
     column->addLayout(stockRow);
@@ -212,7 +210,7 @@ void TGoodsPage::buildMenus()
     bsSkinMenuSpeedButton1->setMenu(statisticsMenu);
 
     // Commands whose windows come later stay off until they are filled in.
-    for (QAction *later : {N25, N26, N66, N67, N68})
+    for (QAction *later : {N66, N68})
         later->setEnabled(false);
 }
 
@@ -256,6 +254,13 @@ void TGoodsPage::connectCommands()
     connect(N75, &QAction::triggered, this, &Self::N75Click);
     connect(N76, &QAction::triggered, this, &Self::N76Click);
     connect(N77, &QAction::triggered, this, &Self::N77Click);
+
+    connect(bsSkinButton56, &QPushButton::clicked, this, &Self::bsSkinButton56Click);
+    connect(N25, &QAction::triggered, this, &Self::bsSkinButton56Click);
+    connect(bsSkinButton57, &QPushButton::clicked, this, &Self::bsSkinButton57Click);
+    connect(N26, &QAction::triggered, this, &Self::bsSkinButton57Click);
+    connect(bsSkinButton59, &QPushButton::clicked, this, &Self::bsSkinButton59Click);
+    connect(N67, &QAction::triggered, this, &Self::N67Click);
 }
 
 bool TGoodsPage::eventFilter(QObject *watched, QEvent *event)
