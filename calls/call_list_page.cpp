@@ -74,7 +74,6 @@ TCallListPage::TCallListPage(TDataset &calls, QWidget *parent)
     buildGrid();
     right->addWidget(bsSkinDBGrid14, 1);
     layout->addLayout(right, 1);
-    showCount();
 }
 
 QWidget *TCallListPage::buildKindPanel()

@@ -98,14 +98,14 @@ void TSimulatedCallKeypad::bsSkinButton130Click()
 void TSimulatedCallKeypad::mousePressEvent(QMouseEvent *event)
 {
     m_dragging = true;
-    m_grabOffset = event->globalPosition().toPoint() - pos();
+    m_grabOffset = event->position().toPoint();
     event->accept();
 }
 
 void TSimulatedCallKeypad::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging)
-        move(event->globalPosition().toPoint() - m_grabOffset);
+        move(mapToParent(event->position().toPoint() - m_grabOffset));
     event->accept();
 }
 

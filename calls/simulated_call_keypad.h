@@ -43,5 +43,6 @@ protected:
 private:
     QWidget &m_window;
     bool m_dragging = false;
+    // Where the panel was grabbed, in its own coordinates.
     QPoint m_grabOffset;
 };

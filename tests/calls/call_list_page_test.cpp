@@ -185,6 +185,8 @@ TEST_F(CallListPageTest, KnownCallerChangesOnlyThatMemberUnderItsRight)
     const int other = addMember({{QStringLiteral("khmc"), QStringLiteral("王五")},
                                  {QStringLiteral("sj"), QStringLiteral("13500000009")}});
     const int caller = addMember({{QStringLiteral("khmc"), QStringLiteral("李四")},
+                                  {QStringLiteral("sj"), QStringLiteral("13500000008")},
+                                  {QStringLiteral("hykh"), QStringLiteral("HY0001")},
                                   {QStringLiteral("dh"), QStringLiteral("02087654321")}});
     const qint64 call = addCall(QStringLiteral("2026-12-12 09:00:00"),
                                 QStringLiteral("02087654321"), QStringLiteral("来电"));
@@ -226,6 +228,7 @@ TEST_F(CallListPageTest, KnownCallerChangesOnlyThatMemberUnderItsRight)
         Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_otherModals, 1);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("保存成功。"));
     EXPECT_EQ(text(QStringLiteral("SELECT khmc FROM Custom WHERE ID = ?"), {caller}),
               QStringLiteral("李四四"));
     EXPECT_EQ(text(QStringLiteral("SELECT khmc FROM Custom WHERE ID = ?"), {other}),

@@ -45,17 +45,6 @@ TEST_F(SimulatedCallTest, KeypadOpensTheCallWindowWithoutWritingAnything)
     m_window->resize(900, 600);
     m_window->show();
     savePicture(*m_keypad, QStringLiteral("simulated_call_keypad.png"));
-    dial(QStringLiteral("020*87654321#"));
-    EXPECT_EQ(m_keypad->bsSkinEdit11->text(), QStringLiteral("020*87654321#"));
-    click(m_keypad->bsSkinButton131);
-    dial(QStringLiteral("02087654321"));
-    m_script = {QStringLiteral("close")};
-    click(m_keypad->bsSkinButton130);
-    EXPECT_EQ(m_openedWindows, 1);
-    ASSERT_EQ(m_seen.size(), 1u);
-    EXPECT_TRUE(callRows(QStringLiteral("id")).isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sendlog")), 0);
-
     // A press on the panel itself drags it by the mouse.
     const QPoint start = m_keypad->pos();
     const QPoint grip(4, m_keypad->height() - 4);
@@ -73,6 +62,17 @@ TEST_F(SimulatedCallTest, KeypadOpensTheCallWindowWithoutWritingAnything)
                                                 Qt::NoButton, Qt::NoModifier));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_keypad->pos(), start + QPoint(30, 20));
+
+    dial(QStringLiteral("020*87654321#"));
+    EXPECT_EQ(m_keypad->bsSkinEdit11->text(), QStringLiteral("020*87654321#"));
+    click(m_keypad->bsSkinButton131);
+    dial(QStringLiteral("02087654321"));
+    m_script = {QStringLiteral("close")};
+    click(m_keypad->bsSkinButton130);
+    EXPECT_EQ(m_openedWindows, 1);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_TRUE(callRows(QStringLiteral("id")).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sendlog")), 0);
 }
 
 TEST_F(SimulatedCallTest, RegionDialogFindsMobilePrefixesOnly)
