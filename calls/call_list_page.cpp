@@ -146,7 +146,6 @@ void TCallListPage::buildGrid()
     bsSkinDBGrid14->verticalHeader()->hide();
     bsSkinDBGrid14->horizontalHeader()->setStretchLastSection(true);
     bsSkinDBGrid14->setWordWrap(false);
-    bsSkinDBGrid14->setModel(m_calls.model());
     ShowGridColumnsInOrder(bsSkinDBGrid14, m_calls.model(), CallColumns);
     bsSkinDBGrid14->setItemDelegate(
         new CallRowDelegate(m_calls, CallRowDelegate::Style::Full, bsSkinDBGrid14));
@@ -195,6 +194,7 @@ void TCallListPage::showKind(CallListKind kind)
 void TCallListPage::showCount()
 {
     Label13->setText(CallCountText(m_calls.recordCount()));
+    bsSkinDBGrid14->resizeColumnsToContents();
 }
 
 void TCallListPage::bsSkinCheckRadioBox6Click()
