@@ -8,6 +8,7 @@
 #include "voxtrel/dsp/speech/entry_ranking.h"
 #include "voxtrel/dsp/speech/log_add.h"
 #include "voxtrel/dsp/speech/name_lattice.h"
+#include "voxtrel/dsp/speech/recognition_decision.h"
 
 namespace {
 
@@ -130,6 +131,42 @@ TEST(SpeechRankingTest, KeepsTheEightBestWithTiesToTheLowerIndex)
     EXPECT_EQ(RankEntries(scores, 0).score, 0);
     EXPECT_EQ(RankEntries(std::vector<int32_t>(10, kUnreachable), 20).score, 0);
     EXPECT_EQ(RankEntries(std::vector<int32_t>(10, kUnreachable), 20).order.front(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using voxtrel::speech::DecideRecognition;
+using voxtrel::speech::EntryRanking;
+
+TEST(SpeechDecisionTest, AcceptsOnTheBetterFileThresholdAndFillers)
+{
+    const EntryRanking none;
+    const EntryRanking nameFirst{{1, 5, 0}, 60};
+    const EntryRanking fillerFirst{{4, 1, 0}, 80};
+    struct Case {
+        const char *what;
+        EntryRanking first;
+        EntryRanking second;
+        int names;
+        bool accepted;
+        int best;
+    };
+    const Case cases[] = {
+        {"name above the threshold", nameFirst, none, 3, true, 1},
+        {"the second file alone", none, nameFirst, 3, true, 1},
+        {"a filler among three names", fillerFirst, nameFirst, 3, false, 4},
+        {"a filler below ten names counts", nameFirst, fillerFirst, 3, false, 4},
+        {"ten names accept on the score", fillerFirst, none, 10, true, 4},
+        {"below the threshold", EntryRanking{{1, 2, 3}, 49}, none, 3, false, 1},
+        {"no file scored", none, none, 3, false, -1},
+    };
+    for (const Case &c : cases) {
+        const auto decision = DecideRecognition(c.first, c.second, c.names, 50);
+        EXPECT_EQ(decision.accepted, c.accepted) << c.what;
+        EXPECT_EQ(decision.order.empty() ? -1 : decision.order.front(), c.best) << c.what;
+    }
 }
 
 } // namespace

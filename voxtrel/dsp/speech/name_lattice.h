@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "voxtrel/dsp/speech/model_layout.h"
+
 namespace voxtrel::speech {
 
-inline constexpr int kModelsPerSyllable = 6;
 inline constexpr int kMaxCharactersPerEntry = 8;
 inline constexpr int kMaxAlternatives = 4;
 // A path that cannot reach a state in the frames so far.

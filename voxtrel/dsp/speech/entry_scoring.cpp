@@ -1,0 +1,48 @@
+#include "voxtrel/dsp/speech/entry_scoring.h"
+
+#include "voxtrel/dsp/speech/frame_scores.h"
+
+namespace voxtrel::speech {
+
+std::vector<CharacterReadings> EntryReadings(const SpeechModel &model, const std::string &gbk)
+{
+    std::vector<CharacterReadings> characters;
+    for (size_t at = 0; at + 1 < gbk.size() && characters.size() < kMaxCharactersPerEntry;) {
+        const auto first = static_cast<uint8_t>(gbk[at]);
+        if (first < 0x80) {
+            ++at;
+            continue;
+        }
+        const auto second = static_cast<uint8_t>(gbk[at + 1]);
+        at += 2;
+        CharacterReadings readings;
+        for (const int code : model.CharacterSyllables(first, second)) {
+            if (readings.size() == kMaxAlternatives)
+                break;
+            const auto models = model.SyllableModels(code);
+            SyllableModels chain{};
+            for (size_t i = 0; i < chain.size(); ++i)
+                chain[i] = static_cast<int16_t>(models[i]);
+            readings.push_back(chain);
+        }
+        if (!readings.empty())
+            characters.push_back(std::move(readings));
+    }
+    return characters;
+}
+
+EntryRanking ScoreEntries(const SpeechModel &model, std::span<const int16_t> features,
+                          const std::vector<std::string> &entries)
+{
+    const int frames = static_cast<int>(features.size() / kFeatureCount);
+    if (frames <= 0)
+        return {};
+    const FrameScoreTable table = ComputeFrameScores(model, features.data(), frames);
+    std::vector<int32_t> scores;
+    scores.reserve(entries.size());
+    for (const std::string &entry : entries)
+        scores.push_back(NameLattice(EntryReadings(model, entry)).Score(table));
+    return RankEntries(scores, table.Frames());
+}
+
+} // namespace voxtrel::speech
