@@ -6,15 +6,17 @@ namespace voxtrel::speech {
 
 std::vector<CharacterReadings> EntryReadings(const SpeechModel &model, const std::string &gbk)
 {
+    // Only the bytes of double-byte characters count, as when the names were checked.
+    std::string wide;
+    for (const char byte : gbk) {
+        if (static_cast<uint8_t>(byte) >= 0x80)
+            wide.push_back(byte);
+    }
     std::vector<CharacterReadings> characters;
-    for (size_t at = 0; at + 1 < gbk.size() && characters.size() < kMaxCharactersPerEntry;) {
-        const auto first = static_cast<uint8_t>(gbk[at]);
-        if (first < 0x80) {
-            ++at;
-            continue;
-        }
-        const auto second = static_cast<uint8_t>(gbk[at + 1]);
-        at += 2;
+    for (size_t at = 0; at + 1 < wide.size() && characters.size() < kMaxCharactersPerEntry;
+         at += 2) {
+        const auto first = static_cast<uint8_t>(wide[at]);
+        const auto second = static_cast<uint8_t>(wide[at + 1]);
         CharacterReadings readings;
         for (const int code : model.CharacterSyllables(first, second)) {
             if (readings.size() == kMaxAlternatives)

@@ -11,7 +11,7 @@
 
 namespace voxtrel::speech {
 
-// The readings of an entry's GB2312 double-byte characters (other bytes are skipped), at
+// The readings of an entry's GB2312 double-byte characters (bytes below 0x80 dropped), at
 // most eight characters of at most four readings, through the model file's lexicon.
 std::vector<CharacterReadings> EntryReadings(const SpeechModel &model, const std::string &gbk);
 

@@ -8,14 +8,20 @@
 #include <thread>
 #include <vector>
 
-namespace voxtrel {
+namespace voxtrel::speech {
 
 // The thread that scores finished captures, so that the recording thread never waits for
 // a scoring. One capture waits at most: a newer one replaces it. Start and Stop come from
 // the recogniser's callers, Submit from the recording thread.
+// A finished capture and the recogniser's generation (names, start) it was made under.
+struct SpeechCaptureJob {
+    std::vector<int16_t> samples;
+    uint64_t generation = 0;
+};
+
 class SpeechScoringWorker {
 public:
-    using Score = std::function<void(std::vector<int16_t> &capture)>;
+    using Score = std::function<void(SpeechCaptureJob &job)>;
 
     SpeechScoringWorker() = default;
     ~SpeechScoringWorker() { Stop(); }
@@ -25,7 +31,7 @@ public:
     // Starts the thread that hands each capture to `score`; false when no thread starts.
     bool Start(Score score);
     // Hands a capture over and returns at once.
-    void Submit(std::vector<int16_t> capture);
+    void Submit(SpeechCaptureJob job);
     // Drops a waiting capture, waits for a scoring under way and ends the thread.
     void Stop();
     bool Running() const { return m_thread.joinable(); }
@@ -35,7 +41,7 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_wake;
-    std::optional<std::vector<int16_t>> m_waiting;
+    std::optional<SpeechCaptureJob> m_waiting;
     bool m_stopping = false;
     Score m_score;
     std::thread m_thread;
@@ -45,4 +51,4 @@ private:
 // scoring, so that a test can hold the worker inside one.
 constexpr const char *kSpeechScoringHookSymbol = "voxtrel_speech_scoring_hook";
 
-} // namespace voxtrel
+} // namespace voxtrel::speech

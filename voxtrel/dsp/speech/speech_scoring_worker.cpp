@@ -1,10 +1,10 @@
-#include "voxtrel/api/speech_scoring_worker.h"
+#include "voxtrel/dsp/speech/speech_scoring_worker.h"
 
 #include <dlfcn.h>
 
 #include <system_error>
 
-namespace voxtrel {
+namespace voxtrel::speech {
 
 namespace {
 
@@ -34,13 +34,13 @@ bool SpeechScoringWorker::Start(Score score)
     return true;
 }
 
-void SpeechScoringWorker::Submit(std::vector<int16_t> capture)
+void SpeechScoringWorker::Submit(SpeechCaptureJob job)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (!m_thread.joinable() || m_stopping)
             return;
-        m_waiting = std::move(capture);
+        m_waiting = std::move(job);
     }
     m_wake.notify_one();
 }
@@ -63,19 +63,19 @@ void SpeechScoringWorker::Stop()
 void SpeechScoringWorker::Run()
 {
     while (true) {
-        std::vector<int16_t> capture;
+        SpeechCaptureJob job;
         {
             std::unique_lock<std::mutex> lock(m_lock);
             m_wake.wait(lock, [this] { return m_stopping || m_waiting.has_value(); });
             if (m_stopping)
                 return;
-            capture = std::move(*m_waiting);
+            job = std::move(*m_waiting);
             m_waiting.reset();
         }
         if (ScoringHook hook = HostScoringHook())
             hook();
-        m_score(capture);
+        m_score(job);
     }
 }
 
-} // namespace voxtrel
+} // namespace voxtrel::speech
