@@ -28,12 +28,10 @@ int TV_StopSpeechDist()
     return voxtrel::Manager().Speech().Stop();
 }
 
-// The text stays valid until the calling thread asks again.
+// The text stays valid until the next recognition, name list or stop.
 const char *TV_GetSpeechResult(int index)
 {
-    thread_local std::string result;
-    result = voxtrel::Manager().Speech().Result(index);
-    return result.c_str();
+    return voxtrel::Manager().Speech().ResultText(index);
 }
 
 } // extern "C"

@@ -2,7 +2,10 @@
 
 // Recognises which of a caller's Chinese names was spoken on the line. The exports set
 // the names and start and stop it with the model files; the record path feeds it the
-// linear samples of every recorded block. One lock serialises the exports with Feed.
+// linear samples of every recorded block. A finished capture goes to the scoring worker,
+// so the record path never waits for a scoring; the worker hands an accepted name to the
+// word handler. One lock serialises the exports with Feed and with the worker's results;
+// Start and Stop also wait for a scoring under way.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "voxtrel/dsp/speech/speech_capture.h"
 #include "voxtrel/dsp/speech/speech_model.h"
 #include "voxtrel/dsp/speech/speech_names.h"
+#include "voxtrel/dsp/speech/speech_scoring_worker.h"
 
 namespace voxtrel::speech {
 
@@ -34,9 +38,16 @@ public:
     // The name in place 0..2 of the last recognition's order, empty when that entry is
     // no name (a filler) or there is none.
     std::string Result(int index) const;
+    // The same as a text kept here, valid until the next recognition, name list or stop.
+    const char *ResultText(int index) const;
 
-    // One recorded block; true when it completed an accepted word (Result(0)).
+    // One recorded block. A capture that ends with enough loud blocks goes to the worker;
+    // never true (the word comes through the word handler).
     bool Feed(const int16_t *samples, int32_t count);
+
+    // Called on the worker with each accepted name, outside the recogniser's lock.
+    using WordHandler = std::function<void(const std::string &word)>;
+    void SetWordHandler(WordHandler handler);
 
     bool Started() const;
     int Threshold() const;
@@ -48,19 +59,29 @@ public:
 
 private:
     void StopLocked();
-    // Scores the capture against the entries and fills m_order; true when accepted.
-    // Runs under the lock; the capture is cleared afterwards.
-    bool Recognize();
+    // On the worker: scores the capture with both model files, stores the order and hands
+    // an accepted name on, unless names, start or stop came in between.
+    void Recognize(SpeechCaptureJob &job);
+    void SetResultsLocked(const std::vector<int> &order);
 
+    // Start and Stop, which end the worker, one at a time.
+    std::mutex m_controlLock;
     mutable std::mutex m_lock;
     std::vector<std::string> m_names;
     std::optional<SpeechModel> m_firstModel;
     std::optional<SpeechModel> m_secondModel;
     std::optional<SpeechCapture> m_capture;
     std::vector<int> m_order;
+    std::array<std::string, kResultPlaces> m_resultTexts;
     int m_threshold = kDefaultThreshold;
     bool m_started = false;
+    // Changes with every name list, start and stop: a capture scored under an older one
+    // gives no result.
+    uint64_t m_generation = 0;
     CaptureObserver m_captureObserver;
+    WordHandler m_wordHandler;
+    // Last: it ends before the members its scoring reads.
+    SpeechScoringWorker m_worker;
 };
 
 } // namespace voxtrel::speech
