@@ -33,13 +33,12 @@ std::vector<CharacterReadings> EntryReadings(const SpeechModel &model, const std
     return characters;
 }
 
-EntryRanking ScoreEntries(const SpeechModel &model, std::span<const int16_t> features,
+EntryRanking ScoreEntries(const SpeechModel &model, std::span<const FeatureVector> frames,
                           const std::vector<std::string> &entries)
 {
-    const int frames = static_cast<int>(features.size() / kFeatureCount);
-    if (frames <= 0)
+    if (frames.empty())
         return {};
-    const FrameScoreTable table = ComputeFrameScores(model, features.data(), frames);
+    const FrameScoreTable table = ComputeFrameScores(model, frames);
     std::vector<int32_t> scores;
     scores.reserve(entries.size());
     for (const std::string &entry : entries)

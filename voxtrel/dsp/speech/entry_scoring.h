@@ -7,6 +7,7 @@
 
 #include "voxtrel/dsp/speech/entry_ranking.h"
 #include "voxtrel/dsp/speech/name_lattice.h"
+#include "voxtrel/dsp/speech/speech_features.h"
 #include "voxtrel/dsp/speech/speech_model.h"
 
 namespace voxtrel::speech {
@@ -15,9 +16,9 @@ namespace voxtrel::speech {
 // most eight characters of at most four readings, through the model file's lexicon.
 std::vector<CharacterReadings> EntryReadings(const SpeechModel &model, const std::string &gbk);
 
-// Every entry scored against the utterance's features (kFeatureCount values a frame) and
-// ranked. No frames: an empty ranking of score 0.
-EntryRanking ScoreEntries(const SpeechModel &model, std::span<const int16_t> features,
+// Every entry scored against the utterance's feature frames and ranked. No frames: an
+// empty ranking of score 0.
+EntryRanking ScoreEntries(const SpeechModel &model, std::span<const FeatureVector> frames,
                           const std::vector<std::string> &entries);
 
 } // namespace voxtrel::speech

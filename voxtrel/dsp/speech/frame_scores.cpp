@@ -20,14 +20,14 @@ int32_t ComponentLogLikelihood(const GaussianComponent &component, const int16_t
     return static_cast<int32_t>(component.constant) - (accumulator >> 5);
 }
 
-FrameScoreTable ComputeFrameScores(const SpeechModel &model, const int16_t *features, int frames)
+FrameScoreTable ComputeFrameScores(const SpeechModel &model, std::span<const FeatureVector> frames)
 {
-    FrameScoreTable table(kModelCount, frames);
+    FrameScoreTable table(kModelCount, static_cast<int>(frames.size()));
     for (int m = 0; m < kModelCount; ++m) {
         const GaussianComponent components[kComponentCount] = {
             model.Component(m, 0), model.Component(m, 1), model.Component(m, 2)};
         for (int frame = 0; frame < table.Frames(); ++frame) {
-            const int16_t *values = features + kFeatureCount * frame;
+            const int16_t *values = frames[static_cast<size_t>(frame)].data();
             int32_t score = ComponentLogLikelihood(components[0], values);
             for (int c = 1; c < kComponentCount; ++c)
                 score = LogAdd(score, ComponentLogLikelihood(components[c], values));

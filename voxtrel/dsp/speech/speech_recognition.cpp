@@ -1,21 +1,16 @@
 #include "voxtrel/dsp/speech/entry_scoring.h"
 #include "voxtrel/dsp/speech/recognition_decision.h"
+#include "voxtrel/dsp/speech/speech_features.h"
 #include "voxtrel/dsp/speech/speech_recognizer.h"
 
 namespace voxtrel::speech {
 
 namespace {
 
-// Placeholder until the features land.
-std::vector<int16_t> UtteranceFeatures(const SpeechModel &, std::span<const int16_t>)
-{
-    return {};
-}
-
 EntryRanking RankUtterance(const SpeechModel &model, std::span<const int16_t> samples,
                            const std::vector<std::string> &entries)
 {
-    return ScoreEntries(model, UtteranceFeatures(model, samples), entries);
+    return ScoreEntries(model, ComputeFeatures(samples, model).frames, entries);
 }
 
 } // namespace
