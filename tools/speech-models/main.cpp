@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tools/speech-models/model_trainer.h"
 #include "tools/speech-models/model_writer.h"
 #include "tools/speech-models/pinyin_readings.h"
+#include "tools/speech-models/state_alignment.h"
 #include "tools/speech-models/synthesiser.h"
 #include "voxtrel/dsp/speech/speech_features.h"
 #include "voxtrel/dsp/speech/speech_model.h"
@@ -26,6 +28,7 @@ using namespace voxtrel::speech;
 
 constexpr int kStates = 3;
 constexpr int kPaddingSamples = 2400;
+constexpr int kAlignmentRounds = 3;
 
 struct Inventory {
     std::map<std::string, int> syllableSlots;
@@ -92,9 +95,12 @@ bool MakeFile(const std::filesystem::path &path, const std::vector<VoiceVariant>
     const std::optional<SpeechModel> tables = SpeechModel::Read(ModelBytes(lexicon));
     if (!tables)
         return false;
-    ModelTrainer trainer;
+    struct Utterance {
+        SyllableChain models;
+        std::vector<FeatureVector> frames;
+    };
+    std::vector<Utterance> utterances;
     uint32_t seed = 1;
-    size_t utterances = 0;
     for (const auto &[syllable, tone] : spokenSyllables) {
         const int slot = inventory.syllableSlots.at(syllable);
         const auto models = tables->SyllableModels(slot * 4);
@@ -102,22 +108,37 @@ bool MakeFile(const std::filesystem::path &path, const std::vector<VoiceVariant>
             const std::vector<int16_t> spoken = synthesiser.Speak(syllable + std::to_string(tone), variant);
             if (spoken.empty())
                 return false;
-            const SpeechFeatures features = ComputeFeatures(Padded(spoken, seed), *tables);
-            const size_t count = features.frames.size();
-            if (count < static_cast<size_t>(kModelsPerSyllable))
-                continue;
-            // The utterance is split evenly over the syllable's six states.
-            for (size_t t = 0; t < count; ++t)
-                trainer.Add(models[t * kModelsPerSyllable / count], features.frames[t]);
-            ++utterances;
+            SpeechFeatures features = ComputeFeatures(Padded(spoken, seed), *tables);
+            if (features.frames.size() >= static_cast<size_t>(kModelsPerSyllable))
+                utterances.push_back({models, std::move(features.frames)});
         }
     }
+    // First each utterance split evenly over the syllable's six states; then a few rounds
+    // of Viterbi alignment by the recogniser's own scoring of the models so far.
     ModelWords words = lexicon;
+    ModelTrainer trainer;
+    for (int round = 0; round <= kAlignmentRounds; ++round) {
+        std::optional<SpeechModel> current;
+        if (round > 0) {
+            trainer.Write(words);
+            current = SpeechModel::Read(ModelBytes(words));
+            if (!current)
+                return false;
+            trainer = ModelTrainer();
+        }
+        for (const Utterance &utterance : utterances) {
+            const std::vector<int> states = current
+                ? AlignToStates(*current, utterance.models, utterance.frames)
+                : EvenStates(static_cast<int>(utterance.frames.size()));
+            for (size_t t = 0; t < utterance.frames.size(); ++t)
+                trainer.Add(utterance.models[static_cast<size_t>(states[t])], utterance.frames[t]);
+        }
+    }
     trainer.Write(words);
     const std::vector<uint8_t> bytes = ModelBytes(words);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::printf("%s: %zu utterances, %zu frames\n", path.filename().c_str(), utterances,
+    std::printf("%s: %zu utterances, %zu frames\n", path.filename().c_str(), utterances.size(),
                 trainer.FrameCount());
     return static_cast<bool>(file);
 }
