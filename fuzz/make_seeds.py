@@ -191,3 +191,18 @@ def dial(tone, level, path, text, long_tail, blocks, stop):
 write("dial_tones", "three_keys", dial(100, 5, 2, b"123", 1, 60, 0))
 write("dial_tones", "pauses_and_stop",
       dial(10, 0, 1, b"0,5x-#", 1, 20, 1) + dial(300, 20, 0, b"*" * 66, 0, 5, 0))
+
+
+# Speech scoring: 64 picks of Gaussian word values (one byte: 0 the 16-bit minimum, 1 the
+# maximum, 2 +-1, else two more bytes of value), six model indexes, then audio.
+def picks(values):
+    out = b""
+    for value in values:
+        out += bytes([value]) if value in (0, 1, 2, 130) else bytes([3]) + struct.pack("<h", value)
+    return out
+
+
+models = struct.pack("<6H", 0, 1, 2, 100, 200, 357)
+word = pcm([0] * 800 + [int(6000 * math.sin(0.05 * i) * math.sin(0.0005 * i)) for i in range(6400)] + [0] * 800)
+write("speech_scoring", "limits", picks([0, 1] * 32) + models + word)
+write("speech_scoring", "ordinary", picks([-2000, 300, 5, 130] * 16) + models + word)
