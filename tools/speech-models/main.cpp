@@ -3,12 +3,15 @@
 // ICU, and every syllable's six models (initial and final, three states each) are fitted
 // to espeak-ng speech of that syllable, analysed by the recogniser's own features.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +32,9 @@ using namespace voxtrel::speech;
 constexpr int kStates = 3;
 constexpr int kPaddingSamples = 2400;
 constexpr int kAlignmentRounds = 3;
+// Training also hears each syllable in white noise this far below the speech.
+constexpr double kNoiseSnrDb[] = {25.0, 15.0};
+constexpr int kLoudSample = 300;
 
 struct Inventory {
     std::map<std::string, int> syllableSlots;
@@ -88,6 +94,27 @@ std::vector<int16_t> Padded(const std::vector<int16_t> &spoken, uint32_t &seed)
     return padded;
 }
 
+// White noise the given number of dB below the speech's level (its louder samples).
+std::vector<int16_t> WithNoise(const std::vector<int16_t> &samples, double snrDb, uint32_t &seed)
+{
+    double power = 0.0;
+    size_t loud = 0;
+    for (const int16_t sample : samples) {
+        if (std::abs(sample) > kLoudSample) {
+            power += double(sample) * sample;
+            ++loud;
+        }
+    }
+    std::mt19937 random(seed++);
+    const double level = loud > 0 ? std::sqrt(power / double(loud)) : 0.0;
+    std::normal_distribution<double> noise(0.0, level * std::pow(10.0, -snrDb / 20.0));
+    std::vector<int16_t> noisy(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        noisy[i] = static_cast<int16_t>(
+            std::clamp(std::lround(samples[i] + noise(random)), -32768L, 32767L));
+    return noisy;
+}
+
 bool MakeFile(const std::filesystem::path &path, const std::vector<VoiceVariant> &variants,
               const std::set<std::pair<std::string, int>> &spokenSyllables,
               const Inventory &inventory, const ModelWords &lexicon, Synthesiser &synthesiser)
@@ -108,9 +135,16 @@ bool MakeFile(const std::filesystem::path &path, const std::vector<VoiceVariant>
             const std::vector<int16_t> spoken = synthesiser.Speak(syllable + std::to_string(tone), variant);
             if (spoken.empty())
                 return false;
-            SpeechFeatures features = ComputeFeatures(Padded(spoken, seed), *tables);
-            if (features.frames.size() >= static_cast<size_t>(kModelsPerSyllable))
-                utterances.push_back({models, std::move(features.frames)});
+            // Clean, and again with white noise at each training signal-to-noise ratio.
+            const std::vector<int16_t> padded = Padded(spoken, seed);
+            std::vector<std::vector<int16_t>> conditions{padded};
+            for (const double snr : kNoiseSnrDb)
+                conditions.push_back(WithNoise(padded, snr, seed));
+            for (const std::vector<int16_t> &samples : conditions) {
+                SpeechFeatures features = ComputeFeatures(samples, *tables);
+                if (features.frames.size() >= static_cast<size_t>(kModelsPerSyllable))
+                    utterances.push_back({models, std::move(features.frames)});
+            }
         }
     }
     // First each utterance split evenly over the syllable's six states; then a few rounds
