@@ -36,10 +36,11 @@
 //
 // Per frame of 256 filtered samples with its mean removed:
 //   energy     Log2Q9(sum of squares / 256) + 5678; silence gives 5678
-//   low band   Log2Q9(sum over bins 3..11 of |X|^2 / 2^36) where X is the 256-point DFT of
-//              the pre-emphasised, windowed frame at true scale: a full-scale 1 kHz tone
-//              is near +1600, -8191 is about 48 dB and -10240 about 60 dB below that
-//   log mel    Log2Q9(sum of weight x |X|^2 / 2^36)
+//   low band   Log2Q9(sum over bins 3..11 (94..344 Hz) of |X|^2 / 2^32) where X is the
+//              256-point DFT of the pre-emphasised, windowed frame at true scale: a
+//              full-scale 200 Hz tone is near +1750; -8191, -9216 and -10240 lie about
+//              58, 64 and 70 dB below it
+//   log mel    Log2Q9(sum of weight x |X|^2 / 2^32)
 //   cepstrum j (cosine row j . log mel) in log2 Q7, times lifter j (Q11)
 // The 27 features of a frame: cepstra 0..11 with their utterance mean removed, their
 // differences 12..23, the energy (24) minus its utterance mean, halved (log2 Q8), its
@@ -96,7 +97,7 @@ inline constexpr int kSpectrumBins = kFrameLength / 2 + 1;
 // Log units (see above).
 inline constexpr int32_t kLogUnitsPerOctave = 512;
 inline constexpr int32_t kEnergyOffset = 5678;
-inline constexpr int32_t kSpectrumScaleLog2 = 36;
+inline constexpr int32_t kSpectrumScaleLog2 = 32;
 
 // Plain syllable codes end where their model indexes would leave the lexicon; lists end
 // where their four words would reach the model indexes.

@@ -17,7 +17,7 @@ constexpr int32_t kStopLowBand = -10240;
 constexpr int kStartRun = 4;
 constexpr int kLoudStartRun = 5;
 constexpr int kEndRun = 3;
-constexpr int kMisses = 3;
+constexpr int kBelowFloorFrames = 3;
 constexpr int kShortSegment = 4;
 constexpr int kFallbackMargin = 4;
 
@@ -38,6 +38,7 @@ struct Rules {
         return f.energy > floor + kWidenAbove && f.lowBand > kWidenLowBand
             && f.zeroCrossings < kWidenZeroCrossings;
     }
+    bool BelowFloor(int t) const { return frames[static_cast<size_t>(t)].energy < floor; }
     bool Stops(int t) const { return frames[static_cast<size_t>(t)].lowBand < kStopLowBand; }
 };
 
@@ -56,20 +57,19 @@ int FindRun(int from, int step, int count, int length, Test passes)
     return -1;
 }
 
-// Moves an endpoint outwards over frames that still sound like the word; up to two
-// quieter frames are bridged.
+// Moves an endpoint outwards to the farthest frame that still sounds like the word; the
+// scan passes over frames that do not, until the third frame below the floor or a frame
+// without low band.
 int Widen(const Rules &rules, int endpoint, int step, int count)
 {
-    int misses = 0;
+    int belowFloor = 0;
     for (int t = endpoint + step; t >= 0 && t < count; t += step) {
         if (rules.Stops(t))
             break;
-        if (rules.Widens(t)) {
+        if (rules.Widens(t))
             endpoint = t;
-            misses = 0;
-        } else if (++misses >= kMisses) {
+        else if (rules.BelowFloor(t) && ++belowFloor >= kBelowFloorFrames)
             break;
-        }
     }
     return endpoint;
 }

@@ -20,8 +20,8 @@ constexpr int kLowBandFirst = 3;
 constexpr int kLowBandLast = 11;
 constexpr Word16 kEmphasisCurrent = 16384;  // 0.5
 constexpr Word16 kEmphasisPrevious = 15360; // 0.46875
-// Sums of spectral powers are taken over values shifted down by this many bits.
-constexpr int kSumShift = 4;
+// Bits kept free above the largest bin power: 129 bins sum inside 32 bits.
+constexpr int kSumHeadroom = 8;
 constexpr int32_t kLogFloor = -32768;
 constexpr int kDeltaContext = 3;
 constexpr int kWidening = 5;
@@ -31,14 +31,29 @@ Word16 ClampToWord16(int32_t value)
     return static_cast<Word16>(std::clamp<int32_t>(value, Min16, Max16));
 }
 
-// Log units of a power sum taken from P = 2 |X / 256|^2 of a frame scaled up by 2^shift,
-// relative to 2^36 at true scale.
-int32_t SpectrumLog(Word32 shiftedSum, int shift)
+// Log units of a power sum relative to 2^36 at true scale, given log2 of the factor that
+// brings the sum to true scale.
+int32_t SpectrumLog(Word32 sum, int scaleLog2)
 {
-    if (shiftedSum <= 0)
+    if (sum <= 0)
         return kLogFloor;
-    return Log2Q9(shiftedSum)
-        + kLogUnitsPerOctave * (kSumShift + 15 - kSpectrumScaleLog2 - 2 * shift);
+    return Log2Q9(sum) + kLogUnitsPerOctave * (scaleLog2 - kSpectrumScaleLog2);
+}
+
+// Log units of the sum of squares / 256, 0 below 1. Small frames sum 2 x^2 exactly, large
+// ones x^2 / 256 per sample, so neither overflows.
+int32_t FrameEnergy(const Word16 *x, Word16 largest)
+{
+    constexpr Word16 kExactLimit = 1448; // 256 x 2 x 1448^2 < 2^31
+    Word32 sum = 0;
+    if (largest < kExactLimit) {
+        for (int n = 0; n < kFrameLength; ++n)
+            sum = L_mac(sum, x[n], x[n]);
+        return sum < 512 ? 0 : Log2Q9(sum) - 9 * kLogUnitsPerOctave;
+    }
+    for (int n = 0; n < kFrameLength; ++n)
+        sum = L_add(sum, L_shr(L_mult(x[n], x[n]), 9));
+    return Log2Q9(sum);
 }
 
 int16_t CountZeroCrossings(const Word16 *x)
@@ -62,12 +77,12 @@ FrameAnalysis AnalyseFrame(const int16_t *samples, int16_t before, const SpeechM
         sum += samples[n];
     const Word16 mean = static_cast<Word16>(sum >> 8);
     Word16 x[kFrameLength];
-    Word32 energy = 0;
+    Word16 largest = 0;
     for (int n = 0; n < kFrameLength; ++n) {
         x[n] = sub(samples[n], mean);
-        energy = L_add(energy, L_shr(L_mult(x[n], x[n]), 9));
+        largest = std::max(largest, abs_s(x[n]));
     }
-    frame.energy = ClampToWord16(Log2Q9(energy) + kEnergyOffset);
+    frame.energy = ClampToWord16(FrameEnergy(x, largest) + kEnergyOffset);
     frame.zeroCrossings = CountZeroCrossings(x);
 
     // Pre-emphasis, then block scaling to the full 16 bits before the window.
@@ -85,15 +100,24 @@ FrameAnalysis AnalyseFrame(const int16_t *samples, int16_t before, const SpeechM
     Word16 imaginary[kFrameLength] = {};
     for (int n = 0; n < kFrameLength; ++n)
         real[n] = mult_r(shl(emphasised[n], static_cast<Word16>(shift)), window[n]);
-    FixedFft256(real, imaginary, model);
+    const int halvings = FixedFft256(real, imaginary, model);
 
+    // |X|^2 of the scaled frame, shifted down so that a sum over all bins stays in 32 bits.
     Word32 power[kSpectrumBins];
-    for (int k = 0; k < kSpectrumBins; ++k)
-        power[k] = L_shr(L_mac(L_mult(real[k], real[k]), imaginary[k], imaginary[k]), kSumShift);
+    Word32 largestPower = 0;
+    for (int k = 0; k < kSpectrumBins; ++k) {
+        power[k] = L_shr(L_mac(L_mult(real[k], real[k]), imaginary[k], imaginary[k]), 1);
+        largestPower = std::max(largestPower, power[k]);
+    }
+    const int sumShift = largestPower == 0 ? 0 : std::max(0, kSumHeadroom - norm_l(largestPower));
+    for (Word32 &value : power)
+        value = L_shr(value, static_cast<Word16>(sumShift));
+    // True |X|^2 = sum x 2^(sumShift + 2 halvings - 2 shift).
+    const int scaleLog2 = sumShift + 2 * halvings - 2 * shift;
     Word32 lowBand = 0;
     for (int k = kLowBandFirst; k <= kLowBandLast; ++k)
         lowBand = L_add(lowBand, power[k]);
-    frame.lowBand = ClampToWord16(SpectrumLog(lowBand, shift));
+    frame.lowBand = ClampToWord16(SpectrumLog(lowBand, scaleLog2));
 
     int32_t logMel[kMelFilterCount];
     int32_t logMelSum = 0;
@@ -106,7 +130,7 @@ FrameAnalysis AnalyseFrame(const int16_t *samples, int16_t before, const SpeechM
             L_Extract(power[filter.firstBin + static_cast<int>(b)], high, low);
             melSum = L_add(melSum, Mpy_32_16(high, low, filter.weights[b]));
         }
-        logMel[i] = SpectrumLog(std::max<Word32>(melSum, 1), shift);
+        logMel[i] = SpectrumLog(std::max<Word32>(melSum, 1), scaleLog2);
         logMelSum += logMel[i];
     }
     // The cosine rows sum to nothing, so the frame's mean level can go first; it keeps

@@ -1,7 +1,8 @@
 #pragma once
 
 // The 256-point fixed-point FFT of the recogniser, on the model file's twiddles and
-// swap pairs. Every stage halves, so the result is the DFT divided by 256.
+// swap pairs, in block floating point: a stage halves its results only when they could
+// overflow. Returns the number of halving stages h: the result is the DFT / 2^h.
 
 #include <cstdint>
 
@@ -9,7 +10,7 @@
 
 namespace voxtrel::speech {
 
-void FixedFft256(int16_t real[kFrameLength], int16_t imaginary[kFrameLength],
+int FixedFft256(int16_t real[kFrameLength], int16_t imaginary[kFrameLength],
                  const SpeechModel &model);
 
 } // namespace voxtrel::speech
