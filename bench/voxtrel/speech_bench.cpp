@@ -3,16 +3,20 @@
 // speech, fed in 60-sample blocks as the second family records them. Figures: top-1 with
 // twenty names, words that are none of the names rejected with three names, and the time
 // from the end of a capture to the result with 10 and 500 names on one core, with the
-// record path's cost per block meanwhile.
+// record path's cost per block meanwhile (the record handler with the recogniser and the
+// DSP channel's intake, no files).
 
 #include "tests/voxtrel/line_signals.h"
+#include "voxtrel/api/record_path.h"
 #include "voxtrel/api/speech_model_files.h"
+#include "voxtrel/codecs/g711.h"
 #include "voxtrel/dsp/speech/speech_recognizer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -221,6 +225,41 @@ std::string ManyNames(int count)
     return names;
 }
 
+// The record path of a second-family box with the recogniser on its seam.
+class SpeechSeams : public RecordPathSeams {
+public:
+    explicit SpeechSeams(speech::SpeechRecognizer &recognizer) : m_recognizer(recognizer) {}
+    std::string RecogniseSpeech(const int16_t *samples, int32_t count) override
+    {
+        m_recognizer.Feed(samples, count);
+        return std::string();
+    }
+
+private:
+    speech::SpeechRecognizer &m_recognizer;
+};
+
+struct SecondFamilyRecordPath {
+    explicit SecondFamilyRecordPath(speech::SpeechRecognizer &recognizer) : seams(recognizer) {}
+    void HandleBlock(const int16_t *linear)
+    {
+        uint8_t alaw[60];
+        LinearBufferToAlaw(linear, 60, alaw);
+        path.HandleBlock(device::RecordedBlock{alaw, linear, linear, 60});
+        if (channel.AlawFill() > 512)
+            channel.Reset();
+    }
+
+    DspChannel channel;
+    DialTones dial;
+    EventQueue events;
+    audio::RecordFileWriter files;
+    audio::RecordDataSink sink;
+    SpeechSeams seams;
+    std::atomic<int32_t> exchange{0};
+    RecordPath path{RecordPathParts{channel, dial, events, files, sink, seams, exchange, nullptr}};
+};
+
 // One core: the worker and the recording thread share it, as on a small machine.
 void SpeechCaptureToResult(benchmark::State &state)
 {
@@ -234,6 +273,7 @@ void SpeechCaptureToResult(benchmark::State &state)
     for (auto _ : state) {
         speech::SpeechRecognizer recognizer;
         Listener listener(recognizer);
+        SecondFamilyRecordPath recordPath(recognizer);
         recognizer.SetNameList(ManyNames(names).c_str());
         // The lowest threshold, so that every capture gives a result to time.
         if (!Start(recognizer, state, 1))
@@ -244,14 +284,16 @@ void SpeechCaptureToResult(benchmark::State &state)
         int64_t blocks = 0;
         const Samples silence(60, 0);
         for (int n = 0; n < 10; ++n) {
-            Feed(recognizer, Utterance(kNames[n], 0));
+            const Samples utterance = Utterance(kNames[n], 0);
+            for (size_t at = 0; at + 60 <= utterance.size(); at += 60)
+                recordPath.HandleBlock(utterance.data() + at);
             // The recording thread goes on at its pace, a block every 7.5 ms, while the
             // worker scores.
             const auto deadline = Clock::now() + std::chrono::seconds(2);
             auto next = Clock::now();
             while (!listener.HasResult() && Clock::now() < deadline) {
                 const auto start = Clock::now();
-                recognizer.Feed(silence.data(), 60);
+                recordPath.HandleBlock(silence.data());
                 blockCost += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
                 ++blocks;
                 next += std::chrono::microseconds(7500);
@@ -264,7 +306,7 @@ void SpeechCaptureToResult(benchmark::State &state)
         }
         state.counters["capture_to_result_ms"] = results > 0 ? latency / results : -1.0;
         state.counters["results"] = results;
-        state.counters["block_cost_us"] = blocks > 0 ? blockCost / double(blocks) : 0.0;
+        state.counters["record_block_us"] = blocks > 0 ? blockCost / double(blocks) : 0.0;
     }
     sched_setaffinity(0, sizeof(before), &before);
 }

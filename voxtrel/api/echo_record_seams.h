@@ -16,9 +16,11 @@ public:
         : m_canceller(canceller), m_layer(layer), m_recognizer(recognizer)
     {
     }
+    // The recogniser's worker posts the word itself, so the block never waits for it.
     std::string RecogniseSpeech(const int16_t *samples, int32_t count) override
     {
-        return m_recognizer.Feed(samples, count) ? m_recognizer.Result(0) : std::string();
+        m_recognizer.Feed(samples, count);
+        return std::string();
     }
     void CancelEcho(int16_t *samples, int32_t count) override
     {

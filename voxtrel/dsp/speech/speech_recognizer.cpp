@@ -93,13 +93,13 @@ void SpeechRecognizer::SetResultsLocked(const std::vector<int> &order)
     }
 }
 
-bool SpeechRecognizer::Feed(const int16_t *samples, int32_t count)
+void SpeechRecognizer::Feed(const int16_t *samples, int32_t count)
 {
     std::lock_guard lock(m_lock);
     if (!m_started || m_names.empty() || !m_capture)
-        return false;
+        return;
     if (m_capture->Feed(samples, count) != SpeechCapture::Step::Ended)
-        return false;
+        return;
     if (m_captureObserver)
         m_captureObserver(m_capture->Samples(), m_capture->LoudBlocks());
     if (m_capture->LoudBlocks() >= kMinimumLoudBlocks) {
@@ -107,7 +107,6 @@ bool SpeechRecognizer::Feed(const int16_t *samples, int32_t count)
         m_worker.Submit({std::vector<int16_t>(captured.begin(), captured.end()), m_generation});
     }
     m_capture->Clear();
-    return false;
 }
 
 bool SpeechRecognizer::Started() const

@@ -41,9 +41,9 @@ public:
     // The same as a text kept here, valid until the next recognition, name list or stop.
     const char *ResultText(int index) const;
 
-    // One recorded block. A capture that ends with enough loud blocks goes to the worker;
-    // never true (the word comes through the word handler).
-    bool Feed(const int16_t *samples, int32_t count);
+    // One recorded block. A capture that ends with enough loud blocks goes to the worker,
+    // which hands an accepted name to the word handler.
+    void Feed(const int16_t *samples, int32_t count);
 
     // Called on the worker with each accepted name, outside the recogniser's lock.
     using WordHandler = std::function<void(const std::string &word)>;
