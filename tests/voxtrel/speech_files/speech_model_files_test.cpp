@@ -22,6 +22,7 @@ using namespace voxtrel::speech;
 struct BrokenFile {
     const char *what;
     std::function<void(ModelWords &)> change;
+    bool oddByteCount = false;
 };
 
 void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
@@ -55,6 +56,7 @@ TEST(SpeechModelFiles, StartLoadsOnlyAValidFirstFile)
         {"mark", [](ModelWords &w) { w[0] = 358; }},
         {"tables mark", [](ModelWords &w) { w[TableWord(0)] = 47; }},
         {"short", [](ModelWords &w) { w.resize(kFileWords - 1); }},
+        {"half a word at the end", [](ModelWords &w) { w.push_back(0); }, true},
         {"over 614400 bytes", [](ModelWords &w) { w.resize(kModelFileMaxBytes / 2 + 1); }},
         {"plain code outside", [](ModelWords &w) { w[LexiconWord(6768)] = kPlainCodeLimit; }},
         {"negative code", [](ModelWords &w) { w[LexiconWord(5)] = -1; }},
@@ -80,7 +82,10 @@ TEST(SpeechModelFiles, StartLoadsOnlyAValidFirstFile)
         ASSERT_EQ(TV_StartSpeechDist(30), 1);
         ModelWords words = NewModelFile();
         file.change(words);
-        WriteFile(bin + "M_Rom.bin", ModelBytes(words));
+        std::vector<uint8_t> bytes = ModelBytes(words);
+        if (file.oddByteCount)
+            bytes.pop_back();
+        WriteFile(bin + "M_Rom.bin", bytes);
         EXPECT_EQ(TV_StartSpeechDist(30), 0);
         EXPECT_FALSE(recognizer.Started());
     }

@@ -22,7 +22,7 @@ int LexiconIndex(uint8_t first, uint8_t second)
 std::optional<SpeechModel> SpeechModel::Read(std::span<const uint8_t> bytes)
 {
     if (bytes.size() > static_cast<size_t>(kModelFileMaxBytes)
-        || bytes.size() < static_cast<size_t>(kFileWords) * 2)
+        || bytes.size() < static_cast<size_t>(kFileWords) * 2 || bytes.size() % 2 != 0)
         return std::nullopt;
     std::vector<int16_t> words(bytes.size() / 2);
     for (size_t i = 0; i < words.size(); ++i)

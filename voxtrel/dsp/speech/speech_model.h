@@ -1,8 +1,8 @@
 #pragma once
 
 // A checked speech model file (layout in model_layout.h). Read refuses a file whose
-// mark, size, codes, lists, model indexes, filters or swaps are out of place, so every
-// accessor below can be used without further checks.
+// mark, size (whole words), codes, lists, model indexes, filters or swaps are out of place,
+// so every accessor below can be used without further checks.
 
 #include <array>
 #include <cstdint>
