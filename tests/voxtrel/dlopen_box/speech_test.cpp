@@ -114,10 +114,11 @@ TEST_P(SpeechOnBox, ANameSaidByAnUntrainedVoiceIsRecognisedOnTheSecondFamilyOnly
     EXPECT_EQ(Result(3), "");
 }
 
-TEST_P(SpeechOnBox, AFillerSaidAmongThreeNamesPostsNothing)
+// The first family feeds no recogniser: these run on the second only.
+using SpeechOnSecondFamily = SpeechOnBox;
+
+TEST_P(SpeechOnSecondFamily, AFillerSaidAmongThreeNamesPostsNothing)
 {
-    if (GetParam() == Family::First)
-        GTEST_SKIP() << "the first family feeds no recogniser";
     // 张伟,王芳,李娜; the far end says the first filler, 批哦皮.
     ASSERT_EQ(SetNames("\xD5\xC5\xCE\xB0,\xCD\xF5\xB7\xBC,\xC0\xEE\xC4\xC8"), 1);
     ASSERT_EQ(Call("TV_StartSpeechDist", 50), 1);
@@ -132,10 +133,8 @@ TEST_P(SpeechOnBox, AFillerSaidAmongThreeNamesPostsNothing)
     EXPECT_TRUE(AwaitSpeechResult(50).empty());
 }
 
-TEST_P(SpeechOnBox, RecordingGoesOnWhileTheWorkerScoresAndStopWaitsForIt)
+TEST_P(SpeechOnSecondFamily, RecordingGoesOnWhileTheWorkerScoresAndStopWaitsForIt)
 {
-    if (GetParam() == Family::First)
-        GTEST_SKIP() << "the first family feeds no recogniser";
     const fs::path file = fs::temp_directory_path() /
         ("voxtrel-speech-record-" + std::to_string(getpid()) + ".wav");
     ASSERT_EQ(SetNames(kFiveNames), 1);
@@ -173,6 +172,7 @@ TEST_P(SpeechOnBox, RecordingGoesOnWhileTheWorkerScoresAndStopWaitsForIt)
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, SpeechOnBox,
                          ::testing::Values(Family::First, Family::Second));
+INSTANTIATE_TEST_SUITE_P(SecondFamily, SpeechOnSecondFamily, ::testing::Values(Family::Second));
 
 } // namespace
 
