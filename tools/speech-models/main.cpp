@@ -33,7 +33,7 @@ constexpr int kStates = 3;
 constexpr int kPaddingSamples = 2400;
 constexpr int kAlignmentRounds = 3;
 // Training also hears each syllable in white noise this far below the speech.
-constexpr double kNoiseSnrDb[] = {25.0, 15.0};
+constexpr double kNoiseSnrDb[] = {30.0, 20.0, 10.0};
 constexpr int kLoudSample = 300;
 
 struct Inventory {
