@@ -65,7 +65,12 @@ void AttachToWindow(QWidget &window)
         if (page->PersonalisedMode != personalised)
             return false;
         page->lbTelphone->addItems(numbers);
+        page->ShowTelCount();
         return true;
+    };
+    Services().ShowSmsTimedSendButton = [page = QPointer<TSmsSendPage>(page)] {
+        if (page)
+            page->btnSetDsTime->setVisible(true);
     };
     window.installEventFilter(new FirstShowFilter(window, page));
 }
