@@ -1,6 +1,7 @@
 #include "app/area_extensions.h"
 
 #include "app/exit_sequence.h"
+#include "app/system_commands/TxfszJF.h"
 #include "app/system_commands/system_commands_area.h"
 #include "calls/calls_area.h"
 #include "customers/customers_area.h"
@@ -35,5 +36,6 @@ void RegisterAreaExtensions()
     AttachConferenceArea();
     AttachEmployeesArea();
     AttachSystemCommands();
+    AttachPointsRuleSettings();
     AttachExitSequence();
 }
