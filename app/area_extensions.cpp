@@ -17,6 +17,8 @@
 #include "messaging/voice/voice_area.h"
 #include "messaging/webmsg/webmsg_area.h"
 #include "sales/employees_area.h"
+#include "sales/recharge_area.h"
+#include "sales/stock_area.h"
 
 void RegisterAreaExtensions()
 {
@@ -35,6 +37,8 @@ void RegisterAreaExtensions()
     AttachWebMessageArea();
     AttachConferenceArea();
     AttachEmployeesArea();
+    AttachStockArea();
+    AttachRechargeArea();
     AttachSystemCommands();
     AttachPointsRuleSettings();
     AttachExitSequence();

@@ -6,6 +6,7 @@
 #include "data/TdmSMS.h"
 #include "data/desk_lists.h"
 #include "data/desk_member.h"
+#include "data/member_card_reading.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -49,6 +50,7 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     bsSkinButton7 = button("bsSkinButton7", QStringLiteral("增加消费(F2)"));
     bsSkinButton6 = button("bsSkinButton6", QStringLiteral("积分管理"));
     bsSkinButton5 = button("bsSkinButton5", QStringLiteral("查看备注"));
+    bsSkinButton136 = button("bsSkinButton136", QStringLiteral("读取IC卡"));
     layout->addLayout(lookupRow);
 
     showkh = new QAction(QStringLiteral("浏览(F8)"), &window);
@@ -107,6 +109,7 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     connect(showkh, &QAction::triggered, this, &TCounterDesk::showkhExecute);
     connect(bsSkinButton4, &QPushButton::clicked, this, &TCounterDesk::bsSkinButton4Click);
     connect(bsSkinButton5, &QPushButton::clicked, grids, &TDeskGrids::bsSkinButton5Click);
+    connect(bsSkinButton136, &QPushButton::clicked, this, &TCounterDesk::bsSkinButton136Click);
     connect(&DeskMember(), &ConsumptionDeskMember::changed, this, &TCounterDesk::showDesk);
     showDesk();
 }
@@ -145,6 +148,16 @@ void TCounterDesk::bsSkinEdit1Return()
         return;
     }
     bsSkinButton1Click();
+}
+
+void TCounterDesk::bsSkinButton136Click()
+{
+    const std::optional<QString> number = ReadMemberCard(CounterWrongCardText);
+    if (!number)
+        return;
+    bsSkinEdit1->setText(*number);
+    bsSkinEdit1Return();
+    bsSkinEdit1->setText(*number);
 }
 
 void TCounterDesk::bsSkinButton1Click()

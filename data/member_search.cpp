@@ -80,6 +80,15 @@ MemberSearchCondition DeskLookupCondition(const QString &text)
     return anyColumnCondition(columns, text);
 }
 
+MemberSearchCondition RechargeLookupCondition(const QString &text)
+{
+    QStringList columns{QStringLiteral("hykh"), QStringLiteral("gjz"), QStringLiteral("khmc"),
+                        QStringLiteral("sj2"),  QStringLiteral("gsmc"), QStringLiteral("jm")};
+    if (text.size() == 11)
+        columns << QStringLiteral("sj") << QStringLiteral("dh");
+    return anyColumnCondition(columns, text);
+}
+
 MemberSearchCondition AllTermsCondition(const std::vector<std::pair<QString, QString>> &terms)
 {
     MemberSearchCondition condition;

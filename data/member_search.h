@@ -30,6 +30,11 @@ MemberSearchCondition FreeTextCondition(const QString &text);
 // when the text is 11 bytes in GBK.
 MemberSearchCondition DeskLookupCondition(const QString &text);
 
+// The recharge window's lookup: the text found anywhere in the card number, key words, name,
+// second mobile, company or initials, and in the mobile and telephone numbers when it has
+// exactly 11 characters.
+MemberSearchCondition RechargeLookupCondition(const QString &text);
+
 // Every (column, text) pair found anywhere in its column, AND-joined in order; an empty
 // condition when there is no pair.
 MemberSearchCondition AllTermsCondition(const std::vector<std::pair<QString, QString>> &terms);

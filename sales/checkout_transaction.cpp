@@ -186,10 +186,16 @@ void CheckoutRun::writeLines()
         step(QStringLiteral("3.1 保存第%1个消费详情").arg(index));
 
         const qint64 quantity = line.sl.wholePart();
-        AppendStockMovement(m_module, {line.spid.trimmed(), line.spmc, -quantity,
-                                       QStringLiteral("商品销售"), m_sale.operatorName,
-                                       line.spid.trimmed() + line.bz, m_billTime});
-        ChangeStockCount(m_module, line.spid, -quantity);
+        StockMovement movement;
+        movement.kind = StockMovementKind::Sale;
+        movement.goodsId = line.spid.trimmed().toLongLong();
+        movement.goodsName = line.spmc;
+        movement.quantity = quantity;
+        movement.operatorName = m_sale.operatorName;
+        movement.remark = line.bz;
+        movement.documentTime = m_billTime;
+        AppendStockMovement(m_module, movement);
+        ChangeStockCount(m_module, line.spid, StockChange(movement));
         step(QStringLiteral("3.2 减少第%1个商品的库存").arg(index));
     }
 }

@@ -14,10 +14,17 @@ qsizetype firstCharacterLength(const QString &name)
 
 } // namespace
 
+void ReplaceNamePlaceholders(QString &text, const QString &memberName)
+{
+    const QString name = memberName.trimmed();
+    const qsizetype first = firstCharacterLength(name);
+    text.replace(QStringLiteral("<%姓名%>"), name);
+    text.replace(QStringLiteral("<%姓%>"), name.left(first));
+    text.replace(QStringLiteral("<%名%>"), name.mid(first));
+}
+
 QString ConsumptionSmsText(const QString &messageTemplate, const ConsumptionSmsValues &values)
 {
-    const QString name = values.memberName.trimmed();
-    const qsizetype first = firstCharacterLength(name);
     QString text = messageTemplate;
     text.replace(QStringLiteral("<%消费时间%>"), values.billDate.toString(u"yyyy年MM月dd日"));
     text.replace(QStringLiteral("<%消费金额%>"), values.amountDueText.trimmed());
@@ -25,9 +32,7 @@ QString ConsumptionSmsText(const QString &messageTemplate, const ConsumptionSmsV
     text.replace(QStringLiteral("<%次/元%>"), QStringLiteral("元"));
     text.replace(QStringLiteral("<%本次获得积分%>"), QString::number(values.pointsEarned));
     text.replace(QStringLiteral("<%手机号%>"), values.mobile.trimmed());
-    text.replace(QStringLiteral("<%姓名%>"), name);
-    text.replace(QStringLiteral("<%姓%>"), name.left(first));
-    text.replace(QStringLiteral("<%名%>"), name.mid(first));
+    ReplaceNamePlaceholders(text, values.memberName);
     return text;
 }
 

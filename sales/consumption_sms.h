@@ -14,6 +14,10 @@ struct ConsumptionSmsValues {
     QString memberName;
 };
 
+// Replaces "<%姓名%>", "<%姓%>" and "<%名%>" with the trimmed name, its first character and
+// the rest.
+void ReplaceNamePlaceholders(QString &text, const QString &memberName);
+
 // The template with its nine placeholders replaced, in order and with case.
 QString ConsumptionSmsText(const QString &messageTemplate, const ConsumptionSmsValues &values);
 

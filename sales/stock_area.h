@@ -1,0 +1,4 @@
+#pragma once
+
+// The stock change page on the statistics tab.
+void AttachStockArea();
