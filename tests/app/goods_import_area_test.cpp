@@ -6,6 +6,7 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/queued_input.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +64,19 @@ TEST_F(GoodsImportAreaTest, TextImportFromTheGoodsTabListsTheImportedGoods)
         page->pmspType->findItems(QStringLiteral("饮料"), Qt::MatchExactly | Qt::MatchRecursive)
             .first();
     page->pmspType->setCurrentItem(drinks);
+
+    // Right 19 is needed once the session has started, by the button and the menu.
+    Session.SessionStarted = true;
+    Session.OperatorRights.fill(true);
+    Session.OperatorRights[19] = false;
+    QueuedClick(page->bsSkinButton56);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("您没有权限导入商品资料，请联系管理。"));
+    m_dialogs.clear();
+    QMetaObject::invokeMethod(page->N26, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("您没有权限导入商品资料，请联系管理。"));
+    EXPECT_EQ(m_dialogs.modalCount(), 0);
+    Session.OperatorRights[19] = true;
 
     m_dialogs.queueModal([&](QDialog *form) {
         auto &wizard = *static_cast<TFmspImportTextClient *>(form);

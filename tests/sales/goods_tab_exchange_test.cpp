@@ -9,29 +9,20 @@ namespace {
 
 using GoodsTabExchangeTest = GoodsTabFixture;
 
-TEST_F(GoodsTabExchangeTest, ImportsAreRefusedWithoutRightGroupOrBelowTheRoot)
+TEST_F(GoodsTabExchangeTest, ImportsAreRefusedWithoutGroupOrOnTheRoot)
 {
     TGoodsPage &page = openPage();
-    const auto group = [&](const QString &caption) {
-        return page.pmspType->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).first();
-    };
     const struct {
-        bool right;
         QTreeWidgetItem *node;
         std::function<void()> command;
         const char16_t *refusal;
     } cases[] = {
-        {false, group(QStringLiteral("饮料")), [&] { click(page.bsSkinButton56); },
-         u"您没有权限导入商品资料，请联系管理。"},
-        {false, group(QStringLiteral("饮料")), [&] { choose(page.N26); },
-         u"您没有权限导入商品资料，请联系管理。"},
-        {true, nullptr, [&] { click(page.bsSkinButton57); }, u"请选择一个商品类型。"},
-        {true, page.pmspType->topLevelItem(0), [&] { choose(page.N25); },
+        {nullptr, [&] { click(page.bsSkinButton57); }, u"请选择一个商品类型。"},
+        {page.pmspType->topLevelItem(0), [&] { choose(page.N25); },
          u"请选择一个子商品类型。"},
     };
     for (const auto &example : cases) {
         m_dialogs.clear();
-        Session.OperatorRights[19] = example.right;
         page.pmspType->setCurrentItem(example.node);
         example.command();
         EXPECT_EQ(m_dialogs.lastText(), QString::fromUtf16(example.refusal));
