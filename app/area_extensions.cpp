@@ -1,6 +1,7 @@
 #include "app/area_extensions.h"
 
 #include "app/exit_sequence.h"
+#include "app/printer_settings/printer_settings_area.h"
 #include "app/system_commands/system_commands_area.h"
 #include "calls/calls_area.h"
 #include "customers/customers_area.h"
@@ -38,6 +39,7 @@ void RegisterAreaExtensions()
     AttachEmployeesArea();
     AttachStockArea();
     AttachRechargeArea();
+    AttachReceiptPrinterSettings();
     AttachSystemCommands();
     AttachExitSequence();
 }
