@@ -6,6 +6,7 @@
 #include "data/TdmSMS.h"
 #include "data/desk_lists.h"
 #include "data/desk_member.h"
+#include "data/member_card_reading.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -48,6 +49,7 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     bsSkinButton4 = button("bsSkinButton4", QStringLiteral("清除会员信息"));
     bsSkinButton7 = button("bsSkinButton7", QStringLiteral("增加消费(F2)"));
     bsSkinButton5 = button("bsSkinButton5", QStringLiteral("查看备注"));
+    bsSkinButton136 = button("bsSkinButton136", QStringLiteral("读取IC卡"));
     layout->addLayout(lookupRow);
 
     showkh = new QAction(QStringLiteral("浏览(F8)"), &window);
@@ -106,6 +108,7 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     connect(showkh, &QAction::triggered, this, &TCounterDesk::showkhExecute);
     connect(bsSkinButton4, &QPushButton::clicked, this, &TCounterDesk::bsSkinButton4Click);
     connect(bsSkinButton5, &QPushButton::clicked, grids, &TDeskGrids::bsSkinButton5Click);
+    connect(bsSkinButton136, &QPushButton::clicked, this, &TCounterDesk::bsSkinButton136Click);
     connect(&DeskMember(), &ConsumptionDeskMember::changed, this, &TCounterDesk::showDesk);
     showDesk();
 }
@@ -144,6 +147,16 @@ void TCounterDesk::bsSkinEdit1Return()
         return;
     }
     bsSkinButton1Click();
+}
+
+void TCounterDesk::bsSkinButton136Click()
+{
+    const std::optional<QString> number = ReadMemberCard(CounterWrongCardText);
+    if (!number)
+        return;
+    bsSkinEdit1->setText(*number);
+    bsSkinEdit1Return();
+    bsSkinEdit1->setText(*number);
 }
 
 void TCounterDesk::bsSkinButton1Click()

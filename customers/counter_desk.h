@@ -30,12 +30,16 @@ public:
     void showkhExecute();
     // "清除会员信息".
     void bsSkinButton4Click();
+    // "读取IC卡": the card's number looked up as if typed and entered; the number stays in the
+    // box.
+    void bsSkinButton136Click();
 
     QLineEdit *bsSkinEdit1 = nullptr;
     QPushButton *bsSkinButton1 = nullptr;
     QPushButton *btnShowkh = nullptr;
     QPushButton *bsSkinButton4 = nullptr;
     QPushButton *bsSkinButton5 = nullptr;
+    QPushButton *bsSkinButton136 = nullptr;
     // "增加会员(F5)" and "增加消费(F2)": the main window binds them to its commands.
     QPushButton *btnAddCustom = nullptr;
     QPushButton *bsSkinButton7 = nullptr;

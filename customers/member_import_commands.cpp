@@ -57,19 +57,7 @@ TMemberImportCommands::TMemberImportCommands(QWidget &window, TMemberPage &page)
     btnImportExcelClient = vcl::button(QStringLiteral("Excel导入"), "btnImportExcelClient", holder);
     btnImportTextClient = vcl::button(QStringLiteral("文本导入"), "btnImportTextClient", holder);
     // A row of their own under the page's rows of buttons, which are full.
-    if (auto *column = qobject_cast<QBoxLayout *>(page.buttonBar->parent())) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(btnImportExcelClient);
-        row->addWidget(btnImportTextClient);
-        row->addStretch();
-        int at = column->indexOf(page.buttonBar) + 1;
-        while (at < column->count() && column->itemAt(at)->layout())
-            ++at;
-        column->insertLayout(at, row);
-    } else {
-        page.buttonBar->addWidget(btnImportExcelClient);
-        page.buttonBar->addWidget(btnImportTextClient);
-    }
+    page.addButtonRow({btnImportExcelClient, btnImportTextClient});
 
     QMenu &menu = *page.treeMenu;
     menu.addSeparator();

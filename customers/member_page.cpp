@@ -126,6 +126,24 @@ void TMemberPage::showClientCount()
     lblClientCount->setText(QStringLiteral("共有 %1 个会员。").arg(count));
 }
 
+void TMemberPage::addButtonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *column = qobject_cast<QBoxLayout *>(buttonBar->parent());
+    if (!column) {
+        for (QWidget *button : buttons)
+            buttonBar->addWidget(button);
+        return;
+    }
+    auto *row = new QHBoxLayout;
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    int at = column->indexOf(buttonBar) + 1;
+    while (at < column->count() && column->itemAt(at)->layout())
+        ++at;
+    column->insertLayout(at, row);
+}
+
 void TMemberPage::btnAddClientClick()
 {
     if (!Services().CheckRight(Right::AddMember,

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <initializer_list>
+
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -21,6 +23,9 @@ public:
     // Reads the group tree again (which shows the first members) and the count.
     void reload();
     void showClientCount();
+
+    // Adds a row of its own, under the rows of buttons already there, holding the buttons.
+    void addButtonRow(std::initializer_list<QWidget *> buttons);
 
     void btnAddClientClick();
     void btnModifyClientClick();

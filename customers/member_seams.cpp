@@ -1,6 +1,6 @@
 #include "customers/member_seams.h"
 
-#include "platform/vcl/dialogs.h"
+#include "data/member_card_reading.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -25,9 +25,7 @@ std::optional<QString> ReadMemberCard()
 {
     if (cardReader())
         return cardReader()();
-    vcl::MessageBox(
-        QStringLiteral("串口打开失败,确认IC读卡器是否打开？或请把读卡器线接到串口1上！"));
-    return std::nullopt;
+    return ReadMemberCard(MemberWrongCardText);
 }
 
 void SetMemberCardReader(MemberCardReader reader)

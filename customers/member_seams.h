@@ -8,8 +8,8 @@
 // What the member editor reaches outside the program through: the member-card reader and
 // the file manager. Tests and the card-reader code install their own.
 
-// Reads the card number of the member IC card; nothing when there is none. Until a reader
-// is installed it says that the serial port could not be opened.
+// Reads the card number of the member IC card; nothing when there is none. Until another
+// reader is installed it reads the card reader.
 using MemberCardReader = std::function<std::optional<QString>()>;
 std::optional<QString> ReadMemberCard();
 void SetMemberCardReader(MemberCardReader reader);

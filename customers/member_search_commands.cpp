@@ -6,6 +6,7 @@
 #include "customers/member_page.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
+#include "data/member_card_reading.h"
 #include "data/member_search.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
@@ -39,6 +40,8 @@ TMemberSearchCommands::TMemberSearchCommands(QWidget &window, TMemberPage &page)
     edtSearcClientValue->setObjectName(QStringLiteral("edtSearcClientValue"));
     bsSkinXFormButton11 = new QPushButton(QStringLiteral("查找"), bar);
     bsSkinXFormButton11->setObjectName(QStringLiteral("bsSkinXFormButton11"));
+    bsSkinXFormButton25 = new QPushButton(QStringLiteral("读IC卡"), bar);
+    bsSkinXFormButton25->setObjectName(QStringLiteral("bsSkinXFormButton25"));
     bsSkinButton80 = new QPushButton(QStringLiteral("高级查找"), bar);
     bsSkinButton80->setObjectName(QStringLiteral("bsSkinButton80"));
     // After the member buttons, before the count.
@@ -46,6 +49,8 @@ TMemberSearchCommands::TMemberSearchCommands(QWidget &window, TMemberPage &page)
     page.buttonBar->insertWidget(after, edtSearcClientValue);
     page.buttonBar->insertWidget(after + 1, bsSkinXFormButton11);
     page.buttonBar->insertWidget(after + 2, bsSkinButton80);
+    // The first row is full.
+    page.addButtonRow({bsSkinXFormButton25});
     N39 = page.treeMenu->addAction(QStringLiteral("增加子组"));
     N39->setObjectName(QStringLiteral("N39"));
 
@@ -53,6 +58,8 @@ TMemberSearchCommands::TMemberSearchCommands(QWidget &window, TMemberPage &page)
             &TMemberSearchCommands::bsSkinXFormButton11Click);
     connect(edtSearcClientValue, &QLineEdit::returnPressed, this,
             &TMemberSearchCommands::edtSearcClientValueReturn);
+    connect(bsSkinXFormButton25, &QPushButton::clicked, this,
+            &TMemberSearchCommands::bsSkinXFormButton25Click);
     connect(bsSkinButton80, &QPushButton::clicked, this,
             &TMemberSearchCommands::bsSkinButton80Click);
     connect(page.tvClientType, &QTreeWidget::itemClicked, this,
@@ -76,6 +83,16 @@ void TMemberSearchCommands::edtSearcClientValueReturn()
 {
     bsSkinXFormButton11Click();
     edtSearcClientValue->clear();
+}
+
+void TMemberSearchCommands::bsSkinXFormButton25Click()
+{
+    const std::optional<QString> number = ReadMemberCard(MemberWrongCardText);
+    if (!number)
+        return;
+    edtSearcClientValue->setText(*number);
+    edtSearcClientValueReturn();
+    edtSearcClientValue->setText(*number);
 }
 
 void TMemberSearchCommands::bsSkinButton80Click()

@@ -19,12 +19,16 @@ public:
     void bsSkinXFormButton11Click();
     // Enter in the search box: searches, then empties the box.
     void edtSearcClientValueReturn();
+    // "读IC卡": searches for the card's number as if typed and entered; the number stays in
+    // the box.
+    void bsSkinXFormButton25Click();
     void bsSkinButton80Click();
     void tvClientTypeClick();
     void N39Click();
 
     QLineEdit *edtSearcClientValue = nullptr;
     QPushButton *bsSkinXFormButton11 = nullptr;
+    QPushButton *bsSkinXFormButton25 = nullptr;
     QPushButton *bsSkinButton80 = nullptr;
     QAction *N39 = nullptr;
 

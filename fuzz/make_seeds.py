@@ -191,3 +191,32 @@ def dial(tone, level, path, text, long_tail, blocks, stop):
 write("dial_tones", "three_keys", dial(100, 5, 2, b"123", 1, 60, 0))
 write("dial_tones", "pauses_and_stop",
       dial(10, 0, 1, b"0,5x-#", 1, 20, 1) + dial(300, 20, 0, b"*" * 66, 0, 5, 0))
+
+
+# Prompt lists: the list file's length (2 bytes) and bytes, then texts, each with its length.
+def prompts(lines, *texts):
+    out = struct.pack("<H", len(lines)) + lines
+    for text in texts:
+        out += bytes([len(text)]) + text
+    return out
+
+
+words = "十,shi\n百,bai\n千,qian\n万,wan\n亿,yi\ndot,dot\n".encode("gbk")
+numbers = b"".join(b"%d,p%d.wav\n" % (d, d) for d in list(range(1, 10)) + [0])
+write("prompt_list", "amounts", prompts(numbers + words, b"<105>", b"<120>", b"<10005>",
+                                        b"<3.5>", b"105", b"<1234567890123>"))
+write("prompt_list", "words_and_bad_lines",
+      prompts(b"ab,x\r\nabc,y\n,z\n5\n" + b"7," + b"q" * 600 + b"\n0,zero",
+              "abc十ab<7".encode("gbk"), b"..<.>", b"<>" * 20))
+
+
+# Play lists: kind, list length and list (bytes 1 and 2 name two short files), blocks
+# drained, action (1 pause, 2 resume rather than pause, 4 stop).
+def play_list(kind, files, blocks, action):
+    return bytes([kind, len(files)]) + files + bytes([blocks, action])
+
+
+write("play_list", "two_files_to_the_end", play_list(1, b"\x01,,\x02", 200, 0))
+write("play_list", "missing_then_other_kind",
+      play_list(2, b"\x02,missing.wav,\x01", 40, 1) + play_list(1, b"\x01", 10, 4)
+      + play_list(2, b",\x01,", 30, 7))

@@ -3,6 +3,7 @@
 #include "customers/member_seams.h"
 #include "platform/printing/pdf_printers.h"
 #include "tests/sales/recharge_fixture.h"
+#include "tests/support/member_cards.h"
 #include "tests/support/tool_output.h"
 
 #include <QCheckBox>
@@ -164,6 +165,18 @@ TEST_F(RechargeWindowTest, TheCardReaderLooksTheNumberUp)
     Thycz window(*m_module);
     QueuedClick(window.btnIC);
     SetMemberCardReader(nullptr);
+    EXPECT_EQ(window.khmc->text(), QStringLiteral("王八"));
+    EXPECT_EQ(window.edtSearch->text(), QStringLiteral("K-王八"));
+}
+
+TEST_F(RechargeWindowTest, TheCardInTheReaderLooksItsMemberUp)
+{
+    addMember(QStringLiteral("王八"), QStringLiteral("储值卡"), QStringLiteral("不优惠"));
+    Thycz window(*m_module);
+    QueuedClick(window.btnIC);
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(u"串口打开失败"));
+    PlugCardReader(0, MemberCardImage(QStringLiteral("K-王八")));
+    QueuedClick(window.btnIC);
     EXPECT_EQ(window.khmc->text(), QStringLiteral("王八"));
     EXPECT_EQ(window.edtSearch->text(), QStringLiteral("K-王八"));
 }

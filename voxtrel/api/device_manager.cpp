@@ -30,6 +30,8 @@ DeviceManager::DeviceManager()
     // The transport is chosen now so that it outlives this object.
     m_deviceLayer.SetTransport(&device::SelectTransport());
     m_lineControl.SetDeviceLayer(&m_deviceLayer);
+    m_recordGain.SetLineControl(&m_lineControl);
+    m_deviceLayer.SetRecordGainMeter(&m_recordGain);
     m_recordSeams.SetSoundCard(&m_soundCard);
     m_playMixer.SetReferenceHook([this](const uint8_t *block, int32_t length) {
         m_echoCanceller.FeedEchoReference(block, length);
@@ -105,7 +107,6 @@ int DeviceManager::Open(int32_t modelFilter, int32_t keepTrying, int32_t serial)
     m_deviceLayer.RegisterRecordConsumer(&DeviceManager::RecordThunk, this);
     m_dspChannel.StartWorker();
     m_closed.store(0);
-    m_recordGain.SetLineControl(&m_lineControl);
     m_deviceCommands.LineSeized(false);
     return m_boxOpen.load();
 }
@@ -121,6 +122,8 @@ int DeviceManager::Close()
     UnloadMultimedia();
     // No play file may keep its file open once its mixer stream is gone.
     m_playFiles.Stop(audio::PlayFileSet::kStreamCount, true);
+    m_playList.Stop(audio::PlayList::kFiles);
+    m_playList.Stop(audio::PlayList::kPrompts);
     m_playMixer.StopMixer();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);

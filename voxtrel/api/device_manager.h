@@ -6,7 +6,9 @@
 #include "voxtrel/api/device_commands.h"
 #include "voxtrel/audio/play_buffer_set.h"
 #include "voxtrel/audio/play_file_set.h"
+#include "voxtrel/audio/play_list.h"
 #include "voxtrel/audio/play_mixer.h"
+#include "voxtrel/audio/prompt_list.h"
 #include "voxtrel/audio/record_data_sink.h"
 #include "voxtrel/audio/record_file_writer.h"
 #include "voxtrel/audio/sound_card.h"
@@ -18,10 +20,11 @@
 #include "voxtrel/api/line_timers.h"
 #include "voxtrel/api/record_path.h"
 #include "voxtrel/api/echo_record_seams.h"
-#include "voxtrel/api/record_gain_control.h"
+#include "voxtrel/audio/record_agc.h"
 #include "voxtrel/device/device_layer.h"
 #include "voxtrel/dsp/echo_canceller.h"
 #include "voxtrel/platform/named_lock.h"
+#include "voxtrel/platform/program_folder.h"
 
 namespace voxtrel {
 
@@ -70,12 +73,14 @@ public:
     EventQueue &Events() { return m_eventQueue; }
     DialTones &Dial() { return m_dialTones; }
     audio::ToneBuilder &DialBuilder() { return m_dialTones.Builder(); }
-    RecordGainControl &RecordGain() { return m_recordGain; }
+    audio::RecordAgc &RecordGain() { return m_recordGain; }
     LineStateMachine &Line() { return m_line; }
     device::DeviceLayer &Layer() { return m_deviceLayer; }
     audio::PlayMixer &Mixer() { return m_playMixer; }
     audio::PlayBufferSet &PlayBuffers() { return m_playBuffers; }
     audio::PlayFileSet &PlayFiles() { return m_playFiles; }
+    audio::PlayList &PlayList() { return m_playList; }
+    audio::PromptList &Prompts() { return m_prompts; }
     audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
     EchoCanceller &Echo() { return m_echoCanceller; }
@@ -119,7 +124,9 @@ private:
     EchoCanceller m_echoCanceller{m_echoFilter};
     EventQueue m_eventQueue;
     audio::PlayFileSet m_playFiles{m_playMixer, m_eventQueue};
-    RecordGainControl m_recordGain;
+    audio::PlayList m_playList{m_playMixer, m_eventQueue};
+    audio::PromptList m_prompts{platform::HostProgramFolder()};
+    audio::RecordAgc m_recordGain;
     audio::SoundCard m_soundCard{m_playMixer};
     DialToneSources m_dialTones{
         audio::DialTargets{&m_lineControl, &m_eventQueue, &m_playMixer, &m_dspChannel},

@@ -1,12 +1,12 @@
 #include "voxtrel/api/dial_tone_sources.h"
 
-#include "voxtrel/api/record_gain_control.h"
+#include "voxtrel/audio/record_agc.h"
 #include "voxtrel/device/dsp_channel.h"
 
 namespace voxtrel {
 
 DialToneSources::DialToneSources(const audio::DialTargets &targets,
-                                 RecordGainControl &recordGain)
+                                 audio::RecordAgc &recordGain)
     : m_targets(targets), m_recordGain(recordGain), m_probe(*targets.mixer, targets.dsp)
 {
     m_player.SetDialToneHeard(&DialToneSources::DialToneHeard, this);
@@ -50,9 +50,9 @@ int DialToneSources::EndThunk(int32_t kind, void *owner)
 
 void DialToneSources::RestartRecordGain(void *owner)
 {
-    RecordGainControl &gain = static_cast<DialToneSources *>(owner)->m_recordGain;
-    gain.Reset();
+    audio::RecordAgc &gain = static_cast<DialToneSources *>(owner)->m_recordGain;
     gain.SetEnabled(true);
+    gain.Reset(true);
 }
 
 bool DialToneSources::DialToneHeard(void *owner)

@@ -6,13 +6,15 @@
 
 namespace voxtrel {
 
-class RecordGainControl;
+namespace audio {
+class RecordAgc;
+}
 
 // The dial-string player and the probe tone of the open box behind the line
 // state machine's dial interface.
 class DialToneSources : public DialTones {
 public:
-    DialToneSources(const audio::DialTargets &targets, RecordGainControl &recordGain);
+    DialToneSources(const audio::DialTargets &targets, audio::RecordAgc &recordGain);
     ~DialToneSources() override;
 
     bool Available() override { return true; }
@@ -36,7 +38,7 @@ private:
     void SetEnd(int32_t endKind);
 
     audio::DialTargets m_targets;
-    RecordGainControl &m_recordGain;
+    audio::RecordAgc &m_recordGain;
     audio::DialStringPlayer m_player;
     audio::ProbeTone m_probe;
 };

@@ -28,7 +28,7 @@ int TV_EnableEchoCanceller(short *setting)
     }
     manager.Layer().FramedEcho().SetEchoSwitch(on);
     manager.RecordGain().SetEnabled(on);
-    manager.RecordGain().Reset();
+    manager.RecordGain().Reset(true);
     manager.Layer().FramedEcho().ResetHistory();
     return 1;
 }

@@ -1,5 +1,4 @@
-// Exports of play streams, play files, prompt lists and volume. Prompt lists are not built
-// yet: those exports answer with their failure result and change nothing.
+// Exports of play streams, play files and volume.
 
 #include <algorithm>
 #include <climits>
@@ -273,51 +272,6 @@ int TV_SetPlayGroupID(int stream, int group)
 int TV_GetPlayGroupID(int stream)
 {
     return Mixer().GetStreamGroup(stream);
-}
-
-int TV_StartPlayMultiFile(char * /*files*/)
-{
-    return 0;
-}
-
-int TV_PausePlayMultiFile()
-{
-    return 0;
-}
-
-int TV_ResumePlayMultiFile()
-{
-    return 0;
-}
-
-int TV_StopPlayMultiFile()
-{
-    return 0;
-}
-
-int TV_StartPlayString(const char * /*text*/)
-{
-    return 0;
-}
-
-int TV_PausePlayString()
-{
-    return 0;
-}
-
-int TV_ResumePlayString()
-{
-    return 0;
-}
-
-int TV_StopPlayString()
-{
-    return 0;
-}
-
-int TV_InitPlayStringList(const char * /*path*/)
-{
-    return 0;
 }
 
 } // extern "C"

@@ -89,7 +89,7 @@ int LineStateMachine::HangUpCtrl()
     Release(Source::Computer);
     m_call.polarityReported.store(0);
     m_parts.recordGain.SetEnabled(false);
-    m_parts.recordGain.Reset();
+    m_parts.recordGain.Reset(false);
     return 1;
 }
 

@@ -13,7 +13,7 @@
 #include "voxtrel/api/event_queue.h"
 #include "voxtrel/api/line_control.h"
 #include "voxtrel/api/line_timers.h"
-#include "voxtrel/api/record_gain_control.h"
+#include "voxtrel/audio/record_agc.h"
 #include "voxtrel/device/call_state.h"
 
 namespace voxtrel {
@@ -25,7 +25,7 @@ struct LineParts {
     DspChannel &dsp;
     DialTones &dial;
     DeviceCommands &commands;
-    RecordGainControl &recordGain;
+    audio::RecordAgc &recordGain;
     LineTimers &timers;
     std::atomic<int32_t> &boxOpen;
     std::atomic<int32_t> &telFunctionOff;

@@ -183,9 +183,10 @@ VOXTREL_EXPORT int TV_EnableDeviceWatchDog(int on);
 
 /* ---- Play and volume ---- */
 
-/* Play streams, play files and volume targets 0, 1, 2 and 5 work; the exports of
-   prompt lists and the later sections refuse with their failure result (0 or -1)
-   until the parts behind them are built. */
+/* Play streams, play files, play lists and volume targets 0, 1, 2 and 5 work; the
+   later sections refuse with their failure result (0 or -1) until the parts behind
+   them are built. TV_StartPlayMultiFile never writes to its list;
+   TV_InitPlayStringList returns 0 when the list file cannot be read. */
 
 VOXTREL_EXPORT int TV_SetVolume(int volume, int target);
 VOXTREL_EXPORT int TV_GetVolume(int target);
@@ -213,7 +214,7 @@ VOXTREL_EXPORT int TV_GetPlayDeviceState(int *state, int id);
 VOXTREL_EXPORT int TV_SetPlayStateCallBack(int stream, int user, PlayStateCallback callback);
 VOXTREL_EXPORT int TV_SetPlayGroupID(int stream, int group);
 VOXTREL_EXPORT int TV_GetPlayGroupID(int stream);
-VOXTREL_EXPORT int TV_StartPlayMultiFile(char *files);
+VOXTREL_EXPORT int TV_StartPlayMultiFile(const char *files);
 VOXTREL_EXPORT int TV_PausePlayMultiFile(void);
 VOXTREL_EXPORT int TV_ResumePlayMultiFile(void);
 VOXTREL_EXPORT int TV_StopPlayMultiFile(void);

@@ -6,15 +6,11 @@
 
 namespace voxtrel::audio {
 
-namespace {
-
-// A root path, two backslashes, or a drive letter and colon: used as given.
-bool Absolute(const std::string &path)
+bool AbsolutePlayPath(const std::string &path)
 {
-    return path[0] == '/' || path.rfind("\\\\", 0) == 0 || (path.size() > 2 && path[1] == ':');
+    return path.rfind('/', 0) == 0 || path.rfind("\\\\", 0) == 0 ||
+           (path.size() > 2 && path[1] == ':');
 }
-
-} // namespace
 
 std::string ResolvePlayFilePath(const char *path)
 {
@@ -24,7 +20,7 @@ std::string ResolvePlayFilePath(const char *path)
     if (length == 0 || length > kMaximumPlayPath)
         return std::string();
     std::string given(path, length);
-    if (Absolute(given))
+    if (AbsolutePlayPath(given))
         return given;
     return platform::HostProgramFolder() + given;
 }

@@ -72,6 +72,10 @@ public:
     // made (0 when no stream had data; the block is then all silence).
     void FillBlock(uint8_t *block, int32_t &length);
 
+    // Holds the mixer still: no block is mixed and no stream callback runs
+    // meanwhile. A producer whose callbacks share its state takes this first.
+    std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock(m_lock); }
+
     platform::Event &DataEvent() { return m_dataEvent; }
     int32_t StreamCount();
     // Tests start the ids near their wrap.

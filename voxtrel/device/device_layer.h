@@ -87,6 +87,7 @@ public:
     const SecondFamily &Second() const { return m_second; }
     // The framed boxes' echo canceller.
     FramedEchoPath &FramedEcho() { return m_second.FramedEcho(); }
+    void SetRecordGainMeter(RecordGainMeter *meter) { m_second.SetRecordGainMeter(meter); }
     uint8_t LastControl() const { return m_lastControl.load(); }
     bool Stopping() const { return m_stopping.load(); }
     bool ThreadsRunning() const;

@@ -432,7 +432,6 @@ void SecondFamily::Play(int32_t received)
             WriteFrame(frame, static_cast<uint32_t>(filled) + 2);
             continue;
         }
-        ScalePlayed(frame + 2, kSamplesPerFrame);
         m_lastSequenceSent = m_lastSequenceSent == 255 ? 1 : m_lastSequenceSent + 1;
         frame[0] = 61;
         frame[1] = 0x04;
@@ -469,12 +468,14 @@ void SecondFamily::SendControlFrames(bool played)
 void SecondFamily::EchoPath(int16_t *linear, int32_t length, uint8_t sequence)
 {
     m_echoPath.FillGap(sequence);
-    // The record gain control measures the frame here once it is built.
+    RecordGainMeter *meter = m_gainMeter;
+    const bool measure = meter != nullptr && (m_echoPath.EchoSwitch() || meter->IsEnabled());
+    // Its peaks as the box recorded them, then the signal the record path gets.
+    if (measure)
+        meter->Process(linear, length, true);
     m_echoPath.Cancel(linear, length, sequence);
-}
-
-void SecondFamily::ScalePlayed(uint8_t * /*alaw*/, int32_t /*length*/)
-{
+    if (measure)
+        meter->Process(linear, length, false);
 }
 
 bool SecondFamily::Reopen(int attempts, int64_t waitMilliseconds)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "voxtrel/device/framed_transport.h"
+#include "voxtrel/device/record_gain_meter.h"
 #include "voxtrel/device/recorded_block.h"
 #include "voxtrel/dsp/framed_echo_path.h"
 #include "voxtrel/platform/event.h"
@@ -63,6 +64,8 @@ public:
     static uint8_t FlagsFromControlA(uint8_t controlA);
     // The echo canceller of framed boxes, switched from the callers' threads.
     FramedEchoPath &FramedEcho() { return m_echoPath; }
+    // Set once before the box opens.
+    void SetRecordGainMeter(RecordGainMeter *meter) { m_gainMeter = meter; }
 
 private:
     static uint32_t ReadThread(void *self);
@@ -84,11 +87,8 @@ private:
     bool WaitOrStop(int64_t milliseconds);
     uint8_t TranslatedStatus() const;
     // The framed boxes' echo path over one data frame's linear samples, in
-    // place, and the record gain scaling of the bytes they play: the record
-    // gain control's measuring and scaling pass the samples unchanged until
-    // it is built.
+    // place, with the record gain control measuring before and after it.
     void EchoPath(int16_t *linear, int32_t length, uint8_t sequence);
-    void ScalePlayed(uint8_t *alaw, int32_t length);
 
     SecondFamilyHost &m_host;
     FramedTransport *m_transport = nullptr;
@@ -131,6 +131,7 @@ private:
     int32_t m_emptyReads = 0;
     // The played frames the box may echo, and its canceller.
     FramedEchoPath m_echoPath;
+    RecordGainMeter *m_gainMeter = nullptr;
 };
 
 } // namespace voxtrel::device

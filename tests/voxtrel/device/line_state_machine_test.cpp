@@ -115,7 +115,7 @@ protected:
     DspChannel m_dsp;
     TestDial m_dial;
     TestCommands m_commands;
-    RecordGainControl m_gain;
+    audio::RecordAgc m_gain;
     LineTimers m_timers;
     std::atomic<int32_t> m_boxOpen{1};
     std::atomic<int32_t> m_telFunctionOff{0};
