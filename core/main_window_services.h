@@ -66,10 +66,6 @@ struct MainWindowServices {
     // until the area that owns them attaches.
     std::function<void(QWidget &window)> OpenEmployeeList;
     std::function<void(QWidget &window)> OpenReceiptPrinterSettings;
-    // The member-card reader's library: opens a port index at a baud rate and gives a handle
-    // (above 0 when open), and closes a handle. Empty until the card-reader layer attaches.
-    std::function<int(int port, int baud)> CardReaderAutoInit;
-    std::function<void(int handle)> CardReaderExit;
     // The points rule "消费积分设置", shown modally; empty until the sales area attaches.
     std::function<void(QWidget &window)> OpenPointsRuleSettings;
     // The exit prompt and shutdown; true lets the window close. Until the program

@@ -2,10 +2,10 @@
 #include "app/printer_settings/Tpos58set.h"
 
 #include "app/system_options.h"
-#include "core/main_window_services.h"
 #include "core/main_window_state.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
+#include "data/member_card_reading.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QCheckBox>
@@ -18,8 +18,6 @@
 #include <QSpinBox>
 
 namespace {
-
-const int ReaderBaudRate = 9600;
 
 bool wholeNumberOrEmpty(const QString &text)
 {
@@ -133,24 +131,5 @@ void Tpos58set::btnSaveClick()
 
 void Tpos58set::btnTestPortsClick()
 {
-    const auto &open = Services().CardReaderAutoInit;
-    const auto &close = Services().CardReaderExit;
-    QStringList lines;
-    for (int port = 0; port < 4; ++port) {
-        int handle = -1;
-        try {
-            if (open)
-                handle = open(port, ReaderBaudRate);
-        } catch (const std::exception &) {
-            handle = -1;
-        }
-        const QString number = QString::number(port + 1);
-        lines << (handle > 0 ? QStringLiteral("com") + number + QStringLiteral(" OK")
-                             : QStringLiteral("COM") + number + QStringLiteral("失败"));
-        if (handle > 0 && close)
-            close(handle);
-    }
-    // The next card read opens the configured port again.
-    MainWindowState.CardReaderHandle = -100;
-    vcl::MessageBox(lines.join(u'\n'), vcl::CaptionNotice);
+    vcl::MessageBox(ProbeCardReaderPorts().join(u'\n'), vcl::CaptionNotice);
 }

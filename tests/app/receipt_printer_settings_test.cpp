@@ -1,6 +1,6 @@
 #include "app/printer_settings/Tpos58set.h"
 #include "app/system_options.h"
-#include "core/main_window_services.h"
+#include "data/member_card_reading.h"
 #include "core/main_window_state.h"
 #include "core/session.h"
 #include "platform/printing/pdf_printers.h"
@@ -12,6 +12,7 @@
 #include "sales/receipt_layout.h"
 #include "sales/receipt_printing.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/member_cards.h"
 #include "tests/support/queued_input.h"
 #include "tests/support/tool_output.h"
 
@@ -163,25 +164,16 @@ TEST_F(ReceiptPrinterSettingsTest, ALabelSizeOrCompanyCodeThatIsNoNumberIsRefuse
     EXPECT_FALSE(QFile::exists(homePath(QStringLiteral("images/tit.ini"))));
 }
 
-TEST_F(ReceiptPrinterSettingsTest, ThePortTestTriesEveryPortAndLeavesTheReaderClosed)
+TEST_F(ReceiptPrinterSettingsTest, ThePortTestTriesEveryPortAndTheNextReadUsesTheSetPort)
 {
-    QList<int> closed;
-    Services().CardReaderAutoInit = [](int port, int baud) { return port == 1 && baud == 9600 ? 7 : -1; };
-    Services().CardReaderExit = [&](int handle) { closed << handle; };
-    MainWindowState.CardReaderHandle = 3;
+    PlugCardReader(1, MemberCardImage(QStringLiteral("HY-B02")));
+    MainWindowState.SystemOptions.CardReaderPort = 1;
     const auto window = openWindow();
     QueuedClick(window->btnTestPorts);
     EXPECT_EQ(m_dialogs.texts(),
               QStringList{QStringLiteral("COM1失败\ncom2 OK\nCOM3失败\nCOM4失败")});
-    EXPECT_EQ(closed, QList<int>{7});
     EXPECT_EQ(MainWindowState.CardReaderHandle, -100);
-
-    // Without the card-reader layer every port fails.
-    Services().CardReaderAutoInit = nullptr;
-    m_dialogs.clear();
-    QueuedClick(window->btnTestPorts);
-    EXPECT_EQ(m_dialogs.texts(),
-              QStringList{QStringLiteral("COM1失败\nCOM2失败\nCOM3失败\nCOM4失败")});
+    EXPECT_EQ(ReadMemberCard(MemberWrongCardText), std::optional<QString>(QStringLiteral("HY-B02")));
 
     bool helpShown = false;
     m_dialogs.queueModal([&](QDialog *dialog) {
