@@ -3,6 +3,7 @@
 #include "data/member_card_reading.h"
 #include "core/main_window_state.h"
 #include "core/session.h"
+#include "data/TdmSMS.h"
 #include "platform/printing/pdf_printers.h"
 #include "platform/vcl/TFormnews.h"
 #include "sales/Thycz.h"
@@ -31,6 +32,18 @@ namespace {
 
 class ReceiptPrinterSettingsTest : public DatabaseFixture {
 protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        dmSMS = m_module.get();
+    }
+
+    void TearDown() override
+    {
+        dmSMS = nullptr;
+        DatabaseFixture::TearDown();
+    }
+
     std::unique_ptr<Tpos58set> openWindow()
     {
         auto window = std::make_unique<Tpos58set>([this](const QString &name) {
