@@ -2,7 +2,9 @@
 
 #include "app/exit_sequence.h"
 #include "app/printer_settings/printer_settings_area.h"
+#include "app/system_commands/TxfszJF.h"
 #include "app/system_commands/system_commands_area.h"
+#include "calls/call_list_area.h"
 #include "calls/calls_area.h"
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
@@ -17,6 +19,7 @@
 #include "messaging/voice/voice_area.h"
 #include "messaging/webmsg/webmsg_area.h"
 #include "sales/employees_area.h"
+#include "sales/goods_tab/goods_tab_area.h"
 #include "sales/recharge_area.h"
 #include "sales/stock_area.h"
 
@@ -25,6 +28,7 @@ void RegisterAreaExtensions()
     // Each area adds its attach call here as it arrives.
     AttachCallsArea();
     AttachCustomersArea();
+    AttachCallListArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
     AttachSendRecordsArea();
@@ -37,9 +41,11 @@ void RegisterAreaExtensions()
     AttachWebMessageArea();
     AttachConferenceArea();
     AttachEmployeesArea();
+    AttachGoodsTabArea();
     AttachStockArea();
     AttachRechargeArea();
     AttachReceiptPrinterSettings();
     AttachSystemCommands();
+    AttachPointsRuleSettings();
     AttachExitSequence();
 }

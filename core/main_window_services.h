@@ -66,7 +66,7 @@ struct MainWindowServices {
     // until the area that owns them attaches.
     std::function<void(QWidget &window)> OpenEmployeeList;
     std::function<void(QWidget &window)> OpenReceiptPrinterSettings;
-    // The points rule "消费积分设置", shown modally; empty until the sales area attaches.
+    // The points rule "消费积分设置", shown modally; empty until its dialog attaches.
     std::function<void(QWidget &window)> OpenPointsRuleSettings;
     // The exit prompt and shutdown; true lets the window close. Until the program
     // attaches its exit sequence it only closes the voice boxes.
@@ -125,6 +125,16 @@ struct MainWindowServices {
     // switch, whose question may be refused), then appends the numbers to its list as they
     // are. False when the switch was refused; nothing appended then.
     std::function<bool(bool personalised, const QStringList &numbers)> AppendNumbersToSmsPage;
+    // Set by the SMS page: switches it to ordinary sending (as above), appends the numbers as
+    // they are, puts the text into the message when one is given and shows the list's count.
+    // False when the switch was refused; nothing put in then.
+    std::function<bool(const QStringList &numbers, const std::optional<QString> &text)>
+        PutNumbersOnOrdinarySmsPage;
+    // Set by the customers area: the member editor, modal over `owner`, adding a member with
+    // the caller's mobile number and showing the number's calls.
+    std::function<void(QWidget &owner, const QString &number)> AddMemberFromCallList;
+    // Set by the SMS page: shows its "定时设置" button.
+    std::function<void()> ShowSmsTimedSendButton;
     // The recharge form "会员充值", modal over the window; empty until the recharge area
     // attaches.
     std::function<void(QWidget &window)> OpenMemberRecharge;

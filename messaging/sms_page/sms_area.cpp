@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 
 namespace {
@@ -65,7 +67,26 @@ void AttachToWindow(QWidget &window)
         if (page->PersonalisedMode != personalised)
             return false;
         page->lbTelphone->addItems(numbers);
+        page->ShowTelCount();
         return true;
+    };
+    Services().PutNumbersOnOrdinarySmsPage = [page = QPointer<TSmsSendPage>(page)](
+                                                 const QStringList &numbers,
+                                                 const std::optional<QString> &text) {
+        if (!page)
+            return false;
+        page->actSendSMS->trigger();
+        if (page->PersonalisedMode)
+            return false;
+        page->lbTelphone->addItems(numbers);
+        if (text)
+            page->mmoSmsMessage->setPlainText(*text);
+        page->ShowTelCount();
+        return true;
+    };
+    Services().ShowSmsTimedSendButton = [page = QPointer<TSmsSendPage>(page)] {
+        if (page)
+            page->btnSetDsTime->setVisible(true);
     };
     window.installEventFilter(new FirstShowFilter(window, page));
 }
