@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     Session.AppPath = arguments[1];
     Session.SmsAccount = QStringLiteral("v100");
     Session.CurrentOperator = QStringLiteral("店长");
+    // Logged in, so each use writes its log line.
+    Session.SessionStarted = true;
     TdmSMS module;
     module.OpenDatabases();
     std::puts("ready");

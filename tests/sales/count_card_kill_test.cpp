@@ -22,6 +22,7 @@ TEST_F(RechargeFixture, CountCardUsesOfAChildKilledAtRandomMomentsAreWholeOrAbse
         // Every use has its card change, ledger row, bill and log line, or none of them.
         const qint64 uses = scalar(QStringLiteral("SELECT COUNT(*) FROM hycz"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")), uses);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM syslog")), uses);
         EXPECT_EQ(scalar(QStringLiteral("SELECT knje FROM Custom WHERE ID = ?"), {member}),
                   (100000 - uses) * 10000);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(hyje, 0) FROM Custom WHERE ID = ?"), {member}),
