@@ -16,6 +16,7 @@
 #include "messaging/voice/voice_area.h"
 #include "messaging/webmsg/webmsg_area.h"
 #include "sales/employees_area.h"
+#include "sales/goods_tab/goods_tab_area.h"
 #include "sales/recharge_area.h"
 #include "sales/stock_area.h"
 
@@ -36,6 +37,7 @@ void RegisterAreaExtensions()
     AttachWebMessageArea();
     AttachConferenceArea();
     AttachEmployeesArea();
+    AttachGoodsTabArea();
     AttachStockArea();
     AttachRechargeArea();
     AttachSystemCommands();

@@ -52,7 +52,7 @@ QTreeWidgetItem *TchoosembForm1::chosenNode() const
     return tvClientType->currentItem();
 }
 
-std::optional<ChosenGroup> ChooseSubGroup(TchoosembForm1 &chooser)
+std::optional<ChosenGroup> ChooseSubGroup(TchoosembForm1 &chooser, const QString &rootRefusal)
 {
     if (vcl::ShowModal(&chooser) != QDialog::Accepted)
         return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<ChosenGroup> ChooseSubGroup(TchoosembForm1 &chooser)
     if (!node)
         return std::nullopt;
     if (!node->parent()) {
-        vcl::MessageBox(QStringLiteral("请选择一个子会员类型。"), vcl::CaptionNotice,
+        vcl::MessageBox(rootRefusal, vcl::CaptionNotice,
                         vcl::Buttons::Ok, vcl::Icon::Information);
         return std::nullopt;
     }

@@ -36,5 +36,6 @@ struct ChosenGroup {
 };
 
 // Runs the chooser modally. Nothing when it was cancelled or no node was chosen; the root
-// is refused with "请选择一个子会员类型。".
-std::optional<ChosenGroup> ChooseSubGroup(TchoosembForm1 &chooser);
+// is refused with the refusal (by default the members' one).
+std::optional<ChosenGroup> ChooseSubGroup(
+    TchoosembForm1 &chooser, const QString &rootRefusal = QStringLiteral("请选择一个子会员类型。"));

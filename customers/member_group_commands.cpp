@@ -151,19 +151,10 @@ void TMemberGroupCommands::renameGroup(bool fromButton)
     if (!Services().CheckRight(Right::ChangeMemberGroup, ChangeRefusal))
         return;
     QTreeWidgetItem *node = m_page.tvClientType->currentItem();
-    if (!node) {
-        error(QStringLiteral("请选择一个要修改的类别。"));
+    const std::optional<QString> name = AskGroupRename(node);
+    if (!name || !dmSMS)
         return;
-    }
-    if (!node->parent()) {
-        error(QStringLiteral("该分类名称不能修改。"));
-        return;
-    }
     const QString oldName = node->text(0);
-    const std::optional<QString> name = vcl::InputBox(
-        QStringLiteral("修改分类"), QStringLiteral("请输入新分类的名称："), oldName);
-    if (!name || name->trimmed().isEmpty() || *name == oldName || !dmSMS)
-        return;
     const int groupId = groupIdOf(*node);
     if (!dmSMS->RenameClientGroup(groupId, oldName, *name)) {
         vcl::ShowError(QStringLiteral("修改会员分组失败。"));
@@ -199,14 +190,8 @@ void TMemberGroupCommands::deleteGroup(bool fromButton)
     if (!Services().CheckRight(Right::DeleteMemberGroup, DeleteRefusal))
         return;
     QTreeWidgetItem *node = m_page.tvClientType->currentItem();
-    if (!node) {
-        error(QStringLiteral("请选择一个要删除的类别。"));
+    if (!GroupNodeDeletable(node))
         return;
-    }
-    if (!node->parent()) {
-        error(QStringLiteral("该类不能删除。"));
-        return;
-    }
     const int groupId = groupIdOf(*node);
     if (groupId == WalkInGroupId) {
         error(QStringLiteral("该分组包含默认客户，不能删除，可重命名。"));

@@ -13,6 +13,7 @@
 #include "data/tree_roles.h"
 #include "platform/vcl/TFormnews.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -336,48 +337,20 @@ void TMemberListCommands::btnExportClientClick()
         m_page.qryClientType->setCurrentIndex(model->index(row, 0));
 }
 
-void TMemberListCommands::fetchAllRows()
-{
-    QAbstractItemModel *model = m_page.qryClientType->model();
-    while (model && model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
-}
-
 void TMemberListCommands::bsSkinXFormButton13Click()
 {
-    fetchAllRows();
-    m_page.qryClientType->selectAll();
+    SelectAllGridRows(*m_page.qryClientType);
 }
 
 void TMemberListCommands::bsSkinButton42Click()
 {
-    fetchAllRows();
-    QAbstractItemModel *model = m_page.qryClientType->model();
-    if (!model || model->rowCount() == 0 || !m_page.qryClientType->selectionModel())
-        return;
-    const QItemSelection all(model->index(0, 0), model->index(model->rowCount() - 1, 0));
-    m_page.qryClientType->selectionModel()->select(
-        all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    InvertGridRows(*m_page.qryClientType);
 }
 
 void TMemberListCommands::qryClientTypeMouseUp(Qt::MouseButton button,
                                                Qt::KeyboardModifiers modifiers)
 {
-    QAbstractItemModel *model = m_page.qryClientType->model();
-    if (button != Qt::LeftButton || !model || model->rowCount() == 0)
-        return;
-    const int row = currentRow();
-    if (m_anchorRow && modifiers.testFlag(Qt::ShiftModifier)) {
-        const int first = std::min(*m_anchorRow, row);
-        const int last = std::max(*m_anchorRow, row);
-        if (last < model->rowCount() && m_page.qryClientType->selectionModel())
-            m_page.qryClientType->selectionModel()->select(
-                QItemSelection(model->index(first, 0), model->index(last, 0)),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        m_anchorRow.reset();
-        return;
-    }
-    m_anchorRow = row;
+    m_rangeSelection.mouseUp(*m_page.qryClientType, button, modifiers);
 }
 
 bool TMemberListCommands::eventFilter(QObject *watched, QEvent *event)

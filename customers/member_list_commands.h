@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vcl/grid_row_selection.h"
+
 #include <QObject>
 #include <QString>
 
@@ -68,11 +70,9 @@ private:
     void openClients(const QString &sql, const QVariantList &values = {});
     void sortByPoints(bool descending);
     void applyHiddenNumbers();
-    void fetchAllRows();
 
     QWidget &m_window;
     TMemberPage &m_page;
     bool m_numbersHidden = false;
-    // The anchor of a Shift range: the row of the last plain release.
-    std::optional<int> m_anchorRow;
+    GridRangeSelection m_rangeSelection;
 };

@@ -83,8 +83,5 @@ QString MembersInOrderStatement()
 
 QString MemberIdList(const std::vector<int> &memberIds)
 {
-    QStringList texts;
-    for (const int memberId : memberIds)
-        texts << QString::number(memberId);
-    return u'[' + texts.join(u',') + u']';
+    return JsonIdList(memberIds);
 }

@@ -155,7 +155,8 @@ public:
     // Renames the group and the group text of its goods in one transaction; false (after
     // rolling back) when it failed.
     bool RenameGoodsGroup(int groupId, const QString &oldName, const QString &newName);
-    // Deletes the group, every group below it and all their goods, in one transaction.
+    // Deletes the group, every group below it and all their goods, each goods with its stock
+    // movement "删除商品", in one transaction.
     void DeleteGoodsGroup(int groupId);
 
     // Member writers of a sale, a recharge and the points pages. Inside a transaction on

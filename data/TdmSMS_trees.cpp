@@ -1,4 +1,5 @@
 // The goods-group tree of the data module.
+#include "data/deleted_goods_movements.h"
 #include "data/group_table.h"
 #include "data/sql_statement.h"
 #include "data/TdmSMS.h"
@@ -36,7 +37,10 @@ bool TdmSMS::RenameGoodsGroup(int groupId, const QString &oldName, const QString
 
 void TdmSMS::DeleteGoodsGroup(int groupId)
 {
-    DeleteGroup(connClient, GoodsGroups(), groupId);
+    // Every goods that goes leaves its stock movement.
+    DeleteGroup(connClient, GoodsGroups(), groupId, [this](const GroupCondition &goods) {
+        WriteDeletedGoodsMovements(*this, goods.sql, goods.values);
+    });
     if (spADOQuery.active())
         spADOQuery.open();
 }

@@ -5,44 +5,11 @@
 #include "data/schema/database_schema.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "data/text_search.h"
 
 namespace {
 
-// A column as a search text reads it: money and dates through their text, as the grids show them.
-QString matchedText(const QString &column)
-{
-    const std::optional<ColumnKind> kind =
-        ColumnKindOf(DatabaseFile::Main, QStringLiteral("Custom"), column);
-    if (kind == ColumnKind::Money)
-        return QStringLiteral("currencytext(%1)").arg(column);
-    if (kind == ColumnKind::DateTime)
-        return QStringLiteral("datetext(%1)").arg(column);
-    return column;
-}
-
-QString likeTerm(const QString &column)
-{
-    return QStringLiteral("(%1 LIKE ? ESCAPE '\\')").arg(matchedText(column));
-}
-
-QVariant likePattern(const QString &text)
-{
-    return QStringLiteral("%") + EscapeLike(text) + QStringLiteral("%");
-}
-
-// "(... OR ...)": the text found anywhere in any of the columns.
-MemberSearchCondition anyColumnCondition(const QStringList &columns, const QString &text)
-{
-    MemberSearchCondition condition;
-    QStringList terms;
-    const QVariant pattern = likePattern(text);
-    for (const QString &column : columns) {
-        terms << likeTerm(column);
-        condition.values << pattern;
-    }
-    condition.sql = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
-    return condition;
-}
+const QString Members = QStringLiteral("Custom");
 
 } // namespace
 
@@ -67,7 +34,7 @@ const QStringList &FreeTextSearchColumns()
 
 MemberSearchCondition FreeTextCondition(const QString &text)
 {
-    return anyColumnCondition(FreeTextSearchColumns(), text);
+    return AnyColumnContains(Members, FreeTextSearchColumns(), text);
 }
 
 MemberSearchCondition DeskLookupCondition(const QString &text)
@@ -77,7 +44,7 @@ MemberSearchCondition DeskLookupCondition(const QString &text)
                         QStringLiteral("gsmc"), QStringLiteral("jm")};
     if (EncodeGb18030(text).size() == 11)
         columns << QStringLiteral("sj");
-    return anyColumnCondition(columns, text);
+    return AnyColumnContains(Members, columns, text);
 }
 
 MemberSearchCondition RechargeLookupCondition(const QString &text)
@@ -86,7 +53,7 @@ MemberSearchCondition RechargeLookupCondition(const QString &text)
                         QStringLiteral("sj2"),  QStringLiteral("gsmc"), QStringLiteral("jm")};
     if (text.size() == 11)
         columns << QStringLiteral("sj") << QStringLiteral("dh");
-    return anyColumnCondition(columns, text);
+    return AnyColumnContains(Members, columns, text);
 }
 
 MemberSearchCondition AllTermsCondition(const std::vector<std::pair<QString, QString>> &terms)
@@ -94,8 +61,8 @@ MemberSearchCondition AllTermsCondition(const std::vector<std::pair<QString, QSt
     MemberSearchCondition condition;
     QStringList parts;
     for (const auto &[column, text] : terms) {
-        parts << likeTerm(column);
-        condition.values << likePattern(text);
+        parts << ContainsTerm(Members, column);
+        condition.values << ContainsPattern(text);
     }
     condition.sql = parts.join(QStringLiteral(" AND "));
     return condition;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/money.h"
+#include "data/text_search.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,7 @@
 class TDataset;
 
 // A WHERE condition over Custom with its values bound to the "?" marks in order.
-struct MemberSearchCondition {
-    QString sql;
-    QVariantList values;
-};
+using MemberSearchCondition = TextSearchCondition;
 
 // The columns that one search text is matched against, in the order they are tried. The card
 // password is never among them.

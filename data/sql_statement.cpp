@@ -65,3 +65,12 @@ QString EscapeLike(const QString &text)
     }
     return escaped;
 }
+
+QString JsonIdList(const std::vector<int> &ids)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(ids.size()));
+    for (const int id : ids)
+        texts << QString::number(id);
+    return u'[' + texts.join(u',') + u']';
+}

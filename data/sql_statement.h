@@ -22,5 +22,8 @@ qint64 InsertRow(const QSqlDatabase &database, const QString &table,
 int UpdateRow(const QSqlDatabase &database, const QString &table, qint64 id,
               const std::vector<std::pair<QString, QVariant>> &values);
 
+// The bound value of "json_each(?)" that lists these IDs in order: "[3,1,2]".
+QString JsonIdList(const std::vector<int> &ids);
+
 // Escapes a text for a LIKE pattern that uses ESCAPE '\'.
 QString EscapeLike(const QString &text);

@@ -13,6 +13,7 @@
 #include "sales/TuFmspxfMod.h"
 #include "sales/goods_lines.h"
 #include "sales/goods_search.h"
+#include "sales/goods_tab/TGoodsPage.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -182,10 +183,18 @@ TDataset &TuFmuAddspXF::list() const
 void TuFmuAddspXF::FormShow()
 {
     try {
-        const TreeNode root = dmSMS->LoadGoodsGroupTree();
-        auto *top = new QTreeWidgetItem(tvGoodsType, QStringList(root.caption));
-        AddGroupTreeChildren(top, root);
-        top->setExpanded(true);
+        // The goods tab's tree when the window has one, else the groups as stored.
+        if (const QTreeWidget *goodsTree = FindGoodsTree(parentWidget());
+            goodsTree && goodsTree->topLevelItemCount() > 0) {
+            for (int index = 0; index < goodsTree->topLevelItemCount(); ++index)
+                tvGoodsType->addTopLevelItem(goodsTree->topLevelItem(index)->clone());
+            tvGoodsType->topLevelItem(0)->setExpanded(true);
+        } else {
+            const TreeNode root = dmSMS->LoadGoodsGroupTree();
+            auto *top = new QTreeWidgetItem(tvGoodsType, QStringList(root.caption));
+            AddGroupTreeChildren(top, root);
+            top->setExpanded(true);
+        }
         if (PurchaseMode && m_purchaseColumns) {
             bsSkinDBGrid2->setModel(m_purchaseColumns);
             bsSkinDBGrid1->setColumnHidden(m_goodsColumns->columnOfField(QStringLiteral("dj")),

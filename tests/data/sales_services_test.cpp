@@ -242,9 +242,11 @@ TEST_F(SalesServicesTest, GoodsGroupTreeAndDeletion)
                      {drinks, juice, orange}),
               0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM spxx")), 1);
-    // The goods grid shows what is left; no stock movement is written.
+    // The goods grid shows what is left; each deleted goods leaves its stock movement.
     EXPECT_EQ(m_module->spADOQuery.recordCount(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM spkc")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(spmc || ':' || sl || ':' || sptype) "
+                                  "FROM (SELECT * FROM spkc ORDER BY ID)")),
+              QStringLiteral("可乐:-1:删除商品,苹果汁:-1:删除商品,橙汁:-1:删除商品"));
     m_module->DeleteGoodsGroup(loopA);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM spgroup")), 1);
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <Qt>
+
+#include <optional>
+
+class QTableView;
+
+// Whole-row selection commands of a grid with several rows selectable.
+
+// Reads every row of the grid's model and selects them all.
+void SelectAllGridRows(QTableView &grid);
+// Reads every row and flips the selection of each.
+void InvertGridRows(QTableView &grid);
+
+// Mouse releases on a grid: a plain release sets the anchor at the current row, a Shift
+// release then also selects every row from the anchor to the current one and forgets it.
+class GridRangeSelection {
+public:
+    void mouseUp(QTableView &grid, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+private:
+    std::optional<int> m_anchorRow;
+};
