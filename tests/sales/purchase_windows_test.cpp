@@ -388,3 +388,37 @@ TEST_F(PurchaseWindowsTest, AGoodsDeletedMeanwhileFailsTheWholePurchase)
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM temppljh")), 0);
 }
+
+TEST_F(PurchaseWindowsTest, SeveralHitsAreChosenFromTheListBothWindowsPlaceIt)
+{
+    goods(QStringLiteral("红茶"), QStringLiteral("690011"), QStringLiteral("1"), 5);
+    goods(QStringLiteral("绿茶"), QStringLiteral("690012"), QStringLiteral("2"), 5);
+    TspjthForm &back = openReturn();
+    back.move(100, 50);
+    const auto chooseSecond = [](QWidget &window, QPoint offset) {
+        return [&window, offset](QDialog *form) {
+            auto *list = qobject_cast<TuFmSPshow *>(form);
+            EXPECT_NE(list, nullptr);
+            EXPECT_EQ(form->pos(), window.pos() + offset);
+            list->bsSkinDBGrid1->setCurrentIndex(list->bsSkinDBGrid1->model()->index(1, 1));
+            return int(QDialog::Accepted);
+        };
+    };
+    m_dialogs.queueModal(chooseSecond(back, QPoint(50, 126)));
+    scanReturn(QStringLiteral("茶"));
+    EXPECT_EQ(back.spmc->text(), QStringLiteral("绿茶"));
+    EXPECT_EQ(back.bsSkinEdit10->text(), QStringLiteral("1"));
+    // A closed list clears the field and keeps the goods.
+    m_dialogs.queueModal([](QDialog *) { return int(QDialog::Rejected); });
+    scanReturn(QStringLiteral("%' OR '1'='1"));
+    scanReturn(QStringLiteral("茶"));
+    EXPECT_TRUE(back.bsSkinEdit6->text().isEmpty());
+    EXPECT_EQ(back.spmc->text(), QStringLiteral("绿茶"));
+
+    Tsppljh &purchase = openPurchase();
+    purchase.move(80, 40);
+    m_dialogs.queueModal(chooseSecond(purchase, QPoint(150, 160)));
+    scanPurchase(QStringLiteral("茶"));
+    EXPECT_EQ(text(QStringLiteral("SELECT spmc || '/' || hjje FROM temppljh")),
+              QStringLiteral("绿茶/20000"));
+}
