@@ -2,6 +2,7 @@
 
 #include "app/exit_sequence.h"
 #include "app/system_commands/system_commands_area.h"
+#include "calls/call_list_area.h"
 #include "calls/calls_area.h"
 #include "customers/customers_area.h"
 #include "messaging/triggered_sms/triggered_sms_area.h"
@@ -25,6 +26,7 @@ void RegisterAreaExtensions()
     // Each area adds its attach call here as it arrives.
     AttachCallsArea();
     AttachCustomersArea();
+    AttachCallListArea();
     AttachTriggeredSmsArea();
     AttachSmsArea();
     AttachSendRecordsArea();

@@ -125,6 +125,14 @@ struct MainWindowServices {
     // switch, whose question may be refused), then appends the numbers to its list as they
     // are. False when the switch was refused; nothing appended then.
     std::function<bool(bool personalised, const QStringList &numbers)> AppendNumbersToSmsPage;
+    // Set by the SMS page: switches it to ordinary sending (as above), appends the numbers as
+    // they are, puts the text into the message when one is given and shows the list's count.
+    // False when the switch was refused; nothing put in then.
+    std::function<bool(const QStringList &numbers, const std::optional<QString> &text)>
+        PutNumbersOnOrdinarySmsPage;
+    // Set by the customers area: the member editor, modal over `owner`, adding a member with
+    // the caller's mobile number and showing the number's calls.
+    std::function<void(QWidget &owner, const QString &number)> AddMemberFromCallList;
     // The recharge form "会员充值", modal over the window; empty until the recharge area
     // attaches.
     std::function<void(QWidget &window)> OpenMemberRecharge;

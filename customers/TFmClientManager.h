@@ -34,6 +34,8 @@ public:
     void prepareModify(int memberId, bool viewOnly);
 
     void startCart(bool enable);
+    // The page "来电记录" in front, with the calls of the number (newest first).
+    void showCallRecords(const QString &number);
     void set_use(bool enable);
 
     // The member saved last (its ID), or nothing before a successful save.
@@ -134,6 +136,7 @@ private:
     void buildRecordTabs();
     void connectPanels();
     void showCallRow();
+    void bindCallRecords(const QString &number);
 
     void FormShow();
     void LoadCustomFieldCaptions();

@@ -91,23 +91,7 @@ void TFmClientManager::prepareModify(int memberId, bool viewOnly)
     Edit1->setText(member->value(QStringLiteral("lid")).toString());
     bsSkinEdit26->setText(member->value(QStringLiteral("lidtext")).toString());
 
-    dmSMS->LdxxfindADOQuery.open(
-        QStringLiteral("SELECT * FROM ldxx WHERE phone = ? ORDER BY ctime DESC"),
-        {member->value(QStringLiteral("sj")).toString()});
-    auto *calls = new CallRecordColours(this);
-    calls->setSourceModel(dmSMS->LdxxfindADOQuery.model());
-    bsSkinDBGrid14->setModel(calls);
-    ShowGridColumns(*bsSkinDBGrid14, *dmSMS->LdxxfindADOQuery.model(),
-                    {{"id", u"序号"},
-                     {"ctime", u"来电时间"},
-                     {"phone", u"来电号码"},
-                     {"ztype", u"类型"},
-                     {"qy", u"区域"},
-                     {"timeld", u"来电开始"},
-                     {"timejt", u"来电结束"},
-                     {"timelen", u"通话时长"},
-                     {"lyfilename", u"录音文件"},
-                     {"bz", u"备注"}});
+    bindCallRecords(member->value(QStringLiteral("sj")).toString());
     dmSMS->OpenPointsHistory(QString::number(memberId));
     bsSkinDBGrid10->setModel(dmSMS->hyjfshowtempADOQuery.model());
     ShowGridColumns(*bsSkinDBGrid10, *dmSMS->hyjfshowtempADOQuery.model(),
@@ -131,6 +115,36 @@ void TFmClientManager::prepareModify(int memberId, bool viewOnly)
     bsSkinEdit4->setEnabled(false);
     m_storedLevel = member->value(QStringLiteral("kmc")).toString();
     m_member = *member;
+}
+
+void TFmClientManager::bindCallRecords(const QString &number)
+{
+    dmSMS->LdxxfindADOQuery.open(
+        QStringLiteral("SELECT * FROM ldxx WHERE phone = ? ORDER BY ctime DESC"),
+        {number});
+    auto *calls = new CallRecordColours(this);
+    calls->setSourceModel(dmSMS->LdxxfindADOQuery.model());
+    bsSkinDBGrid14->setModel(calls);
+    ShowGridColumns(*bsSkinDBGrid14, *dmSMS->LdxxfindADOQuery.model(),
+                    {{"id", u"序号"},
+                     {"ctime", u"来电时间"},
+                     {"phone", u"来电号码"},
+                     {"ztype", u"类型"},
+                     {"qy", u"区域"},
+                     {"timeld", u"来电开始"},
+                     {"timejt", u"来电结束"},
+                     {"timelen", u"通话时长"},
+                     {"lyfilename", u"录音文件"},
+                     {"bz", u"备注"}});
+}
+
+void TFmClientManager::showCallRecords(const QString &number)
+{
+    if (!dmSMS)
+        return;
+    bindCallRecords(number);
+    bsSkinPageControl1->setTabVisible(1, true);
+    bsSkinPageControl1->setCurrentIndex(1);
 }
 
 void TFmClientManager::selectCardKind(const QString &kind)

@@ -11,6 +11,7 @@
 #include "data/TdmSMS.h"
 #include "data/custom_field_columns.h"
 #include "data/database_error.h"
+#include "data/recording_folder.h"
 #include "data/sql_statement.h"
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
@@ -34,16 +35,6 @@ namespace {
 void notice(const QString &text, vcl::Icon icon = vcl::Icon::Information)
 {
     vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, icon);
-}
-
-// The folder of a recording when it lies under the home's "wavfile"; else empty.
-QString recordingFolder(const QString &file)
-{
-    const QString root = QDir::cleanPath(Session.AppPath + QStringLiteral("wavfile"));
-    const QString folder = QFileInfo(QDir::cleanPath(file)).absolutePath();
-    if (file.contains(QStringLiteral("..")) || !folder.startsWith(root + u'/'))
-        return QString();
-    return folder;
 }
 
 } // namespace
@@ -199,7 +190,7 @@ void TFmClientManager::showCallRow()
 void TFmClientManager::lblRecordingClick()
 {
     const QString file = lblRecording->text().trimmed();
-    const QString folder = file.isEmpty() ? QString() : recordingFolder(file);
+    const QString folder = RecordingFolder(file);
     if (folder.isEmpty()) {
         notice(QStringLiteral("无录音文件！"), vcl::Icon::Question);
         return;

@@ -21,6 +21,16 @@ void addMemberForNumber(QWidget &owner, const QString &number)
     vcl::ShowModal(editor.get());
 }
 
+// The call list's caller: always into the mobile field, with the number's calls in front.
+void addMemberFromCallList(QWidget &owner, const QString &number)
+{
+    const std::unique_ptr<TFmClientManager> editor(new TFmClientManager(&owner));
+    editor->prepareAdd(QString(), QString());
+    editor->bsSkinEdit2->setText(number);
+    editor->showCallRecords(number);
+    vcl::ShowModal(editor.get());
+}
+
 void changeMemberById(QWidget &owner, int memberId)
 {
     {
@@ -38,4 +48,5 @@ void InstallCallerMemberEditor()
 {
     Services().AddMemberForNumber = addMemberForNumber;
     Services().ChangeMemberById = changeMemberById;
+    Services().AddMemberFromCallList = addMemberFromCallList;
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
 
@@ -65,6 +66,20 @@ void AttachToWindow(QWidget &window)
         if (page->PersonalisedMode != personalised)
             return false;
         page->lbTelphone->addItems(numbers);
+        return true;
+    };
+    Services().PutNumbersOnOrdinarySmsPage = [page = QPointer<TSmsSendPage>(page)](
+                                                 const QStringList &numbers,
+                                                 const std::optional<QString> &text) {
+        if (!page)
+            return false;
+        page->actSendSMS->trigger();
+        if (page->PersonalisedMode)
+            return false;
+        page->lbTelphone->addItems(numbers);
+        if (text)
+            page->mmoSmsMessage->setPlainText(*text);
+        page->ShowTelCount();
         return true;
     };
     window.installEventFilter(new FirstShowFilter(window, page));
