@@ -1,6 +1,7 @@
 #include "data/TDataModule1.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "sales/goods_choosers.h"
 #include "sales/goods_lines.h"
 #include "sales/purchases/Tsppljh.h"
 #include "sales/purchases/TspjthForm.h"
