@@ -3,6 +3,7 @@
 
 #include "customers/counter_desk.h"
 #include "platform/vcl/key_preview.h"
+#include "sales/points_command.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -14,6 +15,8 @@ void TFmMain::bindCounterKeys()
     if (auto *desk = findChild<TCounterDesk *>()) {
         connect(desk->bsSkinButton7, &QPushButton::clicked, addxf, &QAction::trigger);
         connect(desk->btnAddCustom, &QPushButton::clicked, addCustom, &QAction::trigger);
+        connect(desk->bsSkinButton6, &QPushButton::clicked, this,
+                [this] { StartPointsCommand(*this); });
     }
 }
 

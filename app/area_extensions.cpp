@@ -1,6 +1,7 @@
 #include "app/area_extensions.h"
 
 #include "app/exit_sequence.h"
+#include "app/system_commands/TxfszJF.h"
 #include "app/system_commands/system_commands_area.h"
 #include "calls/call_list_area.h"
 #include "calls/calls_area.h"
@@ -43,5 +44,6 @@ void RegisterAreaExtensions()
     AttachStockArea();
     AttachRechargeArea();
     AttachSystemCommands();
+    AttachPointsRuleSettings();
     AttachExitSequence();
 }

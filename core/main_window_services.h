@@ -66,7 +66,7 @@ struct MainWindowServices {
     // until the area that owns them attaches.
     std::function<void(QWidget &window)> OpenEmployeeList;
     std::function<void(QWidget &window)> OpenReceiptPrinterSettings;
-    // The points rule "消费积分设置", shown modally; empty until the sales area attaches.
+    // The points rule "消费积分设置", shown modally; empty until its dialog attaches.
     std::function<void(QWidget &window)> OpenPointsRuleSettings;
     // The exit prompt and shutdown; true lets the window close. Until the program
     // attaches its exit sequence it only closes the voice boxes.
@@ -133,6 +133,8 @@ struct MainWindowServices {
     // Set by the customers area: the member editor, modal over `owner`, adding a member with
     // the caller's mobile number and showing the number's calls.
     std::function<void(QWidget &owner, const QString &number)> AddMemberFromCallList;
+    // Set by the SMS page: shows its "定时设置" button.
+    std::function<void()> ShowSmsTimedSendButton;
     // The recharge form "会员充值", modal over the window; empty until the recharge area
     // attaches.
     std::function<void(QWidget &window)> OpenMemberRecharge;

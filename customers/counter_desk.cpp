@@ -48,6 +48,7 @@ TCounterDesk::TCounterDesk(QWidget &window, QWidget *parent)
     btnAddCustom = button("btnAddCustom", QStringLiteral("增加会员(F5)"));
     bsSkinButton4 = button("bsSkinButton4", QStringLiteral("清除会员信息"));
     bsSkinButton7 = button("bsSkinButton7", QStringLiteral("增加消费(F2)"));
+    bsSkinButton6 = button("bsSkinButton6", QStringLiteral("积分管理"));
     bsSkinButton5 = button("bsSkinButton5", QStringLiteral("查看备注"));
     bsSkinButton136 = button("bsSkinButton136", QStringLiteral("读取IC卡"));
     layout->addLayout(lookupRow);

@@ -43,6 +43,8 @@ public:
     // "增加会员(F5)" and "增加消费(F2)": the main window binds them to its commands.
     QPushButton *btnAddCustom = nullptr;
     QPushButton *bsSkinButton7 = nullptr;
+    // "积分管理": the main window binds it to the points command.
+    QPushButton *bsSkinButton6 = nullptr;
     QAction *showkh = nullptr;
 
     QLabel *khmc = nullptr;

@@ -13,6 +13,7 @@
 #include "customers/member_list_commands.h"
 #include "customers/member_page.h"
 #include "customers/member_search_commands.h"
+#include "customers/member_statistics_menu.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/dialogs.h"
 
@@ -106,6 +107,7 @@ void AttachToWindow(QWidget &window)
     auto *groups = new TMemberGroupCommands(window, *page);
     auto *list = new TMemberListCommands(window, *page);
     new TMemberImportCommands(window, *page);
+    new TMemberStatisticsMenu(*page);
     window.installEventFilter(new HideNumbersOnFirstShow(window, *groups, *list));
     InstallExpiryMemberEditor(*page);
     memberPage->installEventFilter(new FirstShowLoader(*page, *memberPage));

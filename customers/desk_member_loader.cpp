@@ -3,6 +3,7 @@
 #include "core/main_window_state.h"
 #include "core/rights.h"
 #include "data/TdmSMS.h"
+#include "data/card_levels.h"
 #include "data/desk_member.h"
 #include "data/logged_row.h"
 #include "data/schema/database_schema.h"
@@ -20,19 +21,6 @@ bool phoneHidden()
 {
     return MainWindowState.SystemOptions.HideNumbers.trimmed() == QLatin1String("1")
         && !HasRight(Right::DeleteMemberAndShowMobile);
-}
-
-Money levelRate(TdmSMS &module, const QString &level)
-{
-    const Money none = Money::fromWhole(1);
-    if (level.isEmpty())
-        return none;
-    QSqlQuery query =
-        RunStatement(module.connClient.database(),
-                     QStringLiteral("SELECT zkl FROM zkk WHERE kmc = ? COLLATE NOCASE"), {level});
-    if (!query.next())
-        return none;
-    return Money::tryParse(query.value(0).toString().trimmed()).value_or(none);
 }
 
 } // namespace
@@ -70,7 +58,7 @@ void LoadDeskMember(TdmSMS &module, const QSqlRecord &member)
     labels.bsSkinLabel9 = text("hydq");
     labels.Label15 = text("txdz");
     desk.MemberPassword = text("khmm");
-    desk.MemberDiscountRate = levelRate(module, labels.kajb);
+    desk.MemberDiscountRate = LevelDiscountRate(module.connClient, labels.kajb);
     desk.notifyChanged();
 }
 

@@ -35,3 +35,29 @@ QString LevelForPoints(TConnection &connection, qint64 points)
                                    {points, points});
     return query.next() ? query.value(0).toString().trimmed() : QString();
 }
+
+QString UpgradeLevelForPoints(TConnection &connection, qint64 points, const QString &cardKind,
+                              const QString &currentLevel)
+{
+    const QString level = LevelForPoints(connection, points);
+    if (level.isEmpty() || level.compare(currentLevel, Qt::CaseInsensitive) == 0)
+        return QString();
+    if (cardKind == QStringLiteral("无卡会员"))
+        return QString();
+    if (GetLevelFloor(connection, level) < GetLevelCeiling(connection, currentLevel))
+        return QString();
+    return level;
+}
+
+Money LevelDiscountRate(TConnection &connection, const QString &level)
+{
+    const Money none = Money::fromWhole(1);
+    if (level.isEmpty())
+        return none;
+    QSqlQuery query =
+        RunStatement(connection.database(),
+                     QStringLiteral("SELECT zkl FROM zkk WHERE kmc = ? COLLATE NOCASE"), {level});
+    if (!query.next())
+        return none;
+    return Money::tryParse(query.value(0).toString().trimmed()).value_or(none);
+}

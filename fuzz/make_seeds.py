@@ -220,3 +220,17 @@ write("play_list", "two_files_to_the_end", play_list(1, b"\x01,,\x02", 200, 0))
 write("play_list", "missing_then_other_kind",
       play_list(2, b"\x02,missing.wav,\x01", 40, 1) + play_list(1, b"\x01", 10, 4)
       + play_list(2, b",\x01,", 30, 7))
+
+# Speech scoring: 64 picks of Gaussian word values (one byte: 0 the 16-bit minimum, 1 the
+# maximum, 2 +-1, else two more bytes of value), six model indexes, then audio.
+def picks(values):
+    out = b""
+    for value in values:
+        out += bytes([value]) if value in (0, 1, 2, 130) else bytes([3]) + struct.pack("<h", value)
+    return out
+
+
+models = struct.pack("<6H", 0, 1, 2, 100, 200, 357)
+word = pcm([0] * 800 + [int(6000 * math.sin(0.05 * i) * math.sin(0.0005 * i)) for i in range(6400)] + [0] * 800)
+write("speech_scoring", "limits", picks([0, 1] * 32) + models + word)
+write("speech_scoring", "ordinary", picks([-2000, 300, 5, 130] * 16) + models + word)

@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString NoCardMember = QStringLiteral("无卡会员");
 const QString NoCardCustomer = QStringLiteral("无卡客户");
 const QString NoGoodsText = QStringLiteral("您还没选择商品无法收款，请选择商品！");
 const QString CardAboveDueText = QStringLiteral("储值卡付款不能大于应收金额，不能结账！");
@@ -208,14 +207,10 @@ QString CheckoutRun::checkLevel(qint64 newPoints, const MemberRow &member)
         step(QStringLiteral("5.1折扣卡是否升级"));
         return QString();
     }
-    TConnection &connection = m_module.connClient;
-    const QString level = LevelForPoints(connection, newPoints);
+    const QString level =
+        UpgradeLevelForPoints(m_module.connClient, newPoints, member.klx, member.kmc);
     step(QStringLiteral("5.1折扣卡是否升级"));
-    if (level.isEmpty() || level.compare(member.kmc, Qt::CaseInsensitive) == 0)
-        return QString();
-    if (member.klx == NoCardMember)
-        return QString();
-    if (GetLevelFloor(connection, level) < GetLevelCeiling(connection, member.kmc))
+    if (level.isEmpty())
         return QString();
     m_outcome.upgrade = LevelUpgrade{m_sale.member.khmc, member.kmc, level};
     return level;

@@ -35,3 +35,18 @@ QString ConsumptionSmsText(const QString &messageTemplate, const ConsumptionSmsV
     ReplaceNamePlaceholders(text, values.memberName);
     return text;
 }
+
+QString PointsSmsText(const QString &messageTemplate, const PointsSmsValues &values)
+{
+    const QString name = values.memberName.trimmed();
+    const qsizetype first = firstCharacterLength(name);
+    QString text = messageTemplate;
+    text.replace(QStringLiteral("<%消费时间%>"), values.date.toString(u"yyyy年MM月dd日"));
+    text.replace(QStringLiteral("<%姓名%>"), name);
+    text.replace(QStringLiteral("<%手机号%>"), values.mobile.trimmed());
+    text.replace(QStringLiteral("<%本次获得积分%>"), values.pointsEntered.trimmed());
+    text.replace(QStringLiteral("<%姓%>"), name.left(first));
+    text.replace(QStringLiteral("<%名%>"), name.mid(first));
+    text.replace(QStringLiteral("<%卡内积分%>"), QString::number(values.total));
+    return text;
+}

@@ -20,3 +20,15 @@ void ReplaceNamePlaceholders(QString &text, const QString &memberName);
 
 // The template with its nine placeholders replaced, in order and with case.
 QString ConsumptionSmsText(const QString &messageTemplate, const ConsumptionSmsValues &values);
+
+// The values the points SMS template can name.
+struct PointsSmsValues {
+    QDate date;
+    QString memberName;
+    QString mobile;
+    QString pointsEntered;
+    qint64 total = 0;
+};
+
+// The points template with its seven placeholders replaced, in order.
+QString PointsSmsText(const QString &messageTemplate, const PointsSmsValues &values);

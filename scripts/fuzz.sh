@@ -16,7 +16,12 @@ for target in build-fuzz/*_fuzz; do
     name="$(basename "$target" _fuzz)"
     corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"
+    seeds=("fuzz/seeds/$name")
+    # The speech model reader also starts from the model tool's files of the main build.
+    if [ "$name" = speech_model ] && [ -d build/tools/speech-models/files ]; then
+        seeds+=(build/tools/speech-models/files)
+    fi
     echo "Fuzzing $name for ${seconds} s"
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="build-fuzz/findings/$name-" "$corpus" "fuzz/seeds/$name"
+        -artifact_prefix="build-fuzz/findings/$name-" "$corpus" "${seeds[@]}"
 done

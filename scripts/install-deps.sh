@@ -11,7 +11,8 @@ BUILD_PACKAGES=(
     libqt6opengl6-dev libxkbcommon-dev
     libsqlite3-dev libusb-1.0-0-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
     libsndfile1-dev libcurl4-openssl-dev libcpp-httplib-dev fonts-wqy-microhei
-    libphonenumber-dev libprotobuf-dev libicu-dev zlib1g-dev espeak-ng sox fonts-ocr-b
+    libphonenumber-dev libprotobuf-dev libicu-dev zlib1g-dev espeak-ng libespeak-ng-dev sox
+    fonts-ocr-b
     qt6-translations-l10n breeze-icon-theme adwaita-icon-theme
 )
 TEST_PACKAGES=(

@@ -8,7 +8,8 @@ namespace {
 // Main 2: purchase lines, stock movements, open lines, points goods, staff, commission.
 // Main 3: default texts for the empty triggered-SMS templates.
 // Main 4: members indexed by telephone (dh).
-constexpr int MainVersion = 4;
+// Main 5: members by name and bills by czy, for matching bills to members by name.
+constexpr int MainVersion = 5;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;

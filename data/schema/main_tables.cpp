@@ -69,6 +69,8 @@ TableDefinition memberTable()
             index(QStringLiteral("Custom_hykh"), {QStringLiteral("hykh")}),
             // The call window looks a caller up by mobile or by telephone.
             IndexDefinition{QStringLiteral("Custom_dh"), {QStringLiteral("dh")}, 4},
+            // Bills are matched to members by name in the member lists.
+            IndexDefinition{QStringLiteral("Custom_khmc"), {QStringLiteral("khmc")}, 5},
         },
     };
 }
@@ -445,6 +447,7 @@ std::vector<TableDefinition> salesTables()
                 index(QStringLiteral("xfxx_xfrq"), {QStringLiteral("xfrq")}),
                 index(QStringLiteral("xfxx_fdid"), {QStringLiteral("fdid")}),
                 index(QStringLiteral("xfxx_hykh"), {QStringLiteral("hykh")}),
+                IndexDefinition{QStringLiteral("xfxx_czy"), {QStringLiteral("czy")}, 5},
             },
         },
         TableDefinition{

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 
 namespace {
@@ -66,6 +67,7 @@ void AttachToWindow(QWidget &window)
         if (page->PersonalisedMode != personalised)
             return false;
         page->lbTelphone->addItems(numbers);
+        page->ShowTelCount();
         return true;
     };
     Services().PutNumbersOnOrdinarySmsPage = [page = QPointer<TSmsSendPage>(page)](
@@ -81,6 +83,10 @@ void AttachToWindow(QWidget &window)
             page->mmoSmsMessage->setPlainText(*text);
         page->ShowTelCount();
         return true;
+    };
+    Services().ShowSmsTimedSendButton = [page = QPointer<TSmsSendPage>(page)] {
+        if (page)
+            page->btnSetDsTime->setVisible(true);
     };
     window.installEventFilter(new FirstShowFilter(window, page));
 }

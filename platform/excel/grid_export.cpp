@@ -21,7 +21,8 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn)
+bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
+                int columnCount = -1)
 {
     QAbstractItemModel *model = grid->model();
     while (model && model->canFetchMore(QModelIndex()))
@@ -44,7 +45,9 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn)
         WaitCursor waiting;
         excel::XlsxWorkbook workbook;
         workbook.addWorksheet(title);
-        const QList<int> columns = GridColumns(grid);
+        QList<int> columns = GridColumns(grid);
+        if (columnCount >= 0)
+            columns = columns.mid(0, columnCount);
         for (int position = 0; position < columns.size(); ++position) {
             const int column = columns[position];
             if (grid->isColumnHidden(column))
@@ -79,4 +82,9 @@ bool ExportGridToExcel(QTableView *grid, const QString &title)
 bool ExportGridToExcelSkipFirstColumn(QTableView *grid, const QString &title)
 {
     return ExportGrid(grid, title, true);
+}
+
+bool ExportFirstGridColumnsToExcel(QTableView *grid, const QString &title, int count)
+{
+    return ExportGrid(grid, title, false, count);
 }

@@ -13,3 +13,5 @@ class QTableView;
 bool ExportGridToExcel(QTableView *grid, const QString &title);
 // The same, with the data cells of grid column 0 (row numbers) left empty; its title stays.
 bool ExportGridToExcelSkipFirstColumn(QTableView *grid, const QString &title);
+// The same, with only the grid's first `count` columns.
+bool ExportFirstGridColumnsToExcel(QTableView *grid, const QString &title, int count);

@@ -36,6 +36,10 @@ DeviceManager::DeviceManager()
     m_playMixer.SetReferenceHook([this](const uint8_t *block, int32_t length) {
         m_echoCanceller.FeedEchoReference(block, length);
     });
+    // The recogniser's worker posts the accepted name itself.
+    m_speechRecognizer.SetWordHandler([this](const std::string &word) {
+        m_eventQueue.Raise(TVE_SPEECH_RESULT, 0, 0, word.c_str());
+    });
 }
 
 DeviceManager::~DeviceManager()
@@ -46,6 +50,7 @@ DeviceManager::~DeviceManager()
     m_deviceLayer.CloseLayer(false);
     m_timers.StopAll();
     m_dspChannel.StopWorker();
+    m_speechRecognizer.Stop();
 }
 
 bool DeviceManager::ReadyAndOpen() const

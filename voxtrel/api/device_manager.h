@@ -23,6 +23,7 @@
 #include "voxtrel/audio/record_agc.h"
 #include "voxtrel/device/device_layer.h"
 #include "voxtrel/dsp/echo_canceller.h"
+#include "voxtrel/dsp/speech/speech_recognizer.h"
 #include "voxtrel/platform/named_lock.h"
 #include "voxtrel/platform/program_folder.h"
 
@@ -84,6 +85,7 @@ public:
     audio::RecordFileWriter &RecordFiles() { return m_recordFiles; }
     audio::RecordDataSink &RecordSink() { return m_recordSink; }
     EchoCanceller &Echo() { return m_echoCanceller; }
+    speech::SpeechRecognizer &Speech() { return m_speechRecognizer; }
     RecordPath &Recording() { return m_recordPath; }
     audio::SoundCard &SoundCard() { return m_soundCard; }
 
@@ -133,6 +135,7 @@ private:
         m_recordGain};
     LayerCommands m_deviceCommands{m_deviceLayer};
     LineTimers m_timers;
+    speech::SpeechRecognizer m_speechRecognizer;
 
     std::atomic<int32_t> m_boxOpen{0};
     std::atomic<int32_t> m_closed{1};
@@ -141,7 +144,7 @@ private:
     platform::NamedLock m_loadMutex;
     // Built last: it acts on the members above.
     LineStateMachine m_line;
-    EchoRecordSeams m_recordSeams{m_echoCanceller, m_deviceLayer};
+    EchoRecordSeams m_recordSeams{m_echoCanceller, m_deviceLayer, m_speechRecognizer};
     RecordPath m_recordPath{RecordPathParts{
         m_dspChannel, m_dialTones, m_eventQueue, m_recordFiles, m_recordSink, m_recordSeams,
         m_audioExchangeOn,

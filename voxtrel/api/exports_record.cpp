@@ -1,6 +1,4 @@
-// Exports of the caller ID, sound card and speech. The parts behind the sound card and
-// speech exports are not built yet, so each answers with its failure result and changes
-// nothing.
+// Exports of the caller ID.
 
 #include <algorithm>
 #include <cstring>
@@ -33,26 +31,6 @@ int TV_ReceiveCallingID(char *buffer, int length)
     std::memcpy(buffer, digits.data(), copied);
     std::memset(buffer + copied, 0, size - copied);
     return 0;
-}
-
-int TV_SetSpeechNameList(const char * /*names*/)
-{
-    return 0;
-}
-
-int TV_StartSpeechDist(int /*threshold*/)
-{
-    return 0;
-}
-
-int TV_StopSpeechDist()
-{
-    return 0;
-}
-
-const char *TV_GetSpeechResult(int /*index*/)
-{
-    return "";
 }
 
 } // extern "C"

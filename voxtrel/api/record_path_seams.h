@@ -16,8 +16,8 @@ class RecordPathSeams {
 public:
     virtual ~RecordPathSeams() = default;
 
-    // The second family's linear samples as received; the recogniser's first
-    // result when it recognised a word, else empty.
+    // The second family's linear samples as received; a word recognised within
+    // the block, else empty (the recogniser's worker posts its words itself).
     virtual std::string RecogniseSpeech(const int16_t *samples, int32_t count);
     // The software echo canceller over the scratch, in place.
     virtual void CancelEcho(int16_t *samples, int32_t count);
