@@ -35,11 +35,14 @@ protected:
     void SetUp() override
     {
         DatabaseFixture::SetUp();
+        m_module->OpenDatabases();
         dmSMS = m_module.get();
+        Session.SessionStarted = true;
     }
 
     void TearDown() override
     {
+        Session.SessionStarted = false;
         dmSMS = nullptr;
         DatabaseFixture::TearDown();
     }
