@@ -1,6 +1,7 @@
 #include "app/area_extensions.h"
 
 #include "app/exit_sequence.h"
+#include "app/printer_settings/printer_settings_area.h"
 #include "app/system_commands/TxfszJF.h"
 #include "app/system_commands/system_commands_area.h"
 #include "calls/call_list_area.h"
@@ -43,6 +44,7 @@ void RegisterAreaExtensions()
     AttachGoodsTabArea();
     AttachStockArea();
     AttachRechargeArea();
+    AttachReceiptPrinterSettings();
     AttachSystemCommands();
     AttachPointsRuleSettings();
     AttachExitSequence();

@@ -1,6 +1,9 @@
 #include "sales/Tqrmm.h"
 
 #include "customers/dialog_buttons.h"
+#include "data/desk_member.h"
+#include "data/password_hash.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
 
 #include <QFormLayout>
@@ -8,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 Tqrmm::Tqrmm(QWidget *parent) : QDialog(parent)
 {
@@ -39,4 +44,18 @@ Tqrmm::~Tqrmm()
 {
     if (qrmm == this)
         qrmm = nullptr;
+}
+
+bool DeskMemberPasswordConfirmed(QWidget *parent)
+{
+    const std::unique_ptr<Tqrmm> prompt(new Tqrmm(parent));
+    prompt->Label6->setText(DeskMember().labels.hykh);
+    prompt->Label9->setText(DeskMember().labels.khmc);
+    if (vcl::ShowModal(prompt.get()) != QDialog::Accepted)
+        return false;
+    if (VerifyPassword(prompt->bsSkinEdit1->text(), DeskMember().MemberPassword))
+        return true;
+    vcl::MessageBox(QStringLiteral("会员密码错误,不能消费！"), vcl::CaptionNoticeInfo,
+                    vcl::Buttons::Ok, vcl::Icon::Information);
+    return false;
 }

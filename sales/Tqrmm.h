@@ -23,3 +23,7 @@ public:
 
 // The prompt while it lives.
 inline Tqrmm *qrmm = nullptr;
+
+// The desk member's password asked through the prompt and verified against the stored hash;
+// a wrong one says "会员密码错误,不能消费！". False on a wrong password or cancel.
+bool DeskMemberPasswordConfirmed(QWidget *parent);

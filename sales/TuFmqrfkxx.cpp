@@ -1,7 +1,6 @@
 #include "sales/TuFmqrfkxx.h"
 
 #include "data/desk_member.h"
-#include "data/password_hash.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
 #include "sales/TuFmuCustomXF.h"
@@ -17,7 +16,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace {
 
@@ -243,21 +241,8 @@ void TuFmqrfkxx::bsSkinButton5Click()
         refuse(*refusal);
         return;
     }
-    if (!DeskMember().MemberPassword.isEmpty() && !passwordConfirmed())
+    if (!DeskMember().MemberPassword.isEmpty() && !DeskMemberPasswordConfirmed(this))
         return;
     accept();
 }
 
-bool TuFmqrfkxx::passwordConfirmed()
-{
-    const std::unique_ptr<Tqrmm> prompt(new Tqrmm(this));
-    prompt->Label6->setText(DeskMember().labels.hykh);
-    prompt->Label9->setText(DeskMember().labels.khmc);
-    if (vcl::ShowModal(prompt.get()) != QDialog::Accepted)
-        return false;
-    if (VerifyPassword(prompt->bsSkinEdit1->text(), DeskMember().MemberPassword))
-        return true;
-    vcl::MessageBox(QStringLiteral("会员密码错误,不能消费！"), vcl::CaptionNoticeInfo,
-                    vcl::Buttons::Ok, vcl::Icon::Information);
-    return false;
-}

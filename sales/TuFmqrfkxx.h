@@ -48,8 +48,6 @@ protected:
 private:
     // Label6 := paid − due whenever both read as numbers.
     void showChange();
-    // The member's password asked and checked; true when it matches.
-    bool passwordConfirmed();
     void setCardEdit(const QString &text, bool enabled);
     void setCashEdit(const QString &text, bool enabled);
 

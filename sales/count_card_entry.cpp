@@ -1,9 +1,16 @@
 #include "sales/count_card_entry.h"
 
+#include "data/TdmSMS.h"
 #include "platform/vcl/dialogs.h"
+#include "sales/TuFmhyjc.h"
 
-void StartCountCardSale(QWidget &)
+#include <memory>
+
+void StartCountCardSale(QWidget &window)
 {
-    // The count-card window is not part of this build yet.
-    vcl::MessageBox(QStringLiteral("计次卡消费窗口暂不可用。"), vcl::CaptionNoticeInfo);
+    if (!dmSMS)
+        return;
+    const auto form = std::make_unique<TuFmhyjc>(*dmSMS, &window);
+    form->FillFromDesk();
+    vcl::ShowModal(form.get());
 }

@@ -7,6 +7,8 @@
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
+#include "sales/purchases/Tsppljh.h"
+#include "sales/purchases/TspjthForm.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -136,7 +138,7 @@ void TGoodsPage::buildList(QWidget &holder)
     bsSkinButton57 = addButton(holder, *stockRow, QStringLiteral("Excel导入"), "bsSkinButton57");
     bsSkinButton59 =
         addButton(holder, *stockRow, QStringLiteral("商品兑换管理"), "bsSkinButton59");
-    for (QPushButton *later : {bsSkinButton52, bsSkinButton53, bsSkinButton55})
+    for (QPushButton *later : {bsSkinButton55})
         later->setEnabled(false);
     stockRow->addStretch();
     column->addLayout(stockRow);
@@ -210,7 +212,7 @@ void TGoodsPage::buildMenus()
     bsSkinMenuSpeedButton1->setMenu(statisticsMenu);
 
     // Commands whose windows come later stay off until they are filled in.
-    for (QAction *later : {N66, N68})
+    for (QAction *later : {N68})
         later->setEnabled(false);
 }
 
@@ -238,6 +240,10 @@ void TGoodsPage::connectCommands()
     connect(bsSkinButton45, &QPushButton::clicked, this, &Self::bsSkinButton45Click);
     connect(N64, &QAction::triggered, this, &Self::bsSkinButton45Click);
     connect(bsSkinButton49, &QPushButton::clicked, this, &Self::bsSkinButton49Click);
+    // The purchase windows are made without owner.
+    connect(bsSkinButton52, &QPushButton::clicked, this, [] { bsSkinButton113Click(); });
+    connect(bsSkinButton53, &QPushButton::clicked, this, [] { bsSkinButton11Click(); });
+    connect(N66, &QAction::triggered, this, [] { bsSkinButton11Click(); });
     connect(N65, &QAction::triggered, this, &Self::bsSkinButton49Click);
 
     connect(bsSkinButton40, &QPushButton::clicked, this, &Self::bsSkinButton40Click);

@@ -6,6 +6,7 @@
 #include "data/desk_member.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "sales/TuFmhyjc.h"
 #include "sales/TuFmqrfkxx.h"
 #include "sales/TuFmuCustomXF.h"
 #include "tests/support/database_fixture.h"
@@ -211,9 +212,14 @@ TEST_F(CheckoutCommandsTest, ACountCardMemberGoesToTheCountCardUse)
 
     m_module->ExecSql(QStringLiteral("UPDATE Custom SET knje = 50000 WHERE ID = ?"), {member});
     ASSERT_TRUE(LoadDeskMemberById(*m_module, static_cast<int>(member)));
+    bool countCardWindow = false;
+    m_dialogs.queueModal([&countCardWindow](QDialog *form) {
+        countCardWindow = qobject_cast<TuFmhyjc *>(form) != nullptr;
+        return int(QDialog::Rejected);
+    });
     trigger(m_window->addxf);
-    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("计次卡消费窗口暂不可用。"));
-    EXPECT_EQ(m_dialogs.modalCount(), 0);
+    EXPECT_EQ(m_dialogs.modalCount(), 1);
+    EXPECT_TRUE(countCardWindow);
 }
 
 TEST_F(CheckoutCommandsTest, F2SellsToTheWalkInCustomerAndBooksTheSale)
