@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFmImportExcelClient::TFmImportExcelClient(QWidget *parent)
-    : TMemberImportWizard(QStringLiteral("对应字段"), parent)
+TFmImportExcelClient::TFmImportExcelClient(QWidget *parent) : TFmImportExcelClient(MemberDestination(), parent) {}
+
+TFmImportExcelClient::TFmImportExcelClient(std::unique_ptr<ImportDestination> destination, QWidget *parent)
+    : TMemberImportWizard(QStringLiteral("对应字段"), std::move(destination), parent)
 {
     setWindowTitle(QStringLiteral("从EXCEL文件中导入会员"));
     sourceArea().addWidget(new QLabel(QStringLiteral("请选择工作表"), this));

@@ -20,6 +20,8 @@ public:
     QListWidget *lbSheets = nullptr;
 
 protected:
+    TFmImportExcelClient(std::unique_ptr<ImportDestination> destination, QWidget *parent);
+
     int sourceRowCount() const override;
     ImportSourceRow sourceRow(int index) const override;
     int sourceColumnCount() const override;

@@ -13,8 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFmImportTextClient::TFmImportTextClient(QWidget *parent)
-    : TMemberImportWizard(QStringLiteral("字段对应"), parent)
+TFmImportTextClient::TFmImportTextClient(QWidget *parent) : TFmImportTextClient(MemberDestination(), parent) {}
+
+TFmImportTextClient::TFmImportTextClient(std::unique_ptr<ImportDestination> destination, QWidget *parent)
+    : TMemberImportWizard(QStringLiteral("字段对应"), std::move(destination), parent)
 {
     setWindowTitle(QStringLiteral("从文本文件中导入会员信息"));
     sourceArea().addWidget(new QLabel(QStringLiteral("请选择分隔符"), this));

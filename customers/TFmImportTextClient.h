@@ -26,6 +26,8 @@ public:
     QLineEdit *edtSeperator = nullptr;
 
 protected:
+    TFmImportTextClient(std::unique_ptr<ImportDestination> destination, QWidget *parent);
+
     int sourceRowCount() const override;
     ImportSourceRow sourceRow(int index) const override;
     int sourceColumnCount() const override;

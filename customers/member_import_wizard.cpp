@@ -60,10 +60,64 @@ void CopyTable(const QTableWidget &from, QTableWidget &to)
     }
 }
 
+// Members, in slices of SliceRows, each committed before the window handles its events.
+class MemberImportDestination : public ImportDestination {
+public:
+    MemberImportDestination()
+    {
+        if (dmSMS && dmSMS->connClient.connected())
+            m_fields = MemberImportFields(dmSMS->connClient.database());
+    }
+
+    QStringList fieldCaptions() const override
+    {
+        QStringList captions;
+        for (const ImportField &field : m_fields)
+            captions.append(field.caption);
+        return captions;
+    }
+
+    QString missingField(const std::vector<std::optional<int>> &mapping) const override
+    {
+        if (mapping.empty() || !mapping[0])
+            return QStringLiteral("姓名不能为空。");
+        if (mapping.size() < 2 || !mapping[1])
+            return QStringLiteral("手机号码不能为空。");
+        return QString();
+    }
+
+    void start(ImportRun run) override
+    {
+        if (dmSMS) {
+            const MemberImportRun members{m_fields, run.mapping, run.target,
+                                          std::max(1, TMemberImportWizard::SliceRows)};
+            RunMemberImport(members, dmSMS->connClient, run.first, run.last, run.rowAt,
+                            [&run](int count, const QStringList &log) {
+                                run.report(count, log);
+                                // The slice is committed: the window may handle its events,
+                                // "停止" among them.
+                                QCoreApplication::processEvents();
+                                return !run.stopped();
+                            });
+        }
+        run.finished();
+    }
+
+private:
+    std::vector<ImportField> m_fields;
+};
+
 } // namespace
 
-TMemberImportWizard::TMemberImportWizard(const QString &mapCaption, QWidget *parent)
-    : QDialog(parent)
+std::unique_ptr<ImportDestination> TMemberImportWizard::MemberDestination()
+{
+    return std::make_unique<MemberImportDestination>();
+}
+
+TMemberImportWizard::TMemberImportWizard(const QString &mapCaption,
+                                         std::unique_ptr<ImportDestination> destination,
+                                         QWidget *parent)
+    : QDialog(parent), m_destination(std::move(destination))
 {
     auto *layout = new QVBoxLayout(this);
     lblPageCaption = vcl::named(PageTitle(QString(), this), "lblPageCaption");
@@ -104,10 +158,8 @@ TMemberImportWizard::TMemberImportWizard(const QString &mapCaption, QWidget *par
     connect(btnFinish, &QPushButton::clicked, this, &Self::btnFinishClick);
     connect(btnCancel, &QPushButton::clicked, this, &Self::btnCancelClick);
 
-    if (dmSMS && dmSMS->connClient.connected())
-        m_fields = MemberImportFields(dmSMS->connClient.database());
-    for (const ImportField &field : m_fields)
-        new QTreeWidgetItem(lvDbCols, QStringList{field.caption, QString()});
+    for (const QString &caption : m_destination->fieldCaptions())
+        new QTreeWidgetItem(lvDbCols, QStringList{caption, QString()});
 }
 
 QWidget *TMemberImportWizard::buildFilePage()
@@ -240,13 +292,9 @@ void TMemberImportWizard::btnNextClick()
         return;
     }
     case 2: {
-        const std::vector<std::optional<int>> lines = mapping();
-        if (lines.empty() || !lines[0]) {
-            ShowMissing(QStringLiteral("姓名不能为空。"));
-            return;
-        }
-        if (lines.size() < 2 || !lines[1]) {
-            ShowMissing(QStringLiteral("手机号码不能为空。"));
+        const QString missing = m_destination->missingField(mapping());
+        if (!missing.isEmpty()) {
+            ShowMissing(missing);
             return;
         }
         showPage(3);
@@ -348,23 +396,27 @@ void TMemberImportWizard::setRunning(bool running)
 
 void TMemberImportWizard::btnImportClick()
 {
-    if (!dmSMS)
-        return;
     m_stop = false;
     setRunning(true);
     mmolog->clear();
-    const MemberImportRun run{m_fields, mapping(), m_target, std::max(1, SliceRows)};
-    RunMemberImport(run, dmSMS->connClient, chkFirstRow->isChecked() ? 1 : 0, sourceRowCount(),
-                    [this](int index) { return sourceRow(index); },
-                    [this](int count, const QStringList &log) {
-                        for (const QString &line : log)
-                            mmolog->appendPlainText(line);
-                        lblImportStatus->setText(QStringLiteral("已导入 %1 条。").arg(count));
-                        // The slice is committed: the window may handle its events, "停止"
-                        // among them.
-                        QCoreApplication::processEvents();
-                        return !m_stop;
-                    });
+    ImportRun run;
+    run.mapping = mapping();
+    run.target = m_target;
+    run.first = chkFirstRow->isChecked() ? 1 : 0;
+    run.last = sourceRowCount();
+    run.rowAt = [this](int index) { return sourceRow(index); };
+    run.report = [this](int count, const QStringList &log) {
+        for (const QString &line : log)
+            mmolog->appendPlainText(line);
+        lblImportStatus->setText(QStringLiteral("已导入 %1 条。").arg(count));
+    };
+    run.stopped = [this] { return m_stop; };
+    run.finished = [this] { runEnded(); };
+    m_destination->start(std::move(run));
+}
+
+void TMemberImportWizard::runEnded()
+{
     setRunning(false);
     importEnded();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "customers/import_destination.h"
 #include "customers/member_import_rows.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -14,14 +17,17 @@ class QTableWidget;
 class QTreeWidget;
 class QVBoxLayout;
 
-// The four pages both member imports share: the file, the source's own page, the mapping of
-// source columns onto member fields and the import itself. A source (a sheet or a text file)
-// fills page 2 and hands its rows over.
+// The four pages every import shares: the file, the source's own page, the mapping of source
+// columns onto the destination's fields and the import itself. A source (a sheet or a text
+// file) fills page 2 and hands its rows over; the destination (members, goods) stores them.
 class TMemberImportWizard : public QDialog {
     Q_OBJECT
 public:
-    // Rows stored per transaction; between two slices the window handles its events.
+    // Rows of members stored per transaction; between two slices the window handles its
+    // events.
     static inline int SliceRows = 500;
+    // The member fields, for the wizards that import members.
+    static std::unique_ptr<ImportDestination> MemberDestination();
 
     void setGroup(const QString &id, const QString &name);
 
@@ -64,7 +70,8 @@ public:
 
 protected:
     // mapCaption: the map button's caption ("对应字段" or "字段对应").
-    TMemberImportWizard(const QString &mapCaption, QWidget *parent);
+    TMemberImportWizard(const QString &mapCaption, std::unique_ptr<ImportDestination> destination,
+                        QWidget *parent);
 
     // The source's controls on page 2, above the preview.
     QVBoxLayout &sourceArea() { return *m_sourceArea; }
@@ -93,8 +100,10 @@ private:
     std::vector<std::optional<int>> mapping() const;
     void setRunning(bool running);
 
+    void runEnded();
+
     ImportTarget m_target;
-    std::vector<ImportField> m_fields;
+    std::unique_ptr<ImportDestination> m_destination;
     QVBoxLayout *m_sourceArea = nullptr;
     bool m_stop = false;
 };

@@ -13,7 +13,7 @@ namespace {
 bool takesOutOfStock(StockMovementKind kind)
 {
     return kind == StockMovementKind::Sale || kind == StockMovementKind::GoodsDeletion
-           || kind == StockMovementKind::SupplierReturn;
+           || kind == StockMovementKind::SupplierReturn || kind == StockMovementKind::PointsGoodsOut;
 }
 
 QString remarkColumn(const StockMovement &movement)
@@ -29,6 +29,8 @@ QString remarkColumn(const StockMovement &movement)
     case StockMovementKind::GoodsDeletion:
     case StockMovementKind::StockTaking:
     case StockMovementKind::ExcelImport:
+    case StockMovementKind::PointsGoodsOut:
+    case StockMovementKind::PointsGoodsBack:
         break;
     }
     // Stored empty, not NULL.
@@ -47,6 +49,8 @@ QDateTime movementTime(const StockMovement &movement)
     case StockMovementKind::StockTaking:
     case StockMovementKind::ExcelImport:
     case StockMovementKind::SupplierReturn:
+    case StockMovementKind::PointsGoodsOut:
+    case StockMovementKind::PointsGoodsBack:
         break;
     }
     return vcl::Now();
@@ -71,6 +75,10 @@ QString StockMovementKindText(StockMovementKind kind)
         return QStringLiteral("EXCEL导入库存");
     case StockMovementKind::SupplierReturn:
         return QStringLiteral("商品退货给供应商");
+    case StockMovementKind::PointsGoodsOut:
+        return QStringLiteral("商品兑换调出");
+    case StockMovementKind::PointsGoodsBack:
+        return QStringLiteral("商品兑换调回");
     }
     return QString();
 }

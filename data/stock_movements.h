@@ -23,6 +23,9 @@ enum class StockMovementKind {
     ExcelImport,
     // Return to the supplier.
     SupplierReturn,
+    // Goods moved from stock to the points-goods list, and back.
+    PointsGoodsOut,
+    PointsGoodsBack,
 };
 
 // The kind as stored in spkc.sptype.

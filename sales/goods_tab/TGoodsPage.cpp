@@ -138,9 +138,7 @@ void TGoodsPage::buildList(QWidget &holder)
     bsSkinButton57 = addButton(holder, *stockRow, QStringLiteral("Excel导入"), "bsSkinButton57");
     bsSkinButton59 =
         addButton(holder, *stockRow, QStringLiteral("商品兑换管理"), "bsSkinButton59");
-    bsSkinButton59->hide();
-    for (QPushButton *later : {bsSkinButton55, bsSkinButton56,
-                               bsSkinButton57, bsSkinButton59})
+    for (QPushButton *later : {bsSkinButton55})
         later->setEnabled(false);
     stockRow->addStretch();
     column->addLayout(stockRow);
@@ -214,7 +212,7 @@ void TGoodsPage::buildMenus()
     bsSkinMenuSpeedButton1->setMenu(statisticsMenu);
 
     // Commands whose windows come later stay off until they are filled in.
-    for (QAction *later : {N25, N26, N67, N68})
+    for (QAction *later : {N68})
         later->setEnabled(false);
 }
 
@@ -262,6 +260,13 @@ void TGoodsPage::connectCommands()
     connect(N75, &QAction::triggered, this, &Self::N75Click);
     connect(N76, &QAction::triggered, this, &Self::N76Click);
     connect(N77, &QAction::triggered, this, &Self::N77Click);
+
+    connect(bsSkinButton56, &QPushButton::clicked, this, &Self::bsSkinButton56Click);
+    connect(N25, &QAction::triggered, this, &Self::bsSkinButton56Click);
+    connect(bsSkinButton57, &QPushButton::clicked, this, &Self::bsSkinButton57Click);
+    connect(N26, &QAction::triggered, this, &Self::bsSkinButton57Click);
+    connect(bsSkinButton59, &QPushButton::clicked, this, &Self::bsSkinButton59Click);
+    connect(N67, &QAction::triggered, this, &Self::N67Click);
 }
 
 bool TGoodsPage::eventFilter(QObject *watched, QEvent *event)

@@ -58,6 +58,12 @@ public:
     void N23Click();
     void N24Click();
 
+    // Imports and the points-goods list.
+    void bsSkinButton56Click();
+    void bsSkinButton57Click();
+    void bsSkinButton59Click();
+    void N67Click();
+
     // The menu "商品统计".
     void N70Click();
     void N71Click();

@@ -1,0 +1,60 @@
+#include "sales/goods_import/goods_import_destination.h"
+
+#include "core/session.h"
+#include "data/TdmSMS.h"
+#include "data/captions.h"
+#include "data/database_error.h"
+#include "platform/vcl/dialogs.h"
+#include "sales/goods_import/goods_import_rows.h"
+
+#include <QTimer>
+
+QStringList GoodsImportDestination::fieldCaptions() const
+{
+    return GoodsFieldCaptions;
+}
+
+QString GoodsImportDestination::missingField(const std::vector<std::optional<int>> &mapping) const
+{
+    if (mapping.empty() || !mapping[0])
+        return QStringLiteral("商品名称不能为空。");
+    if (mapping.size() < 2 || !mapping[1])
+        return QStringLiteral("商品编号不能为空。");
+    return QString();
+}
+
+void GoodsImportDestination::start(ImportRun run)
+{
+    m_run = std::move(run);
+    m_next = m_run.first;
+    m_count = 0;
+    QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+}
+
+void GoodsImportDestination::nextRow()
+{
+    if (!dmSMS || m_run.stopped() || m_next >= m_run.last) {
+        m_run.finished();
+        return;
+    }
+    const GoodsImportRow row =
+        ConvertGoodsImportRow(m_run.mapping, m_run.rowAt(m_next++), m_run.target);
+    QStringList log = row.log;
+    bool duplicate = false;
+    if (row.columns) {
+        try {
+            if (StoreImportedGoods(*dmSMS, row, Session.LoginOperatorName)
+                == GoodsImportResult::Stored)
+                ++m_count;
+            else
+                duplicate = true;
+        } catch (const DatabaseError &error) {
+            log.append(QStringLiteral("[%1]  %2").arg(row.name, error.message()));
+        }
+    }
+    m_run.report(m_count, log);
+    // Told after the row's transaction has ended.
+    if (duplicate)
+        vcl::MessageBox(QStringLiteral(" 导入有错误,编号重复。"));
+    QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "customers/import_destination.h"
+
+#include <QObject>
+
+#include <memory>
+
+// Goods into one group: one source row per turn of the event loop, each row with its
+// movement in a transaction of its own, so "停止" takes effect before the next row and no
+// transaction stays open between rows.
+class GoodsImportDestination : public ImportDestination {
+public:
+    QStringList fieldCaptions() const override;
+    QString missingField(const std::vector<std::optional<int>> &mapping) const override;
+    void start(ImportRun run) override;
+
+private:
+    void nextRow();
+
+    ImportRun m_run;
+    int m_next = 0;
+    int m_count = 0;
+    // Owns the queued turns: they end with the destination.
+    std::unique_ptr<QObject> m_turns = std::make_unique<QObject>();
+};
