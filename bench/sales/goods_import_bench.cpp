@@ -1,17 +1,21 @@
 // 100,000 goods imported into one group beside 20,000 goods, from a text file and from an
-// .xlsx sheet: reading the file, converting each row and storing it with its stock movement
-// in a transaction of its own, as the goods import wizards do row by row.
+// .xlsx sheet: reading the file, then the wizards' destination storing one row per turn of the
+// event loop, each with its stock movement in a transaction of its own.
 #include "bench/data/large_account.h"
 #include "core/gbk_text.h"
+#include "core/session.h"
 #include "data/TdmSMS.h"
 #include "data/sql_statement.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/excel/xlsx_workbook.h"
-#include "sales/goods_import/goods_import_rows.h"
+#include "sales/goods_import/goods_import_destination.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +34,8 @@ struct Fixture {
     Fixture()
     {
         module.OpenDatabases();
+        dmSMS = &module;
+        Session.LoginOperatorName = QStringLiteral("店长");
         QSqlDatabase database = module.connClient.database();
         database.transaction();
         for (int n = 0; n < ExistingGoods; ++n)
@@ -64,19 +70,24 @@ struct Fixture {
             file.write(*EncodeGbk(text));
     }
 
-    int import(int rows, const std::function<ImportSourceRow(int)> &rowAt)
+    // Runs the import through the event loop; returns the goods stored.
+    int import(int rows, std::function<ImportSourceRow(int)> rowAt)
     {
-        const std::vector<std::optional<int>> mapping = {
-            0, 1, 2, std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt, std::nullopt, 4};
-        const ImportTarget target{QStringLiteral("1"), QStringLiteral("导入分组")};
+        ImportRun run;
+        run.mapping = {0, 1, 2, std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt,
+                       std::nullopt, 4};
+        run.target = ImportTarget{QStringLiteral("1"), QStringLiteral("导入分组")};
+        run.first = 1;
+        run.last = rows;
+        run.rowAt = std::move(rowAt);
         int stored = 0;
-        for (int row = 1; row < rows; ++row) {
-            const GoodsImportRow goods = ConvertGoodsImportRow(mapping, rowAt(row), target);
-            if (goods.columns
-                && StoreImportedGoods(module, goods, QStringLiteral("店长"))
-                       == GoodsImportResult::Stored)
-                ++stored;
-        }
+        run.report = [&](int count, const QStringList &) { stored = count; };
+        run.stopped = [] { return false; };
+        QEventLoop loop;
+        run.finished = [&] { loop.quit(); };
+        GoodsImportDestination destination;
+        destination.start(std::move(run));
+        loop.exec();
         return stored;
     }
 

@@ -9,7 +9,8 @@ namespace {
 // Main 3: default texts for the empty triggered-SMS templates.
 // Main 4: members indexed by telephone (dh).
 // Main 5: members by name and bills by czy, for matching bills to members by name.
-constexpr int MainVersion = 5;
+// Main 6: goods numbers and bar codes indexed without case.
+constexpr int MainVersion = 6;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;

@@ -28,13 +28,15 @@ void GoodsImportDestination::start(ImportRun run)
     m_run = std::move(run);
     m_next = m_run.first;
     m_count = 0;
+    if (dmSMS)
+        m_unsynced.emplace(dmSMS->connClient);
     QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
 }
 
 void GoodsImportDestination::nextRow()
 {
     if (!dmSMS || m_run.stopped() || m_next >= m_run.last) {
-        m_run.finished();
+        finish();
         return;
     }
     const GoodsImportRow row =
@@ -57,4 +59,10 @@ void GoodsImportDestination::nextRow()
     if (duplicate)
         vcl::MessageBox(QStringLiteral(" 导入有错误,编号重复。"));
     QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+}
+
+void GoodsImportDestination::finish()
+{
+    m_unsynced.reset();
+    m_run.finished();
 }
