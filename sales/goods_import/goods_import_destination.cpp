@@ -28,14 +28,16 @@ void GoodsImportDestination::start(ImportRun run)
     m_run = std::move(run);
     m_next = m_run.first;
     m_count = 0;
-    if (dmSMS)
+    if (dmSMS) {
         m_unsynced.emplace(dmSMS->connClient);
+        m_statements.emplace(dmSMS->connClient.database());
+    }
     QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
 }
 
 void GoodsImportDestination::nextRow()
 {
-    if (!dmSMS || m_run.stopped() || m_next >= m_run.last) {
+    if (!dmSMS || !m_statements || m_run.stopped() || m_next >= m_run.last) {
         finish();
         return;
     }
@@ -45,6 +47,7 @@ void GoodsImportDestination::nextRow()
     bool duplicate = false;
     if (row.columns) {
         try {
+            const UseKeptStatements kept(*m_statements);
             if (StoreImportedGoods(*dmSMS, row, Session.LoginOperatorName)
                 == GoodsImportResult::Stored)
                 ++m_count;
@@ -63,6 +66,7 @@ void GoodsImportDestination::nextRow()
 
 void GoodsImportDestination::finish()
 {
+    m_statements.reset();
     m_unsynced.reset();
     m_run.finished();
 }

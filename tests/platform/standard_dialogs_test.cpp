@@ -1,5 +1,6 @@
 #include "platform/vcl/TFormnews.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/message_box.h"
 #include "platform/vcl/scripted_dialogs.h"
 #include "platform/vcl/standard_dialogs.h"
 
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,32 @@ TEST(StandardDialogs, ErrorCaptionShowsTheErrorIcon)
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown().at(0).icon, vcl::Icon::Error);
     EXPECT_EQ(dialogs.shown().at(1).icon, vcl::Icon::Information);
+}
+
+// The shown box's default button (the one Enter presses) is the preselected answer when the box
+// has that button; otherwise Qt's own choice, the first accepting button.
+TEST(StandardDialogs, MessageBoxPreselectsTheAnswerAsked)
+{
+    struct Case {
+        vcl::Buttons buttons;
+        std::optional<vcl::Answer> preselected;
+        QMessageBox::StandardButton expected;
+    };
+    for (const Case &entry : {
+             Case{vcl::Buttons::YesNoCancel, vcl::Answer::No, QMessageBox::No},
+             Case{vcl::Buttons::YesNo, vcl::Answer::No, QMessageBox::No},
+             Case{vcl::Buttons::YesNo, std::nullopt, QMessageBox::Yes},
+             Case{vcl::Buttons::Ok, vcl::Answer::No, QMessageBox::Ok},
+         }) {
+        const auto box = vcl::BuildMessageBox(QStringLiteral("确认要删除吗?"),
+                                              vcl::CaptionSystem, entry.buttons,
+                                              vcl::Icon::Question, entry.preselected, nullptr);
+        box->show();
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), entry.expected);
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        EXPECT_EQ(box->standardButton(box->clickedButton()), entry.expected);
+    }
 }
 
 // The memo dialog: its panel stays hidden unless the caller shows it; its buttons give 1 and 2.

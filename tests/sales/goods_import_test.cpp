@@ -153,6 +153,18 @@ TEST_F(GoodsImportTest, DuplicateNumberBadPriceAndNoQuantityWithAnOtherSeparator
                            .arg(m_groupId));
     EXPECT_EQ(movements(), QString());
     EXPECT_FALSE(m_module->connClient.inTransaction());
+
+    // The checks find numbers and bar codes through their no-case indexes; once the import
+    // has ended the commits wait for the disk again.
+    for (const QString column : {QStringLiteral("sbh"), QStringLiteral("txm")}) {
+        QSqlQuery plan = run(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM spxx WHERE "
+                                            "%1 = ? COLLATE NOCASE AND ID <> ?")
+                                 .arg(column));
+        ASSERT_TRUE(plan.next());
+        EXPECT_TRUE(plan.value(3).toString().contains(u"spxx_" + column + u"_nocase"))
+            << plan.value(3).toString().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
 }
 
 TEST_F(GoodsImportTest, StopMidImportOfAGbkFileKeepsEachStoredRowWithItsMovement)
