@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <optional>
+
 // Statements of one database kept prepared, for a writer that runs the same few statements row
 // after row (imports). While a UseKeptStatements lives, RunStatement (data/sql_statement.h) on
 // that database prepares each text once and runs the kept statement again with new values.
@@ -12,9 +14,10 @@ class KeptStatements {
 public:
     explicit KeptStatements(const QSqlDatabase &database);
 
-    // The kept statement of this text on `database`, or nullptr; nothing is kept when no
-    // UseKeptStatements covers that database.
-    static QSqlQuery *find(const QSqlDatabase &database, const QString &sql);
+    // A handle on the kept statement of this text on `database`: it shares the statement and
+    // its result with the kept one, so read it before the same text runs again. Nothing when
+    // none is kept or no UseKeptStatements covers that database.
+    static std::optional<QSqlQuery> find(const QSqlDatabase &database, const QString &sql);
     // Keeps a prepared statement when a UseKeptStatements covers its database.
     static void keep(const QSqlDatabase &database, const QString &sql, const QSqlQuery &query);
 

@@ -6,11 +6,13 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <optional>
+
 QSqlQuery RunStatement(const QSqlDatabase &database, const QString &sql,
                        const QVariantList &values)
 {
-    const QSqlQuery *kept = KeptStatements::find(database, sql);
-    QSqlQuery query = kept ? *kept : QSqlQuery(database);
+    std::optional<QSqlQuery> kept = KeptStatements::find(database, sql);
+    QSqlQuery query = kept ? std::move(*kept) : QSqlQuery(database);
     if (!kept) {
         if (!query.prepare(sql)) {
             throw DatabaseError(QStringLiteral("数据库语句无效：%1（%2）")

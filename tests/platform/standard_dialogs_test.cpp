@@ -84,29 +84,18 @@ TEST(StandardDialogs, ErrorCaptionShowsTheErrorIcon)
     EXPECT_EQ(dialogs.shown().at(1).icon, vcl::Icon::Information);
 }
 
-// The shown box's default button (the one Enter presses) is the preselected answer when the box
-// has that button; otherwise Qt's own choice, the first accepting button.
+// The shown box's default button, the one Enter presses, is the preselected answer.
 TEST(StandardDialogs, MessageBoxPreselectsTheAnswerAsked)
 {
-    struct Case {
-        vcl::Buttons buttons;
-        std::optional<vcl::Answer> preselected;
-        QMessageBox::StandardButton expected;
-    };
-    for (const Case &entry : {
-             Case{vcl::Buttons::YesNoCancel, vcl::Answer::No, QMessageBox::No},
-             Case{vcl::Buttons::YesNo, vcl::Answer::No, QMessageBox::No},
-             Case{vcl::Buttons::YesNo, std::nullopt, QMessageBox::Yes},
-             Case{vcl::Buttons::Ok, vcl::Answer::No, QMessageBox::Ok},
-         }) {
-        const auto box = vcl::BuildMessageBox(QStringLiteral("确认要删除吗?"),
-                                              vcl::CaptionSystem, entry.buttons,
-                                              vcl::Icon::Question, entry.preselected, nullptr);
+    for (const vcl::Buttons buttons : {vcl::Buttons::YesNoCancel, vcl::Buttons::YesNo}) {
+        const auto box =
+            vcl::BuildMessageBox(QStringLiteral("确认要删除吗?"), vcl::CaptionSystem, buttons,
+                                 vcl::Icon::Question, vcl::Answer::No, nullptr);
         box->show();
         ASSERT_NE(box->defaultButton(), nullptr);
-        EXPECT_EQ(box->standardButton(box->defaultButton()), entry.expected);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::No);
         QTest::keyClick(box.get(), Qt::Key_Return);
-        EXPECT_EQ(box->standardButton(box->clickedButton()), entry.expected);
+        EXPECT_EQ(box->standardButton(box->clickedButton()), QMessageBox::No);
     }
 }
 

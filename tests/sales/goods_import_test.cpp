@@ -156,12 +156,12 @@ TEST_F(GoodsImportTest, DuplicateNumberBadPriceAndNoQuantityWithAnOtherSeparator
 
     // The checks find numbers and bar codes through their no-case indexes; once the import
     // has ended the commits wait for the disk again.
-    for (const QString column : {QStringLiteral("sbh"), QStringLiteral("txm")}) {
+    for (const char *column : {"sbh", "txm"}) {
         QSqlQuery plan = run(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM spxx WHERE "
-                                            "%1 = ? COLLATE NOCASE AND ID <> ?")
+                                            "%1 = 'k002' COLLATE NOCASE AND ID <> -1")
                                  .arg(column));
         ASSERT_TRUE(plan.next());
-        EXPECT_TRUE(plan.value(3).toString().contains(u"spxx_" + column + u"_nocase"))
+        EXPECT_TRUE(plan.value(3).toString().contains(QStringLiteral("spxx_%1_nocase").arg(column)))
             << plan.value(3).toString().toStdString();
     }
     EXPECT_EQ(rows(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
