@@ -115,14 +115,5 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(N110, &QAction::triggered, this, &TBillsPage::N110Click);
     connect(bsSkinDBGrid6, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid6DblClick);
     connect(bsSkinDBGrid7, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid7DblClick);
+    attachBillLinesMouseUp(bsSkinDBGrid6);
 }
-
-void TBillsPage::bsSkinComboBox5Click() {}
-void TBillsPage::bsSkinButton82Click() {}
-void TBillsPage::bsSkinButton81Click() {}
-void TBillsPage::MenuItem36Click() {}
-void TBillsPage::N111Click() {}
-void TBillsPage::N109Click() {}
-void TBillsPage::N110Click() {}
-void TBillsPage::bsSkinDBGrid6DblClick() {}
-void TBillsPage::bsSkinDBGrid7DblClick() {}

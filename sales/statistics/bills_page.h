@@ -34,6 +34,9 @@ public:
     // Double clicks: the remark of the bill or of the line.
     void bsSkinDBGrid6DblClick();
     void bsSkinDBGrid7DblClick();
+    // A mouse button released over a grid that attached it: every line of the current bill.
+    void bsSkinDBGrid6MouseUp();
+    void attachBillLinesMouseUp(QTableView *grid);
 
     QComboBox *bsSkinComboBox5 = nullptr;
     QDateEdit *bsSkinDateEdit4 = nullptr;

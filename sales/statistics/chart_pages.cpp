@@ -66,9 +66,6 @@ TSalesChartPage::TSalesChartPage(QWidget *parent)
     connect(refreshButton, &QPushButton::clicked, this, &TSalesChartPage::bsSkinButton88Click);
 }
 
-void TSalesChartPage::bsSkinButton88Click() {}
-void TSalesChartPage::bsSkinComboBox7Change() {}
-void TSalesChartPage::ShowSalesChart(int) {}
 
 TRechargeChartPage::TRechargeChartPage(QWidget *parent)
     : TMonthlyChartPage("bsSkinTabSheet22", "Chart3", "bsSkinButton89", "bsSkinComboBox9",
@@ -78,7 +75,3 @@ TRechargeChartPage::TRechargeChartPage(QWidget *parent)
     connect(refreshButton, &QPushButton::clicked, this,
             &TRechargeChartPage::bsSkinButton89Click);
 }
-
-void TRechargeChartPage::bsSkinButton89Click() {}
-void TRechargeChartPage::bsSkinComboBox10Change() {}
-void TRechargeChartPage::ShowRechargeChart(int) {}

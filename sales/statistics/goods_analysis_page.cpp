@@ -67,6 +67,3 @@ TGoodsAnalysisPage::TGoodsAnalysisPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinButton90, &QPushButton::clicked, this,
             &TGoodsAnalysisPage::bsSkinButton90Click);
 }
-
-void TGoodsAnalysisPage::bsSkinComboBox11Click() {}
-void TGoodsAnalysisPage::bsSkinButton90Click() {}

@@ -57,8 +57,3 @@ TLedgerPage::TLedgerPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinDBGrid11, &QTableView::doubleClicked, this,
             &TLedgerPage::bsSkinDBGrid11DblClick);
 }
-
-void TLedgerPage::bsSkinComboBox6Click() {}
-void TLedgerPage::bsSkinButton87Click() {}
-void TLedgerPage::bsSkinButton86Click() {}
-void TLedgerPage::bsSkinDBGrid11DblClick() {}

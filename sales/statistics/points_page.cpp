@@ -43,7 +43,3 @@ TPointsPage::TPointsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinDBGrid10, &QTableView::doubleClicked, this,
             &TPointsPage::bsSkinDBGrid10DblClick);
 }
-
-void TPointsPage::bsSkinButton85Click() {}
-void TPointsPage::bsSkinButton84Click() {}
-void TPointsPage::bsSkinDBGrid10DblClick() {}

@@ -90,8 +90,11 @@ TStatisticsTab::TStatisticsTab(QWidget &statisticsPage) : QObject(&statisticsPag
         connect(years, &QComboBox::activated, bsSkinTabSheet22,
                 &TRechargeChartPage::bsSkinComboBox10Change);
 
+    // The points grid loads the current bill's lines too, as the bill grid does.
+    bsSkinTabSheet9->attachBillLinesMouseUp(bsSkinTabSheet12->bsSkinDBGrid10);
+
     auto *row = new QHBoxLayout;
-    row->addWidget(navigation);
+    row->addWidget(navigation, 0, Qt::AlignTop);
     row->addWidget(bsSkinPageControl2, 1);
     if (auto *layout = qobject_cast<QBoxLayout *>(statisticsPage.layout()))
         layout->addLayout(row, 1);
@@ -114,10 +117,6 @@ void TStatisticsTab::showPages(std::initializer_list<QWidget *> pages, bool show
     for (QWidget *page : pages)
         SetPageShown(*bsSkinPageControl2, page, shown);
 }
-
-void TStatisticsTab::bsSkinXFormButton3Click() {}
-void TStatisticsTab::bsSkinXFormButton8Click() {}
-void TStatisticsTab::bsSkinXFormButton9Click() {}
 
 TStatisticsTab *StatisticsTabOf(QWidget &window)
 {
