@@ -10,6 +10,8 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/queued_input.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -78,6 +80,68 @@ TEST_F(StatisticsTabAreaTest, TheTenPagesStandInOrderWithTheStockChangePageLast)
     EXPECT_EQ(tab->bsSkinTabSheet22->yearList, window.bsSkinComboBox10);
     EXPECT_TRUE(tab->bsSkinTabSheet21->isAncestorOf(window.bsSkinComboBox7));
     EXPECT_EQ(tab->stockChangePage(), tab->bsSkinPageControl2->widget(9));
+}
+
+TEST_F(StatisticsTabAreaTest, TheNavigationButtonsShowTheirPagesAndRefuseOnlyOnceTheSessionRuns)
+{
+    TFmMain window;
+    window.FormCreate();
+    TStatisticsTab &tab = *StatisticsTabOf(window);
+    QTabWidget &control = *tab.bsSkinPageControl2;
+    Session.OperatorRights.fill(true);
+    Session.SessionStarted = true;
+    m_dialogs.clear();
+
+    QueuedClick(tab.bsSkinXFormButton3);
+    EXPECT_EQ(shownPages(control), (QStringList{u"会员充值记录"_qs, u"会员充值统计表"_qs}));
+    QueuedClick(tab.bsSkinXFormButton9);
+    EXPECT_EQ(shownPages(control), QStringList{u"会员积分查看"_qs});
+    // "进货数统计" stays as it was: hidden.
+    QueuedClick(tab.bsSkinXFormButton8);
+    EXPECT_EQ(shownPages(control),
+              (QStringList{u"商品销售查看"_qs, u"商品销售统计"_qs, u"商品销售分析"_qs,
+                           u"进货记录"_qs, u"商品库存变动查询"_qs}));
+    EXPECT_EQ(control.currentWidget(), tab.bsSkinTabSheet9);
+    EXPECT_TRUE(m_dialogs.shown().isEmpty());
+
+    const QStringList before = shownPages(control);
+    const struct {
+        QPushButton *button;
+        Right right;
+        const char16_t *refusal;
+    } guarded[] = {
+        {tab.bsSkinXFormButton3, Right::RechargeStatistics, u"您没有权限查看会员充值统计，请联系管理。"},
+        {tab.bsSkinXFormButton8, Right::ConsumptionStatistics, u"您没有权限查看商品消费统计，请联系管理。"},
+        {tab.bsSkinXFormButton9, Right::PointsStatistics, u"您没有权限查看会员积分统计，请联系管理。"},
+        {tab.bsSkinTabSheet21->refreshButton, Right::ConsumptionStatistics, u"您没有权限查看商品消费统计，请联系管理。"},
+    };
+    for (const auto &command : guarded) {
+        Session.OperatorRights.fill(true);
+        Session.OperatorRights[static_cast<std::size_t>(command.right)] = false;
+        m_dialogs.clear();
+        QueuedClick(command.button);
+        EXPECT_EQ(m_dialogs.lastText(), QString::fromUtf16(command.refusal));
+        EXPECT_EQ(m_dialogs.lastCaption(), u"提示"_qs);
+        EXPECT_EQ(shownPages(control), before);
+    }
+    EXPECT_TRUE(tab.bsSkinTabSheet21->chartView->chart()->series().isEmpty());
+
+    // The sales chart's year list tests the same right; the recharge chart has none.
+    m_dialogs.clear();
+    window.bsSkinComboBox7->setCurrentIndex(0);
+    emit window.bsSkinComboBox7->activated(0);
+    EXPECT_EQ(m_dialogs.lastText(), u"您没有权限查看商品消费统计，请联系管理。"_qs);
+    Session.OperatorRights.fill(false);
+    m_dialogs.clear();
+    QueuedClick(tab.bsSkinTabSheet22->refreshButton);
+    EXPECT_TRUE(m_dialogs.shown().isEmpty());
+    EXPECT_EQ(tab.bsSkinTabSheet22->chartView->chart()->series().size(), 1);
+
+    // Before the window has been shown nothing is refused.
+    Session.SessionStarted = false;
+    QueuedClick(tab.bsSkinXFormButton9);
+    EXPECT_TRUE(m_dialogs.shown().isEmpty());
+    EXPECT_EQ(shownPages(control), QStringList{u"会员积分查看"_qs});
 }
 
 } // namespace

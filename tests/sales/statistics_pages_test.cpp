@@ -4,6 +4,7 @@
 #include "platform/vcl/TFormnews.h"
 #include "platform/vcl/optional_date_edit.h"
 #include "sales/TTFmsptManager.h"
+#include "sales/uxfspado.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/chart_pages.h"
 #include "sales/statistics/goods_analysis_page.h"
@@ -360,6 +361,35 @@ TEST_F(StatisticsPagesTest, ViewingMemberAndGoodsOpensTheEditorsWithoutSaveOrSay
     EXPECT_EQ(m_dialogs.lastText(), u"该会员不存在，请查询是否被删除了。"_qs);
     EXPECT_EQ(m_dialogs.lastCaption(), u"提示"_qs);
     EXPECT_EQ(m_dialogs.modalCount(), modals);
+}
+
+} // namespace
+
+namespace {
+
+using BillLineTimesTest = EmployeesFixture;
+
+TEST_F(BillLineTimesTest, OlderLinesTakeTheirBillsTimeAndNewLinesAreStampedWhenWritten)
+{
+    QSqlDatabase database = m_module->connClient.database();
+    InsertRow(database, QStringLiteral("xfxx"),
+              {{QStringLiteral("fdid"), u"XF1"_qs}, {QStringLiteral("xfrq"), u"2025-05-01 10:00:00"_qs}});
+    m_module->ExecSql(u"DROP INDEX xfsp_sj"_qs);
+    m_module->ExecSql(u"ALTER TABLE xfsp DROP COLUMN sj"_qs);
+    InsertRow(database, QStringLiteral("xfsp"), {{QStringLiteral("xfid"), u"XF1"_qs}});
+    InsertRow(database, QStringLiteral("xfsp"), {{QStringLiteral("xfid"), u"GONE"_qs}});
+    m_module->ExecSql(u"PRAGMA user_version = 5"_qs);
+    m_module->CloseDatabases();
+    m_module->OpenDatabases();
+    EXPECT_EQ(text(u"SELECT group_concat(xfid || '=' || COALESCE(sj, '-')) FROM "
+                   u"(SELECT * FROM xfsp ORDER BY ID)"_qs),
+              u"XF1=2025-05-01 10:00:00,GONE=-"_qs);
+
+    m_clock.set(at("2026-03-18 10:11:12"));
+    Ttempxfsp line;
+    line.xfid = u"XF2"_qs;
+    InsertRow(m_module->connClient.database(), Txfsp::TableName, line.ColumnValues());
+    EXPECT_EQ(text(u"SELECT sj FROM xfsp WHERE xfid = 'XF2'"_qs), u"2026-03-18 10:11:12"_qs);
 }
 
 } // namespace
