@@ -1,11 +1,13 @@
 #include "sales/statistics/statistics_queries.h"
 
 #include "core/datetime_text.h"
+#include "data/database_error.h"
 #include "data/dataset.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "data/text_search.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -56,6 +58,57 @@ Money moneyValue(const QSqlQuery &query, int column)
     return Money::fromUnits(query.value(column).toLongLong());
 }
 
+// A statement whose rows are read once, front to back.
+QSqlQuery forwardQuery(const QSqlDatabase &database, const QString &sql,
+                       const QVariantList &values)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+    return query;
+}
+
+// The figures of every row a statement over xfxx selects.
+std::vector<BillFigures> readBills(const QSqlDatabase &database, const QString &rows,
+                                   const QVariantList &values)
+{
+    QSqlQuery query = forwardQuery(
+        database,
+        QStringLiteral("SELECT xffs, jetype, isqk, xfje, xjje, fkfs, sdjf, dzhje FROM (%1)")
+            .arg(rows),
+        values);
+    std::vector<BillFigures> bills;
+    while (query.next()) {
+        BillFigures bill;
+        bill.xffs = query.value(0).toString();
+        bill.jetype = query.value(1).toString();
+        bill.isqk = StoredYesNo(query.value(2));
+        bill.xfje = moneyValue(query, 3);
+        bill.xjje = moneyValue(query, 4);
+        bill.fkfs = moneyValue(query, 5);
+        bill.sdjf = moneyValue(query, 6);
+        bill.dzhje = moneyValue(query, 7);
+        bills.push_back(bill);
+    }
+    return bills;
+}
+
+std::vector<LedgerFigures> readLedger(const QSqlDatabase &database, const QString &rows,
+                                      const QVariantList &values)
+{
+    QSqlQuery query = forwardQuery(
+        database, QStringLiteral("SELECT czlx, czje, sjje FROM (%1)").arg(rows), values);
+    std::vector<LedgerFigures> ledger;
+    while (query.next())
+        ledger.push_back({query.value(0).toString(), moneyValue(query, 1), moneyValue(query, 2)});
+    return ledger;
+}
+
 std::optional<Money> optionalSum(TDataset &totals)
 {
     const QVariant sum = totals.value(QStringLiteral("ss1"));
@@ -87,59 +140,30 @@ void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter)
 
 std::vector<BillFigures> BillFiguresOfAll(TDataset &bills)
 {
-    std::vector<BillFigures> figures;
-    const int rows = bills.active() ? bills.recordCount() : 0;
-    figures.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-        figures.push_back(BillFiguresOf(bills, row));
-    return figures;
+    if (!bills.active())
+        return {};
+    return readBills(bills.connection()->database(), bills.sql(), bills.values());
 }
 
 std::vector<LedgerFigures> LedgerFiguresOfAll(TDataset &ledger)
 {
-    std::vector<LedgerFigures> figures;
-    const int rows = ledger.active() ? ledger.recordCount() : 0;
-    figures.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-        figures.push_back(LedgerFiguresOf(ledger, row));
-    return figures;
+    if (!ledger.active())
+        return {};
+    return readLedger(ledger.connection()->database(), ledger.sql(), ledger.values());
 }
 
 std::vector<BillFigures> MonthBills(const QSqlDatabase &database, int year, int month)
 {
     const auto [from, to] = monthRange(year, month);
-    QSqlQuery query = RunStatement(
-        database,
-        QStringLiteral("SELECT xffs, jetype, isqk, xfje, xjje, fkfs, sdjf, dzhje FROM xfxx "
-                       "WHERE xfrq >= ? AND xfrq < ?"),
-        {from, to});
-    std::vector<BillFigures> bills;
-    while (query.next()) {
-        BillFigures bill;
-        bill.xffs = query.value(0).toString();
-        bill.jetype = query.value(1).toString();
-        bill.isqk = StoredYesNo(query.value(2));
-        bill.xfje = moneyValue(query, 3);
-        bill.xjje = moneyValue(query, 4);
-        bill.fkfs = moneyValue(query, 5);
-        bill.sdjf = moneyValue(query, 6);
-        bill.dzhje = moneyValue(query, 7);
-        bills.push_back(bill);
-    }
-    return bills;
+    return readBills(database, QStringLiteral("SELECT * FROM xfxx WHERE xfrq >= ? AND xfrq < ?"),
+                     {from, to});
 }
 
 std::vector<LedgerFigures> MonthLedger(const QSqlDatabase &database, int year, int month)
 {
     const auto [from, to] = monthRange(year, month);
-    QSqlQuery query = RunStatement(
-        database,
-        QStringLiteral("SELECT czlx, czje, sjje FROM hycz WHERE khrq >= ? AND khrq < ?"),
-        {from, to});
-    std::vector<LedgerFigures> rows;
-    while (query.next())
-        rows.push_back({query.value(0).toString(), moneyValue(query, 1), moneyValue(query, 2)});
-    return rows;
+    return readLedger(database, QStringLiteral("SELECT * FROM hycz WHERE khrq >= ? AND khrq < ?"),
+                      {from, to});
 }
 
 GoodsAnalysisTotals OpenGoodsAnalysis(TDataset &byQuantity, TDataset &byAmount,
