@@ -45,6 +45,7 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     bsSkinDateEdit3 = StatisticsDateBox("bsSkinDateEdit3", this);
     bsSkinEdit5 = named(new QLineEdit(this), "bsSkinEdit5");
     bsSkinButton82 = vcl::button(QStringLiteral("..."), "bsSkinButton82", this);
+    bsSkinButton82->setFixedWidth(32);
     bsSkinEdit10 = named(new QLineEdit(this), "bsSkinEdit10");
     bsSkinButton81 = vcl::button(QStringLiteral("查询"), "bsSkinButton81", this);
     Label30 = named(new QLabel(this), "Label30");

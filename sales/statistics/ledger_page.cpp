@@ -22,6 +22,7 @@ TLedgerPage::TLedgerPage(QWidget *parent) : QWidget(parent)
     bsSkinDateEdit7 = StatisticsDateBox("bsSkinDateEdit7", this);
     bsSkinEdit8 = named(new QLineEdit(this), "bsSkinEdit8");
     bsSkinButton87 = vcl::button(QStringLiteral("..."), "bsSkinButton87", this);
+    bsSkinButton87->setFixedWidth(32);
     bsSkinEdit3 = named(new QLineEdit(this), "bsSkinEdit3");
     Label35 = named(new QLabel(QStringLiteral("可以在此输入，备注/充值方式进行查询。   "
                                               "例如：【自动】,【计次卡】"),

@@ -19,6 +19,7 @@ TPointsPage::TPointsPage(QWidget *parent) : QWidget(parent)
     bsSkinDateEdit5 = StatisticsDateBox("bsSkinDateEdit5", this);
     bsSkinEdit7 = named(new QLineEdit(this), "bsSkinEdit7");
     bsSkinButton85 = vcl::button(QStringLiteral("..."), "bsSkinButton85", this);
+    bsSkinButton85->setFixedWidth(32);
     bsSkinEdit9 = named(new QLineEdit(this), "bsSkinEdit9");
     bsSkinButton84 = vcl::button(QStringLiteral("查询"), "bsSkinButton84", this);
     bsSkinDBGrid10 = StatisticsGrid("bsSkinDBGrid10", this);

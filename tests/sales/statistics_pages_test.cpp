@@ -211,6 +211,16 @@ TEST_F(StatisticsPagesTest, AReleasedMouseShowsEveryLineOfTheBillAndARemarkLands
               u"A:新备注,B:别动"_qs);
     EXPECT_EQ(column(bills().bsSkinDBGrid6, u"bz"_qs), (QStringList{u"新备注"_qs, u"别动"_qs}));
 
+    EXPECT_TRUE(m_page.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/statistics_bills.png")));
+
+    // The points grid loads the current bill's lines as well (the first bill again).
+    m_module->spxfshowXJ.close();
+    InsertRow(m_module->connClient.database(), QStringLiteral("hyjf"),
+              {{QStringLiteral("fdid"), u"3"_qs}, {QStringLiteral("jfrq"), u"2026-03-18 09:00:00"_qs}});
+    click(m_tab->bsSkinTabSheet12->bsSkinButton84);
+    mouseOn(m_tab->bsSkinTabSheet12->bsSkinDBGrid10, 0);
+    EXPECT_EQ(m_module->spxfshowXJ.recordCount(), 25);
+
     // No row, no dialog.
     search(QDate(2026, 1, 1), QDate(2026, 1, 1));
     const int modals = m_dialogs.modalCount();
@@ -361,6 +371,23 @@ TEST_F(StatisticsPagesTest, ViewingMemberAndGoodsOpensTheEditorsWithoutSaveOrSay
     EXPECT_EQ(m_dialogs.lastText(), u"该会员不存在，请查询是否被删除了。"_qs);
     EXPECT_EQ(m_dialogs.lastCaption(), u"提示"_qs);
     EXPECT_EQ(m_dialogs.modalCount(), modals);
+
+    // "查找会员" lists the bill's member on the member page; "..." puts a chosen member's ID.
+    std::optional<MainWindowPage> shownPage;
+    Services().ShowPage = [&shownPage](MainWindowPage page) { shownPage = page; };
+    mouseOn(bills().bsSkinDBGrid6, 0);
+    bills().MenuItem36->trigger();
+    EXPECT_EQ(shownPage, MainWindowPage::Members);
+    EXPECT_EQ(m_module->qryClient.value(QStringLiteral("khmc")).toString(), u"张三"_qs);
+    QString lookupSql;
+    Services().ChooseMember = [&lookupSql](QWidget *, const QString &sql, const QString &,
+                                           const std::optional<QPoint> &) -> std::optional<int> {
+        lookupSql = sql;
+        return 42;
+    };
+    click(bills().bsSkinButton82);
+    EXPECT_EQ(lookupSql, u"Select ID,hykh,khmc,Klx,kmc,sj  from Custom "_qs);
+    EXPECT_EQ(bills().bsSkinEdit5->text(), u"42"_qs);
 }
 
 } // namespace
