@@ -48,21 +48,36 @@ private:
     std::function<void()> m_action;
 };
 
-// The value of a field in the current row of an open dataset with rows.
-std::optional<QVariant> currentValue(TDataset &dataset, const QString &field)
+// What the current row of `source` names in `field` (a member or a goods ID), opened as the
+// one row of `table` in `target`. Nothing without a current row or when the statement
+// failed (which is said); else whether the row exists.
+std::optional<bool> openNamedRow(TDataset &source, const QString &field, TDataset &target,
+                                 const QString &table)
 {
-    const int row = dataset.currentRow();
-    if (row < 0 || row >= dataset.recordCount())
+    const int row = source.currentRow();
+    if (row < 0 || row >= source.recordCount())
         return std::nullopt;
-    return dataset.value(row, field);
+    try {
+        target.close();
+        target.open(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table),
+                    {source.value(row, field)});
+        return !target.isEmpty();
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+        return std::nullopt;
+    }
 }
 
-// Opens the one row of the table with that ID in the dataset; true when it exists.
-bool openById(TDataset &dataset, const QString &table, const QVariant &id)
+std::optional<bool> openBillMember()
 {
-    dataset.close();
-    dataset.open(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table), {id});
-    return !dataset.isEmpty();
+    return openNamedRow(dmSMS->spxfshowADOQuery, QStringLiteral("hykh"), dmSMS->qryClient,
+                        QStringLiteral("Custom"));
+}
+
+std::optional<bool> openLineGoods()
+{
+    return openNamedRow(dmSMS->spxfshowXJ, QStringLiteral("spid"), dmSMS->spADOQuery,
+                        QStringLiteral("spxx"));
 }
 
 void viewOnly(const std::function<void()> &command)
@@ -124,38 +139,17 @@ void TBillsPage::attachBillLinesMouseUp(QTableView *grid)
 
 void TBillsPage::MenuItem36Click()
 {
-    if (!dmSMS)
-        return;
-    const std::optional<QVariant> member =
-        currentValue(dmSMS->spxfshowADOQuery, QStringLiteral("hykh"));
-    if (!member)
-        return;
-    try {
-        openById(dmSMS->qryClient, QStringLiteral("Custom"), *member);
-    } catch (const DatabaseError &error) {
-        vcl::ShowError(error.message());
-        return;
-    }
-    if (Services().ShowPage)
+    // The member page shows what was found, an empty list for a member that is gone.
+    if (dmSMS && openBillMember().has_value() && Services().ShowPage)
         Services().ShowPage(MainWindowPage::Members);
 }
 
 void TBillsPage::N111Click()
 {
-    if (!dmSMS)
+    const std::optional<bool> found = dmSMS ? openBillMember() : std::nullopt;
+    if (!found)
         return;
-    const std::optional<QVariant> member =
-        currentValue(dmSMS->spxfshowADOQuery, QStringLiteral("hykh"));
-    if (!member)
-        return;
-    bool found = false;
-    try {
-        found = openById(dmSMS->qryClient, QStringLiteral("Custom"), *member);
-    } catch (const DatabaseError &error) {
-        vcl::ShowError(error.message());
-        return;
-    }
-    if (!found) {
+    if (!*found) {
         vcl::MessageBox(QStringLiteral("该会员不存在，请查询是否被删除了。"), vcl::CaptionNotice);
         return;
     }
@@ -173,36 +167,16 @@ void TBillsPage::N111Click()
 
 void TBillsPage::N109Click()
 {
-    if (!dmSMS)
-        return;
-    const std::optional<QVariant> goods = currentValue(dmSMS->spxfshowXJ, QStringLiteral("spid"));
-    if (!goods)
-        return;
-    try {
-        openById(dmSMS->spADOQuery, QStringLiteral("spxx"), *goods);
-    } catch (const DatabaseError &error) {
-        vcl::ShowError(error.message());
-        return;
-    }
-    if (Services().ShowPage)
+    if (dmSMS && openLineGoods().has_value() && Services().ShowPage)
         Services().ShowPage(MainWindowPage::Goods);
 }
 
 void TBillsPage::N110Click()
 {
-    if (!dmSMS)
+    const std::optional<bool> found = dmSMS ? openLineGoods() : std::nullopt;
+    if (!found)
         return;
-    const std::optional<QVariant> goods = currentValue(dmSMS->spxfshowXJ, QStringLiteral("spid"));
-    if (!goods)
-        return;
-    bool found = false;
-    try {
-        found = openById(dmSMS->spADOQuery, QStringLiteral("spxx"), *goods);
-    } catch (const DatabaseError &error) {
-        vcl::ShowError(error.message());
-        return;
-    }
-    if (!found) {
+    if (!*found) {
         vcl::MessageBox(QStringLiteral("该商品不存在，请查询是否被删除了。"), vcl::CaptionNotice);
         return;
     }
