@@ -1,11 +1,18 @@
 #include "app/TFmMain.h"
 #include "app/login_seam.h"
 #include "core/account_state.h"
+#include "core/main_window_state.h"
 #include "core/session.h"
+#include "customers/TFmClientManager.h"
+#include "customers/customers_area.h"
+#include "data/sql_statement.h"
+#include "platform/vcl/clock.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/chart_pages.h"
 #include "sales/statistics/statistics_area.h"
 #include "sales/statistics/statistics_tab.h"
+#include "sales/TTFmsptManager.h"
+#include "sales/goods_tab/goods_tab_area.h"
 #include "sales/stock_area.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/queued_input.h"
@@ -13,6 +20,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -142,6 +150,57 @@ TEST_F(StatisticsTabAreaTest, TheNavigationButtonsShowTheirPagesAndRefuseOnlyOnc
     QueuedClick(tab.bsSkinXFormButton9);
     EXPECT_TRUE(m_dialogs.shown().isEmpty());
     EXPECT_EQ(shownPages(control), QStringList{u"会员积分查看"_qs});
+}
+
+TEST_F(StatisticsTabAreaTest, ViewingRunsTheMemberAndGoodsChangeCommandsWithoutSave)
+{
+    AttachCustomersArea();
+    AttachGoodsTabArea();
+    QSqlDatabase database = m_module->connClient.database();
+    const qint64 member = InsertRow(database, QStringLiteral("Custom"),
+                                    {{QStringLiteral("khmc"), u"张三"_qs}});
+    const qint64 goods = InsertRow(database, QStringLiteral("spxx"),
+                                   {{QStringLiteral("spmc"), u"可乐"_qs}});
+    InsertRow(database, QStringLiteral("xfxx"),
+              {{QStringLiteral("fdid"), u"A"_qs}, {QStringLiteral("hykh"), member},
+               {QStringLiteral("xfrq"), vcl::Now().toString(u"yyyy-MM-dd 08:00:00"_qs)}});
+    InsertRow(database, QStringLiteral("xfsp"),
+              {{QStringLiteral("xfid"), u"A"_qs}, {QStringLiteral("spid"), goods},
+               {QStringLiteral("spmc"), u"可乐"_qs}});
+    TFmMain window;
+    window.FormCreate();
+    Session.OperatorRights.fill(true);
+    Session.SessionStarted = true;
+    TBillsPage &bills = *StatisticsTabOf(window)->bsSkinTabSheet9;
+    QueuedClick(bills.bsSkinButton81);
+    bills.bsSkinDBGrid6MouseUp();
+    ASSERT_EQ(m_module->spxfshowXJ.recordCount(), 1);
+
+    QStringList editors;
+    const auto saveHidden = [&editors](QDialog *dialog) {
+        QString name = QString::fromLatin1(dialog->metaObject()->className());
+        const QPushButton *save = nullptr;
+        if (auto *member = qobject_cast<TFmClientManager *>(dialog))
+            save = member->bsSkinButton1;
+        if (auto *goods = qobject_cast<TTFmsptManager *>(dialog))
+            save = goods->saveButton;
+        if (!save || save->isVisibleTo(dialog))
+            name += u" 保存"_qs;
+        editors << name;
+        return 0;
+    };
+    m_dialogs.queueModal(saveHidden);
+    m_dialogs.queueModal(saveHidden);
+    bills.N111->trigger();
+    bills.N110->trigger();
+    EXPECT_EQ(editors, (QStringList{u"TFmClientManager"_qs, u"TTFmsptManager"_qs}));
+    EXPECT_FALSE(MainWindowState.MemberViewOnly);
+
+    bills.MenuItem36->trigger();
+    EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), window.page(u"bsSkinTabSheet4"_qs));
+    bills.N109->trigger();
+    EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), window.page(u"bsSkinTabSheet7"_qs));
+    EXPECT_EQ(m_module->spADOQuery.recordCount(), 1);
 }
 
 } // namespace
