@@ -5,6 +5,7 @@
 #include "customers/record_grids.h"
 #include "data/database_error.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,13 +24,6 @@ const QString SaveFailed = QStringLiteral("保存失败，请查看输入内容!
 void notice(const QString &text)
 {
     vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, vcl::Icon::Information);
-}
-
-QPushButton *newButton(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
 }
 
 QTableView *newGrid(const char *name, QWidget *parent)
@@ -89,15 +83,15 @@ ThyszYhsz::ThyszYhsz(TdmSMS &module, QWidget *parent) : QDialog(parent), m_modul
     layout->addWidget(bsSkinPageControl1);
 
     bsSkinDBGrid1 = newGrid("bsSkinDBGrid1", sheet);
-    bsSkinButton5 = newButton(QStringLiteral("增加"), "bsSkinButton5", sheet);
-    bsSkinButton3 = newButton(QStringLiteral("修改"), "bsSkinButton3", sheet);
-    bsSkinButton4 = newButton(QStringLiteral("删除"), "bsSkinButton4", sheet);
+    bsSkinButton5 = vcl::button(QStringLiteral("增加"), "bsSkinButton5", sheet);
+    bsSkinButton3 = vcl::button(QStringLiteral("修改"), "bsSkinButton3", sheet);
+    bsSkinButton4 = vcl::button(QStringLiteral("删除"), "bsSkinButton4", sheet);
     bsSkinGroupBox1 = gridBox(QStringLiteral("会员卡设置：卡的折扣"), "bsSkinGroupBox1",
                               bsSkinDBGrid1, {bsSkinButton5, bsSkinButton3, bsSkinButton4}, sheet);
     bsSkinDBGrid9 = newGrid("bsSkinDBGrid9", sheet);
-    bsSkinButton2 = newButton(QStringLiteral("增加"), "bsSkinButton2", sheet);
-    bsSkinButton66 = newButton(QStringLiteral("修改"), "bsSkinButton66", sheet);
-    bsSkinButton1 = newButton(QStringLiteral("删除"), "bsSkinButton1", sheet);
+    bsSkinButton2 = vcl::button(QStringLiteral("增加"), "bsSkinButton2", sheet);
+    bsSkinButton66 = vcl::button(QStringLiteral("修改"), "bsSkinButton66", sheet);
+    bsSkinButton1 = vcl::button(QStringLiteral("删除"), "bsSkinButton1", sheet);
     bsSkinGroupBox2 = gridBox(QStringLiteral("模式设置：计次卡和优惠方式"), "bsSkinGroupBox2",
                               bsSkinDBGrid9, {bsSkinButton2, bsSkinButton66, bsSkinButton1},
                               sheet);

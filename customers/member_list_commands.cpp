@@ -14,6 +14,7 @@
 #include "platform/vcl/TFormnews.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_row_selection.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -50,15 +51,6 @@ QAction *addAction(QMenu &menu, const QString &caption, const char *name)
     return action;
 }
 
-QPushButton *addButton(QWidget *parent, QBoxLayout &row, const QString &caption,
-                       const char *name)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    row.addWidget(button);
-    return button;
-}
-
 bool gridOpen()
 {
     return dmSMS && dmSMS->qryClient.active() && !dmSMS->qryClient.isEmpty();
@@ -78,13 +70,13 @@ TMemberListCommands::TMemberListCommands(QWidget &window, TMemberPage &page)
     // A second row of buttons under the page's first.
     QWidget *holder = page.btnAddClient->parentWidget();
     auto *row = new QHBoxLayout;
-    btnDeleteClient = addButton(holder, *row, QStringLiteral("删除会员"), "btnDeleteClient");
-    bsSkinButton22 = addButton(holder, *row, QStringLiteral("移动会员到.."), "bsSkinButton22");
-    bsSkinButton24 = addButton(holder, *row, QStringLiteral("过滤重复信息"), "bsSkinButton24");
-    bsSkinButton54 = addButton(holder, *row, QStringLiteral("会员充值"), "bsSkinButton54");
-    btnExportClient = addButton(holder, *row, QStringLiteral("会员备注"), "btnExportClient");
-    bsSkinXFormButton13 = addButton(holder, *row, QStringLiteral("全选"), "bsSkinXFormButton13");
-    bsSkinButton42 = addButton(holder, *row, QStringLiteral("反选"), "bsSkinButton42");
+    btnDeleteClient = vcl::addButton(*row, QStringLiteral("删除会员"), "btnDeleteClient", holder);
+    bsSkinButton22 = vcl::addButton(*row, QStringLiteral("移动会员到.."), "bsSkinButton22", holder);
+    bsSkinButton24 = vcl::addButton(*row, QStringLiteral("过滤重复信息"), "bsSkinButton24", holder);
+    bsSkinButton54 = vcl::addButton(*row, QStringLiteral("会员充值"), "bsSkinButton54", holder);
+    btnExportClient = vcl::addButton(*row, QStringLiteral("会员备注"), "btnExportClient", holder);
+    bsSkinXFormButton13 = vcl::addButton(*row, QStringLiteral("全选"), "bsSkinXFormButton13", holder);
+    bsSkinButton42 = vcl::addButton(*row, QStringLiteral("反选"), "bsSkinButton42", holder);
     row->addStretch();
     if (auto *column = qobject_cast<QBoxLayout *>(page.buttonBar->parent()))
         column->insertLayout(column->indexOf(page.buttonBar) + 1, row);

@@ -13,6 +13,7 @@
 #include "platform/vcl/key_preview.h"
 #include "platform/vcl/named_widget.h"
 #include "sales/checkout_action.h"
+#include "sales/goods_lines_panel.h"
 #include "sales/line_value_edits.h"
 #include "sales/receipt_print_box.h"
 
@@ -39,13 +40,6 @@ const QString SystemSection = QStringLiteral("system");
 QString systemIniPath()
 {
     return Session.AppPath + QStringLiteral("system.ini");
-}
-
-QPushButton *newButton(QWidget *parent, const char *name, const QString &caption)
-{
-    QPushButton *button = vcl::button(caption, name, parent);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -113,46 +107,29 @@ void TuFmuCustomXF::buildSalePanel(QBoxLayout *layout)
 {
     auto *panel = new QVBoxLayout;
     auto *scanRow = new QHBoxLayout;
-    scanRow->addWidget(new QLabel(QStringLiteral("快速扫描输入商品："), this));
-    bsSkinEdit6 = vcl::named(new QLineEdit(this), "bsSkinEdit6");
-    scanRow->addWidget(bsSkinEdit6, 1);
-    btnScan = newButton(this, "btnScan", QStringLiteral("(回车)"));
-    scanRow->addWidget(btnScan);
+    const GoodsScanRow scan = AddGoodsScanRow(*scanRow, QStringLiteral("(回车)"), this);
+    bsSkinEdit6 = scan.entry;
+    btnScan = scan.button;
     bsSkinLabel8 = vcl::named(new QLabel(this), "bsSkinLabel8");
     scanRow->addWidget(bsSkinLabel8);
     panel->addLayout(scanRow);
 
-    bsSkinDBGrid1 = NewGrid(QStringLiteral("bsSkinDBGrid1"), this);
-    m_lineColumns = new NumberedColumnsModel(dmSMS->spxfADOQuery.model(), QStringLiteral("序号"),
-                                             {{QStringLiteral("spid"), QStringLiteral("商品序号")},
-                                              {QStringLiteral("spmc"), QStringLiteral("商品名称")},
-                                              {QStringLiteral("dj"), QStringLiteral("单价")},
-                                              {QStringLiteral("sl"), QStringLiteral("数量")},
-                                              {QStringLiteral("dzl"), QStringLiteral("折扣")},
-                                              {QStringLiteral("hjje"), QStringLiteral("合计金额")},
-                                              {QStringLiteral("bz"), QStringLiteral("备注")}},
-                                             this);
-    bsSkinDBGrid1->setModel(m_lineColumns);
-    bsSkinDBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    const GoodsLinesGrid grid =
+        NewGoodsLinesGrid(dmSMS->spxfADOQuery.model(), QStringLiteral("商品序号"), this);
+    bsSkinDBGrid1 = grid.grid;
+    m_lineColumns = grid.columns;
     panel->addWidget(bsSkinDBGrid1, 1);
 
     auto *lineRow = new QHBoxLayout;
-    btnChooseGoods = newButton(this, "btnChooseGoods", QStringLiteral("选择销售商品(F2)"));
-    btnModifyGoods = newButton(this, "btnModifyGoods", QStringLiteral("修改商品"));
-    btnDeleteGoods = newButton(this, "btnDeleteGoods", QStringLiteral("删除商品"));
-    btnGift = newButton(this, "btnGift", QStringLiteral("（赠）"));
+    btnChooseGoods = vcl::plainButton(QStringLiteral("选择销售商品(F2)"), "btnChooseGoods", this);
+    btnModifyGoods = vcl::plainButton(QStringLiteral("修改商品"), "btnModifyGoods", this);
+    btnDeleteGoods = vcl::plainButton(QStringLiteral("删除商品"), "btnDeleteGoods", this);
+    btnGift = vcl::plainButton(QStringLiteral("（赠）"), "btnGift", this);
     for (QPushButton *button : {btnChooseGoods, btnModifyGoods, btnDeleteGoods, btnGift})
         lineRow->addWidget(button);
-    lineRow->addStretch(1);
-    Label5 = vcl::named(new QLabel(this), "Label5");
-    Label5->setText(QStringLiteral("  商品数量:0"));
-    Label4 = vcl::named(new QLabel(this), "Label4");
-    Label4->setText(QStringLiteral("  共:￥0"));
-    Label4->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    Label4->setMinimumWidth(150);
-    Label5->setMinimumWidth(110);
-    lineRow->addWidget(Label5);
-    lineRow->addWidget(Label4);
+    const GoodsLinesTotals totals = AddGoodsLinesTotals(*lineRow, "Label5", this);
+    Label5 = totals.count;
+    Label4 = totals.total;
     panel->addLayout(lineRow);
 
     auto *amountRow = new QHBoxLayout;
@@ -210,8 +187,8 @@ void TuFmuCustomXF::buildStaffPanel(QBoxLayout *layout)
     }
     creditedLayout->addWidget(bsSkinDBGrid2);
     auto *creditedButtons = new QHBoxLayout;
-    btnDeleteEmployee = newButton(credited, "btnDeleteEmployee", QStringLiteral("删除销售员"));
-    btnChangeRate = newButton(credited, "btnChangeRate", QStringLiteral("修改提成比例"));
+    btnDeleteEmployee = vcl::plainButton(QStringLiteral("删除销售员"), "btnDeleteEmployee", credited);
+    btnChangeRate = vcl::plainButton(QStringLiteral("修改提成比例"), "btnChangeRate", credited);
     creditedButtons->addWidget(btnDeleteEmployee);
     creditedButtons->addWidget(btnChangeRate);
     creditedLayout->addLayout(creditedButtons);
@@ -222,7 +199,7 @@ void TuFmuCustomXF::buildStaffPanel(QBoxLayout *layout)
 void TuFmuCustomXF::buildButtons(QBoxLayout *layout)
 {
     auto *row = new QHBoxLayout;
-    btnAddCustom = newButton(this, "btnAddCustom", QStringLiteral("增加会员(F5)"));
+    btnAddCustom = vcl::plainButton(QStringLiteral("增加会员(F5)"), "btnAddCustom", this);
     row->addWidget(btnAddCustom);
     row->addStretch(1);
     Action1 = vcl::named(new QAction(QStringLiteral("确认收款"), this), "Action1");
@@ -232,7 +209,7 @@ void TuFmuCustomXF::buildButtons(QBoxLayout *layout)
     btnAction1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnAction1->setMinimumWidth(100);
     row->addWidget(btnAction1);
-    btnCancel = newButton(this, "btnCancel", QStringLiteral("   取 消 "));
+    btnCancel = vcl::plainButton(QStringLiteral("   取 消 "), "btnCancel", this);
     row->addWidget(btnCancel);
     layout->addLayout(row);
 }

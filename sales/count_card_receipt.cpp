@@ -4,30 +4,17 @@
 #include "sales/receipt_frame.h"
 #include "sales/receipt_layout.h"
 
-namespace {
-
-const QString Rule = QStringLiteral("-------------------------------");
-
-} // namespace
-
 Receipt ComposeCountCardReceipt(const QString &appPath, int copies, const CountCardFacts &facts)
 {
-    ReceiptFrame frame;
-    frame.Copies = copies;
-    frame.PaperLength = 1520;
-    frame.NameLine = QStringLiteral("     次数消费模式 ");
-    frame.Date = facts.time;
+    ReceiptFrame frame =
+        MakeReceiptFrame(copies, 1520, QStringLiteral("     次数消费模式 "), facts.time);
     frame.Body = [&facts](Receipt &receipt) {
         const QString unit = QStringLiteral("次    ");
-        receipt.PrintLine(QStringLiteral("操作员：") + facts.operatorName, 25);
-        receipt.PrintLine(Rule, 25);
-        receipt.PrintLine(QStringLiteral("单据编号：") + facts.billNumber, 25);
-        receipt.PrintLine(QStringLiteral("会员卡号：") + facts.cardNumber, 25);
-        receipt.PrintLine(Rule, 25);
+        PrintMemberReceiptHead(receipt, facts.operatorName, facts.billNumber, facts.cardNumber);
         receipt.PrintWrapped(QStringLiteral("当前消费次数：  ") + facts.uses + unit, 40);
         receipt.PrintWrapped(QStringLiteral("卡内剩余次数：  ") + facts.remainingAfter + unit, 40);
         receipt.PrintWrapped(QStringLiteral("已消费次数：    ") + facts.consumed + unit, 25);
-        receipt.PrintLine(Rule, 25);
+        receipt.PrintLine(ReceiptRule, 25);
     };
     return ComposeReceipt(ReadReceiptLayout(appPath), frame);
 }

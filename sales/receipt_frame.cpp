@@ -14,6 +14,27 @@ void printLayoutLines(Receipt &receipt, const QStringList &lines, bool trim)
 
 } // namespace
 
+ReceiptFrame MakeReceiptFrame(int copies, int paperLength, const QString &nameLine,
+                              const QDateTime &date)
+{
+    ReceiptFrame frame;
+    frame.Copies = copies;
+    frame.PaperLength = paperLength;
+    frame.NameLine = nameLine;
+    frame.Date = date;
+    return frame;
+}
+
+void PrintMemberReceiptHead(Receipt &receipt, const QString &operatorName,
+                            const QString &billNumber, const QString &cardNumber)
+{
+    receipt.PrintLine(QStringLiteral("操作员：") + operatorName, 25);
+    receipt.PrintLine(ReceiptRule, 25);
+    receipt.PrintLine(QStringLiteral("单据编号：") + billNumber, 25);
+    receipt.PrintLine(QStringLiteral("会员卡号：") + cardNumber, 25);
+    receipt.PrintLine(ReceiptRule, 25);
+}
+
 Receipt ComposeReceipt(const ReceiptLayout &layout, const ReceiptFrame &frame)
 {
     Receipt receipt;

@@ -24,5 +24,16 @@ struct ReceiptFrame {
     bool TrimLayoutLines = false;
 };
 
+// The rule drawn between a receipt's sections.
+inline const QString ReceiptRule = QStringLiteral("-------------------------------");
+
+// A frame with the settings every receipt gives; the body and trimming are left to the caller.
+ReceiptFrame MakeReceiptFrame(int copies, int paperLength, const QString &nameLine,
+                              const QDateTime &date);
+
+// The head of the member receipts: operator, rule, bill number, card number, rule.
+void PrintMemberReceiptHead(Receipt &receipt, const QString &operatorName,
+                            const QString &billNumber, const QString &cardNumber);
+
 // Composes a whole receipt: logo, title, name line, body, date, contact and closing lines.
 Receipt ComposeReceipt(const ReceiptLayout &layout, const ReceiptFrame &frame);

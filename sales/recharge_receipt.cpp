@@ -4,26 +4,13 @@
 #include "sales/receipt_frame.h"
 #include "sales/receipt_layout.h"
 
-namespace {
-
-const QString Rule = QStringLiteral("-------------------------------");
-
-} // namespace
-
 Receipt ComposeRechargeReceipt(const QString &appPath, int copies, const RechargeFacts &facts)
 {
-    ReceiptFrame frame;
-    frame.Copies = copies;
-    frame.PaperLength = 1560;
-    frame.NameLine = QStringLiteral("     会员充值凭证 ");
-    frame.Date = facts.time;
+    ReceiptFrame frame =
+        MakeReceiptFrame(copies, 1560, QStringLiteral("     会员充值凭证 "), facts.time);
     frame.Body = [&facts](Receipt &receipt) {
         const QString unit = facts.countCard ? QStringLiteral("次    ") : QStringLiteral("元    ");
-        receipt.PrintLine(QStringLiteral("操作员：") + facts.operatorName, 25);
-        receipt.PrintLine(Rule, 25);
-        receipt.PrintLine(QStringLiteral("单据编号：") + facts.billNumber, 25);
-        receipt.PrintLine(QStringLiteral("会员卡号：") + facts.cardNumber, 25);
-        receipt.PrintLine(Rule, 25);
+        PrintMemberReceiptHead(receipt, facts.operatorName, facts.billNumber, facts.cardNumber);
         receipt.PrintWrapped(QStringLiteral("充值前金额：    ") + facts.balanceBefore + unit, 40);
         receipt.PrintWrapped(QStringLiteral("充值后金额：    ") + facts.balanceAfter + unit, 40);
         receipt.PrintWrapped(QStringLiteral("充值金额：    ") + facts.paid + QStringLiteral("元    "),
@@ -32,7 +19,7 @@ Receipt ComposeRechargeReceipt(const QString &appPath, int copies, const Recharg
                                  ? QStringLiteral("充值次数：    ") + facts.credited + unit
                                  : QStringLiteral("实际金额：    ") + facts.credited + unit,
                              25);
-        receipt.PrintLine(Rule, 25);
+        receipt.PrintLine(ReceiptRule, 25);
     };
     return ComposeReceipt(ReadReceiptLayout(appPath), frame);
 }

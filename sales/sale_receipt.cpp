@@ -4,7 +4,6 @@
 
 namespace {
 
-const QString RuleLine = QStringLiteral("-------------------------------");
 const ReceiptFont Regular{QStringLiteral("黑体"), 9, false};
 const ReceiptFont Bold{QStringLiteral("黑体"), 9, true};
 const ReceiptFont Total{QStringLiteral("黑体"), 12, true};
@@ -21,15 +20,15 @@ void printHead(Receipt &receipt, const SaleReceiptContent &content)
     receipt.SetFont(Regular);
     if (!content.simple) {
         receipt.PrintLine(QStringLiteral("操作员：") + content.operatorName, 25);
-        receipt.PrintLine(RuleLine, 20);
+        receipt.PrintLine(ReceiptRule, 20);
         receipt.PrintLine(QStringLiteral("单据编号：") + content.billNumber, 25);
         const QString card = content.cardNumber.trimmed().isEmpty() ? QStringLiteral("无卡客户")
                                                                      : content.cardNumber;
         receipt.PrintLine(QStringLiteral("会员卡号：") + card, 25);
     }
-    receipt.PrintLine(RuleLine, 20);
+    receipt.PrintLine(ReceiptRule, 20);
     receipt.PrintLine(QStringLiteral("  数货号    数量    价格 "), 25);
-    receipt.PrintLine(RuleLine, 25);
+    receipt.PrintLine(ReceiptRule, 25);
 }
 
 void printLine(Receipt &receipt, const SaleLine &line)
@@ -78,7 +77,7 @@ void printPaymentRows(Receipt &receipt, const Tzprint &summary)
 void printTail(Receipt &receipt, const SaleReceiptContent &content, qint64 totalQuantity)
 {
     const Tzprint &summary = content.summary;
-    receipt.PrintLine(RuleLine, 20);
+    receipt.PrintLine(ReceiptRule, 20);
     receipt.PrintLine(QStringLiteral("数量：") + QString::number(totalQuantity) +
                           QStringLiteral("    折扣金额：") + withCents(summary.DiscountText),
                       40);
@@ -100,7 +99,7 @@ void printTail(Receipt &receipt, const SaleReceiptContent &content, qint64 total
                           30);
     }
     receipt.SetFont(Regular);
-    receipt.PrintLine(RuleLine, 20);
+    receipt.PrintLine(ReceiptRule, 20);
     if (!content.simple)
         receipt.PrintLine(QStringLiteral("付款类型：") + summary.PaymentKind, 30);
     printPaymentRows(receipt, summary);
@@ -115,12 +114,10 @@ int SaleReceiptPaperLength(bool simple, int lineCount)
 
 Receipt ComposeSaleReceipt(const ReceiptLayout &layout, const SaleReceiptContent &content)
 {
-    ReceiptFrame frame;
-    frame.Copies = content.copies;
-    frame.PaperLength = SaleReceiptPaperLength(content.simple, int(content.lines.size()));
-    frame.NameLine = content.simple ? QStringLiteral("      消费凭证 ")
-                                    : QStringLiteral("     会员消费凭证 ");
-    frame.Date = content.date;
+    ReceiptFrame frame = MakeReceiptFrame(
+        content.copies, SaleReceiptPaperLength(content.simple, int(content.lines.size())),
+        content.simple ? QStringLiteral("      消费凭证 ") : QStringLiteral("     会员消费凭证 "),
+        content.date);
     frame.TrimLayoutLines = true;
     frame.Body = [&content](Receipt &receipt) {
         printHead(receipt, content);

@@ -1,35 +1,16 @@
 // 100,000 members imported into one group from a sheet and from a text file: reading the
 // file, converting every row and storing it in slices, as the import wizards do.
-#include "bench/data/large_account.h"
-#include "core/gbk_text.h"
+#include "bench/support/import_bench.h"
 #include "customers/member_import_rows.h"
-#include "data/TdmSMS.h"
-#include "platform/excel/workbook_reader.h"
-#include "platform/excel/xlsx_workbook.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int RowCount = 100000;
 
-struct Fixture {
-    LargeAccount account;
-    TdmSMS module;
-    QTemporaryDir folder;
-    QString sheetPath;
-    QString textPath;
-
+struct Fixture : ImportBenchFixture {
     Fixture()
+        : ImportBenchFixture(QStringLiteral("会员"), QStringLiteral("姓名,手机号,性别,生日,身份证\r\n"))
     {
-        module.OpenDatabases();
-        excel::XlsxWorkbook book;
-        book.addWorksheet(QStringLiteral("会员"));
-        QByteArray text = "姓名,手机号,性别,生日,身份证\r\n";
         for (int n = 0; n < RowCount; ++n) {
             const QString name = QStringLiteral("导入%1").arg(n);
             const double mobile = 13000000000.0 + n;
@@ -38,19 +19,13 @@ struct Fixture {
             book.writeText(n + 1, 2, QStringLiteral("女"));
             book.writeText(n + 1, 3, QStringLiteral("1990-05-06"));
             book.writeText(n + 1, 4, QStringLiteral("110101198002151234"));
-            text += (name + QStringLiteral(",%1,女,1990-05-06,110101198002151234\r\n")
-                                .arg(qint64(mobile)))
-                        .toUtf8();
+            text += name + QStringLiteral(",%1,女,1990-05-06,110101198002151234\r\n")
+                               .arg(qint64(mobile));
         }
-        sheetPath = folder.filePath(QStringLiteral("members.xlsx"));
-        textPath = folder.filePath(QStringLiteral("members.txt"));
-        book.save(sheetPath);
-        QFile file(textPath);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(*EncodeGbk(QString::fromUtf8(text)));
+        saveSources(QStringLiteral("members"));
     }
 
-    int import(int rows, const std::function<ImportSourceRow(int)> &rowAt)
+    int import(int rows, const ImportRowAt &rowAt) override
     {
         MemberImportRun run{MemberImportFields(module.connClient.database()),
                             {0, 1, std::nullopt, std::nullopt, 2, std::nullopt, std::nullopt, 3},
@@ -61,7 +36,7 @@ struct Fixture {
                                [](int, const QStringList &) { return true; });
     }
 
-    void removeImported()
+    void removeImported() override
     {
         module.ExecSql(QStringLiteral("DELETE FROM Custom WHERE khmc LIKE ?"),
                        {QStringLiteral("导入%")});
@@ -76,45 +51,13 @@ Fixture &fixture()
 
 void ImportFromSheet(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    int stored = 0;
-    for (auto _ : state) {
-        QString error;
-        const auto workbook = excel::OpenWorkbook(f.sheetPath, &error);
-        const std::optional<excel::SheetCells> cells = workbook->readSheet(0, &error);
-        stored = f.import(cells->rowCount(), [&](int row) {
-            ImportSourceRow fields;
-            for (int column = 0; column < 5; ++column)
-                fields.append(cells->text(row, column));
-            return fields;
-        });
-        state.PauseTiming();
-        f.removeImported();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = stored;
+    TimeSheetImport(state, fixture(), 5);
 }
 BENCHMARK(ImportFromSheet)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void ImportFromText(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    int stored = 0;
-    for (auto _ : state) {
-        QFile file(f.textPath);
-        if (!file.open(QIODevice::ReadOnly))
-            break;
-        QString text = DecodeTextFile(file.readAll());
-        text.remove(u'\r');
-        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-        stored = f.import(static_cast<int>(lines.size()), [&](int row) {
-            return lines[row].split(u',', Qt::KeepEmptyParts, Qt::CaseInsensitive);
-        });
-        state.PauseTiming();
-        f.removeImported();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = stored;
+    TimeTextImport(state, fixture());
 }
 BENCHMARK(ImportFromText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -122,9 +65,5 @@ BENCHMARK(ImportFromText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunImportBenchmarks(argc, argv);
 }

@@ -1,35 +1,19 @@
 // 100,000 goods imported into one group beside 20,000 goods, from a text file and from an
 // .xlsx sheet: reading the file, converting each row and storing it with its stock movement
 // in a transaction of its own, as the goods import wizards do row by row.
-#include "bench/data/large_account.h"
-#include "core/gbk_text.h"
-#include "data/TdmSMS.h"
+#include "bench/support/import_bench.h"
 #include "data/sql_statement.h"
-#include "platform/excel/workbook_reader.h"
-#include "platform/excel/xlsx_workbook.h"
 #include "sales/goods_import/goods_import_rows.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int RowCount = 100000;
 constexpr int ExistingGoods = 20000;
 
-struct Fixture {
-    LargeAccount account;
-    TdmSMS module;
-    QTemporaryDir folder;
-    QString sheetPath;
-    QString textPath;
-
+struct Fixture : ImportBenchFixture {
     Fixture()
+        : ImportBenchFixture(QStringLiteral("商品"), QStringLiteral("名称,编号,条码,单价,数量\r\n"))
     {
-        module.OpenDatabases();
         QSqlDatabase database = module.connClient.database();
         database.transaction();
         for (int n = 0; n < ExistingGoods; ++n)
@@ -40,9 +24,6 @@ struct Fixture {
                        {QStringLiteral("txm"), QStringLiteral("69%1").arg(n)},
                        {QStringLiteral("sl"), 10}});
         database.commit();
-        excel::XlsxWorkbook book;
-        book.addWorksheet(QStringLiteral("商品"));
-        QString text = QStringLiteral("名称,编号,条码,单价,数量\r\n");
         for (int n = 0; n < RowCount; ++n) {
             const QString name = QStringLiteral("导入%1").arg(n);
             const QString number = QStringLiteral("DR%1").arg(n);
@@ -56,15 +37,10 @@ struct Fixture {
                         .arg(6900000000000LL + n)
                         .arg(n % 20);
         }
-        sheetPath = folder.filePath(QStringLiteral("goods.xlsx"));
-        textPath = folder.filePath(QStringLiteral("goods.txt"));
-        book.save(sheetPath);
-        QFile file(textPath);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(*EncodeGbk(text));
+        saveSources(QStringLiteral("goods"));
     }
 
-    int import(int rows, const std::function<ImportSourceRow(int)> &rowAt)
+    int import(int rows, const ImportRowAt &rowAt) override
     {
         const std::vector<std::optional<int>> mapping = {
             0, 1, 2, std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt, std::nullopt, 4};
@@ -80,7 +56,7 @@ struct Fixture {
         return stored;
     }
 
-    void removeImported()
+    void removeImported() override
     {
         module.ExecSql(QStringLiteral("DELETE FROM spxx WHERE pid = 1 AND lidtext = ?"),
                        {QStringLiteral("导入分组")});
@@ -96,45 +72,13 @@ Fixture &fixture()
 
 void ImportGoodsFromSheet(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    int stored = 0;
-    for (auto _ : state) {
-        QString error;
-        const auto workbook = excel::OpenWorkbook(f.sheetPath, &error);
-        const std::optional<excel::SheetCells> cells = workbook->readSheet(0, &error);
-        stored = f.import(cells->rowCount(), [&](int row) {
-            ImportSourceRow fields;
-            for (int column = 0; column < 5; ++column)
-                fields.append(cells->text(row, column));
-            return fields;
-        });
-        state.PauseTiming();
-        f.removeImported();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = stored;
+    TimeSheetImport(state, fixture(), 5);
 }
 BENCHMARK(ImportGoodsFromSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void ImportGoodsFromText(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    int stored = 0;
-    for (auto _ : state) {
-        QFile file(f.textPath);
-        if (!file.open(QIODevice::ReadOnly))
-            break;
-        QString text = DecodeTextFile(file.readAll());
-        text.remove(u'\r');
-        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-        stored = f.import(static_cast<int>(lines.size()), [&](int row) {
-            return lines[row].split(u',', Qt::KeepEmptyParts, Qt::CaseInsensitive);
-        });
-        state.PauseTiming();
-        f.removeImported();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = stored;
+    TimeTextImport(state, fixture());
 }
 BENCHMARK(ImportGoodsFromText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -142,9 +86,5 @@ BENCHMARK(ImportGoodsFromText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunImportBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "messaging/sms_page/TSmsTab.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QChart>
 #include <QChartView>
@@ -30,13 +31,6 @@ namespace {
 
 // The first year the year box offers.
 constexpr int FirstChartYear = 2013;
-
-QPushButton *newButton(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 
 QDateEdit *newDateEdit(const char *name, const QDate &date, QWidget *parent)
 {
@@ -72,7 +66,7 @@ QWidget *TSendLogPage::buildLogSheet()
     dateSendLogEnd = newDateEdit("dateSendLogEnd", firstOfMonth.addMonths(1).addDays(-1), sheet);
     edtUserName = new QLineEdit(sheet);
     edtUserName->setObjectName(QStringLiteral("edtUserName"));
-    btnSearchSendLog = newButton(QStringLiteral("查询"), "btnSearchSendLog", sheet);
+    btnSearchSendLog = vcl::button(QStringLiteral("查询"), "btnSearchSendLog", sheet);
     auto *search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("日期"), sheet));
     search->addWidget(dateSendLogBegin);
@@ -95,13 +89,13 @@ QWidget *TSendLogPage::buildLogSheet()
     bsSkinStdLabel29 = new QLabel(sheet);
     bsSkinStdLabel29->setObjectName(QStringLiteral("bsSkinStdLabel29"));
 
-    btnViewSendDetail = newButton(QStringLiteral("查看详细信息"), "btnViewSendDetail", sheet);
-    bsSkinButton34 = newButton(QStringLiteral("刷新内容"), "bsSkinButton34", sheet);
-    bsSkinButton36 = newButton(QStringLiteral("提取失败手机号码"), "bsSkinButton36", sheet);
-    bsSkinButton53 = newButton(QStringLiteral("重新发送"), "bsSkinButton53", sheet);
-    bsSkinButton106 = newButton(QStringLiteral("导出当前发送记录"), "bsSkinButton106", sheet);
-    bsSkinButton19 = newButton(QStringLiteral("删除记录"), "bsSkinButton19", sheet);
-    bsSkinButton35 = newButton(QStringLiteral("清空内容"), "bsSkinButton35", sheet);
+    btnViewSendDetail = vcl::button(QStringLiteral("查看详细信息"), "btnViewSendDetail", sheet);
+    bsSkinButton34 = vcl::button(QStringLiteral("刷新内容"), "bsSkinButton34", sheet);
+    bsSkinButton36 = vcl::button(QStringLiteral("提取失败手机号码"), "bsSkinButton36", sheet);
+    bsSkinButton53 = vcl::button(QStringLiteral("重新发送"), "bsSkinButton53", sheet);
+    bsSkinButton106 = vcl::button(QStringLiteral("导出当前发送记录"), "bsSkinButton106", sheet);
+    bsSkinButton19 = vcl::button(QStringLiteral("删除记录"), "bsSkinButton19", sheet);
+    bsSkinButton35 = vcl::button(QStringLiteral("清空内容"), "bsSkinButton35", sheet);
     auto *commands = new QHBoxLayout;
     commands->addWidget(bsSkinStdLabel29, 1);
     for (QPushButton *button : {btnViewSendDetail, bsSkinButton34, bsSkinButton36, bsSkinButton53,
@@ -140,7 +134,7 @@ QWidget *TSendLogPage::buildStatisticsSheet()
     for (int year = FirstChartYear; year <= std::max(thisYear, FirstChartYear); ++year)
         cboSendLogByYear->addItem(QString::number(year));
     cboSendLogByYear->setCurrentText(QString::number(thisYear));
-    bsSkinButton29 = newButton(QStringLiteral("刷新"), "bsSkinButton29", sheet);
+    bsSkinButton29 = vcl::button(QStringLiteral("刷新"), "bsSkinButton29", sheet);
     bsSkinComboBox3 = new QComboBox(sheet);
     bsSkinComboBox3->setObjectName(QStringLiteral("bsSkinComboBox3"));
     bsSkinComboBox3->addItems({QStringLiteral("柱状图"), QStringLiteral("饼图")});

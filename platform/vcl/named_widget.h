@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QString>
 
@@ -24,6 +25,24 @@ template <typename Name>
 QPushButton *button(const QString &caption, const Name &name, QWidget *parent)
 {
     return named(new QPushButton(caption, parent), name);
+}
+
+// A button that Enter does not press: it never becomes the dialog's default button.
+template <typename Name>
+QPushButton *plainButton(const QString &caption, const Name &name, QWidget *parent)
+{
+    QPushButton *made = button(caption, name, parent);
+    made->setAutoDefault(false);
+    return made;
+}
+
+// A named button added to the end of a row.
+template <typename Name>
+QPushButton *addButton(QBoxLayout &row, const QString &caption, const Name &name, QWidget *parent)
+{
+    QPushButton *made = button(caption, name, parent);
+    row.addWidget(made);
+    return made;
 }
 
 } // namespace vcl

@@ -54,10 +54,9 @@ QAction *addAction(QMenu &menu, const QString &caption, const char *name)
 
 QPushButton *addButton(QWidget &parent, QBoxLayout &row, const QString &caption, const char *name)
 {
-    QPushButton *button = vcl::button(caption, name, &parent);
+    QPushButton *button = vcl::addButton(row, caption, name, &parent);
     // The skins pad the buttons: the long captions keep their room.
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 24);
-    row.addWidget(button);
     return button;
 }
 

@@ -6,12 +6,10 @@
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
-#include "data/numbered_columns_model.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
-#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/key_preview.h"
 #include "platform/vcl/named_widget.h"
@@ -21,6 +19,7 @@
 #include "sales/goods_choosers.h"
 #include "sales/goods_editor_openers.h"
 #include "sales/goods_lines.h"
+#include "sales/goods_lines_panel.h"
 #include "sales/goods_search.h"
 #include "sales/purchases/batch_purchase.h"
 
@@ -29,7 +28,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,13 +43,6 @@
 namespace {
 
 const QString AllLines = QStringLiteral("SELECT * FROM temppljh");
-
-QPushButton *newButton(QWidget *parent, const char *name, const QString &caption)
-{
-    QPushButton *button = vcl::button(caption, name, parent);
-    button->setAutoDefault(false);
-    return button;
-}
 
 TDataset &lines()
 {
@@ -92,42 +83,26 @@ Tsppljh::Tsppljh(QWidget *parent) : QDialog(parent)
     layout->addWidget(header);
 
     auto *scanRow = new QHBoxLayout;
-    scanRow->addWidget(new QLabel(QStringLiteral("快速扫描输入商品："), this));
-    bsSkinEdit6 = vcl::named(new QLineEdit(this), "bsSkinEdit6");
-    scanRow->addWidget(bsSkinEdit6, 1);
-    btnScan = newButton(this, "btnScan", QStringLiteral("查询(回车)"));
-    scanRow->addWidget(btnScan);
+    const GoodsScanRow scan = AddGoodsScanRow(*scanRow, QStringLiteral("查询(回车)"), this);
+    bsSkinEdit6 = scan.entry;
+    btnScan = scan.button;
     layout->addLayout(scanRow);
 
-    bsSkinDBGrid1 = NewGrid(QStringLiteral("bsSkinDBGrid1"), this);
-    m_lineColumns = new NumberedColumnsModel(lines().model(), QStringLiteral("序号"),
-                                             {{QStringLiteral("spid"), QStringLiteral("商品编号")},
-                                              {QStringLiteral("spmc"), QStringLiteral("商品名称")},
-                                              {QStringLiteral("dj"), QStringLiteral("单价")},
-                                              {QStringLiteral("sl"), QStringLiteral("数量")},
-                                              {QStringLiteral("dzl"), QStringLiteral("折扣")},
-                                              {QStringLiteral("hjje"), QStringLiteral("合计金额")},
-                                              {QStringLiteral("bz"), QStringLiteral("备注")}},
-                                             this);
-    bsSkinDBGrid1->setModel(m_lineColumns);
-    bsSkinDBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    const GoodsLinesGrid grid = NewGoodsLinesGrid(lines().model(), QStringLiteral("商品编号"), this);
+    bsSkinDBGrid1 = grid.grid;
+    m_lineColumns = grid.columns;
     layout->addWidget(bsSkinDBGrid1, 1);
 
     auto *lineRow = new QHBoxLayout;
-    btnChooseGoods = newButton(this, "btnChooseGoods", QStringLiteral("手动选择进货商品(F2)"));
-    btnDeleteGoods = newButton(this, "btnDeleteGoods", QStringLiteral("删除商品"));
-    btnModifyGoods = newButton(this, "btnModifyGoods", QStringLiteral("修改商品"));
-    btnAddGoods = newButton(this, "btnAddGoods", QStringLiteral("增加新商品(F2)"));
+    btnChooseGoods = vcl::plainButton(QStringLiteral("手动选择进货商品(F2)"), "btnChooseGoods", this);
+    btnDeleteGoods = vcl::plainButton(QStringLiteral("删除商品"), "btnDeleteGoods", this);
+    btnModifyGoods = vcl::plainButton(QStringLiteral("修改商品"), "btnModifyGoods", this);
+    btnAddGoods = vcl::plainButton(QStringLiteral("增加新商品(F2)"), "btnAddGoods", this);
     for (QPushButton *button : {btnChooseGoods, btnDeleteGoods, btnModifyGoods, btnAddGoods})
         lineRow->addWidget(button);
-    lineRow->addStretch(1);
-    Label3 = vcl::named(new QLabel(QStringLiteral("  商品数量:0"), this), "Label3");
-    Label4 = vcl::named(new QLabel(QStringLiteral("  共:￥0"), this), "Label4");
-    Label4->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    Label3->setMinimumWidth(110);
-    Label4->setMinimumWidth(150);
-    lineRow->addWidget(Label3);
-    lineRow->addWidget(Label4);
+    const GoodsLinesTotals totals = AddGoodsLinesTotals(*lineRow, "Label3", this);
+    Label3 = totals.count;
+    Label4 = totals.total;
     layout->addLayout(lineRow);
 
     auto *amountRow = new QHBoxLayout;
@@ -149,8 +124,8 @@ Tsppljh::Tsppljh(QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnConfirm = newButton(this, "btnConfirm", QStringLiteral("确认进货"));
-    btnCancel = newButton(this, "btnCancel", QStringLiteral("   取 消 "));
+    btnConfirm = vcl::plainButton(QStringLiteral("确认进货"), "btnConfirm", this);
+    btnCancel = vcl::plainButton(QStringLiteral("   取 消 "), "btnCancel", this);
     buttons->addWidget(btnConfirm);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);

@@ -1,11 +1,10 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "customers/TFmClientManager.h"
 #include "customers/ThyszYhsz.h"
 #include "customers/TuFmhysz_add.h"
 #include "customers/customers_area.h"
 #include "customers/member_page.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,31 +18,20 @@
 namespace {
 
 // The member page of the main window over an open account, as the program attaches it.
-class CardSettingsAreaTest : public DatabaseFixture {
+class CardSettingsAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
+        MainWindowFixture::SetUp();
+        LogInToTestAccount([] {
             Session.SmsPassword = QStringLiteral("secret");
             Account.SmsBalance = 9000;
             Account.TriggerSmsBalance = 9000;
             Session.CurrentOperator = QStringLiteral("店长");
             Session.OperatorRights.fill(true);
-            return true;
         });
         // Each test runs in a process of its own, so the extension is added once.
         AttachCustomersArea();
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 
     static void clickQueued(QAbstractButton *button)

@@ -1,4 +1,3 @@
-#include "app/login_seam.h"
 #include "app/TFmMain.h"
 #include "customers/TFmClientManager.h"
 #include "customers/customers_area.h"
@@ -9,7 +8,7 @@
 #include "sales/TuFmhyjc.h"
 #include "sales/TuFmqrfkxx.h"
 #include "sales/TuFmuCustomXF.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -36,33 +35,15 @@ void trigger(QAction *action)
 }
 
 // The main window over an open account, with the counter's desk, at the counter page.
-class CheckoutCommandsTest : public DatabaseFixture {
+class CheckoutCommandsTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            Session.CurrentOperator = QStringLiteral("收银员");
-            return true;
-        });
+        MainWindowFixture::SetUp();
+        LogInToTestAccount([] { Session.CurrentOperator = QStringLiteral("收银员"); });
         // Each test runs in a process of its own, so the extension is added once.
         AttachCustomersArea();
-        m_window = std::make_unique<TFmMain>();
-        m_window->FormCreate();
-        m_window->resize(1100, 700);
-        m_window->show();
-        Session.OperatorRights.fill(true);
-    }
-
-    void TearDown() override
-    {
-        m_window.reset();
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
+        m_window = StartMainWindow([](TFmMain &window) { window.resize(1100, 700); });
     }
 
     qint64 insertGoods(const QString &name, const QString &price)
@@ -84,8 +65,6 @@ protected:
                           {QStringLiteral("knje"), MoneyValue(Money::parse(balance))},
                           {QStringLiteral("sj"), QStringLiteral("13812345678")}});
     }
-
-    std::unique_ptr<TFmMain> m_window;
 };
 
 TEST_F(CheckoutCommandsTest, F2WithAnEmptyDeskSellsToTheWalkInCustomer)

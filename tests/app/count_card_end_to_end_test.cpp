@@ -8,6 +8,7 @@
 #include "messaging/triggered_sms/triggered_sms_area.h"
 #include "sales/TuFmhyjc.h"
 #include "tests/messaging/triggered_sms_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QCheckBox>
@@ -24,16 +25,8 @@ protected:
     void SetUp() override
     {
         TriggeredSmsFixture::SetUp();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            Session.CurrentOperator = QStringLiteral("收银员");
-            return true;
-        });
-        m_window = std::make_unique<TFmMain>();
-        m_window->FormCreate();
-        AttachTriggeredSmsToWindow(*m_window);
-        m_window->show();
-        Session.OperatorRights.fill(true);
+        LogInToTestAccount([] { Session.CurrentOperator = QStringLiteral("收银员"); });
+        m_window = StartMainWindow([](TFmMain &window) { AttachTriggeredSmsToWindow(window); });
     }
 
     void TearDown() override

@@ -1,4 +1,3 @@
-#include "app/login_seam.h"
 #include "app/TFmMain.h"
 #include "customers/Tkhzlshow.h"
 #include "customers/counter_desk.h"
@@ -7,7 +6,7 @@
 #include "data/password_hash.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "sales/TuFmqrfkxx.h"
 #include "tests/support/queued_input.h"
 
@@ -32,17 +31,11 @@ void postKey(QWidget *widget, int key)
 
 // The main window with the customers area over an open account v100 holding a member with
 // 25 bills.
-class CounterPanelAreaTest : public DatabaseFixture {
+class CounterPanelAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            return true;
-        });
+        MainWindowFixture::SetUp();
         // Each test runs in a process of its own, so the extension is added once.
         AttachCustomersArea();
         const auto database = m_module->connClient.database();
@@ -67,13 +60,6 @@ protected:
                    {QStringLiteral("ldxm"), QStringLiteral("王芳")},
                    {QStringLiteral("ztype"), QStringLiteral("已接")},
                    {QStringLiteral("ctime"), QStringLiteral("2026-12-12 09:30:00")}});
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 
     // The window shown and active, as a user has it.

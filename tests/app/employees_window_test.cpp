@@ -1,11 +1,10 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "core/account_state.h"
 #include "data/sql_statement.h"
 #include "sales/TFE_Emp_Data.h"
 #include "sales/Tfyggl.h"
 #include "sales/employees_area.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QLabel>
@@ -16,30 +15,19 @@
 namespace {
 
 // The main window with the staff list attached, over an open account v100.
-class EmployeesWindowTest : public DatabaseFixture {
+class EmployeesWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
+        MainWindowFixture::SetUp();
+        LogInToTestAccount([] {
             Session.SmsPassword = QStringLiteral("secret");
             Session.CurrentOperator = QStringLiteral("店长");
             Account.SmsBalance = 9000;
             Account.TriggerSmsBalance = 9000;
-            return true;
         });
         // Each test runs in a process of its own, so the extension is added once.
         AttachEmployeesArea();
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 };
 

@@ -1,9 +1,8 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "sales/goods_import/TFmspImportTextClient.h"
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/goods_tab/goods_tab_area.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -20,28 +19,15 @@
 
 namespace {
 
-class GoodsImportAreaTest : public DatabaseFixture {
+class GoodsImportAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
+        MainWindowFixture::SetUp();
         m_module->AddGoodsGroup(0, QStringLiteral("饮料"));
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            Session.LoginOperatorName = QStringLiteral("店长");
-            return true;
-        });
+        LogInToTestAccount([] { Session.LoginOperatorName = QStringLiteral("店长"); });
         AttachGoodsTabArea();
-    }
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
-    }
-};
+    }};
 
 // The text import from the goods tab of the real main window: the wizard on the chosen
 // group, the goods with their movement, the log line and the group listed again.

@@ -1,9 +1,8 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "data/sql_statement.h"
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/goods_tab/goods_tab_area.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -20,13 +19,11 @@
 namespace {
 
 // The main window with its goods tab over an open account: 饮料 with 果汁 below it, 零食.
-class GoodsTabAreaTest : public DatabaseFixture {
+class GoodsTabAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
+        MainWindowFixture::SetUp();
         const int drinks = m_module->AddGoodsGroup(0, QStringLiteral("饮料"));
         const int juice = m_module->AddGoodsGroup(drinks, QStringLiteral("果汁"));
         const int snacks = m_module->AddGoodsGroup(0, QStringLiteral("零食"));
@@ -55,18 +52,7 @@ protected:
         InsertRow(m_module->connClient.database(), QStringLiteral("spxx"),
                   {{QStringLiteral("pid"), 0}, {QStringLiteral("spmc"), QStringLiteral("无组")},
                    {QStringLiteral("sl"), 100}});
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            return true;
-        });
         AttachGoodsTabArea();
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 
     QStringList listedNames()

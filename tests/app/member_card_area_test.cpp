@@ -1,10 +1,9 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "customers/counter_desk.h"
 #include "customers/customers_area.h"
 #include "customers/member_page.h"
 #include "data/sql_statement.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/member_cards.h"
 #include "tests/support/queued_input.h"
 
@@ -19,17 +18,11 @@ namespace {
 
 // The main window with the customers area over an account with two members, and member A's
 // card in the reader of COM1.
-class MemberCardAreaTest : public DatabaseFixture {
+class MemberCardAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            return true;
-        });
+        MainWindowFixture::SetUp();
         // Each test runs in a process of its own, so the extension is added once.
         AttachCustomersArea();
         for (const auto &[name, number] :
@@ -38,13 +31,6 @@ protected:
                       {{QStringLiteral("khmc"), QString::fromUtf8(name)},
                        {QStringLiteral("hykh"), QString::fromUtf8(number)}});
         PlugCardReader(0, MemberCardImage(QStringLiteral("HY-A01")));
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 };
 

@@ -14,7 +14,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/sms_area.h"
 #include "platform/vcl/clock.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -33,13 +33,11 @@ namespace {
 
 // The main window with the member page and the SMS page, over an open account with members
 // in a group and a subgroup.
-class MemberGroupsAreaTest : public DatabaseFixture {
+class MemberGroupsAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
+        MainWindowFixture::SetUp();
         const auto database = m_module->connClient.database();
         const qint64 upper = InsertRow(database, QStringLiteral("Customergroup"),
                                        {{QStringLiteral("FatherID"), 0},
@@ -56,23 +54,14 @@ protected:
                        {QStringLiteral("sj2"), QStringLiteral("139") + QString::fromUtf16(mobile).right(8)},
                        {QStringLiteral("lid"), group}});
         }
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
+        LogInToTestAccount([] {
             Account.SmsBalance = 9000;
             Account.TriggerSmsBalance = 9000;
-            return true;
         });
         // Each test runs in a process of its own, so the extensions are added once.
         AttachCustomersArea();
         AttachSmsArea();
         AttachRemindersArea();
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 
     // A menu item chosen through the event loop.

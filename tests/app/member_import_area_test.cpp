@@ -1,5 +1,4 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "core/account_state.h"
 #include "core/session.h"
 #include "customers/TFmImportTextClient.h"
@@ -7,7 +6,7 @@
 #include "customers/member_import_commands.h"
 #include "customers/member_page.h"
 #include "data/sql_statement.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QLabel>
@@ -22,31 +21,20 @@
 namespace {
 
 // The main window over an open account, the member page attached.
-class MemberImportAreaTest : public DatabaseFixture {
+class MemberImportAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
+        MainWindowFixture::SetUp();
+        LogInToTestAccount([] {
             Session.SmsPassword = QStringLiteral("secret");
             Account.SmsBalance = 9000;
             Account.TriggerSmsBalance = 9000;
             Session.CurrentOperator = QStringLiteral("店长");
             Session.OperatorRights.fill(true);
-            return true;
         });
         AttachCustomersArea();
-    }
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
-    }
-};
+    }};
 
 TEST_F(MemberImportAreaTest, ATextImportFromTheMemberPageFillsTheChosenGroup)
 {

@@ -1,4 +1,3 @@
-#include "app/login_seam.h"
 #include "app/TFmMain.h"
 #include "core/main_window_state.h"
 #include "customers/TFhyglmm.h"
@@ -7,7 +6,7 @@
 #include "customers/member_page.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QKeyEvent>
@@ -30,28 +29,17 @@ void postKey(QWidget *widget, int key)
 
 // The main window with the customers area over an open account v100 whose member area is
 // locked behind a password.
-class MemberSearchAreaTest : public DatabaseFixture {
+class MemberSearchAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
+        MainWindowFixture::SetUp();
+        LogInToTestAccount([] {
             Account.SmsBalance = 9000;
             Account.TriggerSmsBalance = 9000;
-            return true;
         });
         // Each test runs in a process of its own, so the extension is added once.
         AttachCustomersArea();
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 };
 

@@ -1,5 +1,4 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "app/system_commands/TxfszJF.h"
 #include "app/system_commands/system_commands_area.h"
 #include "app/system_options.h"
@@ -13,7 +12,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/sms_area.h"
 #include "sales/TuFmuCustomAddJf.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -30,17 +29,11 @@
 namespace {
 
 // The main window over account v100 with the member area, the SMS page and the points rule.
-class PointsAndListsAreaTest : public DatabaseFixture {
+class PointsAndListsAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            return true;
-        });
+        MainWindowFixture::SetUp();
         // Each test runs in a process of its own, so the extensions are added once.
         AttachCustomersArea();
         AttachSmsArea();
@@ -50,13 +43,6 @@ protected:
                              {{QStringLiteral("khmc"), QStringLiteral("张三")},
                               {QStringLiteral("sj"), QStringLiteral("13912345678")},
                               {QStringLiteral("hyjf"), 100}});
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 
     void showWindow(TFmMain &window)

@@ -1,12 +1,11 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "data/TDataModule1.h"
 #include "data/sql_statement.h"
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/goods_tab/goods_tab_area.h"
 #include "sales/purchases/Tsppljh.h"
 #include "sales/purchases/TspjthForm.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -28,13 +27,11 @@ void queuedKey(QWidget *widget, int key)
 }
 
 // The main window's goods tab over an open account with one goods.
-class PurchaseEndToEndTest : public DatabaseFixture {
+class PurchaseEndToEndTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
+        MainWindowFixture::SetUp();
         m_module1 = std::make_unique<TDataModule1>(nullptr, m_module.get());
         DataModule1 = m_module1.get();
         const int drinks = m_module->AddGoodsGroup(0, QStringLiteral("饮料"));
@@ -44,20 +41,14 @@ protected:
                             {QStringLiteral("txm"), QStringLiteral("690001")},
                             {QStringLiteral("jhdj"), 25000},
                             {QStringLiteral("sl"), 4}});
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            Session.LoginOperatorName = QStringLiteral("店长");
-            return true;
-        });
+        LogInToTestAccount([] { Session.LoginOperatorName = QStringLiteral("店长"); });
         AttachGoodsTabArea();
     }
     void TearDown() override
     {
-        setLoginProcedure(nullptr);
         DataModule1 = nullptr;
         m_module1.reset();
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     TGoodsPage &showGoodsTab(TFmMain &window)

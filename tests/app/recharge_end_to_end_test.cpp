@@ -9,6 +9,7 @@
 #include "sales/recharge_area.h"
 #include "sales/stock_area.h"
 #include "tests/messaging/triggered_sms_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QKeyEvent>
@@ -39,21 +40,15 @@ protected:
     void SetUp() override
     {
         TriggeredSmsFixture::SetUp();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            Session.CurrentOperator = QStringLiteral("收银员");
-            return true;
-        });
+        LogInToTestAccount([] { Session.CurrentOperator = QStringLiteral("收银员"); });
         // Each test runs in a process of its own, so the extensions are added once.
         AttachCustomersArea();
         AttachRechargeArea();
         AttachStockArea();
-        m_window = std::make_unique<TFmMain>();
-        m_window->FormCreate();
-        AttachTriggeredSmsToWindow(*m_window);
-        m_window->resize(1100, 700);
-        m_window->show();
-        Session.OperatorRights.fill(true);
+        m_window = StartMainWindow([](TFmMain &window) {
+            AttachTriggeredSmsToWindow(window);
+            window.resize(1100, 700);
+        });
     }
 
     void TearDown() override

@@ -1,5 +1,4 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "customers/customers_area.h"
 #include "data/sql_statement.h"
 #include "messaging/phrases/phrases_area.h"
@@ -11,7 +10,7 @@
 #include "messaging/voice/conference_area.h"
 #include "messaging/voice/member_number_imports.h"
 #include "messaging/voice/voice_area.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -31,13 +30,11 @@
 namespace {
 
 // The voice and web-message tab and the member imports as the program attaches them.
-class VoiceAreaTest : public DatabaseFixture {
+class VoiceAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
+        MainWindowFixture::SetUp();
         for (const char *number : {"13500000001", "13500000002", "13500000003"}) {
             InsertRow(m_module->connClient.database(), QStringLiteral("Custom"),
                       {{QStringLiteral("khmc"), QStringLiteral("会员")},
@@ -47,23 +44,12 @@ protected:
                        {QStringLiteral("iswk"), 1}});
         }
         m_module->OpenAllClients();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            return true;
-        });
         // Each test runs in a process of its own, so the extensions are added once.
         AttachCustomersArea();
         AttachSmsArea();
         AttachPhrasesArea();
         AttachVoiceArea();
         AttachConferenceArea();
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 
     // Selects the members of the given rows of the member grid, in that order.

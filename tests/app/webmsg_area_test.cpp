@@ -1,5 +1,4 @@
 #include "app/TFmMain.h"
-#include "app/login_seam.h"
 #include "data/base64.h"
 #include "data/sql_statement.h"
 #include "messaging/phrases/TFmAddPharse.h"
@@ -11,7 +10,7 @@
 #include "messaging/webmsg/TWebMessagePage.h"
 #include "messaging/webmsg/TWebRecordsPage.h"
 #include "messaging/webmsg/webmsg_area.h"
-#include "tests/support/database_fixture.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -27,28 +26,15 @@
 namespace {
 
 // The web-message page as the program attaches it to the voice and web-message tab.
-class WebMessageAreaTest : public DatabaseFixture {
+class WebMessageAreaTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        m_module->OpenDatabases();
-        dmSMS = m_module.get();
-        setLoginProcedure([](TFmMain *) {
-            Session.SmsAccount = QStringLiteral("v100");
-            return true;
-        });
+        MainWindowFixture::SetUp();
         AttachSmsArea();
         AttachPhrasesArea();
         AttachVoiceArea();
         AttachWebMessageArea();
-    }
-
-    void TearDown() override
-    {
-        setLoginProcedure(nullptr);
-        dmSMS = nullptr;
-        DatabaseFixture::TearDown();
     }
 
     static void choose(QAction *item)

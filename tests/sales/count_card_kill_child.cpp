@@ -1,28 +1,19 @@
 // Takes one use at a time from a member's count card until it is killed. Arguments: home
 // folder and the member id.
-#include "core/session.h"
-#include "data/TdmSMS.h"
 #include "sales/count_card_use.h"
-
-#include <QCoreApplication>
-
-#include <cstdio>
+#include "tests/sales/kill_child.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() != 3)
+    const std::optional<QStringList> started = StartKillChild(application, 3);
+    if (!started)
         return 2;
-    Session.AppPath = arguments[1];
-    Session.SmsAccount = QStringLiteral("v100");
-    Session.CurrentOperator = QStringLiteral("店长");
+    const QStringList &arguments = *started;
     // Logged in, so each use writes its log line.
     Session.SessionStarted = true;
     TdmSMS module;
-    module.OpenDatabases();
-    std::puts("ready");
-    std::fflush(stdout);
+    OpenKillChildAccount(module);
     CountCardUseRequest request;
     request.memberId = arguments[2].toLongLong();
     request.cardNumber = QStringLiteral("K%1").arg(request.memberId);

@@ -1,28 +1,22 @@
 // Books supplier returns and batch purchases of two goods by turns until it is killed.
 // Arguments: home folder and the two goods ids.
-#include "core/session.h"
 #include "data/TDataModule1.h"
-#include "data/TdmSMS.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "platform/vcl/clock.h"
 #include "sales/purchases/batch_purchase.h"
 #include "sales/purchases/supplier_return.h"
+#include "tests/sales/kill_child.h"
 
-#include <QCoreApplication>
-
-#include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() != 4)
+    const std::optional<QStringList> started = StartKillChild(application, 4);
+    if (!started)
         return 2;
-    Session.AppPath = arguments[1];
-    Session.SmsAccount = QStringLiteral("v100");
-    Session.CurrentOperator = QStringLiteral("店长");
+    const QStringList &arguments = *started;
     Session.SessionStarted = true;
     const qint64 goods[] = {arguments[2].toLongLong(), arguments[3].toLongLong()};
     const QString run = QString::number(getpid());
@@ -30,8 +24,7 @@ int main(int argc, char **argv)
     TdmSMS module;
     module.OpenDatabases();
     TDataModule1 records(nullptr, &module);
-    std::puts("ready");
-    std::fflush(stdout);
+    ReportKillChildReady();
     for (int round = 0;; ++round) {
         const QString number = QStringLiteral("%1-%2").arg(run).arg(round);
         if (round % 2 == 0) {

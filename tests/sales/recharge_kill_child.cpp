@@ -1,37 +1,23 @@
 // Recharges two members of an account by turns until it is killed, or kills itself at a step
 // of the first recharge. Arguments: home folder, two member ids, and either "run" or the step
 // at which to die.
-#include "core/session.h"
-#include "data/TdmSMS.h"
 #include "sales/recharge_transaction.h"
-
-#include <QCoreApplication>
-
-#include <csignal>
-#include <cstdio>
+#include "tests/sales/kill_child.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() != 5)
+    const std::optional<QStringList> started = StartKillChild(application, 5);
+    if (!started)
         return 2;
-    Session.AppPath = arguments[1];
-    Session.SmsAccount = QStringLiteral("v100");
-    Session.CurrentOperator = QStringLiteral("店长");
+    const QStringList &arguments = *started;
     const qint64 members[] = {arguments[2].toLongLong(), arguments[3].toLongLong()};
-    const bool run = arguments[4] == QStringLiteral("run");
-    const int dieAt = arguments[4].toInt();
+    const KillStep kill(arguments[4]);
 
     TdmSMS module;
-    module.OpenDatabases();
-    std::puts("ready");
-    std::fflush(stdout);
-    const RechargeStepObserver observer = [&](int step) {
-        if (!run && step == dieAt)
-            std::raise(SIGKILL);
-    };
-    for (int round = 0; run || round < 1; ++round) {
+    OpenKillChildAccount(module);
+    const RechargeStepObserver observer = [&](int step) { kill.reach(step); };
+    for (int round = 0; kill.run || round < 1; ++round) {
         RechargeRequest request;
         request.memberId = members[round % 2];
         request.cardNumber = QStringLiteral("K%1").arg(request.memberId);

@@ -1,0 +1,73 @@
+#include "bench/support/import_bench.h"
+
+#include "core/gbk_text.h"
+#include "platform/excel/workbook_reader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+ImportBenchFixture::ImportBenchFixture(const QString &sheetName, const QString &textHeader)
+    : text(textHeader)
+{
+    module.OpenDatabases();
+    book.addWorksheet(sheetName);
+}
+
+void ImportBenchFixture::saveSources(const QString &baseName)
+{
+    sheetPath = m_folder.filePath(baseName + QStringLiteral(".xlsx"));
+    textPath = m_folder.filePath(baseName + QStringLiteral(".txt"));
+    book.save(sheetPath);
+    QFile file(textPath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(*EncodeGbk(text));
+}
+
+void TimeSheetImport(benchmark::State &state, ImportBenchFixture &fixture, int columns)
+{
+    int stored = 0;
+    for (auto _ : state) {
+        QString error;
+        const auto workbook = excel::OpenWorkbook(fixture.sheetPath, &error);
+        const std::optional<excel::SheetCells> cells = workbook->readSheet(0, &error);
+        stored = fixture.import(cells->rowCount(), [&](int row) {
+            QStringList fields;
+            for (int column = 0; column < columns; ++column)
+                fields.append(cells->text(row, column));
+            return fields;
+        });
+        state.PauseTiming();
+        fixture.removeImported();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = stored;
+}
+
+void TimeTextImport(benchmark::State &state, ImportBenchFixture &fixture)
+{
+    int stored = 0;
+    for (auto _ : state) {
+        QFile file(fixture.textPath);
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        QString text = DecodeTextFile(file.readAll());
+        text.remove(u'\r');
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        stored = fixture.import(static_cast<int>(lines.size()), [&](int row) {
+            return lines[row].split(u',', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+        });
+        state.PauseTiming();
+        fixture.removeImported();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = stored;
+}
+
+int RunImportBenchmarks(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
