@@ -464,8 +464,12 @@ std::vector<TableDefinition> salesTables()
                 MoneyColumn(QStringLiteral("zhje")),
                 TextColumn(QStringLiteral("spmc")),
                 TextColumn(QStringLiteral("bz")),
+                StampColumn(QStringLiteral("sj"), 6),
             },
-            {index(QStringLiteral("xfsp_xfid"), {QStringLiteral("xfid")})},
+            {
+                index(QStringLiteral("xfsp_xfid"), {QStringLiteral("xfid")}),
+                IndexDefinition{QStringLiteral("xfsp_sj"), {QStringLiteral("sj")}, 6},
+            },
         },
         TableDefinition{
             QStringLiteral("spjh"),
