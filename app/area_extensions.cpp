@@ -21,6 +21,7 @@
 #include "sales/employees_area.h"
 #include "sales/goods_tab/goods_tab_area.h"
 #include "sales/recharge_area.h"
+#include "sales/statistics/statistics_area.h"
 #include "sales/stock_area.h"
 
 void RegisterAreaExtensions()
@@ -42,6 +43,8 @@ void RegisterAreaExtensions()
     AttachConferenceArea();
     AttachEmployeesArea();
     AttachGoodsTabArea();
+    // The statistics tab first: the stock change page joins its page control last.
+    AttachStatisticsArea();
     AttachStockArea();
     AttachRechargeArea();
     AttachReceiptPrinterSettings();

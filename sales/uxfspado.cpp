@@ -1,6 +1,8 @@
 #include "sales/uxfspado.h"
 
+#include "core/datetime_text.h"
 #include "data/schema/field_text.h"
+#include "platform/vcl/clock.h"
 
 Txfsp::Txfsp(TConnection *connection) : m_query(QStringLiteral("ADOQuery"), connection) {}
 
@@ -19,5 +21,6 @@ RecordValues Ttempxfsp::ColumnValues() const
         {QStringLiteral("zhje"), MoneyValue(zhje)},
         {QStringLiteral("spmc"), spmc},
         {QStringLiteral("bz"), bz},
+        {QStringLiteral("sj"), datetime::StoredDateTime(sj.isValid() ? sj : vcl::Now())},
     };
 }

@@ -5,6 +5,7 @@
 #include "data/money.h"
 #include "sales/record_append.h"
 
+#include <QDateTime>
 #include <QString>
 
 // Bill-line records (xfsp). The base owns a query on the connection it was given.
@@ -42,4 +43,6 @@ public:
     Money zhje;
     QString spmc;
     QString bz;
+    // The line's time; the time of writing when not set.
+    QDateTime sj;
 };

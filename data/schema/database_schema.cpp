@@ -1,5 +1,6 @@
 #include "data/schema/database_schema.h"
 
+#include "data/schema/bill_line_times.h"
 #include "data/schema/triggered_sms_templates.h"
 
 namespace {
@@ -9,8 +10,9 @@ namespace {
 // Main 3: default texts for the empty triggered-SMS templates.
 // Main 4: members indexed by telephone (dh).
 // Main 5: members by name and bills by czy, for matching bills to members by name.
-// Main 6: goods numbers and bar codes indexed without case.
-constexpr int MainVersion = 6;
+// Main 6: the time of each bill line (xfsp.sj); older lines take their bill's time.
+// Main 7: goods numbers and bar codes indexed without case.
+constexpr int MainVersion = 7;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;
@@ -37,7 +39,8 @@ const std::vector<DatabaseFileSchema> &schemas()
     // Application ids: "TLV" followed by the file's number.
     static const std::vector<DatabaseFileSchema> all = {
         build(DatabaseFile::Main, u"netlkt.dll", 0x544c5601, MainVersion, MainTables(),
-              FillMainTemplate, {{3, FillEmptyTriggeredSmsTemplates}}),
+              FillMainTemplate,
+              {{3, FillEmptyTriggeredSmsTemplates}, {6, StampOldBillLines}}),
         build(DatabaseFile::Wx, u"netlktwx.dll", 0x544c5602, WxVersion, WxTables(), nullptr),
         build(DatabaseFile::MsgLib, u"msglib.dll", 0x544c5603, MsgLibVersion, MsgLibTables(),
               FillMsgLibTemplate),

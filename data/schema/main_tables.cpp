@@ -415,9 +415,9 @@ std::vector<TableDefinition> salesTables()
                 index(QStringLiteral("spxx_sbh"), {QStringLiteral("sbh")}),
                 index(QStringLiteral("spxx_txm"), {QStringLiteral("txm")}),
                 // The duplicate checks compare numbers and bar codes without case.
-                IndexDefinition{QStringLiteral("spxx_sbh_nocase"), {QStringLiteral("sbh")}, 6,
+                IndexDefinition{QStringLiteral("spxx_sbh_nocase"), {QStringLiteral("sbh")}, 7,
                                 true},
-                IndexDefinition{QStringLiteral("spxx_txm_nocase"), {QStringLiteral("txm")}, 6,
+                IndexDefinition{QStringLiteral("spxx_txm_nocase"), {QStringLiteral("txm")}, 7,
                                 true},
             },
         },
@@ -469,8 +469,12 @@ std::vector<TableDefinition> salesTables()
                 MoneyColumn(QStringLiteral("zhje")),
                 TextColumn(QStringLiteral("spmc")),
                 TextColumn(QStringLiteral("bz")),
+                StampColumn(QStringLiteral("sj"), 6),
             },
-            {index(QStringLiteral("xfsp_xfid"), {QStringLiteral("xfid")})},
+            {
+                index(QStringLiteral("xfsp_xfid"), {QStringLiteral("xfid")}),
+                IndexDefinition{QStringLiteral("xfsp_sj"), {QStringLiteral("sj")}, 6},
+            },
         },
         TableDefinition{
             QStringLiteral("spjh"),

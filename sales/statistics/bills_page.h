@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+// "商品销售查看": the bills of a period with the sales summary, and the lines of the bill
+// clicked. Commands of other features (return, reprint, unpaid bills, the menu "消费统计")
+// have their controls here and connect them themselves.
+class TBillsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBillsPage(QWidget *parent = nullptr);
+
+    // The period list sets both dates.
+    void bsSkinComboBox5Click();
+    // "...": a member from the lookup window into the member box.
+    void bsSkinButton82Click();
+    // "查询": the bills and their summary.
+    void bsSkinButton81Click();
+    // The bill menu: the bill's member in the member tab, and in the member editor to view.
+    void MenuItem36Click();
+    void N111Click();
+    // The line menu: the line's goods in the goods tab, and in the goods editor to view.
+    void N109Click();
+    void N110Click();
+    // Double clicks: the remark of the bill or of the line.
+    void bsSkinDBGrid6DblClick();
+    void bsSkinDBGrid7DblClick();
+    // A mouse button released over a grid that attached it: every line of the current bill.
+    void bsSkinDBGrid6MouseUp();
+    void attachBillLinesMouseUp(QTableView *grid);
+
+    QComboBox *bsSkinComboBox5 = nullptr;
+    QDateEdit *bsSkinDateEdit4 = nullptr;
+    QDateEdit *bsSkinDateEdit3 = nullptr;
+    QLineEdit *bsSkinEdit5 = nullptr;
+    QPushButton *bsSkinButton82 = nullptr;
+    QLineEdit *bsSkinEdit10 = nullptr;
+    QPushButton *bsSkinButton81 = nullptr;
+    QLabel *Label30 = nullptr;
+    QLabel *Label87 = nullptr;
+    // "消单退款", "小票补打", "查欠款单", "欠款单收款" and the menu button "消费统计".
+    QPushButton *bsSkinButton137 = nullptr;
+    QPushButton *bsSkinButton91 = nullptr;
+    QPushButton *bsSkinButton16 = nullptr;
+    QPushButton *bsSkinButton162 = nullptr;
+    QPushButton *bsSkinMenuButton12 = nullptr;
+    QMenu *bsSkinPopupMenu10 = nullptr;
+    // The bills and the lines of the current bill.
+    QTableView *bsSkinDBGrid6 = nullptr;
+    QTableView *bsSkinDBGrid7 = nullptr;
+    // The bill grid's menu: "查找会员", "查看会员", a separator and "小票补打".
+    QMenu *bsSkinPopupMenu9 = nullptr;
+    QAction *MenuItem36 = nullptr;
+    QAction *N111 = nullptr;
+    QAction *N116 = nullptr;
+    // The line grid's menu: "查找商品", "查看商品".
+    QMenu *bsSkinPopupMenu8 = nullptr;
+    QAction *N109 = nullptr;
+    QAction *N110 = nullptr;
+    // The row of command buttons; other features may add theirs.
+    QWidget *commandBar = nullptr;
+};

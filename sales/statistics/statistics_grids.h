@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QTableView;
+class TDataset;
+
+using GridColumnTitles = QList<std::pair<QString, QString>>;
+
+// The columns (field, title) of the statistics grids, in their order.
+const GridColumnTitles &BillColumns();
+const GridColumnTitles &BillLineColumns();
+const GridColumnTitles &PointsColumns();
+const GridColumnTitles &LedgerColumns();
+const GridColumnTitles &GoodsQuantityColumns();
+const GridColumnTitles &GoodsAmountColumns();
+
+// Shows the dataset in the grid with those columns; the grid's current row becomes the
+// dataset's current row, and the first row is selected.
+void ShowDatasetInGrid(QTableView *grid, TDataset &dataset, const GridColumnTitles &columns);
+// Selects the row (nothing for a row outside the grid).
+void SelectGridRow(QTableView *grid, int row);
