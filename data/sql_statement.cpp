@@ -1,20 +1,27 @@
 #include "data/sql_statement.h"
 
 #include "data/database_error.h"
+#include "data/kept_statements.h"
 
 #include <QSqlError>
 #include <QStringList>
 
+#include <optional>
+
 QSqlQuery RunStatement(const QSqlDatabase &database, const QString &sql,
                        const QVariantList &values)
 {
-    QSqlQuery query(database);
-    if (!query.prepare(sql)) {
-        throw DatabaseError(QStringLiteral("数据库语句无效：%1（%2）")
-                                .arg(query.lastError().text(), sql));
+    std::optional<QSqlQuery> kept = KeptStatements::find(database, sql);
+    QSqlQuery query = kept ? std::move(*kept) : QSqlQuery(database);
+    if (!kept) {
+        if (!query.prepare(sql)) {
+            throw DatabaseError(QStringLiteral("数据库语句无效：%1（%2）")
+                                    .arg(query.lastError().text(), sql));
+        }
+        KeptStatements::keep(database, sql, query);
     }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    for (qsizetype position = 0; position < values.size(); ++position)
+        query.bindValue(static_cast<int>(position), values[position]);
     if (!query.exec()) {
         throw DatabaseError(QStringLiteral("数据库操作失败：%1（%2）")
                                 .arg(query.lastError().text(), sql));

@@ -1,9 +1,12 @@
 // 100,000 goods imported into one group beside 20,000 goods, from a text file and from an
-// .xlsx sheet: reading the file, converting each row and storing it with its stock movement
-// in a transaction of its own, as the goods import wizards do row by row.
+// .xlsx sheet: reading the file, then the wizards' destination storing one row per turn of the
+// event loop, each with its stock movement in a transaction of its own.
 #include "bench/support/import_bench.h"
+#include "core/session.h"
 #include "data/sql_statement.h"
-#include "sales/goods_import/goods_import_rows.h"
+#include "sales/goods_import/goods_import_destination.h"
+
+#include <QEventLoop>
 
 namespace {
 
@@ -14,6 +17,8 @@ struct Fixture : ImportBenchFixture {
     Fixture()
         : ImportBenchFixture(QStringLiteral("商品"), QStringLiteral("名称,编号,条码,单价,数量\r\n"))
     {
+        dmSMS = &module;
+        Session.LoginOperatorName = QStringLiteral("店长");
         QSqlDatabase database = module.connClient.database();
         database.transaction();
         for (int n = 0; n < ExistingGoods; ++n)
@@ -40,19 +45,24 @@ struct Fixture : ImportBenchFixture {
         saveSources(QStringLiteral("goods"));
     }
 
+    // Runs the import through the event loop; returns the goods stored.
     int import(int rows, const ImportRowAt &rowAt) override
     {
-        const std::vector<std::optional<int>> mapping = {
-            0, 1, 2, std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt, std::nullopt, 4};
-        const ImportTarget target{QStringLiteral("1"), QStringLiteral("导入分组")};
+        ImportRun run;
+        run.mapping = {0, 1, 2, std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt,
+                       std::nullopt, 4};
+        run.target = ImportTarget{QStringLiteral("1"), QStringLiteral("导入分组")};
+        run.first = 1;
+        run.last = rows;
+        run.rowAt = rowAt;
         int stored = 0;
-        for (int row = 1; row < rows; ++row) {
-            const GoodsImportRow goods = ConvertGoodsImportRow(mapping, rowAt(row), target);
-            if (goods.columns
-                && StoreImportedGoods(module, goods, QStringLiteral("店长"))
-                       == GoodsImportResult::Stored)
-                ++stored;
-        }
+        run.report = [&](int count, const QStringList &) { stored = count; };
+        run.stopped = [] { return false; };
+        QEventLoop loop;
+        run.finished = [&] { loop.quit(); };
+        GoodsImportDestination destination;
+        destination.start(std::move(run));
+        loop.exec();
         return stored;
     }
 

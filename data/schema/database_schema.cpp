@@ -11,7 +11,8 @@ namespace {
 // Main 4: members indexed by telephone (dh).
 // Main 5: members by name and bills by czy, for matching bills to members by name.
 // Main 6: the time of each bill line (xfsp.sj); older lines take their bill's time.
-constexpr int MainVersion = 6;
+// Main 7: goods numbers and bar codes indexed without case.
+constexpr int MainVersion = 7;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;

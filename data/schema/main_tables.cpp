@@ -414,6 +414,11 @@ std::vector<TableDefinition> salesTables()
                 index(QStringLiteral("spxx_pid"), {QStringLiteral("pid")}),
                 index(QStringLiteral("spxx_sbh"), {QStringLiteral("sbh")}),
                 index(QStringLiteral("spxx_txm"), {QStringLiteral("txm")}),
+                // The duplicate checks compare numbers and bar codes without case.
+                IndexDefinition{QStringLiteral("spxx_sbh_nocase"), {QStringLiteral("sbh")}, 7,
+                                true},
+                IndexDefinition{QStringLiteral("spxx_txm_nocase"), {QStringLiteral("txm")}, 7,
+                                true},
             },
         },
         groupTable(QStringLiteral("spgroup")),

@@ -121,8 +121,10 @@ QString CreateTableSql(const TableDefinition &table)
 QString CreateIndexSql(const TableDefinition &table, const IndexDefinition &index)
 {
     QStringList columns;
-    for (const QString &column : index.columns)
-        columns << u'"' + column + u'"';
+    for (const QString &column : index.columns) {
+        columns << u'"' + column + u'"'
+                       + (index.noCase ? QStringLiteral(" COLLATE NOCASE") : QString());
+    }
     return QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3)")
         .arg(index.name, table.name, columns.join(QStringLiteral(", ")));
 }

@@ -26,6 +26,8 @@ struct IndexDefinition {
     QString name;
     QStringList columns;
     int since = 1;
+    // Orders the texts without case, so that "= ? COLLATE NOCASE" can use it.
+    bool noCase = false;
 };
 
 // One table of a database file, in the one place that knows its columns and their kinds.

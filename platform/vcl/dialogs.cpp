@@ -1,5 +1,7 @@
 #include "platform/vcl/dialogs.h"
 
+#include "platform/vcl/message_box.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -15,8 +17,8 @@ namespace {
 
 class QtDialogService final : public DialogService {
 public:
-    Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
-                      Icon icon) override
+    Answer messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                      std::optional<Answer> preselected) override
     {
         // Without a screen nobody can answer: the text goes to standard error and the answer
         // is the one that changes nothing.
@@ -26,9 +28,9 @@ public:
                    : buttons == Buttons::YesNo ? Answer::No
                                                : Answer::Cancel;
         }
-        QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons),
-                        QApplication::activeWindow());
-        switch (box.exec()) {
+        const std::unique_ptr<QMessageBox> box = BuildMessageBox(
+            text, caption, buttons, icon, preselected, QApplication::activeWindow());
+        switch (box->exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;
         case QMessageBox::No:
@@ -82,39 +84,6 @@ public:
                              : QUrl::fromLocalFile(target);
         return url.isValid() && QDesktopServices::openUrl(url);
     }
-
-private:
-    static QMessageBox::Icon toQtIcon(Icon icon)
-    {
-        switch (icon) {
-        case Icon::Information:
-            return QMessageBox::Information;
-        case Icon::Warning:
-            return QMessageBox::Warning;
-        case Icon::Error:
-            return QMessageBox::Critical;
-        case Icon::Question:
-            return QMessageBox::Question;
-        case Icon::None:
-            break;
-        }
-        return QMessageBox::NoIcon;
-    }
-
-    static QMessageBox::StandardButtons toQtButtons(Buttons buttons)
-    {
-        switch (buttons) {
-        case Buttons::OkCancel:
-            return QMessageBox::Ok | QMessageBox::Cancel;
-        case Buttons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-        case Buttons::YesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case Buttons::Ok:
-            break;
-        }
-        return QMessageBox::Ok;
-    }
 };
 
 QtDialogService g_qtService;
@@ -133,16 +102,17 @@ void setDialogService(DialogService *service)
     g_service = service;
 }
 
-Answer MessageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon)
+Answer MessageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                  std::optional<Answer> preselected)
 {
     if (caption == CaptionError && icon == Icon::Information)
         icon = Icon::Error;
-    return dialogs().messageBox(text, caption, buttons, icon);
+    return dialogs().messageBox(text, caption, buttons, icon, preselected);
 }
 
 void ShowMessage(const QString &text)
 {
-    dialogs().messageBox(text, applicationTitle(), Buttons::Ok, Icon::None);
+    dialogs().messageBox(text, applicationTitle(), Buttons::Ok, Icon::None, std::nullopt);
 }
 
 void setApplicationTitle(const QString &title)
@@ -157,12 +127,13 @@ QString applicationTitle()
 
 bool Confirm(const QString &text, const QString &caption)
 {
-    return dialogs().messageBox(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
+    return dialogs().messageBox(text, caption, Buttons::YesNo, Icon::Question, std::nullopt)
+           == Answer::Yes;
 }
 
 void ShowError(const QString &text, const QString &caption)
 {
-    dialogs().messageBox(text, caption, Buttons::Ok, Icon::Error);
+    dialogs().messageBox(text, caption, Buttons::Ok, Icon::Error, std::nullopt);
 }
 
 int ShowModal(QDialog *form)

@@ -26,8 +26,9 @@ enum class Answer { Ok, Cancel, Yes, No };
 class DialogService {
 public:
     virtual ~DialogService() = default;
+    // `preselected`: the button that Enter presses; nothing leaves the box's own choice.
     virtual Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
-                              Icon icon) = 0;
+                              Icon icon, std::optional<Answer> preselected) = 0;
     // Runs the form modally and returns its result code (QDialog::Accepted, Rejected...).
     virtual int showModal(QDialog *form) = 0;
     // Asks for one line of text; nothing when cancelled.
@@ -52,8 +53,10 @@ DialogService &dialogs();
 void setDialogService(DialogService *service);
 
 // A box captioned "错误" shows the error icon unless another than the default is asked for.
+// `preselected` names the button that Enter presses (Answer::No for a cautious question).
 Answer MessageBox(const QString &text, const QString &caption = CaptionNotice,
-                  Buttons buttons = Buttons::Ok, Icon icon = Icon::Information);
+                  Buttons buttons = Buttons::Ok, Icon icon = Icon::Information,
+                  std::optional<Answer> preselected = std::nullopt);
 // The plain notice dialog; it carries the application's title as caption.
 void ShowMessage(const QString &text);
 // The application's title for ShowMessage. Kept here rather than as Qt's display name, which

@@ -18,9 +18,9 @@ ScriptedDialogs::~ScriptedDialogs()
 }
 
 Answer ScriptedDialogs::messageBox(const QString &text, const QString &caption, Buttons buttons,
-                                   Icon icon)
+                                   Icon icon, std::optional<Answer> preselected)
 {
-    m_shown.append({text, caption, buttons, icon});
+    m_shown.append({text, caption, buttons, icon, preselected});
     Answer answer = m_defaultAnswer;
     if (!m_answers.empty()) {
         answer = m_answers.front();

@@ -18,14 +18,15 @@ public:
         QString caption;
         Buttons buttons;
         Icon icon;
+        std::optional<Answer> preselected;
     };
     using ModalHandler = std::function<int(QDialog *)>;
 
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
-                      Icon icon) override;
+    Answer messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+                      std::optional<Answer> preselected) override;
     int showModal(QDialog *form) override;
     std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                     const QString &defaultText, bool hidden) override;

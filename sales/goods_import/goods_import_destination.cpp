@@ -28,13 +28,17 @@ void GoodsImportDestination::start(ImportRun run)
     m_run = std::move(run);
     m_next = m_run.first;
     m_count = 0;
+    if (dmSMS) {
+        m_unsynced.emplace(dmSMS->connClient);
+        m_statements.emplace(dmSMS->connClient.database());
+    }
     QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
 }
 
 void GoodsImportDestination::nextRow()
 {
-    if (!dmSMS || m_run.stopped() || m_next >= m_run.last) {
-        m_run.finished();
+    if (!dmSMS || !m_statements || m_run.stopped() || m_next >= m_run.last) {
+        finish();
         return;
     }
     const GoodsImportRow row =
@@ -43,6 +47,7 @@ void GoodsImportDestination::nextRow()
     bool duplicate = false;
     if (row.columns) {
         try {
+            const UseKeptStatements kept(*m_statements);
             if (StoreImportedGoods(*dmSMS, row, Session.LoginOperatorName)
                 == GoodsImportResult::Stored)
                 ++m_count;
@@ -57,4 +62,11 @@ void GoodsImportDestination::nextRow()
     if (duplicate)
         vcl::MessageBox(QStringLiteral(" 导入有错误,编号重复。"));
     QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+}
+
+void GoodsImportDestination::finish()
+{
+    m_statements.reset();
+    m_unsynced.reset();
+    m_run.finished();
 }

@@ -177,12 +177,13 @@ void Tdhspgl::btnDeleteClick()
             QStringLiteral("确认要将这") + currentText(QuantityColumn) + QStringLiteral("个") + name
                 + QStringLiteral("存入商品库存，并删除次商品兑换吗？\n"
                                  "要直接删除，请点击 不；不删除请点取消。"),
-            vcl::CaptionSystem, vcl::Buttons::YesNoCancel, vcl::Icon::Question);
+            vcl::CaptionSystem, vcl::Buttons::YesNoCancel, vcl::Icon::Question, vcl::Answer::No);
         if (answer == vcl::Answer::Cancel)
             return;
         returnStock = answer == vcl::Answer::Yes;
     } else if (vcl::MessageBox(QStringLiteral("确认要删除兑换商品 ") + name + QStringLiteral(" 吗?"),
-                               vcl::CaptionSystem, vcl::Buttons::YesNo, vcl::Icon::Question)
+                               vcl::CaptionSystem, vcl::Buttons::YesNo, vcl::Icon::Question,
+                               vcl::Answer::No)
                != vcl::Answer::Yes) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "platform/vcl/TFormnews.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/message_box.h"
 #include "platform/vcl/scripted_dialogs.h"
 #include "platform/vcl/standard_dialogs.h"
 
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,21 @@ TEST(StandardDialogs, ErrorCaptionShowsTheErrorIcon)
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown().at(0).icon, vcl::Icon::Error);
     EXPECT_EQ(dialogs.shown().at(1).icon, vcl::Icon::Information);
+}
+
+// The shown box's default button, the one Enter presses, is the preselected answer.
+TEST(StandardDialogs, MessageBoxPreselectsTheAnswerAsked)
+{
+    for (const vcl::Buttons buttons : {vcl::Buttons::YesNoCancel, vcl::Buttons::YesNo}) {
+        const auto box =
+            vcl::BuildMessageBox(QStringLiteral("确认要删除吗?"), vcl::CaptionSystem, buttons,
+                                 vcl::Icon::Question, vcl::Answer::No, nullptr);
+        box->show();
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::No);
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        EXPECT_EQ(box->standardButton(box->clickedButton()), QMessageBox::No);
+    }
 }
 
 // The memo dialog: its panel stays hidden unless the caller shows it; its buttons give 1 and 2.

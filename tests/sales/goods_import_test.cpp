@@ -153,6 +153,18 @@ TEST_F(GoodsImportTest, DuplicateNumberBadPriceAndNoQuantityWithAnOtherSeparator
                            .arg(m_groupId));
     EXPECT_EQ(movements(), QString());
     EXPECT_FALSE(m_module->connClient.inTransaction());
+
+    // The checks find numbers and bar codes through their no-case indexes; once the import
+    // has ended the commits wait for the disk again.
+    for (const char *column : {"sbh", "txm"}) {
+        QSqlQuery plan = run(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM spxx WHERE "
+                                            "%1 = 'k002' COLLATE NOCASE AND ID <> -1")
+                                 .arg(column));
+        ASSERT_TRUE(plan.next());
+        EXPECT_TRUE(plan.value(3).toString().contains(QStringLiteral("spxx_%1_nocase").arg(column)))
+            << plan.value(3).toString().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
 }
 
 TEST_F(GoodsImportTest, StopMidImportOfAGbkFileKeepsEachStoredRowWithItsMovement)

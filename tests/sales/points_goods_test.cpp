@@ -96,6 +96,8 @@ TEST_F(PointsGoodsTest, StockMovesOutAndBackWithItsMovements)
     removeFirst(vcl::Answer::Yes);
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("确认要将这5个可乐存入商品库存")));
     EXPECT_EQ(m_dialogs.lastCaption(), QStringLiteral("系统提示"));
+    EXPECT_EQ(m_dialogs.shown().last().buttons, vcl::Buttons::YesNoCancel);
+    EXPECT_EQ(m_dialogs.shown().last().preselected, vcl::Answer::No);
     EXPECT_EQ(stock(), QStringLiteral("8"));
     EXPECT_EQ(entries(), QString());
     EXPECT_EQ(movements().split(u';').last(), QStringLiteral("5|商品兑换调回|%1|店长").arg(id));
@@ -219,6 +221,7 @@ TEST_F(PointsGoodsTest, TheGoodsRowAddsItsEntryAndHandMadeEntriesTouchNoStock)
     m_dialogs.queueAnswer(vcl::Answer::Yes);
     click(m_list->btnDelete);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("确认要删除兑换商品 雨伞 吗?"));
+    EXPECT_EQ(m_dialogs.shown().last().preselected, vcl::Answer::No);
     EXPECT_EQ(entries(), QStringLiteral("K1|可乐|2|30|1"));
     EXPECT_EQ(stock(), QStringLiteral("6"));
 }

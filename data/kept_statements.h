@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <optional>
+
+// Statements of one database kept prepared, for a writer that runs the same few statements row
+// after row (imports). While a UseKeptStatements lives, RunStatement (data/sql_statement.h) on
+// that database prepares each text once and runs the kept statement again with new values.
+class KeptStatements {
+public:
+    explicit KeptStatements(const QSqlDatabase &database);
+
+    // A handle on the kept statement of this text on `database`: it shares the statement and
+    // its result with the kept one, so read it before the same text runs again. Nothing when
+    // none is kept or no UseKeptStatements covers that database.
+    static std::optional<QSqlQuery> find(const QSqlDatabase &database, const QString &sql);
+    // Keeps a prepared statement when a UseKeptStatements covers its database.
+    static void keep(const QSqlDatabase &database, const QString &sql, const QSqlQuery &query);
+
+private:
+    friend class UseKeptStatements;
+    void reset();
+
+    QString m_connectionName;
+    QHash<QString, QSqlQuery> m_queries;
+};
+
+// Puts the kept statements to use on this thread while it lives; at its end every kept statement
+// is reset, so that none holds a read of the database afterwards.
+class UseKeptStatements {
+public:
+    explicit UseKeptStatements(KeptStatements &statements);
+    ~UseKeptStatements();
+    UseKeptStatements(const UseKeptStatements &) = delete;
+    UseKeptStatements &operator=(const UseKeptStatements &) = delete;
+
+private:
+    KeptStatements &m_statements;
+    KeptStatements *m_outer;
+};
