@@ -35,10 +35,14 @@ public:
         place();
     }
 
-    ~MonthMarkLayer() override
+    // The items are the chart's children: a chart being destroyed frees them itself, before
+    // its QObject children such as this layer, so only a redraw takes them away.
+    void removeMarks()
     {
-        for (QGraphicsSimpleTextItem *item : m_items)
+        for (QGraphicsSimpleTextItem *&item : m_items) {
             delete item;
+            item = nullptr;
+        }
     }
 
     const MonthMarks &marks() const { return m_marks; }
@@ -75,7 +79,10 @@ MonthMarkLayer *markLayerOf(const QChart &chart)
 
 void ClearMonthlyChart(QChart &chart)
 {
-    delete markLayerOf(chart);
+    if (MonthMarkLayer *layer = markLayerOf(chart)) {
+        layer->removeMarks();
+        delete layer;
+    }
     chart.removeAllSeries();
     // The chart lets go of a removed axis; it is ours to free.
     for (QAbstractAxis *axis : chart.axes()) {

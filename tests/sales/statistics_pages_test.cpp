@@ -323,6 +323,20 @@ TEST_F(StatisticsPagesTest, SalesOnlyInMarchGiveTwelveBarsOneMarkAndLeaveTheBill
     EXPECT_TRUE(chart.series().isEmpty());
 }
 
+TEST(MonthlyChartTest, AChartRedrawnAndDestroyedWithItsMarksFreesEachMarkOnce)
+{
+    MonthlyTotals totals{};
+    totals[2].total = 125;
+    MonthMarks marks{};
+    marks[2] = u"消费合计:125"_qs;
+    auto view = std::make_unique<QChartView>();
+    DrawMonthlyChart(*view->chart(), totals, marks);
+    DrawMonthlyChart(*view->chart(), totals, marks);
+    view->show();
+    EXPECT_EQ(ShownMonthMarks(*view->chart())[2], marks[2]);
+    view.reset();
+}
+
 TEST_F(StatisticsPagesTest, ViewingMemberAndGoodsOpensTheEditorsWithoutSaveOrSaysTheyAreGone)
 {
     const qint64 member = InsertRow(m_module->connClient.database(), QStringLiteral("Custom"),
