@@ -77,7 +77,7 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     MenuItem36 = menuItem(*bsSkinPopupMenu9, QStringLiteral("查找会员"), "MenuItem36");
     N111 = menuItem(*bsSkinPopupMenu9, QStringLiteral("查看会员"), "N111");
     bsSkinPopupMenu9->addSeparator();
-    N116 = menuItem(*bsSkinPopupMenu9, QStringLiteral("小票补打"), "N116");
+    reprintMenuItem = menuItem(*bsSkinPopupMenu9, QStringLiteral("小票补打"), "reprintMenuItem");
     bsSkinPopupMenu8 = named(new QMenu(this), "bsSkinPopupMenu8");
     N109 = menuItem(*bsSkinPopupMenu8, QStringLiteral("查找商品"), "N109");
     N110 = menuItem(*bsSkinPopupMenu8, QStringLiteral("查看商品"), "N110");

@@ -61,7 +61,7 @@ public:
     QMenu *bsSkinPopupMenu9 = nullptr;
     QAction *MenuItem36 = nullptr;
     QAction *N111 = nullptr;
-    QAction *N116 = nullptr;
+    QAction *reprintMenuItem = nullptr;
     // The line grid's menu: "查找商品", "查看商品".
     QMenu *bsSkinPopupMenu8 = nullptr;
     QAction *N109 = nullptr;
