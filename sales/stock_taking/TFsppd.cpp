@@ -41,6 +41,8 @@ TFsppd::TFsppd(QWidget *parent) : QDialog(parent)
 
     DBGrid1 = vcl::named(new QTableView(this), "DBGrid1");
     DBGrid1->verticalHeader()->hide();
+    // The seven columns share the width: "差异数" is always in sight.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

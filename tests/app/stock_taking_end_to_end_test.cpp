@@ -101,6 +101,8 @@ TEST_F(StockTakingEndToEndTest, TheGoodsTabCountsAGroupAndRefusesWithoutTheRight
         QueuedClick(form->bsSkinButton1);
         return form->result();
     });
+    // Only what the stock-taking says counts.
+    m_dialogs.clear();
     QueuedClick(page->bsSkinButton55);
     EXPECT_EQ(m_dialogs.modalCount(), 1);
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u'|').toStdString();
