@@ -1,6 +1,7 @@
 #include "sales/statistics/bills_page.h"
 
 #include "data/database_error.h"
+#include "data/dataset.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/dialogs.h"
 #include "sales/statistics/list_page_commands.h"

@@ -42,6 +42,7 @@ protected:
         QTimer::singleShot(0, grid, [grid, point] {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
         });
+        QTest::qWait(0);
         QCoreApplication::processEvents();
     }
 

@@ -1,3 +1,4 @@
+#include "sales/statistics/ledger_page.h"
 #include "tests/sales/statistics_fixture.h"
 
 #include <QAction>
