@@ -147,27 +147,10 @@ QString UnpaidBillsText(const QString &periodItem, const UnpaidBillsSummary &sum
 
 CashOrderedBillsSummary SummariseCashOrderedBills(const std::vector<BillFigures> &bills)
 {
-    CashOrderedBillsSummary summary;
-    summary.bills = static_cast<int>(bills.size());
-    for (const BillFigures &bill : bills) {
-        const QString kind = bill.jetype.trimmed();
-        if (isCountCard(bill)) {
-            if (kind != Refund)
-                summary.counts += bill.dzhje;
-            continue;
-        }
-        if (isPlainPayment(kind)) {
-            summary.cash += bill.xjje;
-            summary.card += bill.fkfs;
-            summary.due += bill.xfje;
-            summary.change += bill.sdjf;
-        }
-        if (bill.isqk)
-            ++summary.unpaidBills;
-        if (kind == Refund)
-            ++summary.refundBills;
-    }
-    return summary;
+    const SalesSummary sales = SummariseSales(bills);
+    // Bank-card bills add to nothing here but the counts of bills.
+    return {sales.bills, sales.counts, sales.due - sales.bank, sales.card,
+            sales.cash, sales.change, sales.refundBills, sales.unpaidBills};
 }
 
 QString CashOrderedBillsText(const QString &prefix, const CashOrderedBillsSummary &summary)
