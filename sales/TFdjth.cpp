@@ -53,7 +53,7 @@ TFdjth::TFdjth(TdmSMS &module, TDataModule1 &records, const ReturnedBill &bill, 
 {
     setObjectName(QStringLiteral("Fdjth"));
     setWindowTitle(QStringLiteral("退单管理"));
-    resize(760, 620);
+    resize(900, 640);
 
     auto *billBox = new QGroupBox(QStringLiteral("单据信息"), this);
     auto *billFields = new QGridLayout(billBox);
@@ -151,6 +151,8 @@ void TFdjth::showLines()
         return;
     }
     ShowGridColumnsInOrder(bsSkinDBGrid1, m_lines->model(), lineColumns());
+    bsSkinDBGrid1->setWordWrap(false);
+    bsSkinDBGrid1->resizeColumnsToContents();
 }
 
 void TFdjth::bsSkinButton1Click()
