@@ -13,9 +13,9 @@
 #include "data/TdmSMS.h"
 #include "data/transaction.h"
 #include "platform/vcl/clock.h"
+#include "sales/document_lines.h"
 #include "sales/sale_figures.h"
 #include "sales/uspjhado_NET.h"
-#include "sales/uspjhxxado_NET.h"
 
 #include <QSqlQuery>
 
@@ -27,16 +27,6 @@ const QString CountCardBill = QStringLiteral("计次卡");
 const QString CashPayment = QStringLiteral("现金支付");
 const QString NoCardMember = QStringLiteral("无卡会员");
 
-struct ReturnedLine {
-    QString spid;
-    QString spmc;
-    Money dj;
-    QString dzl;
-    qint64 sl = 0;
-    Money hjje;
-    QString bz;
-};
-
 struct MemberCard {
     QString hykh;
     QString khmc;
@@ -46,21 +36,6 @@ struct MemberCard {
 struct Stopped {
     BillReturnResult result;
 };
-
-std::vector<ReturnedLine> readLines(TdmSMS &module, const QString &billNumber)
-{
-    QSqlQuery query = RunStatement(module.connClient.database(),
-                                   QStringLiteral("SELECT spid, spmc, dj, dzl, sl, hjje, bz FROM xfsp "
-                                                  "WHERE xfid = ? ORDER BY ID"),
-                                   {billNumber});
-    std::vector<ReturnedLine> lines;
-    while (query.next())
-        lines.push_back({query.value(0).toString(), query.value(1).toString(),
-                         StoredMoney(query.value(2)), query.value(3).toString(),
-                         StoredMoney(query.value(4)).wholePart(), StoredMoney(query.value(5)),
-                         query.value(6).toString()});
-    return lines;
-}
 
 MemberCard readMember(TdmSMS &module, qint64 id)
 {
@@ -189,7 +164,12 @@ void BillReturnRun::markBill(const ReturnedBill &bill)
 qint64 BillReturnRun::returnLines()
 {
     qint64 quantity = 0;
-    for (const ReturnedLine &each : readLines(m_module, m_request.billNumber)) {
+    const DocumentStamp stamp{m_documentDate, m_request.operatorName, m_request.returnNumber};
+    for (const DocumentLine &each : ReadDocumentLines(
+             m_module, QStringLiteral("SELECT spid, spmc, dj, dzl, sl, hjje, bz FROM xfsp "
+                                      "WHERE xfid = ? ORDER BY ID"),
+             {m_request.billNumber})) {
+        // Goods deleted since the sale come back without stock.
         const bool restock = goodsExists(m_module, each.spid);
         if (restock)
             ChangeStockCount(m_module, each.spid, each.sl);
@@ -198,31 +178,10 @@ qint64 BillReturnRun::returnLines()
         m_module.WriteOperationLog(QStringLiteral("客户退货商品：") + each.spmc +
                                    QString::number(each.sl));
         quantity += each.sl;
-        Ttempspjhxx line(m_records.adosppljhxx);
-        line.rq = m_documentDate;
-        line.spid = each.spid;
-        line.sl = static_cast<int>(each.sl);
-        line.czy = m_request.operatorName;
-        line.heje = each.hjje;
-        line.djbh = m_request.returnNumber;
-        line.spmc = each.spmc;
-        line.dj = each.dj;
-        line.zk = each.dzl;
-        line.bz = each.bz;
-        if (!line.Append())
+        if (!AppendDocumentLine(m_records.adosppljhxx, each, stamp))
             throw Stopped{BillReturnResult::AppendFailed};
-        if (restock) {
-            StockMovement movement;
-            movement.kind = StockMovementKind::CustomerReturn;
-            movement.goodsId = each.spid.trimmed().toLongLong();
-            movement.goodsName = each.spmc;
-            movement.quantity = each.sl;
-            movement.operatorName = m_request.operatorName;
-            movement.documentNumber = m_request.returnNumber;
-            movement.remark = each.bz;
-            movement.documentTime = m_documentDate;
-            AppendStockMovement(m_module, movement);
-        }
+        if (restock)
+            AppendDocumentMovement(m_module, StockMovementKind::CustomerReturn, each, stamp);
         step(2);
     }
     return quantity;

@@ -1,6 +1,5 @@
 #include "app/login_seam.h"
 #include "app/TFmMain.h"
-#include "data/password_hash.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "data/TDataModule1.h"
@@ -9,6 +8,7 @@
 #include "sales/TFdjth.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
+#include "tests/support/quick_password_hash.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,7 +27,7 @@ protected:
         QSqlDatabase database = m_module->connClient.database();
         InsertRow(database, QStringLiteral("czyb"),
                   {{QStringLiteral("czyname"), QStringLiteral("收银员")},
-                   {QStringLiteral("czymm"), HashPassword(QStringLiteral("pw1"))}});
+                   {QStringLiteral("czymm"), QuickPasswordHash(QStringLiteral("pw1"))}});
         m_member = InsertRow(database, QStringLiteral("Custom"),
                              {{QStringLiteral("khmc"), QStringLiteral("张三")},
                               {QStringLiteral("hykh"), QStringLiteral("C001")},
@@ -56,6 +56,7 @@ protected:
         LogInToTestAccount([] {
             Session.CurrentOperator = QStringLiteral("收银员");
             Session.LoginOperatorName = QStringLiteral("收银员");
+            Session.SmsPassword = QStringLiteral("secret");
         });
         m_window = StartMainWindow();
     }
@@ -76,10 +77,14 @@ protected:
 
 TEST_F(BillReturnEndToEndTest, TheOperatorsPasswordReturnsTheBillOntoTheCard)
 {
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Session.SessionStarted);
     Session.OperatorRights[std::size_t(Right::ReceiptPrinting)] = false;
+    m_dialogs.clear();
+    const int modals = m_dialogs.modalCount();
     EXPECT_FALSE(OpenBillReturn(m_window.get(), QStringLiteral("XF1")));
-    EXPECT_EQ(m_dialogs.lastText(), BillReturnRefusal);
-    EXPECT_EQ(m_dialogs.modalCount(), 0);
+    EXPECT_EQ(m_dialogs.texts(), QStringList{BillReturnRefusal});
+    EXPECT_EQ(m_dialogs.modalCount(), modals);
 
     Session.OperatorRights[std::size_t(Right::ReceiptPrinting)] = true;
     m_dialogs.queueModal([](QDialog *dialog) {

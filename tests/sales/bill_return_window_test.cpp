@@ -10,13 +10,13 @@
 #include "sales/TFdjth.h"
 #include "tests/sales/checkout_fixture.h"
 #include "tests/support/queued_input.h"
+#include "tests/support/quick_password_hash.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPasswordDigestor>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -28,16 +28,6 @@ namespace {
 
 const QString Password = QStringLiteral("mima88");
 const QString Reason = QStringLiteral("顾客不要了");
-
-// The operator's stored password, hashed with few rounds so that each check is quick.
-QString quickHash(const QString &password)
-{
-    const QByteArray salt("telvoro-tests-16");
-    const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
-                                                               password.toUtf8(), salt, 10, 32);
-    return QStringLiteral("pbkdf2-sha256$10$") + QString::fromLatin1(salt.toBase64()) + u'$' +
-           QString::fromLatin1(hash.toBase64());
-}
 
 // Text typed key by key through the event loop.
 void type(QWidget *box, const QString &text)
@@ -76,7 +66,7 @@ protected:
         MainWindowState.NoPointsSystem = false;
         InsertRow(m_module->connClient.database(), QStringLiteral("czyb"),
                   {{QStringLiteral("czyname"), QStringLiteral("店长")},
-                   {QStringLiteral("czymm"), quickHash(Password)}});
+                   {QStringLiteral("czymm"), QuickPasswordHash(Password)}});
         m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
     }
     void TearDown() override
