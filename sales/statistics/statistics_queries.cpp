@@ -35,15 +35,23 @@ TextSearchCondition listCondition(const QString &table, const QString &memberCol
     return condition;
 }
 
+// The column as a quoted name, so that no text of it reaches the statement as SQL.
+QString orderTerm(const ListOrder &order)
+{
+    QString name = order.column;
+    name.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + name + u'"' + (order.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, "));
+}
+
 void openList(TDataset &dataset, const QString &table, const QString &memberColumn,
               const QStringList &textColumns, const QString &dateColumn,
-              const StatisticsFilter &filter)
+              const StatisticsFilter &filter, const std::optional<ListOrder> &order = std::nullopt)
 {
     const TextSearchCondition condition =
         listCondition(table, memberColumn, textColumns, dateColumn, filter);
     dataset.close();
-    dataset.open(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 DESC, ID DESC")
-                     .arg(table, condition.sql, dateColumn),
+    dataset.open(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3%4 DESC, ID DESC")
+                     .arg(table, condition.sql, order ? orderTerm(*order) : QString(), dateColumn),
                  condition.values);
 }
 
@@ -119,11 +127,12 @@ std::optional<Money> optionalSum(TDataset &totals)
 
 } // namespace
 
-void OpenBillList(TDataset &bills, const StatisticsFilter &filter)
+void OpenBillList(TDataset &bills, const StatisticsFilter &filter,
+                  const std::optional<ListOrder> &order)
 {
     openList(bills, QStringLiteral("xfxx"), QStringLiteral("hykh"),
              {QStringLiteral("bz"), QStringLiteral("xffs"), QStringLiteral("jetype")},
-             QStringLiteral("xfrq"), filter);
+             QStringLiteral("xfrq"), filter, order);
 }
 
 void OpenPointsList(TDataset &points, const StatisticsFilter &filter)
@@ -132,10 +141,12 @@ void OpenPointsList(TDataset &points, const StatisticsFilter &filter)
              {QStringLiteral("bz"), QStringLiteral("jftype")}, QStringLiteral("jfrq"), filter);
 }
 
-void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter)
+void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter,
+                    const std::optional<ListOrder> &order)
 {
     openList(ledger, QStringLiteral("hycz"), QStringLiteral("hyid"),
-             {QStringLiteral("bz"), QStringLiteral("czlx")}, QStringLiteral("khrq"), filter);
+             {QStringLiteral("bz"), QStringLiteral("czlx")}, QStringLiteral("khrq"), filter,
+             order);
 }
 
 std::vector<BillFigures> BillFiguresOfAll(TDataset &bills)
