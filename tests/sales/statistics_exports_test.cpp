@@ -1,6 +1,3 @@
-// The fixture's clicks need the buttons' class.
-#include <QPushButton>
-
 #include "core/main_window_state.h"
 #include "sales/statistics/goods_analysis_page.h"
 #include "sales/statistics/ledger_page.h"
@@ -9,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
