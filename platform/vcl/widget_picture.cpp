@@ -4,6 +4,7 @@
 
 #include <QImageWriter>
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 
 namespace vcl {
@@ -12,10 +13,18 @@ QImage WidgetPicture(QWidget &widget, const QColor &background)
 {
     QImage picture(widget.size(), QImage::Format_RGB32);
     picture.fill(background);
+    // The backgrounds that the widget and its children fill take `background` while it is
+    // drawn; a widget without a palette of its own inherits again afterwards.
+    const bool ownPalette = widget.testAttribute(Qt::WA_SetPalette);
+    const QPalette before = widget.palette();
+    QPalette drawn = before;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+        drawn.setColor(role, background);
+    widget.setPalette(drawn);
     QPainter painter(&picture);
-    // Without the window background: what the widget and its children draw, on `background`.
     widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
+    widget.setPalette(ownPalette ? before : QPalette());
     return picture;
 }
 

@@ -18,6 +18,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QImageReader>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,7 +36,8 @@ protected:
         AttachStatisticsArea();
         AttachSmsArea();
         AttachSendRecordsArea();
-        m_year = vcl::Today().year();
+        // A year the charts' year lists offer.
+        m_year = 2023;
     }
 
     QString inMarch(const char *time) const
@@ -46,6 +48,13 @@ protected:
     qint64 logCount(const QString &line)
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM syslog WHERE cznr = ?"), {line});
+    }
+
+    // The year chosen in a chart's year list, then "刷新".
+    void drawYear(QComboBox *years, QAbstractButton *refresh)
+    {
+        years->setCurrentText(QString::number(m_year));
+        QueuedClick(refresh);
     }
 
     int m_year = 0;
@@ -89,14 +98,14 @@ TEST_F(StatisticsPicturesAreaTest, EachChartIsSavedAsTheBitmapDrawnOnWhite)
         {"sales.jpg",
          [&] {
              showStatistics(tab.bsSkinTabSheet21);
-             QueuedClick(tab.bsSkinTabSheet21->refreshButton);
+             drawYear(tab.bsSkinTabSheet21->yearList, tab.bsSkinTabSheet21->refreshButton);
          },
          tab.bsSkinTabSheet21->chartView, tab.bsSkinTabSheet21->saveButton, u"商品销售统计",
          u"保存会员消费统计。"},
         {"recharges",
          [&] {
              showStatistics(tab.bsSkinTabSheet22);
-             QueuedClick(tab.bsSkinTabSheet22->refreshButton);
+             drawYear(tab.bsSkinTabSheet22->yearList, tab.bsSkinTabSheet22->refreshButton);
          },
          tab.bsSkinTabSheet22->chartView, tab.bsSkinTabSheet22->saveButton, u"会员充值统计",
          nullptr},
@@ -105,7 +114,7 @@ TEST_F(StatisticsPicturesAreaTest, EachChartIsSavedAsTheBitmapDrawnOnWhite)
              Services().ShowPage(MainWindowPage::Sms);
              QueuedClick(m_window->findChild<QPushButton *>(u"bsSkinXFormButton4"_qs));
              logs->pcSendStat->setCurrentIndex(1);
-             QueuedClick(logs->bsSkinButton29);
+             drawYear(logs->cboSendLogByYear, logs->bsSkinButton29);
          },
          logs->Chart1, logs->bsSkinButton108, u"短信发送统计", nullptr},
     };
@@ -123,9 +132,11 @@ TEST_F(StatisticsPicturesAreaTest, EachChartIsSavedAsTheBitmapDrawnOnWhite)
 
         QImageReader reader(chosen + u".jpeg"_qs);
         reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), QByteArray("bmp"));
         const QImage picture = reader.read();
         ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
-        EXPECT_EQ(reader.format(), QByteArray("bmp"));
+        picture.save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/chart_picture_%1.png")
+                         .arg(QString::fromLatin1(chart.file)));
         EXPECT_EQ(picture.size(), chart.chart->size());
         for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, 0),
                                     QPoint(0, picture.height() - 1),
