@@ -24,7 +24,7 @@ public:
 
     // The bills of the filter boxes with their summary, ordered by `order` first (newest
     // first without one); the grid shows them from the first row.
-    void showBills(const std::optional<ListOrder> &order);
+    void showBillList(const std::optional<ListOrder> &order);
     // A click on a title: the bills again, ordered by that column, down and up in turn.
     void bsSkinDBGrid6TitleClick(int column);
     // "导出当前单据" of the menu "消费统计": the bill grid as a workbook.
@@ -48,6 +48,14 @@ public:
     // A mouse button released over a grid that attached it: every line of the current bill.
     void bsSkinDBGrid6MouseUp();
     void attachBillLinesMouseUp(QTableView *grid);
+    // "查欠款单": every debt of any date with its summary.
+    void bsSkinButton16Click();
+    // "欠款单收款": the current bill, after a question, is paid.
+    void bsSkinButton162Click();
+    // "按照消费金额统计排序": the filter's bills by their cash part, up then down.
+    void N113Click();
+    // "查看折扣过的商品": bill lines sold below or above quantity times price.
+    void N119Click();
 
     QComboBox *bsSkinComboBox5 = nullptr;
     QDateEdit *bsSkinDateEdit4 = nullptr;
@@ -65,6 +73,12 @@ public:
     QPushButton *bsSkinButton162 = nullptr;
     QPushButton *bsSkinMenuButton12 = nullptr;
     QMenu *bsSkinPopupMenu10 = nullptr;
+    // Its items: "导出当前单据", "按照消费金额统计排序" (ticked: the next use sorts down), a
+    // separator, "查看优惠过的单据" and "查看折扣过的商品".
+    QAction *N112 = nullptr;
+    QAction *N113 = nullptr;
+    QAction *N116 = nullptr;
+    QAction *N119 = nullptr;
     // The bills and the lines of the current bill.
     QTableView *bsSkinDBGrid6 = nullptr;
     QTableView *bsSkinDBGrid7 = nullptr;
@@ -79,4 +93,8 @@ public:
     QAction *N110 = nullptr;
     // The row of command buttons; other features may add theirs.
     QWidget *commandBar = nullptr;
+
+private:
+    // Fills "消费统计", connects the debt commands and colours the bill grid.
+    void attachConsumptionCommands();
 };

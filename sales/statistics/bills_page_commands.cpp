@@ -104,10 +104,10 @@ void TBillsPage::bsSkinButton81Click()
     if (!dmSMS)
         return;
     ShowOnlyListPage(*this);
-    showBills(std::nullopt);
+    showBillList(std::nullopt);
 }
 
-void TBillsPage::showBills(const std::optional<ListOrder> &order)
+void TBillsPage::showBillList(const std::optional<ListOrder> &order)
 {
     if (!dmSMS)
         return;

@@ -40,19 +40,29 @@ QString orderTerm(const ListOrder &order)
 {
     QString name = order.column;
     name.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + name + u'"' + (order.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, "));
+    return u'"' + name + u'"' + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
 }
 
+// Newest first unless `order` names the leading sort keys.
 void openList(TDataset &dataset, const QString &table, const QString &memberColumn,
               const QStringList &textColumns, const QString &dateColumn,
-              const StatisticsFilter &filter, const std::optional<ListOrder> &order = std::nullopt)
+              const StatisticsFilter &filter, const QString &order = QString())
 {
     const TextSearchCondition condition =
         listCondition(table, memberColumn, textColumns, dateColumn, filter);
+    const QString newestFirst = QStringLiteral("%1 DESC, ID DESC").arg(dateColumn);
     dataset.close();
-    dataset.open(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3%4 DESC, ID DESC")
-                     .arg(table, condition.sql, order ? orderTerm(*order) : QString(), dateColumn),
+    dataset.open(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                     .arg(table, condition.sql,
+                          order.isEmpty() ? newestFirst : order + QStringLiteral(", ") + newestFirst),
                  condition.values);
+}
+
+void openBills(TDataset &bills, const StatisticsFilter &filter, const QString &order = QString())
+{
+    openList(bills, QStringLiteral("xfxx"), QStringLiteral("hykh"),
+             {QStringLiteral("bz"), QStringLiteral("xffs"), QStringLiteral("jetype")},
+             QStringLiteral("xfrq"), filter, order);
 }
 
 std::pair<QString, QString> monthRange(int year, int month)
@@ -130,9 +140,12 @@ std::optional<Money> optionalSum(TDataset &totals)
 void OpenBillList(TDataset &bills, const StatisticsFilter &filter,
                   const std::optional<ListOrder> &order)
 {
-    openList(bills, QStringLiteral("xfxx"), QStringLiteral("hykh"),
-             {QStringLiteral("bz"), QStringLiteral("xffs"), QStringLiteral("jetype")},
-             QStringLiteral("xfrq"), filter, order);
+    openBills(bills, filter, order ? orderTerm(*order) : QString());
+}
+
+void OpenBillListByCash(TDataset &bills, const StatisticsFilter &filter, bool descending)
+{
+    openBills(bills, filter, descending ? QStringLiteral("xjje DESC") : QStringLiteral("xjje ASC"));
 }
 
 void OpenPointsList(TDataset &points, const StatisticsFilter &filter)
@@ -146,7 +159,7 @@ void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter,
 {
     openList(ledger, QStringLiteral("hycz"), QStringLiteral("hyid"),
              {QStringLiteral("bz"), QStringLiteral("czlx")}, QStringLiteral("khrq"), filter,
-             order);
+             order ? orderTerm(*order) : QString());
 }
 
 std::vector<BillFigures> BillFiguresOfAll(TDataset &bills)

@@ -11,7 +11,7 @@ void TBillsPage::bsSkinDBGrid6TitleClick(int column)
 {
     const QString field = GridColumnField(bsSkinDBGrid6, column);
     if (!field.isEmpty())
-        showBills(ListOrder{field, TakeTitleSortAscending()});
+        showBillList(ListOrder{field, TakeTitleSortAscending()});
 }
 
 void TLedgerPage::bsSkinDBGrid11TitleClick(int column)

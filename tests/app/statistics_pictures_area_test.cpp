@@ -14,6 +14,7 @@
 #include "tests/support/queued_input.h"
 #include "tests/support/xlsx_contents.h"
 
+#include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -206,7 +207,7 @@ TEST_F(StatisticsPicturesAreaTest, TheGoodsListsAskForTheirRightAndTheBillGridIs
     QueuedClick(bills.bsSkinButton81);
     const QString path = homePath(u"bills"_qs);
     m_dialogs.queueFileName(path);
-    QMetaObject::invokeMethod(&bills, &TBillsPage::N112Click, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(bills.N112, &QAction::trigger, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     const std::optional<XlsxContents> book = ReadXlsx(path + u".xlsx"_qs);
     ASSERT_TRUE(book);

@@ -4,6 +4,7 @@
 #include "tests/sales/statistics_fixture.h"
 #include "tests/support/xlsx_contents.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,7 @@ protected:
     // "导出当前单据" of the menu "消费统计", as the menu item runs it.
     void exportBills()
     {
-        QMetaObject::invokeMethod(&bills(), &TBillsPage::N112Click, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(bills().N112, &QAction::trigger, Qt::QueuedConnection);
         QCoreApplication::processEvents();
     }
 
