@@ -69,10 +69,16 @@ struct TelvoroMainWindowState {
 
 inline TelvoroMainWindowState MainWindowState;
 
-// The ordering of the next title click (" ASC" or " DESC"); flips the shared switch.
-inline QString TakeTitleSortDirection()
+// Whether the next title click orders ascending; flips the shared switch.
+inline bool TakeTitleSortAscending()
 {
     const bool ascending = MainWindowState.NextTitleSortAscending;
     MainWindowState.NextTitleSortAscending = !ascending;
-    return ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return ascending;
+}
+
+// The ordering of the next title click (" ASC" or " DESC"); flips the shared switch.
+inline QString TakeTitleSortDirection()
+{
+    return TakeTitleSortAscending() ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
 }

@@ -1,5 +1,6 @@
 // The statistics tab over a year of 100,000 bills with 200,000 lines and 20,000 card-ledger
-// rows: the year's bill query with its summary, both monthly charts and the goods analysis.
+// rows: the year's bill query with its summary, both monthly charts, the goods analysis, the
+// bill grid's export and a title click on it.
 #include "bench/data/large_account.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
@@ -15,9 +16,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -129,17 +138,62 @@ Tab &tab()
     return *g_tab;
 }
 
-void YearBillQueryWithSummary(benchmark::State &state)
+// The bills page set to the whole year.
+TBillsPage &yearBills()
 {
     TBillsPage &bills = *tab().tab->bsSkinTabSheet9;
     bills.bsSkinComboBox5->setCurrentIndex(3);
     bills.bsSkinDateEdit4->setDate(QDate(Year, 1, 1));
     bills.bsSkinDateEdit3->setDate(QDate(Year, 12, 31));
+    return bills;
+}
+
+// The process's peak resident size so far, in MB (run one benchmark alone to read it).
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void YearBillQueryWithSummary(benchmark::State &state)
+{
+    TBillsPage &bills = yearBills();
     for (auto _ : state)
         bills.bsSkinButton81Click();
     state.counters["bills"] = tab().module.spxfshowADOQuery.recordCount();
 }
 BENCHMARK(YearBillQueryWithSummary)->Unit(benchmark::kMillisecond);
+
+// "导出当前单据" of the year's bills: the workbook's size and the peak memory.
+void YearBillExport(benchmark::State &state)
+{
+    TBillsPage &bills = yearBills();
+    bills.bsSkinButton81Click();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bills"));
+    for (auto _ : state) {
+        tab().dialogs.queueFileName(path);
+        bills.N112Click();
+    }
+    state.counters["bills"] = tab().module.spxfshowADOQuery.recordCount();
+    state.counters["bytes"] = static_cast<double>(QFileInfo(path + QStringLiteral(".xlsx")).size());
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(YearBillExport)->Unit(benchmark::kMillisecond);
+
+// A title click on the year's bills: the query and its summary again, by the amount.
+void YearBillTitleClick(benchmark::State &state)
+{
+    TBillsPage &bills = yearBills();
+    bills.bsSkinButton81Click();
+    const auto *model = qobject_cast<const QSqlQueryModel *>(bills.bsSkinDBGrid6->model());
+    const int column = model ? model->record().indexOf(QStringLiteral("xfje")) : -1;
+    for (auto _ : state)
+        emit bills.bsSkinDBGrid6->horizontalHeader()->sectionClicked(column);
+    state.counters["bills"] = tab().module.spxfshowADOQuery.recordCount();
+}
+BENCHMARK(YearBillTitleClick)->Unit(benchmark::kMillisecond);
 
 void YearLedgerQueryWithSummary(benchmark::State &state)
 {

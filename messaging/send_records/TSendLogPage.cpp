@@ -11,6 +11,7 @@
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/widget_picture.h"
 
 #include <QChart>
 #include <QChartView>
@@ -139,11 +140,13 @@ QWidget *TSendLogPage::buildStatisticsSheet()
     bsSkinComboBox3->setObjectName(QStringLiteral("bsSkinComboBox3"));
     bsSkinComboBox3->addItems({QStringLiteral("柱状图"), QStringLiteral("饼图")});
     bsSkinComboBox3->setEnabled(false);
+    bsSkinButton108 = vcl::button(QStringLiteral("保存统计"), "bsSkinButton108", sheet);
     auto *choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("年份选择"), sheet));
     choices->addWidget(cboSendLogByYear);
     choices->addWidget(bsSkinButton29);
     choices->addWidget(bsSkinComboBox3);
+    choices->addWidget(bsSkinButton108);
     choices->addStretch();
 
     auto *chart = new QChart;
@@ -162,6 +165,7 @@ QWidget *TSendLogPage::buildStatisticsSheet()
     connect(bsSkinComboBox3, &QComboBox::currentIndexChanged, this,
             &TSendLogPage::bsSkinComboBox3Change);
     connect(bsSkinButton29, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton29Click);
+    connect(bsSkinButton108, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton108Click);
     return sheet;
 }
 
@@ -264,4 +268,9 @@ void TSendLogPage::bsSkinButton29Click()
     } catch (const std::exception &error) {
         qWarning().noquote() << "ShowSendLogChart" << error.what();
     }
+}
+
+void TSendLogPage::bsSkinButton108Click()
+{
+    vcl::SaveWidgetPictureAs(*Chart1, QStringLiteral("短信发送统计"));
 }

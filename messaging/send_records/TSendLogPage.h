@@ -29,6 +29,8 @@ public:
     void cboSendLogByYearChange();
     void bsSkinComboBox3Change();
     void bsSkinButton29Click();
+    // "保存统计": the chart's picture.
+    void bsSkinButton108Click();
     // The chart of the year in cboSendLogByYear (this year when it holds no number).
     void ShowSendLogChart();
     QChart *chart() const;
@@ -51,6 +53,7 @@ public:
     QComboBox *cboSendLogByYear = nullptr;
     QPushButton *bsSkinButton29 = nullptr;
     QComboBox *bsSkinComboBox3 = nullptr;
+    QPushButton *bsSkinButton108 = nullptr;
     QChartView *Chart1 = nullptr;
 
 private:

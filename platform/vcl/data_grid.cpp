@@ -115,3 +115,10 @@ QList<int> GridColumns(const QTableView *grid)
     }
     return columns;
 }
+
+QString GridColumnField(const QTableView *grid, int column)
+{
+    if (!GridColumns(grid).contains(column))
+        return QString();
+    return fieldOf(grid->model(), column);
+}

@@ -21,3 +21,6 @@ void ShowGridColumnsInOrder(QTableView *grid, QAbstractItemModel *model,
 // The grid's own columns (model columns), in the order the grid shows them, hidden ones
 // included: those ShowGridColumns named, or every column of a grid set up otherwise.
 QList<int> GridColumns(const QTableView *grid);
+// The field of one of the grid's own columns (a model column, as a title click names it);
+// empty for a column the grid does not show as its own or one without a field.
+QString GridColumnField(const QTableView *grid, int column);

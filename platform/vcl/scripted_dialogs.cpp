@@ -71,8 +71,10 @@ QString ScriptedDialogs::openFileName(const QString &, const QString &, const QS
     return name;
 }
 
-QString ScriptedDialogs::saveFileName(const QString &caption, const QString &, const QString &filter)
+QString ScriptedDialogs::saveFileName(const QString &caption, const QString &suggestedName,
+                                      const QString &filter)
 {
+    m_saveDialogs.append(caption + u'/' + suggestedName + u'/' + filter);
     return openFileName(caption, filter, QString());
 }
 

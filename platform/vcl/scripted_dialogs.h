@@ -43,6 +43,8 @@ public:
     void queueFileName(const QString &fileName) { m_fileNames.push_back(fileName); }
     // Prompts of the input boxes shown so far.
     const QStringList &inputPrompts() const { return m_inputPrompts; }
+    // The save dialogs shown so far, each as caption/suggested name/filter.
+    const QStringList &saveDialogs() const { return m_saveDialogs; }
     // The start folders of the file and folder dialogs shown so far.
     const QStringList &fileDialogFolders() const { return m_fileDialogFolders; }
 
@@ -78,6 +80,7 @@ private:
     std::deque<QString> m_fileNames;
     QStringList m_inputPrompts;
     QStringList m_fileDialogFolders;
+    QStringList m_saveDialogs;
     QStringList m_openedDocuments;
     bool m_documentsOpen = true;
 };

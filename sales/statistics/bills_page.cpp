@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,6 +111,8 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinComboBox5, &QComboBox::activated, this, &TBillsPage::bsSkinComboBox5Click);
     connect(bsSkinButton82, &QPushButton::clicked, this, &TBillsPage::bsSkinButton82Click);
     connect(bsSkinButton81, &QPushButton::clicked, this, &TBillsPage::bsSkinButton81Click);
+    connect(bsSkinDBGrid6->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TBillsPage::bsSkinDBGrid6TitleClick);
     connect(MenuItem36, &QAction::triggered, this, &TBillsPage::MenuItem36Click);
     connect(N111, &QAction::triggered, this, &TBillsPage::N111Click);
     connect(N109, &QAction::triggered, this, &TBillsPage::N109Click);

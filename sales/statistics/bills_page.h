@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -10,6 +12,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+struct ListOrder;
 
 // "商品销售查看": the bills of a period with the sales summary, and the lines of the bill
 // clicked. Commands of other features (return, reprint, unpaid bills, the menu "消费统计")
@@ -18,6 +21,14 @@ class TBillsPage : public QWidget {
     Q_OBJECT
 public:
     explicit TBillsPage(QWidget *parent = nullptr);
+
+    // The bills of the filter boxes with their summary, ordered by `order` first (newest
+    // first without one); the grid shows them from the first row.
+    void showBillList(const std::optional<ListOrder> &order);
+    // A click on a title: the bills again, ordered by that column, down and up in turn.
+    void bsSkinDBGrid6TitleClick(int column);
+    // "导出当前单据" of the menu "消费统计": the bill grid as a workbook.
+    void N112Click();
 
     // The period list sets both dates.
     void bsSkinComboBox5Click();

@@ -104,10 +104,19 @@ void TBillsPage::bsSkinButton81Click()
     if (!dmSMS)
         return;
     ShowOnlyListPage(*this);
+    showBillList(std::nullopt);
+}
+
+void TBillsPage::showBillList(const std::optional<ListOrder> &order)
+{
+    if (!dmSMS)
+        return;
     TDataset &bills = dmSMS->spxfshowADOQuery;
     try {
-        OpenBillList(bills, {bsSkinDateEdit4->date(), bsSkinDateEdit3->date(),
-                             bsSkinEdit5->text(), bsSkinEdit10->text()});
+        OpenBillList(bills,
+                     {bsSkinDateEdit4->date(), bsSkinDateEdit3->date(), bsSkinEdit5->text(),
+                      bsSkinEdit10->text()},
+                     order);
         // The prefix follows the period list, not the dates; without an item the line stays.
         const QString prefix = PeriodPrefix(
             bsSkinComboBox5->currentIndex() >= 0 ? bsSkinComboBox5->currentText() : QString());

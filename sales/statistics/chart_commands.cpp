@@ -1,18 +1,16 @@
 #include "sales/statistics/chart_pages.h"
 
-#include "core/main_window_services.h"
 #include "data/database_error.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/dialogs.h"
 #include "sales/statistics/monthly_chart.h"
 #include "sales/statistics/statistics_queries.h"
+#include "sales/statistics/statistics_rights.h"
 
 #include <QChart>
 #include <QChartView>
 
 namespace {
-
-const QString SalesRefusal = QStringLiteral("您没有权限查看商品消费统计，请联系管理。");
 
 // Marks of the months with a total, each read by its own query; a failure leaves the chart
 // empty and says so.
@@ -36,22 +34,17 @@ void drawChart(QChart &chart, int year, ReadTotals readTotals, MarkOfMonth markO
     }
 }
 
-bool mayShowSales()
-{
-    return !Services().CheckRight || Services().CheckRight(Right::ConsumptionStatistics, SalesRefusal);
-}
-
 } // namespace
 
 void TSalesChartPage::bsSkinButton88Click()
 {
-    if (mayShowSales())
+    if (MayShowConsumptionStatistics())
         ShowSalesChart(chosenYear());
 }
 
 void TSalesChartPage::bsSkinComboBox7Change()
 {
-    if (mayShowSales())
+    if (MayShowConsumptionStatistics())
         ShowSalesChart(chosenYear());
 }
 

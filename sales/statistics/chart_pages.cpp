@@ -64,6 +64,7 @@ TSalesChartPage::TSalesChartPage(QWidget *parent)
 {
     chartView->chart()->setTitle(QStringLiteral("商品销售按月统计"));
     connect(refreshButton, &QPushButton::clicked, this, &TSalesChartPage::bsSkinButton88Click);
+    connect(saveButton, &QPushButton::clicked, this, &TSalesChartPage::bsSkinButton93Click);
 }
 
 
@@ -74,4 +75,5 @@ TRechargeChartPage::TRechargeChartPage(QWidget *parent)
     chartView->chart()->setTitle(QStringLiteral("会员充值统计"));
     connect(refreshButton, &QPushButton::clicked, this,
             &TRechargeChartPage::bsSkinButton89Click);
+    connect(saveButton, &QPushButton::clicked, this, &TRechargeChartPage::bsSkinButton94Click);
 }

@@ -40,6 +40,8 @@ public:
     void bsSkinComboBox7Change();
     // Draws the sales of the year on Chart2.
     void ShowSalesChart(int year);
+    // "保存商品统计": the chart's picture.
+    void bsSkinButton93Click();
 };
 
 // "会员充值统计表": Chart3 with the year list bsSkinComboBox10 and "刷新" bsSkinButton89.
@@ -52,4 +54,6 @@ public:
     void bsSkinComboBox10Change();
     // Draws the card recharges of the year on Chart3.
     void ShowRechargeChart(int year);
+    // "保存统计": the chart's picture.
+    void bsSkinButton94Click();
 };

@@ -66,4 +66,8 @@ TGoodsAnalysisPage::TGoodsAnalysisPage(QWidget *parent) : QWidget(parent)
             &TGoodsAnalysisPage::bsSkinComboBox11Click);
     connect(bsSkinButton90, &QPushButton::clicked, this,
             &TGoodsAnalysisPage::bsSkinButton90Click);
+    connect(bsSkinButton109, &QPushButton::clicked, this,
+            &TGoodsAnalysisPage::bsSkinButton109Click);
+    connect(bsSkinButton110, &QPushButton::clicked, this,
+            &TGoodsAnalysisPage::bsSkinButton110Click);
 }

@@ -19,6 +19,9 @@ public:
     void bsSkinComboBox11Click();
     // "查询".
     void bsSkinButton90Click();
+    // "按销量导出单据", "按销售额导出单据": the lists as workbooks.
+    void bsSkinButton109Click();
+    void bsSkinButton110Click();
 
     QComboBox *bsSkinComboBox11 = nullptr;
     OptionalDateEdit *bsSkinDateEdit10 = nullptr;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,4 +58,7 @@ TLedgerPage::TLedgerPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinButton86, &QPushButton::clicked, this, &TLedgerPage::bsSkinButton86Click);
     connect(bsSkinDBGrid11, &QTableView::doubleClicked, this,
             &TLedgerPage::bsSkinDBGrid11DblClick);
+    connect(bsSkinDBGrid11->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TLedgerPage::bsSkinDBGrid11TitleClick);
+    connect(bsSkinButton92, &QPushButton::clicked, this, &TLedgerPage::bsSkinButton92Click);
 }

@@ -2,12 +2,15 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+struct ListOrder;
 
 // "会员充值记录": the card-ledger rows of a period with the recharge summary.
 class TLedgerPage : public QWidget {
@@ -20,6 +23,13 @@ public:
     // "查询".
     void bsSkinButton86Click();
     void bsSkinDBGrid11DblClick();
+    // The rows of the filter boxes with their summary, ordered by `order` first (newest
+    // first without one).
+    void showLedger(const std::optional<ListOrder> &order);
+    // A click on a title: the rows again, ordered by that column, down and up in turn.
+    void bsSkinDBGrid11TitleClick(int column);
+    // "导出当前单据": the ledger grid as a workbook.
+    void bsSkinButton92Click();
 
     QComboBox *bsSkinComboBox6 = nullptr;
     QDateEdit *bsSkinDateEdit8 = nullptr;

@@ -30,10 +30,19 @@ void TLedgerPage::bsSkinButton86Click()
     if (!dmSMS)
         return;
     ShowOnlyListPage(*this);
+    showLedger(std::nullopt);
+}
+
+void TLedgerPage::showLedger(const std::optional<ListOrder> &order)
+{
+    if (!dmSMS)
+        return;
     TDataset &ledger = dmSMS->hyczlbAdoquery;
     try {
-        OpenLedgerList(ledger, {bsSkinDateEdit8->date(), bsSkinDateEdit7->date(),
-                                bsSkinEdit8->text(), bsSkinEdit3->text()});
+        OpenLedgerList(ledger,
+                       {bsSkinDateEdit8->date(), bsSkinDateEdit7->date(), bsSkinEdit8->text(),
+                        bsSkinEdit3->text()},
+                       order);
         Label31->setText(RechargeSummaryText(SummariseRecharges(LedgerFiguresOfAll(ledger))));
     } catch (const DatabaseError &error) {
         vcl::ShowError(error.message());

@@ -35,6 +35,14 @@ TextSearchCondition listCondition(const QString &table, const QString &memberCol
     return condition;
 }
 
+// The column as a quoted name, so that no text of it reaches the statement as SQL.
+QString orderTerm(const ListOrder &order)
+{
+    QString name = order.column;
+    name.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + name + u'"' + (order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+}
+
 // Newest first unless `order` names the leading sort keys.
 void openList(TDataset &dataset, const QString &table, const QString &memberColumn,
               const QStringList &textColumns, const QString &dateColumn,
@@ -129,9 +137,10 @@ std::optional<Money> optionalSum(TDataset &totals)
 
 } // namespace
 
-void OpenBillList(TDataset &bills, const StatisticsFilter &filter)
+void OpenBillList(TDataset &bills, const StatisticsFilter &filter,
+                  const std::optional<ListOrder> &order)
 {
-    openBills(bills, filter);
+    openBills(bills, filter, order ? orderTerm(*order) : QString());
 }
 
 void OpenBillListByCash(TDataset &bills, const StatisticsFilter &filter, bool descending)
@@ -145,10 +154,12 @@ void OpenPointsList(TDataset &points, const StatisticsFilter &filter)
              {QStringLiteral("bz"), QStringLiteral("jftype")}, QStringLiteral("jfrq"), filter);
 }
 
-void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter)
+void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter,
+                    const std::optional<ListOrder> &order)
 {
     openList(ledger, QStringLiteral("hycz"), QStringLiteral("hyid"),
-             {QStringLiteral("bz"), QStringLiteral("czlx")}, QStringLiteral("khrq"), filter);
+             {QStringLiteral("bz"), QStringLiteral("czlx")}, QStringLiteral("khrq"), filter,
+             order ? orderTerm(*order) : QString());
 }
 
 std::vector<BillFigures> BillFiguresOfAll(TDataset &bills)

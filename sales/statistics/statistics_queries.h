@@ -22,14 +22,22 @@ struct StatisticsFilter {
     QString text;
 };
 
+// A list ordered by one of its columns first (a title click), newest first after it.
+struct ListOrder {
+    QString column;
+    bool ascending = false;
+};
+
 // Bills (xfxx) newest first; the text is looked for in bz, xffs and jetype.
-void OpenBillList(TDataset &bills, const StatisticsFilter &filter);
+void OpenBillList(TDataset &bills, const StatisticsFilter &filter,
+                  const std::optional<ListOrder> &order = std::nullopt);
 // The same bills ordered by their cash part (xjje), equal amounts newest first.
 void OpenBillListByCash(TDataset &bills, const StatisticsFilter &filter, bool descending);
 // Points rows (hyjf, the member in fdid) newest first; the text in bz and jftype.
 void OpenPointsList(TDataset &points, const StatisticsFilter &filter);
 // Card-ledger rows (hycz, the member in hyid) newest first; the text in bz and czlx.
-void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter);
+void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter,
+                    const std::optional<ListOrder> &order = std::nullopt);
 
 // Every row of an open dataset over xfxx or hycz.
 std::vector<BillFigures> BillFiguresOfAll(TDataset &bills);

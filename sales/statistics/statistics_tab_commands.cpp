@@ -1,11 +1,11 @@
 #include "sales/statistics/statistics_tab.h"
 
-#include "core/main_window_services.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/chart_pages.h"
 #include "sales/statistics/goods_analysis_page.h"
 #include "sales/statistics/ledger_page.h"
 #include "sales/statistics/points_page.h"
+#include "sales/statistics/statistics_rights.h"
 
 #include <QTabWidget>
 
@@ -13,8 +13,7 @@ namespace {
 
 bool mayShow(Right right, const char16_t *refusal)
 {
-    return !Services().CheckRight
-           || Services().CheckRight(right, QString::fromUtf16(refusal));
+    return MayShowStatistics(right, QString::fromUtf16(refusal));
 }
 
 } // namespace
@@ -31,7 +30,7 @@ void TStatisticsTab::bsSkinXFormButton3Click()
 
 void TStatisticsTab::bsSkinXFormButton8Click()
 {
-    if (!mayShow(Right::ConsumptionStatistics, u"您没有权限查看商品消费统计，请联系管理。"))
+    if (!MayShowConsumptionStatistics())
         return;
     showPages({bsSkinTabSheet9, bsSkinTabSheet21, bsSkinTabSheet23, bsSkinTabSheet26,
                stockChangePage()},
