@@ -117,4 +117,6 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinDBGrid6, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid6DblClick);
     connect(bsSkinDBGrid7, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid7DblClick);
     attachBillLinesMouseUp(bsSkinDBGrid6);
+    connect(bsSkinButton91, &QPushButton::clicked, this, &TBillsPage::bsSkinButton91Click);
+    connect(reprintMenuItem, &QAction::triggered, this, &TBillsPage::bsSkinButton91Click);
 }

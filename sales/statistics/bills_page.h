@@ -37,6 +37,10 @@ public:
     // A mouse button released over a grid that attached it: every line of the current bill.
     void bsSkinDBGrid6MouseUp();
     void attachBillLinesMouseUp(QTableView *grid);
+    // "小票补打" (also the bill menu's item): the receipt of the clicked bill once more.
+    void bsSkinButton91Click();
+    // "查看优惠过的单据": the discounted bills of the dates and their summary.
+    void N116Click();
 
     QComboBox *bsSkinComboBox5 = nullptr;
     QDateEdit *bsSkinDateEdit4 = nullptr;
