@@ -7,6 +7,7 @@
 #include "sales/statistics/sales_summary.h"
 #include "sales/statistics/statistics_tab.h"
 #include "tests/sales/employees_fixture.h"
+#include "tests/sales/receipt_fixture.h"
 #include "tests/support/tool_output.h"
 
 #include <QAction>
@@ -27,35 +28,6 @@ namespace {
 
 const QString PrinterName = QStringLiteral("收银小票机");
 
-QString withoutBlanks(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
-}
-
-// The first part not found after the previous ones, blanks aside (the PDF's text loses runs
-// of blanks); empty when all are there in order.
-QString missingInOrder(const QString &page, const QStringList &parts)
-{
-    const QString text = withoutBlanks(page);
-    qsizetype from = 0;
-    for (const QString &part : parts) {
-        const QString wanted = withoutBlanks(part);
-        from = text.indexOf(wanted, from);
-        if (from < 0)
-            return part;
-        from += wanted.size();
-    }
-    return QString();
-}
-
-double pageHeightMillimetres(const QString &pdf)
-{
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
-    return size.hasMatch() ? size.captured(2).toDouble() * 25.4 / 72 : 0;
-}
-
 QDateTime at(const char *text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -75,9 +47,9 @@ protected:
         m_tab = &AttachStatisticsTab(m_page);
         m_page.resize(1200, 700);
         m_page.show();
-        writeImagesFile(QStringLiteral("tit.ini"), *EncodeGbk(QStringLiteral("好邻居便利店")));
-        writeImagesFile(QStringLiteral("lxfs.ini"), *EncodeGbk(QStringLiteral("电话：010-1234")));
-        writeImagesFile(QStringLiteral("endstr.ini"), QStringLiteral("谢谢惠顾").toUtf8());
+        WriteImagesFile(homePath(), QStringLiteral("tit.ini"), *EncodeGbk(QStringLiteral("好邻居便利店")));
+        WriteImagesFile(homePath(), QStringLiteral("lxfs.ini"), *EncodeGbk(QStringLiteral("电话：010-1234")));
+        WriteImagesFile(homePath(), QStringLiteral("endstr.ini"), QStringLiteral("谢谢惠顾").toUtf8());
         m_pdf = homePath(QStringLiteral("receipt.pdf"));
         m_printers.addPrinter(PrinterName, m_pdf);
         MainWindowState.PrinterSettings.ReceiptPrinterName = PrinterName;
@@ -86,14 +58,6 @@ protected:
                              {{QStringLiteral("khmc"), u"张三"_qs},
                               {QStringLiteral("knje"), 880000},
                               {QStringLiteral("hyje"), 120000}});
-    }
-
-    void writeImagesFile(const QString &name, const QByteArray &content)
-    {
-        ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("images"))));
-        QFile file(homePath(QStringLiteral("images/") + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
     }
 
     TBillsPage &bills() { return *m_tab->bsSkinTabSheet9; }
@@ -162,7 +126,7 @@ protected:
         click(bills().bsSkinButton91);
         if (!QFile::exists(m_pdf))
             return QString();
-        m_height = pageHeightMillimetres(m_pdf);
+        m_height = PdfPageHeightMillimetres(m_pdf);
         return RunTool(QStringLiteral("pdftotext"), {m_pdf, QStringLiteral("-")});
     }
 
@@ -245,7 +209,7 @@ TEST_F(BillReceiptsTest, ReprintsPrintTheStoredBillInEitherStyle)
         const QString page = reprint();
         EXPECT_EQ(m_dialogs.texts(),
                   (QStringList{u"确定要补打 张三 客户的单据小票 吗？"_qs, u"小票补打成功！"_qs}));
-        EXPECT_EQ(missingInOrder(page, each.printed), QString()) << page.toStdString();
+        EXPECT_EQ(MissingInOrder(page, each.printed), QString()) << page.toStdString();
         for (const QString &left : each.absent)
             EXPECT_FALSE(page.contains(left)) << left.toStdString();
         EXPECT_NEAR(m_height, each.heightMm, 0.2);
