@@ -119,4 +119,5 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinDBGrid6, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid6DblClick);
     connect(bsSkinDBGrid7, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid7DblClick);
     attachBillLinesMouseUp(bsSkinDBGrid6);
+    attachConsumptionCommands();
 }
