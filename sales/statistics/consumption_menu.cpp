@@ -25,6 +25,7 @@ void TBillsPage::attachConsumptionCommands()
         N113->setChecked(!N113->isChecked());
         N113Click();
     });
+    connect(N116, &QAction::triggered, this, &TBillsPage::N116Click);
     connect(N119, &QAction::triggered, this, &TBillsPage::N119Click);
     connect(bsSkinButton16, &QPushButton::clicked, this, &TBillsPage::bsSkinButton16Click);
     connect(bsSkinButton162, &QPushButton::clicked, this, &TBillsPage::bsSkinButton162Click);

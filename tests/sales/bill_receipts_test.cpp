@@ -292,7 +292,7 @@ TEST_F(BillReceiptsTest, DiscountedBillsOfADayAndTheirSummary)
     bills().bsSkinComboBox5->setCurrentIndex(0);
     bills().bsSkinDateEdit4->setDate(QDate(2026, 3, 18));
     bills().bsSkinDateEdit3->setDate(QDate(2026, 3, 18));
-    QMetaObject::invokeMethod(&bills(), [this] { bills().N116Click(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(bills().N116, &QAction::trigger, Qt::QueuedConnection);
     QCoreApplication::processEvents();
 
     EXPECT_EQ(billNumbers(bills().bsSkinDBGrid6),
