@@ -26,12 +26,13 @@ ReceiptFrame MakeReceiptFrame(int copies, int paperLength, const QString &nameLi
 }
 
 void PrintMemberReceiptHead(Receipt &receipt, const QString &operatorName,
-                            const QString &billNumber, const QString &cardNumber)
+                            const QString &billNumber, const QString &cardNumber,
+                            const QString &memberLabel)
 {
     receipt.PrintLine(QStringLiteral("操作员：") + operatorName, 25);
     receipt.PrintLine(ReceiptRule, 25);
     receipt.PrintLine(QStringLiteral("单据编号：") + billNumber, 25);
-    receipt.PrintLine(QStringLiteral("会员卡号：") + cardNumber, 25);
+    receipt.PrintLine(memberLabel + cardNumber, 25);
     receipt.PrintLine(ReceiptRule, 25);
 }
 

@@ -31,9 +31,11 @@ inline const QString ReceiptRule = QStringLiteral("-----------------------------
 ReceiptFrame MakeReceiptFrame(int copies, int paperLength, const QString &nameLine,
                               const QDateTime &date);
 
-// The head of the member receipts: operator, rule, bill number, card number, rule.
+// The head of the member receipts: operator, rule, bill number, member line, rule. The member
+// line is the card number unless the label says otherwise.
 void PrintMemberReceiptHead(Receipt &receipt, const QString &operatorName,
-                            const QString &billNumber, const QString &cardNumber);
+                            const QString &billNumber, const QString &cardNumber,
+                            const QString &memberLabel = QStringLiteral("会员卡号："));
 
 // Composes a whole receipt: logo, title, name line, body, date, contact and closing lines.
 Receipt ComposeReceipt(const ReceiptLayout &layout, const ReceiptFrame &frame);

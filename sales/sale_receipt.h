@@ -32,6 +32,18 @@ struct SaleReceiptContent {
     QDateTime date;
 };
 
+// An amount text without a decimal point gets the suffix: "12" reads "12.00".
+QString WithCents(const QString &text, const QString &suffix = QStringLiteral(".00"));
+
+// What the sale receipt and its reprint share: the head (operator, bill number and the
+// member line in the full style only; the column header always), one goods line, and the
+// payment rows of the four payment kinds (any other kind prints none).
+void PrintSaleHead(Receipt &receipt, bool simple, const QString &operatorName,
+                   const QString &billNumber, const QString &memberLine);
+void PrintSaleLine(Receipt &receipt, const SaleLine &line);
+void PrintPaymentRows(Receipt &receipt, const QString &kind, const QString &card,
+                      const QString &cash, const QString &change);
+
 // The paper length of a sale receipt of that many lines, in tenths of a millimetre.
 int SaleReceiptPaperLength(bool simple, int lineCount);
 

@@ -117,6 +117,8 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(N111, &QAction::triggered, this, &TBillsPage::N111Click);
     connect(N109, &QAction::triggered, this, &TBillsPage::N109Click);
     connect(N110, &QAction::triggered, this, &TBillsPage::N110Click);
+    connect(bsSkinButton91, &QPushButton::clicked, this, &TBillsPage::bsSkinButton91Click);
+    connect(reprintMenuItem, &QAction::triggered, this, &TBillsPage::bsSkinButton91Click);
     connect(bsSkinDBGrid6, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid6DblClick);
     connect(bsSkinDBGrid7, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid7DblClick);
     attachBillLinesMouseUp(bsSkinDBGrid6);

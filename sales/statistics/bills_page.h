@@ -42,6 +42,10 @@ public:
     // The line menu: the line's goods in the goods tab, and in the goods editor to view.
     void N109Click();
     void N110Click();
+    // "小票补打" (also the bill menu's item): the receipt of the clicked bill once more.
+    void bsSkinButton91Click();
+    // "查看优惠过的单据": the discounted bills of the dates and their summary.
+    void N116Click();
     // Double clicks: the remark of the bill or of the line.
     void bsSkinDBGrid6DblClick();
     void bsSkinDBGrid7DblClick();

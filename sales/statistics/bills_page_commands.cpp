@@ -117,9 +117,7 @@ void TBillsPage::showBillList(const std::optional<ListOrder> &order)
                      {bsSkinDateEdit4->date(), bsSkinDateEdit3->date(), bsSkinEdit5->text(),
                       bsSkinEdit10->text()},
                      order);
-        // The prefix follows the period list, not the dates; without an item the line stays.
-        const QString prefix = PeriodPrefix(
-            bsSkinComboBox5->currentIndex() >= 0 ? bsSkinComboBox5->currentText() : QString());
+        const QString prefix = ChosenPeriodPrefix(*bsSkinComboBox5);
         if (!prefix.isEmpty())
             Label30->setText(SalesSummaryText(prefix, SummariseSales(BillFiguresOfAll(bills))));
     } catch (const DatabaseError &error) {

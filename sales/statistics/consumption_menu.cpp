@@ -26,6 +26,7 @@ void TBillsPage::attachConsumptionCommands()
         N113Click();
     });
     connect(N112, &QAction::triggered, this, &TBillsPage::N112Click);
+    connect(N116, &QAction::triggered, this, &TBillsPage::N116Click);
     connect(N119, &QAction::triggered, this, &TBillsPage::N119Click);
     connect(bsSkinButton16, &QPushButton::clicked, this, &TBillsPage::bsSkinButton16Click);
     connect(bsSkinButton162, &QPushButton::clicked, this, &TBillsPage::bsSkinButton162Click);

@@ -1,6 +1,7 @@
 #include "sales/statistics/list_page_commands.h"
 
 #include "core/main_window_services.h"
+#include "sales/statistics/sales_summary.h"
 #include "platform/vcl/clock.h"
 #include "sales/statistics/statistics_widgets.h"
 #include "sales/stock_change_page.h"
@@ -54,4 +55,9 @@ void ChooseMemberInto(QWidget *parent, QLineEdit &memberBox)
         std::nullopt);
     if (member)
         memberBox.setText(QString::number(*member));
+}
+
+QString ChosenPeriodPrefix(const QComboBox &periods)
+{
+    return PeriodPrefix(periods.currentIndex() >= 0 ? periods.currentText() : QString());
 }

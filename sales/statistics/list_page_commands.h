@@ -13,5 +13,8 @@ class QWidget;
 void ShowOnlyListPage(QWidget &page);
 // The period list's item sets both dates.
 void SetPeriodDates(const QComboBox &periods, QDateEdit &from, QDateEdit &to);
+// The summary's prefix of the period list's item ("今天单据数："...); empty with no item
+// chosen, so that the summary line keeps its text. It follows the list, not the dates.
+QString ChosenPeriodPrefix(const QComboBox &periods);
 // "...": the member lookup window; the chosen member's ID goes into the box.
 void ChooseMemberInto(QWidget *parent, QLineEdit &memberBox);

@@ -86,6 +86,20 @@ QString SalesSummaryText(const QString &prefix, const SalesSummary &summary)
            + QStringLiteral(" 欠款：") + summary.unpaid.toText();
 }
 
+QString DiscountedBillsText(const QString &prefix, const std::vector<DiscountedBill> &bills)
+{
+    std::vector<BillFigures> figures;
+    Money lines;
+    for (const DiscountedBill &bill : bills) {
+        figures.push_back(bill.figures);
+        if (bill.figures.jetype.trimmed() != Refund)
+            lines += bill.linesTotal;
+    }
+    const SalesSummary summary = SummariseSales(figures);
+    return QStringLiteral("优惠金额：") + (summary.due - lines).toText()
+           + SalesSummaryText(prefix, summary);
+}
+
 QString PeriodPrefix(const QString &periodItem)
 {
     return periodItem.isEmpty() ? QString() : periodItem + QStringLiteral("单据数：");

@@ -43,6 +43,16 @@ struct SalesSummary {
 SalesSummary SummariseSales(const std::vector<BillFigures> &bills);
 // The summary line under the bills, after the prefix of the period list ("今天单据数：").
 QString SalesSummaryText(const QString &prefix, const SalesSummary &summary);
+// A bill with its lines at discounted prices (price times quantity times rate).
+struct DiscountedBill {
+    BillFigures figures;
+    Money linesTotal;
+};
+
+// The summary line of the discounted bills: "优惠金额：" with the amount due less the lines of
+// the bills that were not returned, then the sales summary of the same bills.
+QString DiscountedBillsText(const QString &prefix, const std::vector<DiscountedBill> &bills);
+
 // The prefix of the period list's item: "今天单据数：" and so on; empty without an item.
 QString PeriodPrefix(const QString &periodItem);
 

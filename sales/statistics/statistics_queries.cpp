@@ -91,28 +91,44 @@ QSqlQuery forwardQuery(const QSqlDatabase &database, const QString &sql,
     return query;
 }
 
+const QString BillFigureColumns =
+    QStringLiteral("xffs, jetype, isqk, xfje, xjje, fkfs, sdjf, dzhje");
+
+// The figures in the first columns of a row, in the order of BillFigureColumns.
+BillFigures billFiguresAt(const QSqlQuery &query)
+{
+    BillFigures bill;
+    bill.xffs = query.value(0).toString();
+    bill.jetype = query.value(1).toString();
+    bill.isqk = StoredYesNo(query.value(2));
+    bill.xfje = moneyValue(query, 3);
+    bill.xjje = moneyValue(query, 4);
+    bill.fkfs = moneyValue(query, 5);
+    bill.sdjf = moneyValue(query, 6);
+    bill.dzhje = moneyValue(query, 7);
+    return bill;
+}
+
+// The lines of the bill numbered by the expression at their discounted prices, price times
+// quantity times rate summed and brought back to money units: NULL for a bill without lines.
+QString discountedLinesTotal(const QString &billNumber)
+{
+    return QStringLiteral("(SELECT ROUND(SUM(l.dj * l.sl * l.dzl) / 10000.0) FROM xfsp l "
+                          "WHERE l.xfid = %1)")
+        .arg(billNumber);
+}
+
 // The figures of every row a statement over xfxx selects.
 std::vector<BillFigures> readBills(const QSqlDatabase &database, const QString &rows,
                                    const QVariantList &values)
 {
     QSqlQuery query = forwardQuery(
         database,
-        QStringLiteral("SELECT xffs, jetype, isqk, xfje, xjje, fkfs, sdjf, dzhje FROM (%1)")
-            .arg(rows),
+        QStringLiteral("SELECT %1 FROM (%2)").arg(BillFigureColumns, rows),
         values);
     std::vector<BillFigures> bills;
-    while (query.next()) {
-        BillFigures bill;
-        bill.xffs = query.value(0).toString();
-        bill.jetype = query.value(1).toString();
-        bill.isqk = StoredYesNo(query.value(2));
-        bill.xfje = moneyValue(query, 3);
-        bill.xjje = moneyValue(query, 4);
-        bill.fkfs = moneyValue(query, 5);
-        bill.sdjf = moneyValue(query, 6);
-        bill.dzhje = moneyValue(query, 7);
-        bills.push_back(bill);
-    }
+    while (query.next())
+        bills.push_back(billFiguresAt(query));
     return bills;
 }
 
@@ -174,6 +190,31 @@ std::vector<LedgerFigures> LedgerFiguresOfAll(TDataset &ledger)
     if (!ledger.active())
         return {};
     return readLedger(ledger.connection()->database(), ledger.sql(), ledger.values());
+}
+
+void OpenDiscountedBills(TDataset &bills, const QDate &from, const QDate &to)
+{
+    bills.close();
+    bills.open(QStringLiteral("SELECT * FROM xfxx WHERE xfje <> %1 AND xfrq >= ? AND xfrq < ? "
+                              "ORDER BY xfrq DESC, ID DESC")
+                   .arg(discountedLinesTotal(QStringLiteral("xfxx.fdid"))),
+               {datetime::StoredDate(from), datetime::StoredDayEnd(to)});
+}
+
+std::vector<DiscountedBill> DiscountedBillsOfAll(TDataset &bills)
+{
+    if (!bills.active())
+        return {};
+    QSqlQuery query = forwardQuery(
+        bills.connection()->database(),
+        QStringLiteral("SELECT %1, %2 FROM (%3) b")
+            .arg(BillFigureColumns, discountedLinesTotal(QStringLiteral("TRIM(b.fdid)")),
+                 bills.sql()),
+        bills.values());
+    std::vector<DiscountedBill> result;
+    while (query.next())
+        result.push_back({billFiguresAt(query), moneyValue(query, 8)});
+    return result;
 }
 
 std::vector<BillFigures> MonthBills(const QSqlDatabase &database, int year, int month)

@@ -43,6 +43,12 @@ void OpenLedgerList(TDataset &ledger, const StatisticsFilter &filter,
 std::vector<BillFigures> BillFiguresOfAll(TDataset &bills);
 std::vector<LedgerFigures> LedgerFiguresOfAll(TDataset &ledger);
 
+// The bill list with the bills of the days from `from` to the end of `to` whose amount differs
+// from their lines at discounted prices (bills without lines are left out), newest first.
+void OpenDiscountedBills(TDataset &bills, const QDate &from, const QDate &to);
+// Every bill of that open list with its lines at discounted prices, read by one query.
+std::vector<DiscountedBill> DiscountedBillsOfAll(TDataset &bills);
+
 // The bills and the ledger rows dated in one month of a year, read by a query of their own.
 std::vector<BillFigures> MonthBills(const QSqlDatabase &database, int year, int month);
 std::vector<LedgerFigures> MonthLedger(const QSqlDatabase &database, int year, int month);

@@ -5,6 +5,7 @@
 #include "sales/checkout_after_commit.h"
 #include "sales/checkout_transaction.h"
 #include "sales/sale_receipt.h"
+#include "tests/sales/receipt_fixture.h"
 #include "tests/support/tool_output.h"
 
 #include <QCheckBox>
@@ -16,35 +17,6 @@ namespace {
 
 const QString PrinterName = QStringLiteral("收银小票机");
 
-QString withoutBlanks(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
-}
-
-// The parts in this order in the text, blanks aside (the PDF's text loses runs of blanks);
-// the first missing one otherwise.
-QString missingInOrder(const QString &page, const QStringList &parts)
-{
-    const QString text = withoutBlanks(page);
-    qsizetype from = 0;
-    for (const QString &part : parts) {
-        const QString wanted = withoutBlanks(part);
-        from = text.indexOf(wanted, from);
-        if (from < 0)
-            return part;
-        from += wanted.size();
-    }
-    return QString();
-}
-
-double pageHeightMillimetres(const QString &pdf)
-{
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
-    return size.hasMatch() ? size.captured(2).toDouble() * 25.4 / 72 : 0;
-}
-
 } // namespace
 
 class SaleReceiptTest : public CheckoutFixture {
@@ -53,19 +25,11 @@ protected:
     {
         CheckoutFixture::SetUp();
         Session.SessionStarted = true;
-        writeImagesFile(QStringLiteral("tit.ini"), *EncodeGbk(QStringLiteral("好邻居便利店")));
-        writeImagesFile(QStringLiteral("lxfs.ini"), *EncodeGbk(QStringLiteral(" 电话：010-1234 \r\n")));
-        writeImagesFile(QStringLiteral("endstr.ini"), QStringLiteral("谢谢惠顾").toUtf8());
+        WriteImagesFile(homePath(), QStringLiteral("tit.ini"), *EncodeGbk(QStringLiteral("好邻居便利店")));
+        WriteImagesFile(homePath(), QStringLiteral("lxfs.ini"), *EncodeGbk(QStringLiteral(" 电话：010-1234 \r\n")));
+        WriteImagesFile(homePath(), QStringLiteral("endstr.ini"), QStringLiteral("谢谢惠顾").toUtf8());
         MainWindowState.PrinterSettings.ReceiptPrinterName = PrinterName;
         m_box.setChecked(true);
-    }
-
-    void writeImagesFile(const QString &name, const QByteArray &content)
-    {
-        ASSERT_TRUE(QDir().mkpath(homePath(QStringLiteral("images"))));
-        QFile file(homePath(QStringLiteral("images/") + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
     }
 
     // A two-line sale paid by card, printed on a PDF printer; the PDF's text.
@@ -82,7 +46,7 @@ protected:
         const CheckoutOutcome outcome = RunCheckout(*m_module, sale);
         EXPECT_TRUE(outcome.committed());
         FinishCommittedCheckout(*m_module, outcome, sale.billNumber, &m_box);
-        m_height = pageHeightMillimetres(pdf);
+        m_height = PdfPageHeightMillimetres(pdf);
         // Kept for a look at the printed receipt.
         QFile::remove(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/") + pdfName);
         QFile::copy(pdf, QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/") + pdfName);
@@ -97,7 +61,7 @@ TEST_F(SaleReceiptTest, FullReceiptPrintsEveryRowInOrderAfterTheCommit)
 {
     MainWindowState.ReceiptStyle = 1;
     const QString page = printSale(QStringLiteral("12"), QStringLiteral("full.pdf"));
-    EXPECT_EQ(missingInOrder(page, {"好邻居便利店", "会员消费凭证", "操作员：店长",
+    EXPECT_EQ(MissingInOrder(page, {"好邻居便利店", "会员消费凭证", "操作员：店长",
                                     "单据编号：XF20261212093000",
                                     "会员卡号：8001", "数货号    数量    价格", "商品名称：可乐",
                                     "单价:3元  数量:2  折扣:1", "优惠:0元  实收:6元",
@@ -119,7 +83,7 @@ TEST_F(SaleReceiptTest, SimpleReceiptLeavesOutTheMembersDetails)
 {
     MainWindowState.ReceiptStyle = 2;
     const QString page = printSale(QStringLiteral("12.5"), QStringLiteral("simple.pdf"));
-    EXPECT_EQ(missingInOrder(page, {"消费凭证", "数货号", "商品名称：可乐", "商品名称：面包",
+    EXPECT_EQ(MissingInOrder(page, {"消费凭证", "数货号", "商品名称：可乐", "商品名称：面包",
                                     "折扣金额：2.5", "总金额：12.5", "获得积分:  12 分",
                                     "储值卡支付：12.5", "日期："}),
               QString())
