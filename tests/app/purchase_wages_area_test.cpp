@@ -13,6 +13,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <memory>
+#include <tuple>
+
 namespace {
 
 class PurchaseWagesAreaTest : public MainWindowFixture {
