@@ -6,6 +6,7 @@
 #include "sales/statistics/goods_analysis_page.h"
 #include "sales/statistics/ledger_page.h"
 #include "sales/statistics/points_page.h"
+#include "sales/statistics/purchase_records_page.h"
 #include "sales/statistics/wages_page.h"
 
 #include <QTabWidget>

@@ -8,6 +8,7 @@
 #include "tests/support/queued_input.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -84,12 +85,26 @@ TEST_F(PurchaseWagesAreaTest, TheMainWindowShowsTheWagesAndThePurchaseRecordsOfT
     EXPECT_EQ(records.Label75->text(), u"单据数：1   合计进货数量：5    合计进货金额：12.5"_qs);
     EXPECT_TRUE(m_window->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/purchase_records_window.png")));
 
-    // Without the right, "员工工资" refuses once the session runs.
-    Session.OperatorRights[static_cast<std::size_t>(Right::RechargeStatistics)] = false;
-    m_dialogs.clear();
-    QueuedClick(tab.bsSkinXFormButton16);
-    EXPECT_EQ(m_dialogs.lastText(), u"您没有权限查看员工工资，请联系管理。"_qs);
-    EXPECT_TRUE(tab.bsSkinPageControl2->isTabVisible(tab.bsSkinPageControl2->indexOf(&records)));
+    // Without their rights both commands refuse once the session runs.
+    const struct {
+        QPushButton *button;
+        Right right;
+        const char16_t *refusal;
+    } guarded[] = {
+        {tab.bsSkinXFormButton16, Right::RechargeStatistics, u"您没有权限查看员工工资，请联系管理。"},
+        {wages.exportWagesButton, Right::ConsumptionStatistics, u"您没有权限导出工资统计，请联系管理。"},
+    };
+    Session.SessionStarted = true;
+    for (const auto &command : guarded) {
+        Session.OperatorRights.fill(true);
+        Session.OperatorRights[static_cast<std::size_t>(command.right)] = false;
+        m_dialogs.clear();
+        QueuedClick(command.button);
+        EXPECT_EQ(m_dialogs.lastText(), QString::fromUtf16(command.refusal));
+        EXPECT_EQ(m_dialogs.lastCaption(), u"提示"_qs);
+        EXPECT_EQ(m_dialogs.shown().size(), 1);
+    }
+    EXPECT_FALSE(tab.bsSkinPageControl2->isTabVisible(tab.bsSkinPageControl2->indexOf(&wages)));
 }
 
 } // namespace
