@@ -1,5 +1,6 @@
 #include "platform/vcl/one_line_text_delegate.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -27,8 +28,11 @@ public:
         initStyleOption(&cell, index);
         QString line = cell.text;
         cell.text.clear();
-        QStyledItemDelegate::paint(painter, cell, index);
-        line.replace(u'\r', u' ').replace(u'\n', u' ');
+        // The cell without its text: the base class would fill the text in again.
+        const QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        for (const QChar breakChar : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator)})
+            line.replace(breakChar, u' ');
         painter->save();
         painter->setPen(cell.palette.color(cell.state & QStyle::State_Selected
                                                ? QPalette::HighlightedText
