@@ -2,9 +2,7 @@
 
 #include "core/datetime_text.h"
 #include "data/dataset.h"
-#include "data/sql_statement.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -38,28 +36,26 @@ CommissionSummary OpenCommission(TDataset &rows, TDataset &perEmployee,
     }
     terms << QStringLiteral("(xsygj.ctime >= ? AND xsygj.ctime < ?)");
     values << datetime::StoredDate(filter.from) << datetime::StoredDayEnd(filter.to);
-    const QString statement =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY xsygj.ctime DESC, xsygj.ID DESC")
-            .arg(RowColumns, from, terms.join(QStringLiteral(" AND ")));
+    const QString selected = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                 .arg(RowColumns, from, terms.join(QStringLiteral(" AND ")));
 
     rows.close();
     perEmployee.close();
-    rows.open(statement, values);
+    rows.open(selected + QStringLiteral(" ORDER BY xsygj.ctime DESC, xsygj.ID DESC"), values);
+    // Per employee: the texts shown, and the share as a number for the order and the total.
+    perEmployee.open(
+        QStringLiteral("SELECT xsyid, xsymc, currencytext(share) AS ss, "
+                       "currencytext(amount) AS ss1, share FROM (SELECT xsyid, xsymc, "
+                       "SUM(djje) AS share, SUM(djallje) AS amount FROM (%1) "
+                       "GROUP BY xsyid, xsymc) ORDER BY share DESC, xsymc")
+            .arg(selected),
+        values);
     CommissionSummary summary;
     summary.rows = rows.recordCount();
-    {
-        QSqlQuery sum = RunStatement(rows.connection()->database(),
-                                     QStringLiteral("SELECT SUM(djje) FROM (%1)").arg(statement),
-                                     values);
-        if (sum.next())
-            summary.shares = Money::fromUnits(sum.value(0).toLongLong());
+    for (int row = 0; row < perEmployee.recordCount(); ++row) {
+        const qint64 share = perEmployee.value(row, QStringLiteral("share")).toLongLong();
+        summary.shares += Money::fromUnits(share);
     }
-    perEmployee.open(
-        QStringLiteral("SELECT xsyid, xsymc, currencytext(SUM(djje)) AS ss, "
-                       "currencytext(SUM(djallje)) AS ss1 FROM (%1) GROUP BY xsyid, xsymc "
-                       "ORDER BY SUM(djje) DESC, xsymc")
-            .arg(statement),
-        values);
     return summary;
 }
 
