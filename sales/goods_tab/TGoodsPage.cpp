@@ -137,8 +137,6 @@ void TGoodsPage::buildList(QWidget &holder)
     bsSkinButton57 = addButton(holder, *stockRow, QStringLiteral("Excel导入"), "bsSkinButton57");
     bsSkinButton59 =
         addButton(holder, *stockRow, QStringLiteral("商品兑换管理"), "bsSkinButton59");
-    for (QPushButton *later : {bsSkinButton55})
-        later->setEnabled(false);
     stockRow->addStretch();
     column->addLayout(stockRow);
 
@@ -260,6 +258,7 @@ void TGoodsPage::connectCommands()
     connect(N76, &QAction::triggered, this, &Self::N76Click);
     connect(N77, &QAction::triggered, this, &Self::N77Click);
 
+    connect(bsSkinButton55, &QPushButton::clicked, this, &Self::bsSkinButton55Click);
     connect(bsSkinButton56, &QPushButton::clicked, this, &Self::bsSkinButton56Click);
     connect(N25, &QAction::triggered, this, &Self::bsSkinButton56Click);
     connect(bsSkinButton57, &QPushButton::clicked, this, &Self::bsSkinButton57Click);

@@ -58,7 +58,8 @@ public:
     void N23Click();
     void N24Click();
 
-    // Imports and the points-goods list.
+    // Imports, the points-goods list and the stock-taking.
+    void bsSkinButton55Click();
     void bsSkinButton56Click();
     void bsSkinButton57Click();
     void bsSkinButton59Click();
@@ -88,7 +89,6 @@ public:
     QPushButton *bsSkinButton50 = nullptr;
     QPushButton *bsSkinButton51 = nullptr;
     QToolButton *bsSkinMenuSpeedButton1 = nullptr;
-    // Buttons whose windows come with their own commands; disabled until then.
     QPushButton *bsSkinButton52 = nullptr;
     QPushButton *bsSkinButton53 = nullptr;
     QPushButton *bsSkinButton55 = nullptr;

@@ -3,11 +3,17 @@
 #include "data/TdmSMS.h"
 #include "sales/goods_import/goods_import_openers.h"
 #include "sales/points_goods/points_goods_openers.h"
+#include "sales/stock_taking/stock_taking_opener.h"
 
 #include <QTableView>
 #include <QTreeWidget>
 
-// The goods imports and the points-goods list of the goods tab.
+// The goods imports, the points-goods list and the stock-taking of the goods tab.
+
+void TGoodsPage::bsSkinButton55Click()
+{
+    OpenStockTaking(m_window, *pmspType, *bsSkinDBGrid3);
+}
 
 void TGoodsPage::bsSkinButton56Click()
 {

@@ -8,6 +8,7 @@
 #include "voxtrel/dsp/fsk_callerid.h"
 
 #include <spandsp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -217,17 +218,21 @@ inline std::vector<int16_t> Speech(const std::filesystem::path& rawFile, const s
                                    const std::string& text)
 {
     if (!std::filesystem::exists(rawFile)) {
-        const std::filesystem::path wave = rawFile.string() + ".wav";
-        const std::filesystem::path textFile = rawFile.string() + ".txt";
+        // Made under names of this process and renamed, so that neither a run cut short nor
+        // test processes making the same file at once leave a half file.
+        const std::string own = rawFile.string() + "." + std::to_string(getpid());
+        const std::filesystem::path wave = own + ".wav";
+        const std::filesystem::path textFile = own + ".txt";
         std::ofstream(textFile) << text;
-        // Made under another name and renamed, so that a run cut short leaves no half file.
-        const std::filesystem::path part = rawFile.string() + ".part";
+        const std::filesystem::path part = own + ".part";
         const std::string command = "espeak-ng -v " + voice + " -f '" + textFile.string()
             + "' -w '" + wave.string() + "' && sox '" + wave.string()
             + "' -r 8000 -c 1 -b 16 -e signed-integer -t raw '" + part.string() + "'";
         if (std::system(command.c_str()) != 0)
             return {};
         std::filesystem::rename(part, rawFile);
+        std::filesystem::remove(wave);
+        std::filesystem::remove(textFile);
     }
     std::ifstream input(rawFile, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(input),
