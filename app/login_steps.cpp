@@ -177,7 +177,6 @@ bool LoginAttempt::steps()
     step(QStringLiteral("2"));
     const qint64 balance = truncated(WsReqObject->QueryBalance(account, password, false));
     Session.LoginOperatorName = m_input.operatorName;
-    Session.LoginOperatorPassword = m_input.operatorPassword;
     step(QStringLiteral("3"));
     step(QString::number(balance));
     if (balance < 0) {

@@ -47,9 +47,7 @@ std::optional<OperatorLogin> CheckOperatorLogin(const QSqlDatabase &database, co
         QStringLiteral("select czyname, czymm, qxz from czyb where czyname = ? collate nocase"),
         {name.trimmed()});
     while (query.next()) {
-        const QString stored = query.value(1).toString();
-        const bool matches = stored.isEmpty() ? typed.isEmpty() : VerifyPassword(typed, stored);
-        if (matches)
+        if (StoredPasswordMatches(typed, query.value(1).toString()))
             return OperatorLogin{query.value(0).toString().trimmed(), query.value(2).toInt()};
     }
     return std::nullopt;

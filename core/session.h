@@ -21,9 +21,8 @@ struct TelvoroSession {
     // True once the main window has been shown; rights and the operation log apply from then.
     bool SessionStarted = false;
 
-    // The operator name and password as typed at the login.
+    // The operator name as typed at the login.
     QString LoginOperatorName;
-    QString LoginOperatorPassword;
 };
 
 inline TelvoroSession Session;

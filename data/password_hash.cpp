@@ -59,3 +59,8 @@ bool VerifyPassword(const QString &password, const QString &stored)
         return false;
     return sameBytes(derive(password, salt, iterations), expected);
 }
+
+bool StoredPasswordMatches(const QString &typed, const QString &stored)
+{
+    return stored.isEmpty() ? typed.isEmpty() : VerifyPassword(typed, stored);
+}

@@ -7,3 +7,5 @@
 QString HashPassword(const QString &password);
 bool VerifyPassword(const QString &password, const QString &stored);
 bool IsPasswordHash(const QString &stored);
+// A password that may be unset: an empty stored one takes only an empty typed one.
+bool StoredPasswordMatches(const QString &typed, const QString &stored);

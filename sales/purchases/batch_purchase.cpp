@@ -2,44 +2,14 @@
 
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
-#include "data/schema/field_text.h"
-#include "data/sql_statement.h"
 #include "data/stock_movements.h"
 #include "data/transaction.h"
+#include "sales/document_lines.h"
 #include "sales/uspjhado_NET.h"
-#include "sales/uspjhxxado_NET.h"
-
-#include <QSqlQuery>
 
 #include <exception>
-#include <vector>
 
 namespace {
-
-struct PurchaseLine {
-    QString spid;
-    QString spmc;
-    Money dj;
-    QString dzl;
-    qint64 sl = 0;
-    Money hjje;
-    QString bz;
-};
-
-std::vector<PurchaseLine> readLines(TdmSMS &module)
-{
-    QSqlQuery query =
-        RunStatement(module.connClient.database(),
-                     QStringLiteral("SELECT spid, spmc, dj, dzl, sl, hjje, bz FROM temppljh "
-                                    "ORDER BY ID"));
-    std::vector<PurchaseLine> lines;
-    while (query.next())
-        lines.push_back({query.value(0).toString(), query.value(1).toString(),
-                         StoredMoney(query.value(2)), query.value(3).toString(),
-                         StoredMoney(query.value(4)).wholePart(), StoredMoney(query.value(5)),
-                         query.value(6).toString()});
-    return lines;
-}
 
 struct Refused {
     QString reason;
@@ -70,36 +40,19 @@ BatchPurchaseOutcome RunBatchPurchase(TdmSMS &module, TDataModule1 &records,
             if (!header.AppendPurchase())
                 throw Refused{};
             step(1);
-            for (const PurchaseLine &each : readLines(module)) {
+            const DocumentStamp stamp{date, request.operatorName, request.documentNumber};
+            for (const DocumentLine &each : ReadDocumentLines(
+                     module, QStringLiteral("SELECT spid, spmc, dj, dzl, sl, hjje, bz FROM "
+                                            "temppljh ORDER BY ID"))) {
                 try {
                     ChangeStockCount(module, each.spid, each.sl);
                 } catch (const StockChangeError &) {
                     throw Refused{QStringLiteral("商品 %1 已被删除，无法进货，请删除该商品后重试！")
                                       .arg(each.spmc)};
                 }
-                Ttempspjhxx line(records.adosppljhxx);
-                line.rq = date;
-                line.spid = each.spid;
-                line.sl = static_cast<int>(each.sl);
-                line.czy = request.operatorName;
-                line.heje = each.hjje;
-                line.djbh = request.documentNumber;
-                line.spmc = each.spmc;
-                line.dj = each.dj;
-                line.zk = each.dzl;
-                line.bz = each.bz;
-                if (!line.Append())
+                if (!AppendDocumentLine(records.adosppljhxx, each, stamp))
                     throw Refused{};
-                StockMovement movement;
-                movement.kind = StockMovementKind::Purchase;
-                movement.goodsId = each.spid.toLongLong();
-                movement.goodsName = each.spmc;
-                movement.quantity = each.sl;
-                movement.operatorName = request.operatorName;
-                movement.documentNumber = request.documentNumber;
-                movement.remark = each.bz;
-                movement.documentTime = date;
-                AppendStockMovement(module, movement);
+                AppendDocumentMovement(module, StockMovementKind::Purchase, each, stamp);
                 step(2);
             }
         });
