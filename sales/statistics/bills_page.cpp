@@ -110,6 +110,7 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinComboBox5, &QComboBox::activated, this, &TBillsPage::bsSkinComboBox5Click);
     connect(bsSkinButton82, &QPushButton::clicked, this, &TBillsPage::bsSkinButton82Click);
     connect(bsSkinButton81, &QPushButton::clicked, this, &TBillsPage::bsSkinButton81Click);
+    connect(bsSkinButton137, &QPushButton::clicked, this, &TBillsPage::bsSkinButton137Click);
     connect(MenuItem36, &QAction::triggered, this, &TBillsPage::MenuItem36Click);
     connect(N111, &QAction::triggered, this, &TBillsPage::N111Click);
     connect(N109, &QAction::triggered, this, &TBillsPage::N109Click);

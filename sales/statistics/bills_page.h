@@ -37,6 +37,8 @@ public:
     // A mouse button released over a grid that attached it: every line of the current bill.
     void bsSkinDBGrid6MouseUp();
     void attachBillLinesMouseUp(QTableView *grid);
+    // "消单退款": the return window for the current bill; the list shows it returned after.
+    void bsSkinButton137Click();
 
     QComboBox *bsSkinComboBox5 = nullptr;
     QDateEdit *bsSkinDateEdit4 = nullptr;

@@ -1,5 +1,6 @@
 #include "data/TDataModule1.h"
 #include "data/sql_statement.h"
+#include "sales/statistics/bills_page.h"
 #include "sales/statistics/purchase_records_page.h"
 #include "sales/statistics/statistics_area.h"
 #include "sales/statistics/statistics_tab.h"
@@ -44,7 +45,8 @@ TEST_F(PurchaseWagesAreaTest, TheMainWindowShowsTheWagesAndThePurchaseRecordsOfT
 {
     QSqlDatabase database = m_module->connClient.database();
     InsertRow(database, QStringLiteral("xfxx"),
-              {{QStringLiteral("fdid"), u"B1"_qs}, {QStringLiteral("isqk"), 0}});
+              {{QStringLiteral("fdid"), u"B1"_qs}, {QStringLiteral("isqk"), 0},
+               {QStringLiteral("xfrq"), u"2026-03-18 08:00:00"_qs}});
     InsertRow(database, QStringLiteral("xfxx"),
               {{QStringLiteral("fdid"), u"B2"_qs}, {QStringLiteral("isqk"), 1}});
     for (const auto &[bill, name, share] :
@@ -85,7 +87,9 @@ TEST_F(PurchaseWagesAreaTest, TheMainWindowShowsTheWagesAndThePurchaseRecordsOfT
     EXPECT_EQ(records.Label75->text(), u"单据数：1   合计进货数量：5    合计进货金额：12.5"_qs);
     EXPECT_TRUE(m_window->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/purchase_records_window.png")));
 
-    // Without their rights both commands refuse once the session runs.
+    // Without their rights the commands refuse once the session runs.
+    TBillsPage &bills = *tab.bsSkinTabSheet9;
+    QueuedClick(bills.bsSkinButton81);
     const struct {
         QPushButton *button;
         Right right;
@@ -93,6 +97,8 @@ TEST_F(PurchaseWagesAreaTest, TheMainWindowShowsTheWagesAndThePurchaseRecordsOfT
     } guarded[] = {
         {tab.bsSkinXFormButton16, Right::RechargeStatistics, u"您没有权限查看员工工资，请联系管理。"},
         {wages.exportWagesButton, Right::ConsumptionStatistics, u"您没有权限导出工资统计，请联系管理。"},
+        {bills.bsSkinButton137, Right::ReceiptPrinting,
+         u"您没有权限管理消单退款设置，请联系管理增加小票打印机权限。"},
     };
     Session.SessionStarted = true;
     for (const auto &command : guarded) {

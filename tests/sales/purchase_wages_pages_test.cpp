@@ -3,6 +3,7 @@
 #include "data/sql_statement.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/vcl/TFormnews.h"
+#include "sales/TFdjth.h"
 #include "sales/Tfyggl.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/purchase_records_page.h"
@@ -308,6 +309,42 @@ TEST_F(PurchaseWagesPagesTest, WagesShowsItsPageWithTheTenOldestRowsAndBothComma
     m_dialogs.queueFileName(homePath(u"wages"_qs));
     click(wages().exportWagesButton);
     EXPECT_EQ(logCount(u"员工工资统计。"_qs), 0);
+}
+
+TEST_F(PurchaseWagesPagesTest, BillReturnOpensTheReturnWindowWithEveryLineAndRefusesAReturnedBill)
+{
+    InsertRow(database(), QStringLiteral("xfxx"),
+              {{QStringLiteral("fdid"), u"XF25"_qs}, {QStringLiteral("xfrq"), u"2026-03-18 09:00:00"_qs},
+               {QStringLiteral("xffs"), u"普通消费"_qs}, {QStringLiteral("jetype"), u"现金支付"_qs},
+               {QStringLiteral("xfje"), 250000}, {QStringLiteral("xjje"), 250000},
+               {QStringLiteral("czy"), u"零散客户"_qs}, {QStringLiteral("isqk"), 0}});
+    InsertRow(database(), QStringLiteral("xfxx"),
+              {{QStringLiteral("fdid"), u"XFR"_qs}, {QStringLiteral("xfrq"), u"2026-03-18 08:00:00"_qs},
+               {QStringLiteral("jetype"), u"消单退款"_qs}});
+    for (int line = 0; line < 25; ++line)
+        InsertRow(database(), QStringLiteral("xfsp"),
+                  {{QStringLiteral("xfid"), u"XF25"_qs}, {QStringLiteral("spmc"), u"可乐"_qs},
+                   {QStringLiteral("sl"), 10000}, {QStringLiteral("dj"), 10000},
+                   {QStringLiteral("hjje"), 10000}, {QStringLiteral("dzl"), u"1"_qs}});
+    TBillsPage &bills = *m_tab->bsSkinTabSheet9;
+    click(bills.bsSkinButton81);
+
+    int shownLines = -1;
+    m_dialogs.queueModal([&shownLines](QDialog *dialog) {
+        auto *form = qobject_cast<TFdjth *>(dialog);
+        EXPECT_TRUE(form);
+        if (form)
+            shownLines = form->bsSkinDBGrid1->model()->rowCount();
+        return int(QDialog::Rejected);
+    });
+    click(bills.bsSkinButton137);
+    EXPECT_EQ(shownLines, 25);
+
+    const int modals = m_dialogs.modalCount();
+    clickRow(bills.bsSkinDBGrid6, 1);
+    click(bills.bsSkinButton137);
+    EXPECT_EQ(m_dialogs.lastText(), u"该单已退款过，不能重复退款！"_qs);
+    EXPECT_EQ(m_dialogs.modalCount(), modals);
 }
 
 } // namespace
