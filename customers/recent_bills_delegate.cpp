@@ -11,10 +11,16 @@ const QColor Settled(0, 128, 0);
 } // namespace
 
 RecentBillsDelegate::RecentBillsDelegate(TDataset &bills, int statusColumn, int remarkColumn,
-                                         QObject *parent)
+                                         QObject *parent, int remarkBlanks)
     : QStyledItemDelegate(parent), m_bills(bills), m_statusColumn(statusColumn),
-      m_remarkColumn(remarkColumn)
+      m_remarkColumn(remarkColumn), m_remarkBlanks(remarkBlanks)
 {
+}
+
+void RecentBillsDelegate::setColumns(int statusColumn, int remarkColumn)
+{
+    m_statusColumn = statusColumn;
+    m_remarkColumn = remarkColumn;
 }
 
 void RecentBillsDelegate::initStyleOption(QStyleOptionViewItem *option,
@@ -27,7 +33,11 @@ void RecentBillsDelegate::initStyleOption(QStyleOptionViewItem *option,
         option->text = onAccount ? QStringLiteral("欠款") : QStringLiteral("完成");
     } else if (index.column() == m_remarkColumn) {
         const QString remark = m_bills.text(row, QStringLiteral("bz"));
-        option->text = remark.isEmpty() ? QStringLiteral("  无") : remark;
+        option->text = (remark.isEmpty() ? QStringLiteral("  无") : remark)
+                       + QString(m_remarkBlanks, QLatin1Char(' '));
+        // The blanks widen the column; a narrower one cuts the text rather than elide it.
+        if (m_remarkBlanks > 0)
+            option->textElideMode = Qt::ElideNone;
     }
     const QColor text = onAccount ? OnAccount : Settled;
     option->palette.setColor(QPalette::Text, text);

@@ -6,12 +6,16 @@ class TDataset;
 
 // Paints the counter's recent bills (bsSkinDBGrid1): on-account bills in red, the others in
 // green; a selected row white and bold on green; the second column says "欠款" or "完成";
-// the remark column shows the bill's remark or "  无".
+// the remark column shows the bill's remark or "  无", followed by `remarkBlanks` blanks.
 class RecentBillsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     // The bills are the rows of `bills`; statusColumn and remarkColumn are grid columns.
-    RecentBillsDelegate(TDataset &bills, int statusColumn, int remarkColumn, QObject *parent);
+    RecentBillsDelegate(TDataset &bills, int statusColumn, int remarkColumn, QObject *parent,
+                        int remarkBlanks = 0);
+
+    // For grids whose columns move when their statement changes.
+    void setColumns(int statusColumn, int remarkColumn);
 
     // Public so that a test can read what a cell is painted with.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -20,4 +24,5 @@ private:
     TDataset &m_bills;
     int m_statusColumn;
     int m_remarkColumn;
+    int m_remarkBlanks;
 };

@@ -39,6 +39,14 @@ public:
     void attachBillLinesMouseUp(QTableView *grid);
     // "消单退款": the return window for the current bill; the list shows it returned after.
     void bsSkinButton137Click();
+    // "查欠款单": every debt of any date with its summary.
+    void bsSkinButton16Click();
+    // "欠款单收款": the current bill, after a question, is paid.
+    void bsSkinButton162Click();
+    // "按照消费金额统计排序": the filter's bills by their cash part, up then down.
+    void N113Click();
+    // "查看折扣过的商品": bill lines sold below or above quantity times price.
+    void N119Click();
 
     QComboBox *bsSkinComboBox5 = nullptr;
     QDateEdit *bsSkinDateEdit4 = nullptr;
@@ -56,6 +64,12 @@ public:
     QPushButton *bsSkinButton162 = nullptr;
     QPushButton *bsSkinMenuButton12 = nullptr;
     QMenu *bsSkinPopupMenu10 = nullptr;
+    // Its items: "导出当前单据", "按照消费金额统计排序" (ticked: the next use sorts down), a
+    // separator, "查看优惠过的单据" and "查看折扣过的商品".
+    QAction *N112 = nullptr;
+    QAction *N113 = nullptr;
+    QAction *N116 = nullptr;
+    QAction *N119 = nullptr;
     // The bills and the lines of the current bill.
     QTableView *bsSkinDBGrid6 = nullptr;
     QTableView *bsSkinDBGrid7 = nullptr;
@@ -70,4 +84,8 @@ public:
     QAction *N110 = nullptr;
     // The row of command buttons; other features may add theirs.
     QWidget *commandBar = nullptr;
+
+private:
+    // Fills "消费统计", connects the debt commands and colours the bill grid.
+    void attachConsumptionCommands();
 };

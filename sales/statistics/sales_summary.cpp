@@ -112,3 +112,54 @@ QString SalesMonthMark(const std::vector<BillFigures> &bills)
            + cash.toText() + QStringLiteral("元\r\n 储值消费:") + card.toText()
            + QStringLiteral("元\r\n 次数消费:") + counts.toText() + QStringLiteral("次");
 }
+
+UnpaidBillsSummary SummariseUnpaidBills(const std::vector<BillFigures> &bills)
+{
+    UnpaidBillsSummary summary;
+    summary.bills = static_cast<int>(bills.size());
+    for (const BillFigures &bill : bills) {
+        summary.total += bill.xfje;
+        const QString kind = bill.jetype.trimmed();
+        if (isCountCard(bill)) {
+            if (kind != Refund)
+                summary.counts += bill.dzhje;
+        } else if (isPlainPayment(kind)) {
+            summary.cash += bill.xjje;
+            summary.card += bill.fkfs;
+        } else if (kind == Refund) {
+            summary.refunded += bill.xfje;
+        }
+    }
+    return summary;
+}
+
+QString UnpaidBillsText(const QString &periodItem, const UnpaidBillsSummary &summary)
+{
+    if (periodItem.isEmpty())
+        return QString();
+    return periodItem + QStringLiteral("消费单据数：") + QString::number(summary.bills)
+           + QStringLiteral("。    ") + periodItem + QStringLiteral("合计：")
+           + summary.total.toText() + QStringLiteral("。 现金金额为：") + summary.cash.toText()
+           + QStringLiteral("  储值卡金额为：") + summary.card.toText()
+           + QStringLiteral("。  合计消费次数：") + summary.counts.toText()
+           + QStringLiteral("。  合计退款金额：") + summary.refunded.toText();
+}
+
+CashOrderedBillsSummary SummariseCashOrderedBills(const std::vector<BillFigures> &bills)
+{
+    const SalesSummary sales = SummariseSales(bills);
+    // Bank-card bills add to nothing here but the counts of bills.
+    return {sales.bills, sales.counts, sales.due - sales.bank, sales.card,
+            sales.cash, sales.change, sales.refundBills, sales.unpaidBills};
+}
+
+QString CashOrderedBillsText(const QString &prefix, const CashOrderedBillsSummary &summary)
+{
+    return prefix + QString::number(summary.bills) + QStringLiteral(" 合计消费次数：")
+           + summary.counts.toText() + QStringLiteral("   应收金额：") + summary.due.toText()
+           + QStringLiteral(" = 储值卡金额为：") + summary.card.toText()
+           + QStringLiteral("。+ 现金为：") + summary.cash.toText() + QStringLiteral(" - 找补：")
+           + summary.change.toText() + QStringLiteral("。  退款单据数：")
+           + QString::number(summary.refundBills) + QStringLiteral("  欠款单据数：")
+           + QString::number(summary.unpaidBills);
+}

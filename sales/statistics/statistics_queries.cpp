@@ -35,16 +35,26 @@ TextSearchCondition listCondition(const QString &table, const QString &memberCol
     return condition;
 }
 
+// Newest first unless `order` names the leading sort keys.
 void openList(TDataset &dataset, const QString &table, const QString &memberColumn,
               const QStringList &textColumns, const QString &dateColumn,
-              const StatisticsFilter &filter)
+              const StatisticsFilter &filter, const QString &order = QString())
 {
     const TextSearchCondition condition =
         listCondition(table, memberColumn, textColumns, dateColumn, filter);
+    const QString newestFirst = QStringLiteral("%1 DESC, ID DESC").arg(dateColumn);
     dataset.close();
-    dataset.open(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 DESC, ID DESC")
-                     .arg(table, condition.sql, dateColumn),
+    dataset.open(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                     .arg(table, condition.sql,
+                          order.isEmpty() ? newestFirst : order + QStringLiteral(", ") + newestFirst),
                  condition.values);
+}
+
+void openBills(TDataset &bills, const StatisticsFilter &filter, const QString &order = QString())
+{
+    openList(bills, QStringLiteral("xfxx"), QStringLiteral("hykh"),
+             {QStringLiteral("bz"), QStringLiteral("xffs"), QStringLiteral("jetype")},
+             QStringLiteral("xfrq"), filter, order);
 }
 
 std::pair<QString, QString> monthRange(int year, int month)
@@ -121,9 +131,12 @@ std::optional<Money> optionalSum(TDataset &totals)
 
 void OpenBillList(TDataset &bills, const StatisticsFilter &filter)
 {
-    openList(bills, QStringLiteral("xfxx"), QStringLiteral("hykh"),
-             {QStringLiteral("bz"), QStringLiteral("xffs"), QStringLiteral("jetype")},
-             QStringLiteral("xfrq"), filter);
+    openBills(bills, filter);
+}
+
+void OpenBillListByCash(TDataset &bills, const StatisticsFilter &filter, bool descending)
+{
+    openBills(bills, filter, descending ? QStringLiteral("xjje DESC") : QStringLiteral("xjje ASC"));
 }
 
 void OpenPointsList(TDataset &points, const StatisticsFilter &filter)

@@ -24,6 +24,8 @@ struct StatisticsFilter {
 
 // Bills (xfxx) newest first; the text is looked for in bz, xffs and jetype.
 void OpenBillList(TDataset &bills, const StatisticsFilter &filter);
+// The same bills ordered by their cash part (xjje), equal amounts newest first.
+void OpenBillListByCash(TDataset &bills, const StatisticsFilter &filter, bool descending);
 // Points rows (hyjf, the member in fdid) newest first; the text in bz and jftype.
 void OpenPointsList(TDataset &points, const StatisticsFilter &filter);
 // Card-ledger rows (hycz, the member in hyid) newest first; the text in bz and czlx.

@@ -1,4 +1,5 @@
 #include "tests/sales/checkout_fixture.h"
+#include "tests/sales/kill_moment.h"
 
 #include <QProcess>
 #include <QThread>
@@ -93,12 +94,13 @@ TEST_F(CheckoutKillTest, AChildKilledAtAnyStepOfItsCommitLeavesNoPartOfTheSale)
 TEST_F(CheckoutKillTest, AChildKilledAtRandomMomentsLeavesEachSaleWholeOrAbsent)
 {
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> microseconds(0, 40000);
-    for (int round = 0; round < 6; ++round) {
+    const int rounds = 6;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
         startChild(child, QStringLiteral("run"));
-        QThread::usleep(static_cast<unsigned long>(microseconds(random)));
+        AwaitKillMoment(random, round == rounds - 1,
+                        [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")); });
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
         expectWholeSales(scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")));

@@ -1,4 +1,5 @@
 #include "tests/sales/recharge_fixture.h"
+#include "tests/sales/kill_moment.h"
 
 #include <QProcess>
 #include <QThread>
@@ -10,13 +11,14 @@ TEST_F(RechargeFixture, CountCardUsesOfAChildKilledAtRandomMomentsAreWholeOrAbse
     const qint64 member = addMember(QStringLiteral("甲"), QStringLiteral("计次卡"),
                                     QStringLiteral("十次卡"), QStringLiteral("100000"));
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> microseconds(0, 40000);
-    for (int round = 0; round < 4; ++round) {
+    const int rounds = 4;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
         child.start(QStringLiteral(COUNT_CARD_KILL_CHILD), {Session.AppPath, QString::number(member)});
         ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
-        QThread::usleep(static_cast<unsigned long>(microseconds(random)));
+        AwaitKillMoment(random, round == rounds - 1,
+                        [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")); });
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
         // Every use has its card change, ledger row, bill and log line, or none of them.

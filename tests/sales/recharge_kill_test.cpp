@@ -1,4 +1,5 @@
 #include "tests/sales/recharge_fixture.h"
+#include "tests/sales/kill_moment.h"
 
 #include <QProcess>
 #include <QThread>
@@ -71,12 +72,13 @@ TEST_F(RechargeKillTest, AChildKilledAtAnyStepLeavesNoPartOfTheRecharge)
 TEST_F(RechargeKillTest, AChildKilledAtRandomMomentsLeavesEachRechargeWholeOrAbsent)
 {
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> microseconds(0, 40000);
-    for (int round = 0; round < 5; ++round) {
+    const int rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
         startChild(child, QStringLiteral("run"));
-        QThread::usleep(static_cast<unsigned long>(microseconds(random)));
+        AwaitKillMoment(random, round == rounds - 1,
+                        [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")); });
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
         expectWholeRecharges(scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")));

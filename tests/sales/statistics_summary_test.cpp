@@ -85,6 +85,88 @@ TEST(SalesSummaryTest, TheLineWritesEverySumInItsShortestForm)
                              "次数消费:3次"));
 }
 
+// Bills of every kind, each with figures that tell the sums apart.
+std::vector<BillFigures> everyKindOfBill()
+{
+    return {
+        bill(u"计次卡", u"现金支付", true, "10", "10", "0", "0", "3"),
+        bill(u"计次卡", u"消单退款", false, "5", "0", "0", "0", "2"),
+        bill(u"普通消费", u"现金支付", true, "20", "20", "0", "0", "0"),
+        bill(u"普通消费", u" 联合支付 ", false, "70", "50", "30", "10", "80"),
+        bill(u"普通消费", u"储值卡支付", false, "15", "0", "15", "0", "15"),
+        bill(u"普通消费", u"银行卡支付", true, "12.5", "12.5", "0", "0", "12.5"),
+        bill(u"普通消费", u"消单退款", false, "8", "0", "0", "0", "0"),
+    };
+}
+
+TEST(UnpaidBillsSummaryTest, EveryBillAddsItsAmountAndItsKindOnlyItsOwnPart)
+{
+    const struct {
+        const char *what;
+        // total, cash, card, counts, refunded
+        const char *figures[5];
+    } cases[] = {
+        {"count card: amount and uses", {"10", "0", "0", "3", "0"}},
+        {"returned count card: amount only", {"5", "0", "0", "0", "0"}},
+        {"cash", {"20", "20", "0", "0", "0"}},
+        {"combined, kind trimmed", {"70", "50", "30", "0", "0"}},
+        {"stored-value card", {"15", "0", "15", "0", "0"}},
+        {"bank card: amount only", {"12.5", "0", "0", "0", "0"}},
+        {"returned bill: amount and refund", {"8", "0", "0", "0", "8"}},
+    };
+    const std::vector<BillFigures> bills = everyKindOfBill();
+    ASSERT_EQ(std::size(cases), bills.size());
+    for (std::size_t index = 0; index < bills.size(); ++index) {
+        SCOPED_TRACE(cases[index].what);
+        const UnpaidBillsSummary summary = SummariseUnpaidBills({bills[index]});
+        EXPECT_EQ(summary.total, money(cases[index].figures[0]));
+        EXPECT_EQ(summary.cash, money(cases[index].figures[1]));
+        EXPECT_EQ(summary.card, money(cases[index].figures[2]));
+        EXPECT_EQ(summary.counts, money(cases[index].figures[3]));
+        EXPECT_EQ(summary.refunded, money(cases[index].figures[4]));
+    }
+    EXPECT_EQ(UnpaidBillsText(QStringLiteral("本周"), SummariseUnpaidBills(bills)),
+              QStringLiteral("本周消费单据数：7。    本周合计：140.5。 现金金额为：70  "
+                             "储值卡金额为：45。  合计消费次数：3。  合计退款金额：8"));
+    EXPECT_EQ(UnpaidBillsText(QString(), SummariseUnpaidBills(bills)), QString());
+}
+
+TEST(CashOrderedBillsSummaryTest, BankBillsOnlyCountAndCountCardsOnlyAddTheirUses)
+{
+    const struct {
+        const char *what;
+        // counts, due, card, cash, change
+        const char *figures[5];
+        int refundBills;
+        int unpaidBills;
+    } cases[] = {
+        {"count card on account: uses only", {"3", "0", "0", "0", "0"}, 0, 0},
+        {"returned count card: nothing", {"0", "0", "0", "0", "0"}, 0, 0},
+        {"cash on account", {"0", "20", "0", "20", "0"}, 0, 1},
+        {"combined with change", {"0", "70", "30", "50", "10"}, 0, 0},
+        {"stored-value card", {"0", "15", "15", "0", "0"}, 0, 0},
+        {"bank card on account: the debt count only", {"0", "0", "0", "0", "0"}, 0, 1},
+        {"returned bill: the refund count only", {"0", "0", "0", "0", "0"}, 1, 0},
+    };
+    const std::vector<BillFigures> bills = everyKindOfBill();
+    ASSERT_EQ(std::size(cases), bills.size());
+    for (std::size_t index = 0; index < bills.size(); ++index) {
+        SCOPED_TRACE(cases[index].what);
+        const CashOrderedBillsSummary summary = SummariseCashOrderedBills({bills[index]});
+        EXPECT_EQ(summary.counts, money(cases[index].figures[0]));
+        EXPECT_EQ(summary.due, money(cases[index].figures[1]));
+        EXPECT_EQ(summary.card, money(cases[index].figures[2]));
+        EXPECT_EQ(summary.cash, money(cases[index].figures[3]));
+        EXPECT_EQ(summary.change, money(cases[index].figures[4]));
+        EXPECT_EQ(summary.refundBills, cases[index].refundBills);
+        EXPECT_EQ(summary.unpaidBills, cases[index].unpaidBills);
+    }
+    EXPECT_EQ(CashOrderedBillsText(PeriodPrefix(QStringLiteral("今年")),
+                                   SummariseCashOrderedBills(bills)),
+              QStringLiteral("今年单据数：7 合计消费次数：3   应收金额：105 = 储值卡金额为：45。+ "
+                             "现金为：70 - 找补：10。  退款单据数：1  欠款单据数：2"));
+}
+
 TEST(RechargeSummaryTest, CountCardManualAndAutomaticRowsAreSummedApart)
 {
     const std::vector<LedgerFigures> rows = {
