@@ -113,6 +113,7 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinButton81, &QPushButton::clicked, this, &TBillsPage::bsSkinButton81Click);
     connect(bsSkinDBGrid6->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TBillsPage::bsSkinDBGrid6TitleClick);
+    connect(bsSkinButton137, &QPushButton::clicked, this, &TBillsPage::bsSkinButton137Click);
     connect(MenuItem36, &QAction::triggered, this, &TBillsPage::MenuItem36Click);
     connect(N111, &QAction::triggered, this, &TBillsPage::N111Click);
     connect(N109, &QAction::triggered, this, &TBillsPage::N109Click);

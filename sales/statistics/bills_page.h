@@ -52,6 +52,8 @@ public:
     // A mouse button released over a grid that attached it: every line of the current bill.
     void bsSkinDBGrid6MouseUp();
     void attachBillLinesMouseUp(QTableView *grid);
+    // "消单退款": the return window for the current bill; the list shows it returned after.
+    void bsSkinButton137Click();
     // "查欠款单": every debt of any date with its summary.
     void bsSkinButton16Click();
     // "欠款单收款": the current bill, after a question, is paid.

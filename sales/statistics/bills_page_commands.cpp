@@ -10,6 +10,7 @@
 #include "platform/vcl/dialogs.h"
 #include "sales/goods_editor_openers.h"
 #include "sales/goods_tab/TGoodsPage.h"
+#include "sales/statistics/grid_mouse_up.h"
 #include "sales/statistics/list_page_commands.h"
 #include "sales/statistics/remark_view.h"
 #include "sales/statistics/sales_summary.h"
@@ -18,7 +19,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -27,26 +27,6 @@
 #include <memory>
 
 namespace {
-
-// Runs an action when a mouse button is released over the watched widget.
-class MouseUpFilter : public QObject {
-public:
-    MouseUpFilter(QObject *parent, std::function<void()> action)
-        : QObject(parent), m_action(std::move(action))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_action();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 // What the current row of `source` names in `field` (a member or a goods ID), opened as the
 // one row of `table` in `target`. Nothing without a current row or when the statement
@@ -140,8 +120,7 @@ void TBillsPage::bsSkinDBGrid6MouseUp()
 
 void TBillsPage::attachBillLinesMouseUp(QTableView *grid)
 {
-    grid->viewport()->installEventFilter(
-        new MouseUpFilter(grid, [this] { bsSkinDBGrid6MouseUp(); }));
+    RunOnGridMouseUp(*grid, [this] { bsSkinDBGrid6MouseUp(); });
 }
 
 void TBillsPage::MenuItem36Click()

@@ -7,7 +7,9 @@
 #include "sales/statistics/goods_analysis_page.h"
 #include "sales/statistics/ledger_page.h"
 #include "sales/statistics/points_page.h"
+#include "sales/statistics/purchase_records_page.h"
 #include "sales/statistics/statistics_widgets.h"
+#include "sales/statistics/wages_page.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,7 +45,10 @@ TStatisticsTab::TStatisticsTab(QWidget &statisticsPage) : QObject(&statisticsPag
                                      navigation);
     bsSkinXFormButton9 = vcl::button(QStringLiteral("会员积分统计"), "bsSkinXFormButton9",
                                      navigation);
-    for (QPushButton *button : {bsSkinXFormButton3, bsSkinXFormButton8, bsSkinXFormButton9})
+    bsSkinXFormButton16 = vcl::button(QStringLiteral("员工工资"), "bsSkinXFormButton16",
+                                      navigation);
+    for (QPushButton *button :
+         {bsSkinXFormButton3, bsSkinXFormButton8, bsSkinXFormButton9, bsSkinXFormButton16})
         navigationBar->addWidget(button);
 
     // A control that another feature made first keeps its pages behind ours.
@@ -57,8 +62,8 @@ TStatisticsTab::TStatisticsTab(QWidget &statisticsPage) : QObject(&statisticsPag
     bsSkinTabSheet21 = new TSalesChartPage;
     bsSkinTabSheet22 = new TRechargeChartPage;
     bsSkinTabSheet23 = new TGoodsAnalysisPage;
-    bsSkinTabSheet25 = emptyPage("bsSkinTabSheet25");
-    bsSkinTabSheet26 = emptyPage("bsSkinTabSheet26");
+    bsSkinTabSheet25 = new TWagesPage;
+    bsSkinTabSheet26 = new TPurchaseRecordsPage;
     bsSkinTabSheet24 = emptyPage("bsSkinTabSheet24");
     const std::pair<QWidget *, QString> pages[] = {
         {bsSkinTabSheet9, QStringLiteral("商品销售查看")},
@@ -92,6 +97,7 @@ TStatisticsTab::TStatisticsTab(QWidget &statisticsPage) : QObject(&statisticsPag
 
     // The points grid loads the current bill's lines too, as the bill grid does.
     bsSkinTabSheet9->attachBillLinesMouseUp(bsSkinTabSheet12->bsSkinDBGrid10);
+    bsSkinTabSheet9->attachBillLinesMouseUp(bsSkinTabSheet26->bsSkinDBGrid23);
 
     auto *row = new QHBoxLayout;
     row->addWidget(navigation, 0, Qt::AlignTop);
@@ -105,6 +111,8 @@ TStatisticsTab::TStatisticsTab(QWidget &statisticsPage) : QObject(&statisticsPag
             &TStatisticsTab::bsSkinXFormButton8Click);
     connect(bsSkinXFormButton9, &QPushButton::clicked, this,
             &TStatisticsTab::bsSkinXFormButton9Click);
+    connect(bsSkinXFormButton16, &QPushButton::clicked, this,
+            &TStatisticsTab::bsSkinXFormButton16Click);
 }
 
 QWidget *TStatisticsTab::stockChangePage() const

@@ -10,12 +10,13 @@ class TBillsPage;
 class TGoodsAnalysisPage;
 class TLedgerPage;
 class TPointsPage;
+class TPurchaseRecordsPage;
 class TRechargeChartPage;
 class TSalesChartPage;
+class TWagesPage;
 
 // The tab "统计管理": the column of navigation buttons and the page control bsSkinPageControl2
-// with its ten pages in their fixed order. Pages that other features fill ("员工工资管理",
-// "进货记录") are empty pages with a vertical layout; "进货数统计" stays hidden.
+// with its ten pages in their fixed order; "进货数统计" is an empty page that stays hidden.
 class TStatisticsTab : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
     void bsSkinXFormButton3Click();
     void bsSkinXFormButton8Click();
     void bsSkinXFormButton9Click();
+    // "员工工资": the commission page with the ten oldest rows (the active page stays).
+    void bsSkinXFormButton16Click();
 
     // Shows and hides pages (their tabs with them).
     void showPages(std::initializer_list<QWidget *> pages, bool shown);
@@ -36,6 +39,7 @@ public:
     QPushButton *bsSkinXFormButton3 = nullptr;
     QPushButton *bsSkinXFormButton8 = nullptr;
     QPushButton *bsSkinXFormButton9 = nullptr;
+    QPushButton *bsSkinXFormButton16 = nullptr;
 
     QTabWidget *bsSkinPageControl2 = nullptr;
     TBillsPage *bsSkinTabSheet9 = nullptr;
@@ -44,8 +48,8 @@ public:
     TSalesChartPage *bsSkinTabSheet21 = nullptr;
     TRechargeChartPage *bsSkinTabSheet22 = nullptr;
     TGoodsAnalysisPage *bsSkinTabSheet23 = nullptr;
-    QWidget *bsSkinTabSheet25 = nullptr;
-    QWidget *bsSkinTabSheet26 = nullptr;
+    TWagesPage *bsSkinTabSheet25 = nullptr;
+    TPurchaseRecordsPage *bsSkinTabSheet26 = nullptr;
     QWidget *bsSkinTabSheet24 = nullptr;
     // "商品库存变动查询"; found by name, since its own feature adds it.
     QWidget *stockChangePage() const;

@@ -6,6 +6,8 @@
 #include "sales/statistics/ledger_page.h"
 #include "sales/statistics/points_page.h"
 #include "sales/statistics/statistics_rights.h"
+#include "sales/statistics/purchase_records_page.h"
+#include "sales/statistics/wages_page.h"
 
 #include <QTabWidget>
 
@@ -48,4 +50,16 @@ void TStatisticsTab::bsSkinXFormButton9Click()
                bsSkinTabSheet21, bsSkinTabSheet23, bsSkinTabSheet24, bsSkinTabSheet26,
                stockChangePage()},
               false);
+}
+
+void TStatisticsTab::bsSkinXFormButton16Click()
+{
+    if (!mayShow(Right::RechargeStatistics, u"您没有权限查看员工工资，请联系管理。"))
+        return;
+    showPages({bsSkinTabSheet25}, true);
+    showPages({bsSkinTabSheet12, bsSkinTabSheet13, bsSkinTabSheet9, bsSkinTabSheet21,
+               bsSkinTabSheet22, bsSkinTabSheet23, bsSkinTabSheet24, bsSkinTabSheet26,
+               stockChangePage()},
+              false);
+    bsSkinTabSheet25->showOldestRows();
 }
