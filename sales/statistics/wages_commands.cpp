@@ -1,6 +1,5 @@
 #include "sales/statistics/wages_page.h"
 
-#include "core/main_window_services.h"
 #include "data/database_error.h"
 #include "data/TdmSMS.h"
 #include "platform/excel/grid_export.h"
@@ -8,6 +7,7 @@
 #include "sales/employee_list_openers.h"
 #include "sales/statistics/list_page_commands.h"
 #include "sales/statistics/records_grid_columns.h"
+#include "sales/statistics/statistics_rights.h"
 #include "sales/statistics/wages_queries.h"
 
 #include <QCheckBox>
@@ -50,8 +50,8 @@ void TWagesPage::bsSkinButton140Click()
 
 void TWagesPage::exportWagesClick()
 {
-    if (!Services().CheckRight(Right::ConsumptionStatistics,
-                               QStringLiteral("您没有权限导出工资统计，请联系管理。")))
+    if (!MayShowStatistics(Right::ConsumptionStatistics,
+                           QStringLiteral("您没有权限导出工资统计，请联系管理。")))
         return;
     if (ExportGridToExcel(bsSkinDBGrid21, QStringLiteral("员工工资统计")) && dmSMS)
         dmSMS->WriteOperationLog(QStringLiteral("员工工资统计。"));
