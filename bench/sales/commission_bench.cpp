@@ -1,6 +1,7 @@
 // The commission page over a year of 100,000 bills with 150,000 commission rows: the
 // year's query with its per-employee totals, with and without the bills on account.
 #include "bench/data/large_account.h"
+#include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/scripted_dialogs.h"
@@ -109,15 +110,10 @@ BENCHMARK(YearCommissionQuery)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_page)
-        vcl::setDialogService(nullptr);
-    g_page.reset();
-    dmSMS = nullptr;
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        if (g_page)
+            vcl::setDialogService(nullptr);
+        g_page.reset();
+        dmSMS = nullptr;
+    });
 }

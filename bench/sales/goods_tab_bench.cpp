@@ -1,6 +1,7 @@
 // The goods tab over 20,000 goods in 200 groups: the tree's clicks, the search, a title
 // sort, select all and invert, both exports and the delete of 1,000 selected goods.
 #include "bench/data/large_account.h"
+#include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
 #include "data/sql_statement.h"
@@ -199,15 +200,10 @@ BENCHMARK(DeleteThousandSelected)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_tab)
-        vcl::setDialogService(nullptr);
-    g_tab.reset();
-    dmSMS = nullptr;
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        if (g_tab)
+            vcl::setDialogService(nullptr);
+        g_tab.reset();
+        dmSMS = nullptr;
+    });
 }

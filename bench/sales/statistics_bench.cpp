@@ -2,11 +2,12 @@
 // rows: the year's bill query with its summary, both monthly charts, the goods analysis, the
 // bill grid's export and a title click on it.
 #include "bench/data/large_account.h"
+#include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
 #include "data/sql_statement.h"
-#include "platform/vcl/scripted_dialogs.h"
 #include "platform/vcl/optional_date_edit.h"
+#include "platform/vcl/scripted_dialogs.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/chart_pages.h"
 #include "sales/statistics/goods_analysis_page.h"
@@ -243,15 +244,10 @@ BENCHMARK(GoodsAnalysis)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_tab)
-        vcl::setDialogService(nullptr);
-    g_tab.reset();
-    dmSMS = nullptr;
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        if (g_tab)
+            vcl::setDialogService(nullptr);
+        g_tab.reset();
+        dmSMS = nullptr;
+    });
 }

@@ -1,6 +1,7 @@
 // A stock-taking of 20,000 goods in one group, each with a difference: "保存" checks them all
 // and applies them with their movements in one transaction.
 #include "bench/data/large_account.h"
+#include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
 #include "data/sql_statement.h"
@@ -85,15 +86,10 @@ BENCHMARK(SaveTwentyThousandDifferences)->Iterations(3)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_account)
-        vcl::setDialogService(nullptr);
-    g_account.reset();
-    dmSMS = nullptr;
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        if (g_account)
+            vcl::setDialogService(nullptr);
+        g_account.reset();
+        dmSMS = nullptr;
+    });
 }
