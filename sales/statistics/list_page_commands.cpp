@@ -1,6 +1,8 @@
 #include "sales/statistics/list_page_commands.h"
 
 #include "core/main_window_services.h"
+#include "data/TdmSMS.h"
+#include "platform/excel/grid_export.h"
 #include "sales/statistics/sales_summary.h"
 #include "platform/vcl/clock.h"
 #include "sales/statistics/statistics_widgets.h"
@@ -60,4 +62,10 @@ void ChooseMemberInto(QWidget *parent, QLineEdit &memberBox)
 QString ChosenPeriodPrefix(const QComboBox &periods)
 {
     return PeriodPrefix(periods.currentIndex() >= 0 ? periods.currentText() : QString());
+}
+
+void ExportGridWithLog(QTableView *grid, const QString &name, const QString &logLine)
+{
+    if (ExportGridToExcel(grid, name) && dmSMS)
+        dmSMS->WriteOperationLog(logLine);
 }

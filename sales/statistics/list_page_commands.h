@@ -5,6 +5,7 @@
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QTableView;
 class QWidget;
 
 // What the three list pages share.
@@ -18,3 +19,7 @@ void SetPeriodDates(const QComboBox &periods, QDateEdit &from, QDateEdit &to);
 QString ChosenPeriodPrefix(const QComboBox &periods);
 // "...": the member lookup window; the chosen member's ID goes into the box.
 void ChooseMemberInto(QWidget *parent, QLineEdit &memberBox);
+// Exports the grid to a workbook named `name` and writes `logLine` to the operation log
+// when the export ran to its end (a cancelled file dialog included), not after an empty list
+// or a failed write.
+void ExportGridWithLog(QTableView *grid, const QString &name, const QString &logLine);

@@ -3,7 +3,6 @@
 #include "data/database_error.h"
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
-#include "platform/excel/grid_export.h"
 #include "platform/vcl/dialogs.h"
 #include "sales/statistics/list_page_commands.h"
 #include "sales/statistics/purchase_records_queries.h"
@@ -15,16 +14,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableView>
-
-namespace {
-
-void exportGrid(QTableView *grid, const QString &title, const QString &logLine)
-{
-    if (ExportGridToExcel(grid, title) && dmSMS)
-        dmSMS->WriteOperationLog(logLine);
-}
-
-} // namespace
 
 PurchaseKind TPurchaseRecordsPage::chosenKind() const
 {
@@ -90,11 +79,12 @@ void TPurchaseRecordsPage::bsSkinDBGrid22DblClick()
 
 void TPurchaseRecordsPage::exportDocumentsClick()
 {
-    exportGrid(bsSkinDBGrid22, QStringLiteral("商品进货单"), QStringLiteral("导出商品进货单。"));
+    ExportGridWithLog(bsSkinDBGrid22, QStringLiteral("商品进货单"),
+                      QStringLiteral("导出商品进货单。"));
 }
 
 void TPurchaseRecordsPage::exportLinesClick()
 {
-    exportGrid(bsSkinDBGrid23, QStringLiteral("商品进货详细情况"),
-               QStringLiteral("导出进货详细情况。"));
+    ExportGridWithLog(bsSkinDBGrid23, QStringLiteral("商品进货详细情况"),
+                      QStringLiteral("导出进货详细情况。"));
 }

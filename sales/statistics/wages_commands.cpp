@@ -2,7 +2,6 @@
 
 #include "data/database_error.h"
 #include "data/TdmSMS.h"
-#include "platform/excel/grid_export.h"
 #include "platform/vcl/dialogs.h"
 #include "sales/employee_list_openers.h"
 #include "sales/statistics/list_page_commands.h"
@@ -53,8 +52,8 @@ void TWagesPage::exportWagesClick()
     if (!MayShowStatistics(Right::ConsumptionStatistics,
                            QStringLiteral("您没有权限导出工资统计，请联系管理。")))
         return;
-    if (ExportGridToExcel(bsSkinDBGrid21, QStringLiteral("员工工资统计")) && dmSMS)
-        dmSMS->WriteOperationLog(QStringLiteral("员工工资统计。"));
+    ExportGridWithLog(bsSkinDBGrid21, QStringLiteral("员工工资统计"),
+                      QStringLiteral("员工工资统计。"));
 }
 
 void TWagesPage::showOldestRows()
