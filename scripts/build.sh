@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Installs what the build needs, then configures and builds everything into build/.
+# Installs what the build needs, configures build/ and builds the given targets, or the
+# program, its tools and the test suites when none is given.
+#   build.sh [TARGET...]
+# TELVORO_BUILD_BENCH=ON adds the benchmarks. ccache is used when it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 # Optimised, with line tables only (enough for backtraces): full debug information makes
 # every compile about a third slower.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-cmake --build build -j"$(nproc)"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DTELVORO_BUILD_BENCH="${TELVORO_BUILD_BENCH:-OFF}" "${launcher[@]}"
+if [ $# -gt 0 ]; then
+    cmake --build build -j"$(nproc)" --target "$@"
+else
+    cmake --build build -j"$(nproc)"
+fi

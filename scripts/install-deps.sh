@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build and the tests need.
+# Installs the Debian 12 packages that the build and the tests need; with the argument
+# "fuzz", also those of the fuzzing run.
 # Works as root or through sudo; does nothing when everything is there.
 set -euo pipefail
 
@@ -17,11 +18,17 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
     libspandsp-dev libbcg729-dev poppler-utils xvfb xauth valgrind
-    unzip zbar-tools python3-xlwt clang libclang-rt-14-dev
+    unzip zbar-tools python3-xlwt
 )
+# libFuzzer comes with clang.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+wanted=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+if [ "${1:-}" = fuzz ]; then
+    wanted+=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
-for package in "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"; do
+for package in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
     fi

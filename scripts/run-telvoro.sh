@@ -4,7 +4,9 @@
 # Extra arguments go to telvoro (for example: --home DIR, or d for step messages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Only what this runs: the program, the simulator, the demo set-up, the voice-box tool and
+# the library.
+bash scripts/build.sh telvoro provider-sim telvoro-demo-setup voicebox-ctl voxtrel
 # When the demo ports are taken (a simulator already runs), this one just ends.
 build/tools/provider-sim/provider-sim --demo >/dev/null 2>&1 &
 simulator=$!
