@@ -38,7 +38,8 @@ DeviceManager::DeviceManager()
     });
     // The recogniser's worker posts the accepted name itself.
     m_speechRecognizer.SetWordHandler([this](const std::string &word) {
-        m_eventQueue.Raise(TVE_SPEECH_RESULT, 0, 0, word.c_str());
+        m_eventQueue.Raise(TVE_SPEECH_RESULT, 0, word.c_str(),
+                           m_speechRecognizer.WordMessageText());
     });
 }
 
