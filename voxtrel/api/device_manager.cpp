@@ -121,6 +121,8 @@ int DeviceManager::Close()
 {
     if (m_closed.load() != 0)
         return 1;
+    // Its scoring thread and models go with the box; a later open starts afresh.
+    m_speechRecognizer.Stop();
     if (m_loadMutex.Held()) {
         m_soundCard.Stop();
         m_loadMutex.Release();
@@ -131,6 +133,7 @@ int DeviceManager::Close()
     m_playList.Stop(audio::PlayList::kFiles);
     m_playList.Stop(audio::PlayList::kPrompts);
     m_playMixer.StopMixer();
+    m_recordSink.ClearWindows();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);
     m_recordFiles.StopAll();
