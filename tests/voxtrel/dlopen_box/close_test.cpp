@@ -114,8 +114,13 @@ TEST_F(CloseSteps, ArmedWithoutABoxTheFileExportsAnswerNotOpen)
     HostBox().Plug();
     ASSERT_TRUE(AdvanceUntil([&] { return Call("TV_GetInitState") == 1; }, 10000));
     EXPECT_EQ(StartRecordFile(recording), 0);
-    EXPECT_GE(StartPlayFile(played), 0);
+    const int stream = StartPlayFile(played);
+    ASSERT_GE(stream, 0);
+    EXPECT_NE(Call("TV_PlayFileRest", stream), 0);
     EXPECT_EQ(Call("TV_Disable"), 1);
+    EXPECT_EQ(Call("TV_PlayFileRest", stream), 0) << "the mixer and its files stopped";
+    // Closed: half a second of silence and the header were added.
+    EXPECT_GE(fs::file_size(recording), 44u + 4000u);
 
     EXPECT_EQ(StartRecordFile(m_folder.Path() / "closed.wav"), -1);
     EXPECT_FALSE(fs::exists(m_folder.Path() / "closed.wav"));
