@@ -95,7 +95,8 @@ public:
         if (descriptor < 0)
             return false;
         std::vector<uint8_t> content(m_size);
-        const bool read = pread(descriptor, content.data(), m_size, 0) == static_cast<ssize_t>(m_size);
+        const bool read =
+            pread(descriptor, content.data(), m_size, 0) == static_cast<ssize_t>(m_size);
         close(descriptor);
         for (uint8_t byte : content) {
             if (byte != kMarker)
@@ -117,7 +118,8 @@ public:
 private:
     static bool Chown(int descriptor, Before before)
     {
-        return before != Before::OtherUsersPrivate || fchown(descriptor, kOtherUser, kOtherUser) == 0;
+        return before != Before::OtherUsersPrivate ||
+               fchown(descriptor, kOtherUser, kOtherUser) == 0;
     }
 
     Kind m_kind;

@@ -82,8 +82,9 @@ TEST_P(ForeignObjects, AStreamWithAnObjectOpenToOthersIsNotAdded)
 {
     const bool play = GetParam().play;
     const Kind kind = GetParam().kind;
-    const char *prefix = kind == Kind::SharedMemory ? (play ? kPlayDataPrefix : kRecordDataPrefix)
-                                                    : (play ? kPlayEventPrefix : kRecordEventPrefix);
+    const char *dataPrefix = play ? kPlayDataPrefix : kRecordDataPrefix;
+    const char *eventPrefix = play ? kPlayEventPrefix : kRecordEventPrefix;
+    const char *prefix = kind == Kind::SharedMemory ? dataPrefix : eventPrefix;
     MadeBefore object(kind, Before::OpenToOthers, StreamObjectName(prefix, kStreamId),
                       play ? kPlayDataBytes : kRecordDataBytes);
     ASSERT_TRUE(object.Made());
