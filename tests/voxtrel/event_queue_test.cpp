@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@ struct EventQueueTest : ::testing::Test {
     void SetUp() override { posted.clear(); }
     TvHostWindow first{&Record, nullptr};
     TvHostWindow second{&Record, nullptr};
+    EventText buffer;
     EventQueue queue;
 };
 
@@ -52,7 +54,7 @@ TEST_F(EventQueueTest, TwentyOneEventsKeepTheNewestTwenty)
 
 TEST_F(EventQueueTest, PopIntoChecksTheTextSize)
 {
-    queue.Raise(TVE_CALLERID, 0x10000, 0, "13800138000");
+    queue.Raise(TVE_CALLERID, 0x10000, "13800138000", buffer);
     int32_t type = 0;
     int32_t param = 0;
     char text[64];
@@ -69,7 +71,7 @@ TEST_F(EventQueueTest, PopIntoChecksTheTextSize)
 TEST_F(EventQueueTest, LongTextsAreCutTo45Characters)
 {
     std::string digits(50, '7');
-    queue.Raise(TVE_CALLERID, 0, 0, digits.c_str());
+    queue.Raise(TVE_CALLERID, 0, digits.c_str(), buffer);
     TelEvent event;
     ASSERT_EQ(queue.Pop(event), 1);
     EXPECT_EQ(std::string(event.text), digits.substr(0, 45));
@@ -134,7 +136,9 @@ TEST_F(EventQueueTest, MessagesAndParameters)
     };
     for (const Case &testCase : cases) {
         posted.clear();
-        ASSERT_TRUE(queue.Raise(testCase.code, testCase.value, testCase.detail, testCase.text));
+        ASSERT_TRUE(testCase.text != nullptr
+                        ? queue.Raise(testCase.code, testCase.value, testCase.text, buffer)
+                        : queue.Raise(testCase.code, testCase.value, testCase.detail));
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].message, 0x0400u + testCase.message) << testCase.code;
         EXPECT_EQ(posted[0].wParam, testCase.wParam) << testCase.code;
@@ -149,10 +153,11 @@ TEST_F(EventQueueTest, DtmfPostsOneMessagePerCharacter)
 {
     queue.RegisterWindow(&first, 0);
     const char digits[] = "12#";
-    queue.Raise(TVE_DTMF, 1, 0, digits);
+    queue.Raise(TVE_DTMF, 1, digits, buffer);
     ASSERT_EQ(posted.size(), 4u);
     EXPECT_EQ(posted[0].message, 0x0400u + 707);
-    EXPECT_EQ(posted[0].lParam, reinterpret_cast<intptr_t>(digits));
+    EXPECT_EQ(posted[0].lParam, reinterpret_cast<intptr_t>(buffer.Text()));
+    EXPECT_STREQ(buffer.Text(), digits);
     for (int index = 0; index < 3; ++index) {
         EXPECT_EQ(posted[index + 1].message, 0x0400u + 722);
         EXPECT_EQ(posted[index + 1].wParam, 1u);
@@ -172,14 +177,73 @@ TEST_F(EventQueueTest, MutingAndRingbackRules)
     EXPECT_TRUE(queue.Raise(TVE_PHONE_OFFHOOK));
     EXPECT_EQ(queue.Count(), 1);
     queue.SetMuted(0);
-    EXPECT_FALSE(queue.Raise(TVE_RINGBACK_PC, 0, 0, ""));
-    EXPECT_TRUE(queue.Raise(TVE_RINGBACK_PC, 0, 0, "123"));
+    EXPECT_FALSE(queue.Raise(TVE_RINGBACK_PC, 0, "", buffer));
+    EXPECT_TRUE(queue.Raise(TVE_RINGBACK_PC, 0, "123", buffer));
     EXPECT_FALSE(queue.Raise(99));
     EXPECT_EQ(queue.Dialled(), 0);
     queue.Raise(TVE_DIAL_END);
     EXPECT_EQ(queue.Dialled(), 1);
     queue.Clear();
     EXPECT_EQ(queue.Count(), 0);
+}
+
+// A host handles a posted message later, on its own thread: the text behind lParam must
+// outlive the poster's own string.
+TEST_F(EventQueueTest, TextMessagesPointAtALibraryBufferThatOutlivesThePoster)
+{
+    queue.RegisterWindow(&first, 0);
+    struct Case {
+        int32_t code;
+        uint32_t message;
+    };
+    const Case cases[] = {
+        {TVE_CALLERID, 718},       {TVE_DTMF, 707},        {TVE_PHONE_DIGITS, 719},
+        {TVE_RINGBACK_PHONE, 714}, {TVE_RINGBACK_PC, 728}, {TVE_DTMF_TEXT, 724},
+        {TVE_SPEECH_RESULT, 731},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.code);
+        posted.clear();
+        EventText text(4);
+        // Longer than a string keeps inside itself: the poster's copy is freed memory after.
+        auto poster = std::make_unique<std::string>("13812345678901234567");
+        ASSERT_TRUE(queue.Raise(testCase.code, 0, poster->c_str(), text));
+        poster.reset();
+        ASSERT_FALSE(posted.empty());
+        EXPECT_EQ(posted[0].message, 0x0400u + testCase.message);
+        EXPECT_EQ(posted[0].lParam, reinterpret_cast<intptr_t>(text.Text()));
+        EXPECT_STREQ(reinterpret_cast<const char *>(posted[0].lParam), "13812345678901234567");
+        TelEvent event;
+        ASSERT_EQ(queue.Pop(event), 1);
+    }
+}
+
+TEST_F(EventQueueTest, TextMessagesAreRaisedOnlyWithABuffer)
+{
+    queue.RegisterWindow(&first, 0);
+    EXPECT_FALSE(queue.Raise(TVE_CALLERID, 0, 0));
+    EXPECT_FALSE(queue.Raise(TVE_RING, 1, "1", buffer));
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(queue.Count(), 0);
+}
+
+// Later messages of the same kind change what an older one reads, never where: the old
+// address stays readable, also when a longer text needs new storage.
+TEST(EventTextTest, EveryAddressHandedOutStaysReadable)
+{
+    EventText text(8);
+    const char *first = text.Assign("12345");
+    EXPECT_STREQ(first, "12345");
+    EXPECT_EQ(text.Assign("98"), first);
+    EXPECT_STREQ(first, "98");
+    const std::string longer(100, '7');
+    const char *moved = text.Assign(longer);
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(moved, text.Text());
+    EXPECT_EQ(std::string(moved), longer);
+    EXPECT_STREQ(first, "98");
+    EXPECT_EQ(text.Assign(std::string_view("4\0" "5", 3)), moved);
+    EXPECT_STREQ(moved, "4");
 }
 
 // A window that raises another event from its post function must not

@@ -38,7 +38,8 @@ DeviceManager::DeviceManager()
     });
     // The recogniser's worker posts the accepted name itself.
     m_speechRecognizer.SetWordHandler([this](const std::string &word) {
-        m_eventQueue.Raise(TVE_SPEECH_RESULT, 0, 0, word.c_str());
+        m_eventQueue.Raise(TVE_SPEECH_RESULT, 0, word.c_str(),
+                           m_speechRecognizer.WordMessageText());
     });
 }
 
@@ -120,6 +121,8 @@ int DeviceManager::Close()
 {
     if (m_closed.load() != 0)
         return 1;
+    // Its scoring thread and models go with the box; a later open starts afresh.
+    m_speechRecognizer.Stop();
     if (m_loadMutex.Held()) {
         m_soundCard.Stop();
         m_loadMutex.Release();
@@ -130,6 +133,7 @@ int DeviceManager::Close()
     m_playList.Stop(audio::PlayList::kFiles);
     m_playList.Stop(audio::PlayList::kPrompts);
     m_playMixer.StopMixer();
+    m_recordSink.ClearWindows();
     m_lineControl.ClearA();
     m_deviceLayer.CloseLayer(false);
     m_recordFiles.StopAll();

@@ -62,7 +62,6 @@ public:
     bool AudioInstalled() const;
 
     bool BoxOpen() const { return m_boxOpen.load() != 0; }
-    bool Closed() const { return m_closed.load() != 0; }
     // Readiness and an open box: what most exports ask first.
     bool ReadyAndOpen() const;
     int32_t TelFunctionOff() const { return m_telFunctionOff.load(); }

@@ -81,10 +81,22 @@ EventQueue::EventQueue()
         FreeSlot(slot);
 }
 
-bool EventQueue::Raise(int32_t code, int32_t value, int32_t detail, const char *text)
+bool EventQueue::Raise(int32_t code, int32_t value, int32_t detail)
+{
+    return Post(code, value, detail, nullptr, nullptr);
+}
+
+bool EventQueue::Raise(int32_t code, int32_t value, const char *text, EventText &buffer)
+{
+    return Post(code, value, 0, text, &buffer);
+}
+
+bool EventQueue::Post(int32_t code, int32_t value, int32_t detail, const char *text,
+                      EventText *buffer)
 {
     const EventRule *rule = FindRule(code);
-    if (rule == nullptr)
+    // A text message's lParam is only ever a buffer of the library, never the poster's text.
+    if (rule == nullptr || rule->lParamIsText != (buffer != nullptr))
         return false;
     const char *source = text != nullptr ? text : "";
     if ((code == TVE_RINGBACK_PHONE || code == TVE_RINGBACK_PC) && source[0] == '\0')
@@ -97,7 +109,6 @@ bool EventQueue::Raise(int32_t code, int32_t value, int32_t detail, const char *
     Message main;
     main.message = rule->message;
     main.wParam = rule->wParamIsValue ? static_cast<uintptr_t>(static_cast<uint32_t>(value)) : 0;
-    main.lParam = rule->lParamIsText ? reinterpret_cast<intptr_t>(source) : 0;
     char number[16] = {};
     switch (code) {
     case TVE_RING:
@@ -142,6 +153,8 @@ bool EventQueue::Raise(int32_t code, int32_t value, int32_t detail, const char *
         if ((code == TVE_DIAL_END || code == TVE_PHONE_DIGITS) && m_dialled == 0)
             m_dialled = 1;
         Push(event);
+        if (buffer != nullptr)
+            messages.front().lParam = reinterpret_cast<intptr_t>(buffer->Assign(source));
         if (m_exclusiveWindow != nullptr) {
             targets.push_back(m_exclusiveWindow);
         } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "voxtrel/api/voxtrel.h"
+#include "voxtrel/support/event_text.h"
 
 namespace voxtrel {
 
@@ -59,10 +60,16 @@ public:
     EventQueue &operator=(const EventQueue &) = delete;
 
     // Raises an event: `value` is its first number (ring count, kind, flag,
-    // stream or hook state), `detail` its second (ring ended, end flag) and
-    // `text` its text. Muted events and ringback events without digits are
-    // neither queued nor posted. False when the event was not raised.
-    bool Raise(int32_t code, int32_t value = 0, int32_t detail = 0, const char *text = nullptr);
+    // stream or hook state) and `detail` its second (ring ended, end flag).
+    // Muted events are neither queued nor posted. False when the event was
+    // not raised; always for the events whose message carries a text.
+    bool Raise(int32_t code, int32_t value = 0, int32_t detail = 0);
+    // Raises an event whose message carries a text (caller ID, digits, DTMF
+    // text, a recognised word): the text goes into the queued record and into
+    // `buffer`, the library's buffer for it, whose address is the message's
+    // lParam; written under the queue's lock. Ringback events without digits
+    // are not raised.
+    bool Raise(int32_t code, int32_t value, const char *text, EventText &buffer);
 
     int Pop(TelEvent &event);
     // Into three outputs: -1 when size is below 46, 0 when empty, else 1.
@@ -93,6 +100,7 @@ private:
         std::thread::id thread;
     };
 
+    bool Post(int32_t code, int32_t value, int32_t detail, const char *text, EventText *buffer);
     void Push(const TelEvent &event);
     void PostDone(HWND window, std::thread::id thread);
     void WaitForPostsTo(std::unique_lock<std::mutex> &lock, HWND window);

@@ -110,7 +110,7 @@ int TV_StartPlayFile(const char *path, int /*ignored*/, int /*ignored*/, int ope
 {
     if (!voxtrel::IsSoftReady())
         return kPlayFileNotReady;
-    if (Manager().Closed())
+    if (!Manager().ReadyAndOpen())
         return kPlayFileNotOpen;
     if (TooLong(path))
         return kPlayFilePathTooLong;
@@ -122,7 +122,7 @@ int TV_StartPlayFile(const char *path, int /*ignored*/, int /*ignored*/, int ope
 
 int TV_StartPlayFileVol2(const char *path, int volume, int open_play, int loop, int max_seconds)
 {
-    if (!voxtrel::IsSoftReady() || Manager().Closed() || TooLong(path))
+    if (!Manager().ReadyAndOpen() || TooLong(path))
         return -1;
     int stream = PlayFiles().OpenWithVolume(path, loop, volume, max_seconds);
     if (stream >= 0)

@@ -29,7 +29,7 @@ extern "C" {
 
 int TV_StartRecordFile(const char *path, int append, int /*ignored*/)
 {
-    if (!IsSoftReady() || Manager().Closed())
+    if (!Manager().ReadyAndOpen())
         return kNotOpen;
     voxtrel::LineToneDetector().ClearTailSamples();
     return Writer().StartRecording(path, append);

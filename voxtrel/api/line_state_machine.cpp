@@ -72,9 +72,15 @@ bool LineStateMachine::Connected() const
     return (m_call.phoneOffHook.load() != 0 && RingEnabled()) || Seized();
 }
 
-void LineStateMachine::Raise(int32_t code, int32_t value, int32_t detail, const char *text)
+void LineStateMachine::Raise(int32_t code, int32_t value, int32_t detail)
 {
-    m_parts.events.Raise(code, value, detail, text);
+    m_parts.events.Raise(code, value, detail);
+}
+
+void LineStateMachine::Raise(int32_t code, int32_t value, const std::string &text,
+                             EventText &buffer)
+{
+    m_parts.events.Raise(code, value, text.c_str(), buffer);
 }
 
 void LineStateMachine::WriteDiagnostic(const uint8_t *block, int32_t length)
@@ -310,7 +316,7 @@ void LineStateMachine::CountRing()
     call.ringDetected.store(1);
     std::string digits = m_parts.dsp.CallerIdDigits();
     if (!digits.empty() && call.cidReported.load() == 0) {
-        Raise(TVE_CALLERID, 0, 0, digits.c_str());
+        Raise(TVE_CALLERID, 0, digits, m_parts.dsp.CallerIdMessageText());
         call.cidReported.store(1);
     }
     if (count > 1 && call.ringBurstEnded.load() == 0)
@@ -391,7 +397,7 @@ void LineStateMachine::DigitKeyed(const char *digit)
                             call.callActive.load() == 0 && RingEnabled();
     if (!keyedOnTelephone) {
         bool silentTelephone = call.phoneOffHook.load() != 0 && !RingEnabled();
-        Raise(TVE_DTMF, silentTelephone ? 1 : 0, 0, digit);
+        Raise(TVE_DTMF, silentTelephone ? 1 : 0, digit, m_parts.dsp.DtmfMessageText());
         return;
     }
     std::string digits;
@@ -402,7 +408,7 @@ void LineStateMachine::DigitKeyed(const char *digit)
         m_dialledDigits.push_back(digit[0]);
         digits = m_dialledDigits;
     }
-    Raise(TVE_PHONE_DIGITS, 0, 0, digits.c_str());
+    Raise(TVE_PHONE_DIGITS, 0, digits, m_dialledDigitsMessage);
     call.dialledCount.fetch_add(1);
 }
 
@@ -420,7 +426,7 @@ int LineStateMachine::OnDspResult(int32_t code, const char *text, int32_t length
     case 1:
         if (call.ringCount.load() > 0) {
             Raise(TVE_CALLERID, call.cidReported.load() != 0 ? kFskCallerId + 1 : kFskCallerId,
-                  0, value.c_str());
+                  value, dsp.CallerIdMessageText());
             call.cidReported.store(1);
         }
         dsp.DisarmFsk();
@@ -430,7 +436,7 @@ int LineStateMachine::OnDspResult(int32_t code, const char *text, int32_t length
     case 2:
         if (call.ringCount.load() == 0)
             return 0;
-        Raise(TVE_CALLERID, call.cidReported.load() != 0 ? 1 : 0, 0, value.c_str());
+        Raise(TVE_CALLERID, call.cidReported.load() != 0 ? 1 : 0, value, dsp.CallerIdMessageText());
         call.cidReported.store(1);
         return 1;
     case 3:
@@ -459,10 +465,10 @@ int LineStateMachine::OnDspResult(int32_t code, const char *text, int32_t length
             bool ringing = call.phoneOffHook.load() != 0 && RingEnabled();
             std::string digits = DialledDigits();
             if (ringing && !Seized() && noCall) {
-                Raise(TVE_RINGBACK_PHONE, 0, 0, digits.c_str());
+                Raise(TVE_RINGBACK_PHONE, 0, digits, m_dialledDigitsMessage);
                 ClearDialledDigits();
             } else if (Seized() && noCall) {
-                Raise(TVE_RINGBACK_PC, 0, 0, digits.c_str());
+                Raise(TVE_RINGBACK_PC, 0, digits, m_dialledDigitsMessage);
                 ClearDialledDigits();
             }
             dsp.DisarmRingback();
@@ -491,7 +497,7 @@ int LineStateMachine::OnDspResult(int32_t code, const char *text, int32_t length
         }
         return 1;
     case 10:
-        Raise(TVE_DTMF_TEXT, 0, 0, value.c_str());
+        Raise(TVE_DTMF_TEXT, 0, value, dsp.DtmfMessageText());
         return 1;
     case 11:
         if (noCall && dialled && !polarity && Connected())

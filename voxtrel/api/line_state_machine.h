@@ -115,7 +115,9 @@ private:
     // The telephone is off-hook with its ring enabled, or the PC holds the line.
     bool Connected() const;
     bool MicrophonePathEnabled();
-    void Raise(int32_t code, int32_t value = 0, int32_t detail = 0, const char *text = nullptr);
+    void Raise(int32_t code, int32_t value = 0, int32_t detail = 0);
+    // An event whose message points at `buffer`, which then holds the text.
+    void Raise(int32_t code, int32_t value, const std::string &text, EventText &buffer);
     void Seize(Source source);
     void Release(Source source);
     void Answer(int32_t kind);
@@ -142,6 +144,8 @@ private:
     // Guards the dialled digits, the pending caller ID and the diagnostic file.
     std::mutex m_lock;
     std::string m_dialledDigits;
+    // The dialled-digits buffer that the digit and ringback messages point at.
+    EventText m_dialledDigitsMessage{kDialTextLimit};
     std::string m_pendingCallerId;
     CallerIdDiagnostics m_diagnostics;
 };

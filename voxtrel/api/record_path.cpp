@@ -32,7 +32,7 @@ void RecordPath::HandleBlock(const device::RecordedBlock &block)
     if (linear) {
         const std::string word = seams.RecogniseSpeech(block.linearReceived, length);
         if (!word.empty())
-            m_parts.events.Raise(TVE_SPEECH_RESULT, 0, 0, word.c_str());
+            m_parts.events.Raise(TVE_SPEECH_RESULT, 0, word.c_str(), m_speechWordMessage);
     }
     seams.CancelEcho(scratch, length);
 

@@ -48,6 +48,8 @@ public:
 private:
     RecordPathParts m_parts;
     std::atomic<int64_t> m_droppedBlocks{0};
+    // The word a speech message points at.
+    EventText m_speechWordMessage;
 };
 
 } // namespace voxtrel

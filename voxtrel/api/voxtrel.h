@@ -100,7 +100,11 @@ VOXTREL_EXPORT int TV_GetEvent(void *event);
 /* Pops into three outputs: 1, 0 when empty, -1 when size is below 46. */
 VOXTREL_EXPORT int TV_GetEventEx(int *type, int *param, char *text, int size);
 VOXTREL_EXPORT int TV_ClearEvent(void);
-/* Registers a window for event messages (exclusive: the only one). */
+/* Registers a window for event messages (exclusive: the only one). Where a message's
+   lParam is a text (caller ID, DTMF digits or text, dialled digits, a recognised word), it
+   is the address of a library buffer that stays readable until the library is unloaded;
+   a later message of the same kind may change its text, so the queued event keeps the
+   stable copy. */
 VOXTREL_EXPORT int TV_RegMsgWnd(HWND wnd, int exclusive);
 /* Unregisters a window; returns when no post to it is running any more. */
 VOXTREL_EXPORT int TV_UnRegMsgWnd(HWND wnd, int exclusive);

@@ -133,6 +133,13 @@ int RecordDataSink::UnregisterWindow(HWND window)
     return 1;
 }
 
+void RecordDataSink::ClearWindows()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    std::fill(std::begin(m_windows), std::end(m_windows), nullptr);
+    WaitForDeliveries(lock);
+}
+
 void RecordDataSink::WaitForDeliveries(std::unique_lock<std::mutex> &lock)
 {
     // A host that changes its registration from inside a callback would wait for itself.

@@ -45,6 +45,9 @@ public:
     int RegisterWindow(HWND window);
     // 1 when found; returns once no post to it runs on another thread any more.
     int UnregisterWindow(HWND window);
+    // Empties the window table (the close of the library); returns once no post to any of
+    // them runs on another thread any more.
+    void ClearWindows();
 
     void DeliverBlock(const uint8_t *block, int32_t count);
     // The last block's length after copying it; -1 for no buffer, a size below 128 or below

@@ -1,9 +1,13 @@
 #include "voxtrel/audio/sound_card_objects.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <semaphore.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "voxtrel/platform/private_objects.h"
 #include "voxtrel/platform/shared_memory.h"
 
 namespace voxtrel::audio {
@@ -40,13 +44,42 @@ bool NamedSignal::Open(const std::string &name)
     Close();
     const std::string objectName = platform::SharedMemoryObjectName(name);
     sem_t *semaphore = sem_open(objectName.c_str(), O_CREAT | O_EXCL, 0600, 0);
-    m_created = semaphore != SEM_FAILED;
-    if (!m_created)
-        semaphore = sem_open(objectName.c_str(), 0);
+    bool created = semaphore != SEM_FAILED;
+    if (!created) {
+        if (errno != EEXIST)
+            return false;
+        // An existing semaphore is checked on its file before it is opened.
+        const int file = open(platform::SemaphoreFilePath(objectName).c_str(),
+                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (file < 0) {
+            if (errno == EACCES)
+                platform::ReportRefusedObject(objectName, platform::ObjectOwnership::ForeignOwner);
+            return false;
+        }
+        struct stat status {};
+        const bool known = fstat(file, &status) == 0;
+        close(file);
+        if (!known)
+            return false;
+        const platform::ObjectOwnership ownership = platform::CheckObjectOwnership(status);
+        if (ownership != platform::ObjectOwnership::Private) {
+            platform::ReportRefusedObject(objectName, ownership);
+            return false;
+        }
+        if (static_cast<size_t>(status.st_size) < sizeof(sem_t)) {
+            // Our own, but no semaphore: made anew.
+            sem_unlink(objectName.c_str());
+            semaphore = sem_open(objectName.c_str(), O_CREAT | O_EXCL, 0600, 0);
+            created = semaphore != SEM_FAILED;
+        } else {
+            semaphore = sem_open(objectName.c_str(), 0);
+        }
+    }
     if (semaphore == SEM_FAILED)
         return false;
     m_semaphore = semaphore;
     m_objectName = objectName;
+    m_created = created;
     return true;
 }
 

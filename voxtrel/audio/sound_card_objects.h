@@ -41,7 +41,8 @@ public:
     NamedSignal(const NamedSignal &) = delete;
     NamedSignal &operator=(const NamedSignal &) = delete;
 
-    // Creates the semaphore or opens the existing one.
+    // Creates the semaphore owner-only, or opens the existing one when it is private
+    // (platform/private_objects.h); an own one that is no semaphore is made anew.
     bool Open(const std::string &name);
     void Close();
     void Signal();

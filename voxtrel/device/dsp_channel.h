@@ -10,6 +10,7 @@
 #include "voxtrel/dsp/tone_detector.h"
 #include "voxtrel/platform/event.h"
 #include "voxtrel/platform/thread.h"
+#include "voxtrel/support/event_text.h"
 
 namespace voxtrel {
 
@@ -103,6 +104,12 @@ public:
     // Keeps only the digits of the copy and returns it.
     std::string LastCallerId();
 
+    // The channel's caller-ID and DTMF buffers that event messages point at: each holds
+    // the text of the last message of its kind, for as long as the channel lives. The event
+    // queue writes them.
+    EventText &CallerIdMessageText() { return m_callerIdMessage; }
+    EventText &DtmfMessageText() { return m_dtmfMessage; }
+
     // After the library's own dial: the DTMF detector, the caller-ID windows
     // and texts start afresh so that our keys are not taken for received ones.
     void ForgetOwnTones();
@@ -156,6 +163,8 @@ private:
     void *m_resultUser = nullptr;
     std::string m_callerIdText;
     std::string m_callerIdCopy;
+    EventText m_callerIdMessage{kCallerIdLength};
+    EventText m_dtmfMessage{kCallerIdLength};
 
     std::mutex m_detectorLock;
     DtmfDetector m_dtmf;

@@ -9,11 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "voxtrel/platform/private_objects.h"
+
 namespace voxtrel::platform {
 
 namespace {
 
 constexpr size_t kMaximumObjectName = 250;
+
+// Makes the object owner-only; -1 when it exists or cannot be made.
+int CreateExclusive(const std::string &objectName)
+{
+    return shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+}
 
 } // namespace
 
@@ -45,23 +53,43 @@ bool OpenSharedMemory(const std::string &name, size_t size, SharedMemoryOpen how
     int descriptor = -1;
     bool created = false;
     if (how != SharedMemoryOpen::OpenExisting) {
-        descriptor = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        descriptor = CreateExclusive(objectName);
         created = descriptor >= 0;
         if (descriptor < 0 && (errno != EEXIST || how == SharedMemoryOpen::CreateNew))
             return false;
     }
-    if (descriptor < 0)
+    if (descriptor < 0) {
         descriptor = shm_open(objectName.c_str(), O_RDWR, 0);
-    if (descriptor < 0)
-        return false;
-
-    bool sized = false;
-    if (created) {
-        sized = ftruncate(descriptor, static_cast<off_t>(size)) == 0;
-    } else {
+        if (descriptor < 0) {
+            if (errno == EACCES)
+                ReportRefusedObject(objectName, ObjectOwnership::ForeignOwner);
+            return false;
+        }
         struct stat status {};
-        sized = fstat(descriptor, &status) == 0 && static_cast<size_t>(status.st_size) >= size;
+        if (fstat(descriptor, &status) != 0) {
+            close(descriptor);
+            return false;
+        }
+        const ObjectOwnership ownership = CheckObjectOwnership(status);
+        if (ownership != ObjectOwnership::Private) {
+            close(descriptor);
+            ReportRefusedObject(objectName, ownership);
+            return false;
+        }
+        if (static_cast<size_t>(status.st_size) < size) {
+            // Our own, but of no use at this size: left over from an earlier layout.
+            close(descriptor);
+            if (how == SharedMemoryOpen::OpenExisting)
+                return false;
+            shm_unlink(objectName.c_str());
+            descriptor = CreateExclusive(objectName);
+            created = descriptor >= 0;
+            if (descriptor < 0)
+                return false;
+        }
     }
+
+    bool sized = !created || ftruncate(descriptor, static_cast<off_t>(size)) == 0;
     void *view = sized ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0)
                        : MAP_FAILED;
     if (view == MAP_FAILED) {

@@ -24,8 +24,10 @@ enum class SharedMemoryOpen {
 // separators of the name turned into '_'.
 std::string SharedMemoryObjectName(const std::string &name);
 
-// Maps `size` bytes of the section; a section made here starts zero-filled.
-// An existing section smaller than `size` is refused.
+// Maps `size` bytes of the section; a section made here starts zero-filled and
+// owner-only. An existing section is used only when it is private (private_objects.h);
+// any other is refused and neither mapped nor written. An own section smaller than
+// `size` is stale: it is made anew, except with OpenExisting, which refuses it.
 bool OpenSharedMemory(const std::string &name, size_t size, SharedMemoryOpen how,
                       SharedMemory &memory);
 // Unmaps and closes; the creator also removes the name.

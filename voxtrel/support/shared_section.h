@@ -20,6 +20,8 @@ public:
 
     // Mode 2 opens an existing section; mode 1 creates it or opens the
     // existing one; any other mode creates it and fails when it exists.
+    // Sections are made owner-only; an existing one is opened only when it is
+    // private to this user (platform/private_objects.h).
     bool OpenSection(const char *name, uint32_t size, int mode);
     // Both copy the whole section; they return its size, or 0 when closed.
     uint32_t WriteSection(const void *data);

@@ -358,6 +358,125 @@ TEST_F(LineMachine, SettingsClamp)
     EXPECT_EQ(m_machine.Call().polarityEnabled.load(), 1);
 }
 
+// Who posts a message with a text, and how.
+enum class TextPoster {
+    RingWithKeptCallerId,
+    FskCallerId,
+    DtmfCallerId,
+    DtmfKey,
+    KeyedDigits,
+    RingbackToPc,
+    RingbackToTelephone,
+    DtmfText,
+};
+
+struct TextMessage {
+    const char *name;
+    TextPoster poster;
+    uint32_t message;
+    std::string text;
+};
+
+void PrintTo(const TextMessage &message, std::ostream *out)
+{
+    *out << message.name;
+}
+
+// A host window that keeps its messages and reads the texts behind them only when it
+// handles them, long after the poster returned.
+class LineMessageTexts : public LineMachine, public ::testing::WithParamInterface<TextMessage> {
+protected:
+    struct Posted {
+        uint32_t message;
+        intptr_t lParam;
+    };
+
+    void SetUp() override
+    {
+        LineMachine::SetUp();
+        m_events.RegisterWindow(&m_window, 0);
+    }
+    void Post(TextPoster poster, const std::string &text)
+    {
+        switch (poster) {
+        case TextPoster::RingWithKeptCallerId:
+            m_dsp.StoreCallerId("A" + text + "C");
+            RingBurst();
+            break;
+        case TextPoster::FskCallerId:
+            RingBurst();
+            Result(1, text);
+            break;
+        case TextPoster::DtmfCallerId:
+            RingBurst();
+            Result(2, text);
+            break;
+        case TextPoster::DtmfKey:
+        case TextPoster::DtmfText:
+            Result(poster == TextPoster::DtmfKey ? 3 : 10, text);
+            break;
+        case TextPoster::KeyedDigits:
+            LiftTelephone();
+            for (char digit : text)
+                Result(3, std::string(1, digit));
+            break;
+        case TextPoster::RingbackToPc:
+        case TextPoster::RingbackToTelephone:
+            if (poster == TextPoster::RingbackToPc)
+                m_control.SetBitsA(LineControl::kSeized, true);
+            else
+                LiftTelephone();
+            ASSERT_EQ(m_machine.StartDial(text.c_str(), 0), 1);
+            Result(5);
+            break;
+        }
+    }
+    static void Keep(TvHostWindow *window, uint32_t message, uintptr_t, intptr_t lParam)
+    {
+        static_cast<LineMessageTexts *>(window->user)->m_posted.push_back({message, lParam});
+    }
+
+    TvHostWindow m_window{&LineMessageTexts::Keep, this};
+    std::vector<Posted> m_posted;
+};
+
+TEST_P(LineMessageTexts, TheTextOutlivesThePoster)
+{
+    const TextMessage &expected = GetParam();
+    Post(expected.poster, expected.text);
+    std::vector<intptr_t> texts;
+    for (const Posted &posted : m_posted) {
+        if (posted.message == kWmUser + expected.message)
+            texts.push_back(posted.lParam);
+    }
+    ASSERT_FALSE(texts.empty());
+    // Every message of the kind points at the one buffer, which holds the last text.
+    for (intptr_t text : texts)
+        EXPECT_EQ(text, texts.back());
+    EXPECT_STREQ(reinterpret_cast<const char *>(texts.back()), expected.text.c_str());
+}
+
+// A mobile number, and one too long to stay inside a string object, so that a text
+// freed with its poster's string is a read of freed memory.
+const std::string kNumber = "13812345678";
+const std::string kLongNumber = "13812345678901234567";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTextMessage, LineMessageTexts,
+    ::testing::Values(
+        TextMessage{"CallerIdKeptForTheRing", TextPoster::RingWithKeptCallerId, 718, kNumber},
+        TextMessage{"LongCallerIdKeptForTheRing", TextPoster::RingWithKeptCallerId, 718,
+                    kLongNumber},
+        TextMessage{"FskCallerId", TextPoster::FskCallerId, 718, kLongNumber},
+        TextMessage{"DtmfCallerId", TextPoster::DtmfCallerId, 718, kNumber},
+        TextMessage{"LongDtmfCallerId", TextPoster::DtmfCallerId, 718, kLongNumber},
+        TextMessage{"DtmfKey", TextPoster::DtmfKey, 707, "5"},
+        TextMessage{"KeyedDigits", TextPoster::KeyedDigits, 719, kLongNumber},
+        TextMessage{"RingbackToPc", TextPoster::RingbackToPc, 728, kLongNumber},
+        TextMessage{"RingbackToTelephone", TextPoster::RingbackToTelephone, 714, kLongNumber},
+        TextMessage{"DtmfText", TextPoster::DtmfText, 724, "A" + kLongNumber + "C"}),
+    [](const ::testing::TestParamInfo<TextMessage> &info) { return info.param.name; });
+
 // A private folder for the diagnostic files, named by the variable.
 class Diagnostics : public LineMachine {
 protected:

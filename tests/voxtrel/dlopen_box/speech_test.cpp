@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kSpeechResult = 44;
+constexpr uint32_t kSpeechResultMessage = 0x0400 + 731;
 // 张伟,王芳,李娜,刘洋,陈杰 in GBK.
 const char kFiveNames[] = "\xD5\xC5\xCE\xB0,\xCD\xF5\xB7\xBC,\xC0\xEE\xC4\xC8,\xC1\xF5\xD1\xF3,"
                           "\xB3\xC2\xBD\xDC";
@@ -168,6 +170,33 @@ TEST_P(SpeechOnSecondFamily, RecordingGoesOnWhileTheWorkerScoresAndStopWaitsForI
     EXPECT_EQ(Result(0), "");
     EXPECT_GE(Get<int(int, int)>("TV_StopRecordFile")(slot, 0), 0);
     fs::remove(file);
+}
+
+// The window reads the word behind the message when it handles it, after the recogniser's
+// thread went on: also once recognition stopped and its names are gone.
+TEST_P(SpeechOnSecondFamily, TheWordMessageOutlivesItsPoster)
+{
+    // 李娜 with a note, long enough that a string of the poster's own would be freed memory.
+    const std::string liNaAtTheCounter = kLiNa + " at the counter";
+    const std::string names = "\xD5\xC5\xCE\xB0,\xCD\xF5\xB7\xBC," + liNaAtTheCounter +
+                              ",\xC1\xF5\xD1\xF3,\xB3\xC2\xBD\xDC";
+    RecordingWindow window;
+    ASSERT_EQ(RegisterWindow(window), 1);
+    // Unregistered on every way out, before the window goes.
+    const auto unregister = [&](RecordingWindow *registered) {
+        Get<int(HWND, int)>("TV_UnRegMsgWnd")(registered->Handle(), 0);
+    };
+    const std::unique_ptr<RecordingWindow, decltype(unregister)> registration(&window, unregister);
+    ASSERT_EQ(SetNames(names.c_str()), 1);
+    ASSERT_EQ(Call("TV_StartSpeechDist", 50), 1);
+    ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
+    Say(SaidByTheFarEnd("li3 na4"));
+    ASSERT_EQ(AwaitSpeechResult(5000).size(), 1u);
+    const auto posted = window.Of(kSpeechResultMessage);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<const char *>(posted[0].lParam), liNaAtTheCounter);
+    EXPECT_EQ(Call("TV_StopSpeechDist"), 1);
+    EXPECT_EQ(reinterpret_cast<const char *>(posted[0].lParam), liNaAtTheCounter);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, SpeechOnBox,

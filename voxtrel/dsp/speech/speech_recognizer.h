@@ -20,6 +20,7 @@
 #include "voxtrel/dsp/speech/speech_model.h"
 #include "voxtrel/dsp/speech/speech_names.h"
 #include "voxtrel/dsp/speech/speech_scoring_worker.h"
+#include "voxtrel/support/event_text.h"
 
 namespace voxtrel::speech {
 
@@ -48,6 +49,10 @@ public:
     // Called on the worker with each accepted name, outside the recogniser's lock.
     using WordHandler = std::function<void(const std::string &word)>;
     void SetWordHandler(WordHandler handler);
+
+    // The recogniser's buffer that speech messages point at: the last word posted, kept
+    // while the recogniser lives. The event queue writes it.
+    EventText &WordMessageText() { return m_wordMessage; }
 
     bool Started() const;
     int Threshold() const;
@@ -80,6 +85,7 @@ private:
     uint64_t m_generation = 0;
     CaptureObserver m_captureObserver;
     WordHandler m_wordHandler;
+    EventText m_wordMessage;
     // Last: it ends before the members its scoring reads.
     SpeechScoringWorker m_worker;
 };
