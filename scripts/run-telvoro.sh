@@ -15,5 +15,13 @@ stop_simulator() {
 }
 trap stop_simulator EXIT
 # The demo account, triggered-SMS account and command login, where none is set yet.
-build/tools/demo-setup/telvoro-demo-setup "$@"
+# It takes only the home folder of telvoro's arguments.
+setup_args=()
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+    if [ "${args[i]}" = --home ] && [ $((i + 1)) -lt ${#args[@]} ]; then
+        setup_args=(--home "${args[i + 1]}")
+    fi
+done
+build/tools/demo-setup/telvoro-demo-setup "${setup_args[@]}"
 build/app/telvoro "$@"
