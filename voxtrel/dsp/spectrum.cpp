@@ -274,7 +274,8 @@ void SpectrumWorkspace::TransformSamples(const float *samples)
                 StoreLanes(topImaginary + k, ti + productImaginary);
             }
             for (; k < half; ++k) {
-                const float productReal = cosines[k] * bottomReal[k] - sines[k] * bottomImaginary[k];
+                const float productReal =
+                    cosines[k] * bottomReal[k] - sines[k] * bottomImaginary[k];
                 const float productImaginary =
                     cosines[k] * bottomImaginary[k] + sines[k] * bottomReal[k];
                 bottomReal[k] = topReal[k] - productReal;
