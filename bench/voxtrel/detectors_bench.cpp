@@ -1,6 +1,8 @@
-// Detection figures and speed of the DTMF detector and the FSK caller-ID demodulator.
-// The figures are counters of benchmarks that run once: detected_pct, false_keys and so on.
+// Detection figures and speed of the DTMF detector and the FSK caller-ID demodulator. The
+// figures are counters of benchmarks that run once: detected_pct, false_keys and so on. The
+// speeds are measured side by side with spandsp's receivers on the same line signal.
 
+#include "bench/voxtrel/side_by_side.h"
 #include "tests/voxtrel/line_signals.h"
 #include "voxtrel/dsp/dtmf.h"
 #include "voxtrel/dsp/fsk_callerid.h"
@@ -15,6 +17,8 @@
 
 using namespace voxtrel;
 using namespace voxtrel::line_signals;
+using voxtrel::side_by_side::ReportRealTime;
+using voxtrel::side_by_side::ThreadSeconds;
 
 namespace {
 
@@ -129,20 +133,58 @@ void FskAgainstNoise(benchmark::State &state)
     state.counters["wrong_numbers"] = wrong;
 }
 
+// The line as spandsp's receivers take it: the A-law bytes decoded to 16 bits.
+std::vector<int16_t> Decoded(const std::vector<uint8_t> &alaw)
+{
+    std::vector<int16_t> linear(alaw.size());
+    for (size_t i = 0; i < alaw.size(); ++i)
+        linear[i] = alaw_to_linear(alaw[i]);
+    return linear;
+}
+
+void CountSpandspDigits(void *user, const char *digits, int length)
+{
+    benchmark::DoNotOptimize(digits);
+    *static_cast<int *>(user) += length;
+}
+
 void DtmfSpeed(benchmark::State &state)
 {
     auto signal = Silence(SampleRate * 10);
     AddNoise(signal, -30.0, 5);
     Append(signal, SpandspDtmf("0123456789*#ABCD", -20, 0, 100, 100));
-    const auto floats = LineFloats(signal);
+    const auto alaw = ToAlaw(signal);
+    const auto floats = ToFloats(alaw);
+    const auto linear = Decoded(alaw);
+    const size_t used = floats.size() / LineBlock * LineBlock;
     OpenedDetector detector;
+    int theirKeys = 0;
+    dtmf_rx_state_t *theirs = dtmf_rx_init(nullptr, &CountSpandspDigits, &theirKeys);
+    int ourKeys = 0;
+    double ourSeconds = 0;
+    double theirSeconds = 0;
     for (auto _ : state) {
-        for (size_t start = 0; start + LineBlock <= floats.size(); start += LineBlock)
-            benchmark::DoNotOptimize(detector.DetectDtmf(floats.data() + start, LineBlock));
+        const double start = ThreadSeconds();
+        for (size_t at = 0; at < used; at += LineBlock)
+            ourKeys += detector.DetectDtmf(floats.data() + at, LineBlock);
+        const double middle = ThreadSeconds();
+        for (size_t at = 0; at < used; at += LineBlock)
+            dtmf_rx(theirs, linear.data() + at, LineBlock);
+        ourSeconds += middle - start;
+        theirSeconds += ThreadSeconds() - middle;
     }
-    state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(floats.size() / LineBlock * LineBlock) / SampleRate,
-        benchmark::Counter::kIsIterationInvariantRate);
+    dtmf_rx_free(theirs);
+    ReportRealTime(state, "spandsp", static_cast<double>(used) / SampleRate, ourSeconds,
+                   theirSeconds);
+    state.counters["keys_per_run"] = static_cast<double>(ourKeys) / state.iterations();
+    state.counters["spandsp_keys_per_run"] = static_cast<double>(theirKeys) / state.iterations();
+}
+
+void CountSpandspMessage(void *user, const uint8_t *message, int length)
+{
+    benchmark::DoNotOptimize(message);
+    if (length > 0)
+        ++*static_cast<int *>(user);
 }
 
 void FskSpeed(benchmark::State &state)
@@ -152,15 +194,33 @@ void FskSpeed(benchmark::State &state)
     AddNoise(signal, -40.0, 9);
     const auto alaw = ToAlaw(signal);
     const auto floats = ToFloats(alaw);
+    const auto linear = Decoded(alaw);
+    const size_t used = alaw.size() / LineBlock * LineBlock;
+    int ourMessages = 0;
+    int theirMessages = 0;
+    double ourSeconds = 0;
+    double theirSeconds = 0;
     for (auto _ : state) {
+        const double start = ThreadSeconds();
         FskDemodulator demodulator;
-        for (size_t start = 0; start + LineBlock <= alaw.size(); start += LineBlock)
-            benchmark::DoNotOptimize(demodulator.DemodulateFsk(alaw.data() + start,
-                                                               floats.data() + start, LineBlock));
+        for (size_t at = 0; at < used; at += LineBlock) {
+            if (demodulator.DemodulateFsk(alaw.data() + at, floats.data() + at, LineBlock) > 0)
+                ++ourMessages;
+        }
+        const double middle = ThreadSeconds();
+        adsi_rx_state_t *theirs = adsi_rx_init(nullptr, ADSI_STANDARD_CLASS,
+                                               &CountSpandspMessage, &theirMessages);
+        for (size_t at = 0; at < used; at += LineBlock)
+            adsi_rx(theirs, linear.data() + at, LineBlock);
+        adsi_rx_free(theirs);
+        ourSeconds += middle - start;
+        theirSeconds += ThreadSeconds() - middle;
     }
-    state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(alaw.size() / LineBlock * LineBlock) / SampleRate,
-        benchmark::Counter::kIsIterationInvariantRate);
+    ReportRealTime(state, "spandsp", static_cast<double>(used) / SampleRate, ourSeconds,
+                   theirSeconds);
+    state.counters["messages_per_run"] = static_cast<double>(ourMessages) / state.iterations();
+    state.counters["spandsp_messages_per_run"] =
+        static_cast<double>(theirMessages) / state.iterations();
 }
 
 } // namespace

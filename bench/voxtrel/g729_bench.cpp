@@ -1,6 +1,6 @@
-// Speed of the G.729 coder against bcg729 in one run: the decoders on the same bitstream,
-// the encoders on the same minute of speech. Frames per second of each, their ratio, and
-// how many times real time each runs.
+// Speed and agreement of the G.729 coder against bcg729 in one run: the decoders on the same
+// bitstream, the encoders on the same minute of speech. Frames per second of each, their
+// ratio, how many times real time each runs, and the shares of identical samples and frames.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 
@@ -43,6 +43,7 @@ void G729DecodeMinute(benchmark::State &state)
     std::vector<Frame> frames = BcgEncode(speech, false);
     EraseAtRandom(frames, static_cast<double>(state.range(0)) / 100.0, 40);
     std::vector<int16_t> samples(frames.size() * FrameSamples);
+    std::vector<int16_t> theirSamples(frames.size() * FrameSamples);
     double ourSeconds = 0;
     double theirSeconds = 0;
     for (auto _ : state) {
@@ -60,15 +61,21 @@ void G729DecodeMinute(benchmark::State &state)
         for (size_t i = 0; i < frames.size(); ++i) {
             bcg729Decoder(theirs, frames[i].bytes.data(),
                           static_cast<uint8_t>(frames[i].bytes.size()), frames[i].erased, 0, 0,
-                          samples.data() + i * FrameSamples);
+                          theirSamples.data() + i * FrameSamples);
         }
         closeBcg729DecoderChannel(theirs);
-        benchmark::DoNotOptimize(samples.data());
+        benchmark::DoNotOptimize(theirSamples.data());
         ourSeconds += Seconds(middle - start);
         theirSeconds += Seconds(Clock::now() - middle);
     }
     Report(state, static_cast<double>(frames.size() * state.iterations()), ourSeconds,
            theirSeconds);
+    size_t sameSamples = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        sameSamples += samples[i] == theirSamples[i] ? 1 : 0;
+    state.counters["identical_samples_pct"] =
+        100.0 * static_cast<double>(sameSamples) / static_cast<double>(samples.size());
+    state.counters["identical_frames_pct"] = 100.0 * IdenticalFrameShare(theirSamples, samples);
 }
 
 void Report(benchmark::State &state, double frames, double ourSeconds, double theirSeconds)
@@ -90,6 +97,8 @@ void G729EncodeMinute(benchmark::State &state)
     const size_t frames = speech.size() / FrameSamples;
     const bool discontinuous = state.range(0) != 0;
     uint8_t bytes[10];
+    std::vector<Frame> ourFrames(frames);
+    std::vector<Frame> theirFrames(frames);
     double ourSeconds = 0;
     double theirSeconds = 0;
     for (auto _ : state) {
@@ -101,21 +110,23 @@ void G729EncodeMinute(benchmark::State &state)
             const auto count = static_cast<g729::Word16>(i + 1);
             const g729::EncodedFrame frame = g729::EncodeFrame(
                 encoder, speech.data() + i * FrameSamples, count, discontinuous, parameters);
-            g729::PackFrame(frame.frameType, parameters, bytes);
-            benchmark::DoNotOptimize(bytes);
+            const int length = g729::PackFrame(frame.frameType, parameters, bytes);
+            ourFrames[i].bytes.assign(bytes, bytes + length);
         }
         const Clock::time_point middle = Clock::now();
         bcg729EncoderChannelContextStruct *theirs = initBcg729EncoderChannel(discontinuous);
         for (size_t i = 0; i < frames; ++i) {
             uint8_t length = 0;
             bcg729Encoder(theirs, speech.data() + i * FrameSamples, bytes, &length);
-            benchmark::DoNotOptimize(bytes);
+            theirFrames[i].bytes.assign(bytes, bytes + length);
         }
         closeBcg729EncoderChannel(theirs);
         ourSeconds += Seconds(middle - start);
         theirSeconds += Seconds(Clock::now() - middle);
     }
     Report(state, static_cast<double>(frames * state.iterations()), ourSeconds, theirSeconds);
+    state.counters["identical_frames_pct"] =
+        100.0 * IdenticalBitstreamShare(theirFrames, ourFrames);
 }
 
 } // namespace

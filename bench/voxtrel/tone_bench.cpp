@@ -2,6 +2,7 @@
 // call-progress detector (super_tone_rx) on the same A-law line signals. The figures are
 // counters of benchmarks that run once.
 
+#include "bench/voxtrel/side_by_side.h"
 #include "tests/voxtrel/tone_signals.h"
 #include "voxtrel/codecs/g711.h"
 #include "voxtrel/dsp/tone_detector.h"
@@ -16,6 +17,8 @@
 
 using namespace voxtrel;
 using namespace voxtrel::tone_signals;
+using voxtrel::side_by_side::ReportRealTime;
+using voxtrel::side_by_side::ThreadSeconds;
 
 namespace {
 
@@ -221,29 +224,29 @@ std::vector<uint8_t> SpeedSignal()
     return ToAlaw(MakeSignal(Signal::Busy, -20, 20, 0, 11));
 }
 
+// Both detectors on the same line blocks, one after the other in each iteration.
 void ToneSpeed(benchmark::State &state)
 {
-    const auto floats = ToFloats(SpeedSignal());
+    const auto alaw = SpeedSignal();
+    const auto floats = ToFloats(alaw);
+    const auto linear = Decoded(alaw);
+    const size_t used = floats.size() / LineBlock * LineBlock;
     ToneDetector detector;
-    for (auto _ : state) {
-        for (size_t start = 0; start + LineBlock <= floats.size(); start += LineBlock)
-            benchmark::DoNotOptimize(
-                detector.ProcessBlock(floats.data() + start, LineBlock, false, true, true));
-    }
-    state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(floats.size() / LineBlock * LineBlock) / SampleRate,
-        benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void SpandspToneSpeed(benchmark::State &state)
-{
-    const auto linear = Decoded(SpeedSignal());
     SpandspTones spandsp;
-    for (auto _ : state)
+    double ourSeconds = 0;
+    double theirSeconds = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        for (size_t at = 0; at < used; at += LineBlock)
+            benchmark::DoNotOptimize(
+                detector.ProcessBlock(floats.data() + at, LineBlock, false, true, true));
+        const double middle = ThreadSeconds();
         benchmark::DoNotOptimize(spandsp.Feed(linear));
-    state.counters["x_realtime"] = benchmark::Counter(
-        static_cast<double>(linear.size() / LineBlock * LineBlock) / SampleRate,
-        benchmark::Counter::kIsIterationInvariantRate);
+        ourSeconds += middle - start;
+        theirSeconds += ThreadSeconds() - middle;
+    }
+    ReportRealTime(state, "spandsp", static_cast<double>(used) / SampleRate, ourSeconds,
+                   theirSeconds);
 }
 
 } // namespace
@@ -253,4 +256,3 @@ BENCHMARK(ToneAgainstNoise)->ArgNames({"snr_db", "level_dbm0"})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ToneTalkOff)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ToneSpeed)->Unit(benchmark::kMillisecond);
-BENCHMARK(SpandspToneSpeed)->Unit(benchmark::kMillisecond);

@@ -170,15 +170,12 @@ int DtmfDetector::DetectDtmf(const float *samples, int count)
     std::copy(samples, samples + count, newSamples);
 
     int found = 0;
-    size_t position = 0;
-    while (position + blockLength <= held) {
-        int code = -1;
-        if (GoertzelBank(m_work.data() + position, m_powers, DtmfFrequencies, m_coefficients,
-                         static_cast<int>(blockLength), DtmfFrequencyCount, m_sampleRate))
-            code = DecideBlock(m_powers);
-        TakeBlockCode(code, minimumEqualBlocks, found);
-        position += step;
-    }
+    const size_t blocksPerStep = step > 0 ? blockLength / step : 0;
+    const bool chunked = step > 0 && blockLength % step == 0
+        && blocksPerStep <= static_cast<size_t>(GoertzelTerms::MaximumChunks);
+    const size_t position = chunked
+        ? DecideFromChunks(held, blockLength, step, minimumEqualBlocks, found)
+        : DecideEachBlock(held, blockLength, step, minimumEqualBlocks, found);
 
     // The tail of the work array becomes the remainder; no allocation after the resize above.
     const size_t kept = position < held ? held - position : 0;
@@ -190,9 +187,58 @@ int DtmfDetector::DetectDtmf(const float *samples, int count)
     return found;
 }
 
+size_t DtmfDetector::DecideEachBlock(size_t held, size_t blockLength, size_t step,
+                                     int minimumEqualBlocks, int &found)
+{
+    m_termsHeld = 0;
+    size_t position = 0;
+    while (position + blockLength <= held) {
+        int code = -1;
+        if (GoertzelBank(m_work.data() + position, m_powers, DtmfFrequencies, m_coefficients,
+                         static_cast<int>(blockLength), DtmfFrequencyCount, m_sampleRate))
+            code = DecideBlock(m_powers);
+        TakeBlockCode(code, minimumEqualBlocks, found);
+        position += step;
+    }
+    return position;
+}
+
+size_t DtmfDetector::DecideFromChunks(size_t held, size_t blockLength, size_t step,
+                                      int minimumEqualBlocks, int &found)
+{
+    if (m_terms.chunkLength() != static_cast<int>(step)) {
+        m_terms.Prepare(m_coefficients, DtmfFrequencyCount, static_cast<int>(step));
+        m_termsHeld = 0;
+    }
+    const size_t chunks = held / step;
+    try {
+        if (m_chunkTerms.size() < chunks)
+            m_chunkTerms.resize(chunks);
+    } catch (const std::bad_alloc &) {
+        return DecideEachBlock(held, blockLength, step, minimumEqualBlocks, found);
+    }
+    const size_t made = std::min(m_termsHeld, chunks);
+    m_terms.ChunkTerms(m_work.data() + made * step, static_cast<int>(chunks - made),
+                       m_chunkTerms.data() + made);
+
+    const size_t blocksPerStep = blockLength / step;
+    size_t block = 0;
+    for (; block + blocksPerStep <= chunks; ++block) {
+        m_terms.BlockPowers(m_chunkTerms.data() + block, static_cast<int>(blocksPerStep),
+                            m_powers);
+        TakeBlockCode(DecideBlock(m_powers), minimumEqualBlocks, found);
+    }
+    // The chunks after the last block start the remainder.
+    std::copy(m_chunkTerms.begin() + static_cast<ptrdiff_t>(block),
+              m_chunkTerms.begin() + static_cast<ptrdiff_t>(chunks), m_chunkTerms.begin());
+    m_termsHeld = chunks - block;
+    return block * step;
+}
+
 void DtmfDetector::ResetDtmfDetector()
 {
     m_remainder.clear();
+    m_termsHeld = 0;
     m_lastCode = -1;
     m_equalCount = 0;
     std::fill(std::begin(m_digits), std::end(m_digits), 0);

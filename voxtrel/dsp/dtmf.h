@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "voxtrel/dsp/goertzel_terms.h"
+
 namespace voxtrel {
 
 // Number of frequencies of the DTMF bank: 4 rows, 4 columns and their second harmonics.
@@ -65,6 +67,12 @@ public:
 
 private:
     void TakeBlockCode(int code, int minimumEqualBlocks, int &found);
+    // The blocks of the held samples decided from chunk terms (block length a multiple of
+    // the step); returns the position after the last block.
+    size_t DecideFromChunks(size_t held, size_t blockLength, size_t step,
+                            int minimumEqualBlocks, int &found);
+    size_t DecideEachBlock(size_t held, size_t blockLength, size_t step,
+                           int minimumEqualBlocks, int &found);
 
     // Settings are written from the caller's thread while the DSP thread reads them.
     std::atomic<int16_t> m_minimumEqualBlocks = 5;
@@ -83,6 +91,11 @@ private:
     std::vector<float> m_work;
     float m_harmonicRatio = 0.5f;
     float m_coefficients[DtmfFrequencyCount] = {};
+    // Overlapping blocks share their step-long chunks: each chunk's terms are made once.
+    GoertzelTerms m_terms;
+    std::vector<GoertzelTerms::Term> m_chunkTerms;
+    // Terms of the whole chunks at the start of the remainder, already made.
+    size_t m_termsHeld = 0;
 };
 
 } // namespace voxtrel

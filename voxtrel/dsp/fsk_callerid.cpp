@@ -21,16 +21,26 @@ constexpr int LongMarkAfterRuns = 75;
 constexpr int SignalMarkBits = 55;
 constexpr int FrameBits = 10;
 
-double GoertzelPower(const double *window, int count, double coefficient)
+// Mark minus space power of `Windows` consecutive nine-sample windows starting at window.
+template <int Windows>
+void WindowDifferencesOf(const double *window, DoubleLanes coefficients, double *differences)
 {
-    double s1 = 0.0;
-    double s2 = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double s = window[i] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s;
+    DoubleLanes s1[Windows] = {};
+    DoubleLanes s2[Windows] = {};
+#pragma GCC unroll 9
+    for (int i = 0; i < FskDemodulator::WindowLength; ++i) {
+#pragma GCC unroll 4
+        for (int w = 0; w < Windows; ++w) {
+            const DoubleLanes s = window[w + i] + coefficients * s1[w] - s2[w];
+            s2[w] = s1[w];
+            s1[w] = s;
+        }
     }
-    return s1 * s1 + s2 * s2 - s1 * coefficient * s2;
+#pragma GCC unroll 4
+    for (int w = 0; w < Windows; ++w) {
+        const DoubleLanes power = s1[w] * s1[w] + s2[w] * s2[w] - s1[w] * coefficients * s2[w];
+        differences[w] = power[0] - power[1];
+    }
 }
 
 bool IsMark(double value)
@@ -75,68 +85,119 @@ void FskDemodulator::ResetFskDemodulator()
     m_state = Seizure;
     m_dataState = TypeByte;
     std::fill(std::begin(m_window), std::end(m_window), 0.0);
+    m_windowCleared = true;
 }
 
 int FskDemodulator::DemodulateFsk(const uint8_t *alawBytes, const float *samples, int count)
 {
     if (count <= 0 || alawBytes == nullptr || samples == nullptr || m_complete)
         return 0;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t byte = alawBytes[i];
-        // A 0x0D 0x0A pair is taken for a line end that slipped into the data: drop the 0x0A.
-        const bool skipped = byte == 0x0A && m_previousAlaw == 0x0D;
-        m_previousAlaw = byte;
-        if (skipped)
-            continue;
-
-        const bool mark = IsMark(Discriminate(samples[i]));
-        bool completed = false;
-        if (mark) {
-            if (m_inMark) {
-                if (m_markRun < MarkRunLimit)
-                    ++m_markRun;
-            } else {
-                m_inMark = true;
-                m_markRun = 1;
-            }
-            if (m_markRun == 3)
-                completed = ConvertRun(m_spaceRun, 0);
-            // Nothing may follow the checksum but silence, so its frame ends with enough marks.
-            if (m_markRun >= 3 && AwaitsStopBitOfChecksum())
-                completed = ConvertRun(m_markRun, 1);
-        } else if (!m_inMark) {
-            if (m_spaceRun < SpaceRunLimit)
-                ++m_spaceRun;
-        } else if (m_markRun <= 2) {
-            // A mark glitch of one or two samples inside a space.
-            m_spaceRun += m_markRun;
-            m_markRun = 0;
-            m_inMark = false;
-        } else {
-            completed = ConvertRun(m_markRun, 1);
-            m_spaceRun = 1;
-            m_inMark = false;
+    int next = 0;
+    while (next < count) {
+        // The samples of a batch that are not skipped, and where they were.
+        double window[WindowLength - 1 + Batch];
+        int positions[Batch];
+        std::copy(std::begin(m_window) + 1, std::end(m_window), window);
+        const int end = std::min(count, next + Batch);
+        uint8_t previous = m_previousAlaw;
+        int kept = 0;
+        for (int i = next; i < end; ++i) {
+            const uint8_t byte = alawBytes[i];
+            // A 0x0D 0x0A pair is taken for a line end that slipped into the data: drop the
+            // 0x0A.
+            const bool skipped = byte == 0x0A && previous == 0x0D;
+            previous = byte;
+            if (skipped)
+                continue;
+            window[WindowLength - 1 + kept] = samples[i];
+            positions[kept++] = i;
         }
-        if (completed)
-            return m_numberLength;
+        double differences[Batch];
+        WindowDifferences(window, kept, differences);
+
+        int restart = end;
+        bool broken = false;
+        for (int k = 0; k < kept; ++k) {
+            m_windowCleared = false;
+            const bool completed = TakeSample(IsMark(Discriminated(differences[k])));
+            if (completed || m_windowCleared) {
+                // Where this sample left the window; a reset cleared it.
+                if (!m_windowCleared)
+                    std::copy(window + k, window + k + WindowLength, std::begin(m_window));
+                m_previousAlaw = alawBytes[positions[k]];
+                if (completed)
+                    return m_numberLength;
+                restart = positions[k] + 1;
+                broken = true;
+                break;
+            }
+        }
+        if (!broken) {
+            if (kept > 0)
+                std::copy(window + kept - 1, window + kept - 1 + WindowLength,
+                          std::begin(m_window));
+            m_previousAlaw = previous;
+        }
+        next = restart;
     }
     return 0;
 }
 
-double FskDemodulator::Discriminate(float sample)
+bool FskDemodulator::TakeSample(bool mark)
 {
-    std::copy(std::begin(m_window) + 1, std::end(m_window), std::begin(m_window));
-    m_window[8] = sample;
+    bool completed = false;
+    if (mark) {
+        if (m_inMark) {
+            if (m_markRun < MarkRunLimit)
+                ++m_markRun;
+        } else {
+            m_inMark = true;
+            m_markRun = 1;
+        }
+        if (m_markRun == 3)
+            completed = ConvertRun(m_spaceRun, 0);
+        // Nothing may follow the checksum but silence, so its frame ends with enough marks.
+        if (m_markRun >= 3 && AwaitsStopBitOfChecksum())
+            completed = ConvertRun(m_markRun, 1);
+    } else if (!m_inMark) {
+        if (m_spaceRun < SpaceRunLimit)
+            ++m_spaceRun;
+    } else if (m_markRun <= 2) {
+        // A mark glitch of one or two samples inside a space.
+        m_spaceRun += m_markRun;
+        m_markRun = 0;
+        m_inMark = false;
+    } else {
+        completed = ConvertRun(m_markRun, 1);
+        m_spaceRun = 1;
+        m_inMark = false;
+    }
+    return completed;
+}
+
+void FskDemodulator::WindowDifferences(const double *window, int count,
+                                       double *differences) const
+{
+    // Lane 0 the mark, lane 1 the space recursion; four windows side by side, each lane
+    // doing the scalar recursion's operations in its order.
+    const DoubleLanes coefficients = {m_markCoefficient, m_spaceCoefficient};
+    int first = 0;
+    for (; first + 4 <= count; first += 4)
+        WindowDifferencesOf<4>(window + first, coefficients, differences + first);
+    for (; first < count; ++first)
+        WindowDifferencesOf<1>(window + first, coefficients, differences + first);
+}
+
+double FskDemodulator::Discriminated(double difference)
+{
     if (m_sampleCounter < WarmUpLimit)
         ++m_sampleCounter;
     if (m_sampleCounter < FirstDiscriminatedSample)
         return -1.0;
 
-    const double markPower = GoertzelPower(m_window, 9, m_markCoefficient);
-    const double spacePower = GoertzelPower(m_window, 9, m_spaceCoefficient);
     m_values[0] = m_values[1];
     m_values[1] = m_values[2];
-    m_values[2] = markPower - spacePower;
+    m_values[2] = difference;
     // A single value against both neighbours is a spike: turn it over.
     if (m_sampleCounter >= FirstDespikedSample) {
         const bool middle = IsMark(m_values[1]);

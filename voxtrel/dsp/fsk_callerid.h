@@ -7,10 +7,15 @@ namespace voxtrel {
 // Caller ID sent as 1200 bit/s FSK (1200 Hz mark, 2200 Hz space) in the single-message
 // (type 0x04) and multiple-message (type 0x80) formats, decoded sample by sample. A message
 // counts only when its checksum byte matches; one that fails starts reception over.
+// Two double lanes; each lane does exactly the scalar operation.
+using DoubleLanes = double __attribute__((vector_size(16)));
+
 class FskDemodulator
 {
 public:
     static constexpr int NumberCapacity = 40;
+    // Samples of the discriminator's window.
+    static constexpr int WindowLength = 9;
 
     FskDemodulator();
 
@@ -38,7 +43,15 @@ private:
         Complete = 6,
     };
 
-    double Discriminate(float sample);
+    // Samples are taken in batches: the discriminator's powers of a batch are independent
+    // of the receiver, so they are worked out together before the receiver runs over them.
+    static constexpr int Batch = 64;
+
+    void WindowDifferences(const double *window, int count, double *differences) const;
+    // The discriminator's output for the next sample, given its window's power difference.
+    double Discriminated(double difference);
+    // True when the sample completed a message.
+    bool TakeSample(bool mark);
     // True when the conversion completed a message.
     bool ConvertRun(int run, int value);
     bool TakeBits(int bits, int value);
@@ -71,7 +84,9 @@ private:
     int16_t m_longMarkBits = 180;
     uint8_t m_previousAlaw = 0;
 
-    double m_window[9] = {};
+    double m_window[WindowLength] = {};
+    // Set by every reset, so that a batch notices a reset from inside the receiver.
+    bool m_windowCleared = false;
     double m_markCoefficient = 0.0;
     double m_spaceCoefficient = 0.0;
     double m_values[3] = {-1.0, -1.0, -1.0};

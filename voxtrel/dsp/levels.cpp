@@ -5,6 +5,7 @@
 #include <new>
 
 #include "voxtrel/codecs/g711.h"
+#include "voxtrel/dsp/lanes.h"
 
 namespace voxtrel {
 
@@ -59,8 +60,21 @@ float MeanAbsLevelAlaw(const uint8_t *bytes, int32_t count)
 
 float PeakLevel(const float *samples, int32_t count)
 {
+    if (samples == nullptr)
+        return 0.0f;
+    // The largest of each lane, then of the lanes: the maximum does not depend on order.
+    FloatLanes peaks = {};
+    int32_t index = 0;
+    for (; index + FloatLaneCount <= count; index += FloatLaneCount) {
+        const FloatLanes levels = AbsoluteLanes(LoadLanes(samples + index));
+        peaks = levels > peaks ? levels : peaks;
+    }
     float peak = 0.0f;
-    for (int32_t index = 0; samples != nullptr && index < count; ++index) {
+    for (int lane = 0; lane < FloatLaneCount; ++lane) {
+        if (peaks[lane] > peak)
+            peak = peaks[lane];
+    }
+    for (; index < count; ++index) {
         float level = std::fabs(samples[index]);
         if (level > peak)
             peak = level;
@@ -104,7 +118,8 @@ float SignChangeRate(const float *samples, int32_t count)
 
 bool IsSilentBlock(const float *samples, int32_t count)
 {
-    return MeanAbsLevel(samples, count) < 0.002f && PeakLevel(samples, count) < 0.008f;
+    // The peak first: it is cheap, and a loud block needs no sum.
+    return PeakLevel(samples, count) < 0.008f && MeanAbsLevel(samples, count) < 0.002f;
 }
 
 bool IsSilentBlock(const int16_t *samples, int32_t count)

@@ -37,12 +37,23 @@ public:
     float strongestShare() const { return m_strongestShare; }
 
 private:
+    // The scaled transform of real samples, with the same operations on every butterfly as
+    // Fft: the permutation is a table and each stage's twiddles lie side by side, so that
+    // the wide stages run four butterflies at a time.
+    void TransformSamples(const float *samples);
+
     int32_t m_points = 0;
     float m_strongestShare = 0.0f;
     std::unique_ptr<float[]> m_cosines;
     std::unique_ptr<float[]> m_sines;
     std::unique_ptr<float[]> m_real;
     std::unique_ptr<float[]> m_imaginary;
+    std::unique_ptr<int16_t[]> m_reversed;
+    // Stage of half-length h: its h twiddles from index h - 1 on.
+    std::unique_ptr<float[]> m_stageCosines;
+    std::unique_ptr<float[]> m_stageSines;
+    std::unique_ptr<double[]> m_squares;
+    std::unique_ptr<float[]> m_energies;
 };
 
 } // namespace voxtrel

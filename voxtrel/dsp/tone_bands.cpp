@@ -21,8 +21,23 @@ int16_t LevelOfPower(float power)
 
 } // namespace
 
-void ToneDetector::BandPowers(const float *samples, int32_t count, float *powers) const
+void ToneDetector::BandPowers(const float *samples, int32_t count, float *powers)
 {
+    // Zeros in place of the skipped samples leave a recursion from zero state where it was,
+    // so the block splits into four equal chunks.
+    constexpr int32_t Chunks = 4;
+    constexpr int32_t MaximumPadded = 1024;
+    if (count % Chunks == 0 && count <= MaximumPadded) {
+        if (m_bandTerms.chunkLength() != count / Chunks)
+            m_bandTerms.Prepare(m_bandCoefficients, Bands, count / Chunks);
+        float padded[MaximumPadded];
+        std::fill(padded, padded + SkippedSamples, 0.0f);
+        std::copy(samples + SkippedSamples, samples + count, padded + SkippedSamples);
+        GoertzelTerms::Term terms[Chunks];
+        m_bandTerms.ChunkTerms(padded, Chunks, terms);
+        m_bandTerms.BlockPowers(terms, Chunks, powers);
+        return;
+    }
     if (!GoertzelBank(samples + SkippedSamples, powers, BandFrequencies, m_bandCoefficients,
                       count - SkippedSamples, Bands, SampleRate))
         std::fill(powers, powers + Bands, 0.0f);

@@ -319,17 +319,22 @@ bool ToneDetector::HasNoSteadyTone() const
     // About 5.6 s from the oldest step on; each step against the second that follows it.
     constexpr int32_t Examined = 176;
     constexpr int32_t Following = 32;
-    const int32_t oldest = (m_ringPosition + 1) % RingLength;
+    int32_t index = m_ringPosition;
     for (int32_t step = 0; step < Examined; ++step) {
-        const int32_t index = (oldest + step) % RingLength;
+        if (++index == RingLength)
+            index = 0;
         const int32_t frequency = m_ring[index];
         if (automatic && (frequency < low || frequency > high))
             continue;
         if (frequency <= low || frequency >= high)
             continue;
+        // The following steps in at most two runs of the ring, without a division each.
+        const int32_t firstRun = std::min(Following, RingLength - 1 - index);
         int32_t same = 0;
-        for (int32_t next = 1; next <= Following; ++next)
-            same += m_ring[(index + next) % RingLength] == frequency ? 1 : 0;
+        for (int32_t next = 1; next <= firstRun; ++next)
+            same += m_ring[index + next] == frequency ? 1 : 0;
+        for (int32_t next = 0; next < Following - firstRun; ++next)
+            same += m_ring[next] == frequency ? 1 : 0;
         if (same >= Following / 2)
             return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "voxtrel/dsp/goertzel_terms.h"
 #include "voxtrel/dsp/spectrum.h"
 
 namespace voxtrel {
@@ -143,7 +144,7 @@ private:
     int32_t FrequencyOfBlock(const float *samples, int32_t count);
     int32_t DominantOfBlock(const float *samples, int32_t count);
     int32_t AnalyseSound(const float *samples, int32_t count, int32_t frequency);
-    void BandPowers(const float *samples, int32_t count, float *powers) const;
+    void BandPowers(const float *samples, int32_t count, float *powers);
     void ResetProbe();
     bool ProbePattern(uint32_t older) const;
 
@@ -165,6 +166,8 @@ private:
     ToneTable m_blockTable;
 
     float m_bandCoefficients[Bands] = {};
+    // The band recursions in four chunks of a block, side by side.
+    GoertzelTerms m_bandTerms;
     float m_probeCoefficient = 0.0f;
     SpectrumWorkspace m_spectrum;
 

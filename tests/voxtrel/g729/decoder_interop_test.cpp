@@ -1,9 +1,10 @@
 // Our decoder against bcg729's on frames bcg729 encoded from a minute of speech.
 //
-// bcg729 does not reproduce the Recommendation's reference decoder sample for sample (on the
-// Recommendation's own test sequences it differs where this decoder does not), so the two
-// outputs agree closely rather than exactly: the agreement floors below are what bcg729's
-// deviation leaves, and the quality against the input must match within 0.5 dB.
+// The two outputs agree closely rather than exactly: on this bitstream they part in the second
+// sub-frame of the first frame (the first sub-frame there is near silence). Which decoder
+// departs from the Recommendation there is not settled here; the agreement floors below are
+// the measured agreement less a margin, and the quality against the input must match within
+// 0.5 dB.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 

@@ -1,10 +1,10 @@
 // Our encoder against bcg729's on a minute of speech, each bitstream decoded by both
 // decoders.
 //
-// bcg729's encoder does not reproduce the Recommendation's reference bitstream (on the
-// Recommendation's own test sequences it differs where this encoder does not), so the
-// bitstreams differ frame by frame; what must hold is that either decoder makes of our
-// frames speech as good as bcg729 makes of its own.
+// The bitstreams differ frame by frame: on this speech the first frame already differs, in
+// the gain index of its second sub-frame only. Which of the two coders departs from the
+// Recommendation there is not settled here; what must hold is that either decoder makes of
+// our frames speech as good as bcg729 makes of its own.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 
