@@ -27,9 +27,8 @@ const std::string kLiNa = "\xC0\xEE\xC4\xC8";
 // A voice and speed the model tool does not use.
 Bytes SaidByTheFarEnd(const std::string &pinyin)
 {
-    const fs::path file = fs::temp_directory_path() / ("voxtrel-speech-" + pinyin + ".raw");
     std::vector<int16_t> samples =
-        voxtrel::line_signals::Speech(file, "cmn-latn-pinyin+m2 -s 160 -p 45", pinyin);
+        voxtrel::line_signals::Speech("cmn-latn-pinyin+m2 -s 160 -p 45", pinyin);
     return voxtrel::line_signals::ToAlaw(samples);
 }
 
