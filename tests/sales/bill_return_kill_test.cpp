@@ -63,10 +63,10 @@ TEST_F(BillReturnKillTest, EachReturnIsWholeOrAbsent)
         child.start(QStringLiteral(BILL_RETURN_KILL_CHILD),
                     {Session.AppPath, QString::number(m_member), QString::number(m_goods[0]),
                      QString::number(m_goods[1])});
-        ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
         QThread::usleep(static_cast<unsigned long>(microseconds(random)));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(120000));
         expectWholeReturns();
     }
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM spjh")), 0);

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The web pages' browser: shared drawing context, and no sandbox (tests may run as root).
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // A runtime folder of the run's own (owner only), so that neither Qt nor the sound system
+    // falls back to folders of their own under the temp folder; it goes after the application.
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/telvoro-test-runtime-XXXXXX"));
+    if (runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);

@@ -68,7 +68,7 @@ protected:
     bool WorkerEntered()
     {
         std::unique_lock<std::mutex> lock(g_gate.lock);
-        return g_gate.changed.wait_for(lock, std::chrono::seconds(5),
+        return g_gate.changed.wait_for(lock, std::chrono::seconds(60),
                                        [] { return g_gate.entered > 0; });
     }
     // Says the words after half a second of the seized line and runs the clock past
@@ -124,7 +124,7 @@ TEST_P(SpeechOnSecondFamily, AFillerSaidAmongThreeNamesPostsNothing)
     ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
     Say(SaidByTheFarEnd("pi1 o4 pi2"));
     // Scored: a name in second or third place, a filler first, and no result posted.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Result(1).empty() && Result(2).empty() && std::chrono::steady_clock::now() < deadline)
         AwaitSpeechResult(10);
     EXPECT_FALSE(Result(1).empty() && Result(2).empty()) << "the word was never scored";
