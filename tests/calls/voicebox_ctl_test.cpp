@@ -59,7 +59,9 @@ protected:
         return {program.exitCode(), QString::fromUtf8(program.readAll()).trimmed()};
     }
 
-    QTemporaryDir m_home;
+    // In the build tree: a temp folder open to its owner only would stop another user before
+    // the home folder's and the socket's own rights do.
+    QTemporaryDir m_home{QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/voicebox-ctl-XXXXXX")};
     QProcess m_telvoro;
 };
 
