@@ -65,3 +65,8 @@ const std::vector<MainWindowExtension> &MainWindowExtensions()
 {
     return extensions();
 }
+
+void ResetMainWindowExtensions()
+{
+    extensions().clear();
+}

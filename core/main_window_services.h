@@ -153,3 +153,5 @@ using MainWindowExtension = std::function<void(QWidget &window)>;
 
 void AddMainWindowExtension(MainWindowExtension extension);
 const std::vector<MainWindowExtension> &MainWindowExtensions();
+// Forgets every area's part, so that the next window has only those added since (tests).
+void ResetMainWindowExtensions();

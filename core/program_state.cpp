@@ -27,4 +27,5 @@ void ResetProgramState()
     ReceiptSummary = Tzprint{};
     BackupSchedule = TelvoroBackupSchedule{};
     ResetMainWindowServices();
+    ResetMainWindowExtensions();
 }

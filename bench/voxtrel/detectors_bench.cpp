@@ -64,11 +64,10 @@ void DtmfAgainstNoise(benchmark::State &state)
 const std::vector<int16_t> &TenMinutesOfSpeech()
 {
     static const std::vector<int16_t> speech = SpeechOfLength(
-        "voxtrel-bench-speech",
         {EnglishVoice("en"), EnglishVoice("en-us+f3"), EnglishVoice("en+m3"), EnglishVoice("de"),
          EnglishVoice("fr+f2"), EnglishVoice("es+m5"), EnglishVoice("cmn"),
          EnglishVoice("en-gb-x-rp+f4")},
-        600);
+        600, "voxtrel-bench-speech");
     return speech;
 }
 

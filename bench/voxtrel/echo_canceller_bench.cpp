@@ -186,9 +186,9 @@ void WhiteNoiseEcho(benchmark::State &state)
 const std::vector<int16_t> &MinuteOfSpeech(int voiceSet)
 {
     static const std::vector<int16_t> first = SpeechOfLength(
-        "voxtrel-bench-echo-far", {EnglishVoice("en"), MandarinVoice("cmn-latn-pinyin")}, 60);
+        {EnglishVoice("en"), MandarinVoice("cmn-latn-pinyin")}, 60, "voxtrel-bench-echo-far");
     static const std::vector<int16_t> second = SpeechOfLength(
-        "voxtrel-bench-echo-near", {EnglishVoice("en+f3"), EnglishVoice("de")}, 60);
+        {EnglishVoice("en+f3"), EnglishVoice("de")}, 60, "voxtrel-bench-echo-near");
     return voiceSet == 0 ? first : second;
 }
 

@@ -24,7 +24,7 @@ namespace {
 const std::vector<uint8_t> &LineAudio()
 {
     static const std::vector<uint8_t> audio = [] {
-        std::vector<int16_t> signal = Speech(
+        std::vector<int16_t> signal = CachedSpeech(
             std::filesystem::temp_directory_path() / "voxtrel-bench-record-path.raw", "en",
             "Thank you for calling. Your order is ready for collection tomorrow morning, and "
             "members receive points with each purchase.");

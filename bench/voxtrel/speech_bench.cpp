@@ -68,7 +68,7 @@ Samples Utterance(const Name &name, int voice)
 {
     const fs::path file = fs::temp_directory_path() /
         ("voxtrel-bench-speech-" + std::to_string(voice) + "-" + name.pinyin + ".raw");
-    Samples speech = line_signals::Speech(file, kHeldOutVoices[voice], name.pinyin);
+    Samples speech = line_signals::CachedSpeech(file, kHeldOutVoices[voice], name.pinyin);
     double power = 0.0;
     int active = 0;
     for (const int16_t sample : speech) {

@@ -187,10 +187,9 @@ void ToneAgainstNoise(benchmark::State &state)
 void ToneTalkOff(benchmark::State &state)
 {
     const auto speech = SpeechOfLength(
-        "voxtrel-tone-speech",
         {EnglishVoice("en"), MandarinVoice("cmn"), EnglishVoice("en-us+f3"),
          MandarinVoice("cmn+f2"), EnglishVoice("en+m3")},
-        600);
+        600, "voxtrel-tone-speech");
     if (speech.empty()) {
         state.SkipWithError("espeak-ng or sox missing");
         return;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -224,7 +225,8 @@ void NumberListCommands::ExportClick()
                                          QStringLiteral("文本文件(*.txt)"));
     if (fileName.isEmpty())
         return;
-    if (!fileName.contains(u'.'))
+    // A name without an extension gets ".txt"; a dot in a folder's name does not count.
+    if (!QFileInfo(fileName).fileName().contains(u'.'))
         fileName += QStringLiteral(".txt");
     QByteArray content;
     for (int row = 0; row < m_controls.list->count(); ++row)

@@ -85,8 +85,16 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
         GTEST_SKIP() << "root reads and writes regardless of the mode, and setpriv (util-linux) "
                         "is not there to run the program as another user";
 
-    QTemporaryDir temporary;
+    // In the build tree: a temp folder open to its owner only would keep the other user out.
+    QTemporaryDir temporary(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/damaged-XXXXXX"));
     ASSERT_TRUE(temporary.isValid());
+    // The program's own temp and runtime folders, which its user can write.
+    const QString programTemp = temporary.path() + QStringLiteral("/tmp");
+    const QString programRuntime = temporary.path() + QStringLiteral("/runtime");
+    for (const QString &path : {programTemp, programRuntime}) {
+        ASSERT_TRUE(QDir().mkdir(path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0700), 0);
+    }
     // The user's own folder as home, open to others: its mode stays.
     const QString home = temporary.path() + QStringLiteral("/home/");
     ASSERT_TRUE(QDir().mkdir(home));
@@ -140,6 +148,8 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), temporary.path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("TMPDIR"), programTemp);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), programRuntime);
     QProcess telvoro;
     telvoro.setProcessEnvironment(environment);
     QStringList command = {QStringLiteral(TELVORO_BINARY), QStringLiteral("--home"), home};
@@ -159,7 +169,7 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
     EXPECT_TRUE(errors.contains(QStringLiteral("账号数据库无法使用")) && errors.contains(mainFile))
         << errors.toStdString();
     EXPECT_FALSE(QFile::exists(home + QStringLiteral("Quenlowcl.lock")));
-    EXPECT_FALSE(QFile::exists(QDir::tempPath() + u'/' + SingleInstance(home).serverName()));
+    EXPECT_FALSE(QFile::exists(programTemp + u'/' + SingleInstance(home).serverName()));
     EXPECT_EQ(snapshot(folder), before);
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(home).constData(), &status), 0);

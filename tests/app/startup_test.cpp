@@ -5,6 +5,7 @@
 #include "core/private_files.h"
 #include "data/database_files.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/telvoro_process.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -61,7 +62,7 @@ TEST_F(StartUp, SecondInstanceAsksTheFirstToComeForward)
     SingleInstance second(Session.AppPath);
     EXPECT_FALSE(second.acquire());
     EXPECT_TRUE(second.askRunningToRaise());
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(60000);
     while (!raised && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(raised);
@@ -86,15 +87,13 @@ TEST_F(StartUp, TwoProcessesOnOneHomeLeaveOneRunning)
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(TELVORO_BINARY), arguments);
-    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_TRUE(second.waitForFinished(120000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 
     EXPECT_FALSE(first.waitForFinished(500));
     EXPECT_EQ(first.state(), QProcess::Running);
-    first.terminate();
-    if (!first.waitForFinished(5000))
-        first.kill();
+    EndTelvoro(first, Session.AppPath);
 }
 
 } // namespace

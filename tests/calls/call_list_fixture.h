@@ -26,16 +26,15 @@
 // account whose call log the tests fill.
 class CallListFixture : public CallWindowFixture {
 protected:
-    void SetUp() override
+    void attachAreas() override
     {
         // The counter's grid comes with the customers area, before the call list colours it.
-        static const bool attached = [] {
-            AttachCustomersArea();
-            AttachSmsArea();
-            AttachCallListArea();
-            return true;
-        }();
-        (void)attached;
+        AttachCustomersArea();
+        AttachSmsArea();
+        AttachCallListArea();
+    }
+    void SetUp() override
+    {
         m_clock.set(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
         CallWindowFixture::SetUp();
         m_page = m_window->findChild<TCallListPage *>();

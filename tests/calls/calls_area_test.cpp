@@ -1,11 +1,11 @@
 #include "app/TFmMain.h"
+#include "calls/calls_area.h"
 #include "calls/voice_device_panel.h"
 #include "core/channeldata.h"
 #include "core/main_window_services.h"
 #include "platform/voicebox/control_server.h"
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
-#include "tests/calls/calls_area_once.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/voice_box_event_sink.h"
 
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         HomeFixture::SetUp();
-        AttachCallsAreaOnce();
+        AttachCallsArea();
         box().reset({1, 3});
     }
     void TearDown() override

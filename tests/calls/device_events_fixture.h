@@ -2,10 +2,10 @@
 
 #include "app/TFmMain.h"
 #include "calls/TFmLdAlert.h"
+#include "calls/calls_area.h"
 #include "core/call_state.h"
 #include "platform/voicebox/control_commands.h"
 #include "platform/voicebox/simulated_box.h"
-#include "tests/calls/calls_area_once.h"
 #include "tests/support/database_fixture.h"
 
 #include <QCoreApplication>
@@ -41,7 +41,8 @@ protected:
         DatabaseFixture::SetUp();
         m_module->OpenDatabases();
         dmSMS = m_module.get();
-        AttachCallsAreaOnce();
+        attachAreas();
+        AttachCallsArea();
         voicebox::SimulatedBox::instance().reset({1, 2});
         m_window = std::make_unique<TFmMain>();
         m_window->FormCreate();
@@ -52,6 +53,8 @@ protected:
             return int(QDialog::Rejected);
         });
     }
+    // Areas that join the main window before the calls area.
+    virtual void attachAreas() {}
     void TearDown() override
     {
         m_window.reset();

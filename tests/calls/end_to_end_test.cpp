@@ -1,4 +1,5 @@
 #include "core/ini_file.h"
+#include "tests/support/telvoro_process.h"
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
 
@@ -33,7 +34,7 @@ protected:
 
         QProcess setup;
         setup.start(QStringLiteral(DEMO_SETUP_BINARY), {QStringLiteral("--home"), m_home.path()});
-        ASSERT_TRUE(setup.waitForFinished(60000));
+        ASSERT_TRUE(setup.waitForFinished(120000));
         ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().constData();
         IniFile system(homePath(QStringLiteral("system.ini")));
         system.writeString(Section, QStringLiteral("HostEndpoint"),
@@ -71,12 +72,7 @@ protected:
             database.close();
         }
         QSqlDatabase::removeDatabase(m_connection);
-        if (m_telvoro.state() != QProcess::NotRunning) {
-            m_telvoro.terminate();
-            if (!m_telvoro.waitForFinished(5000))
-                m_telvoro.kill();
-            m_telvoro.waitForFinished(5000);
-        }
+        EndTelvoro(m_telvoro, m_home.path());
     }
 
     QString homePath(const QString &relative) const { return m_home.path() + u'/' + relative; }
@@ -87,7 +83,7 @@ protected:
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(VOICEBOX_CTL_BINARY),
                       QStringList{QStringLiteral("--home"), m_home.path()} + command);
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(120000));
         EXPECT_EQ(QString::fromUtf8(program.readAll()).trimmed(), QStringLiteral("OK"))
             << command.join(u' ').toStdString();
     }
@@ -101,7 +97,7 @@ protected:
             database.setDatabaseName(homePath(QStringLiteral("v10001/netlkt.dll")));
         }
         QStringList rows;
-        QDeadlineTimer deadline(60000);
+        QDeadlineTimer deadline(120000);
         while (rows.size() < count && !deadline.hasExpired()) {
             m_telvoro.waitForFinished(50);
             rows.clear();

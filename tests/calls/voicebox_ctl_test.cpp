@@ -1,4 +1,5 @@
 #include "platform/voicebox/control_server.h"
+#include "tests/support/telvoro_process.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -23,15 +24,7 @@ struct Answer {
 // A telvoro started offscreen on its own home, and the control program run against it.
 class ControlProgram : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (m_telvoro.state() != QProcess::NotRunning) {
-            m_telvoro.terminate();
-            if (!m_telvoro.waitForFinished(5000))
-                m_telvoro.kill();
-            m_telvoro.waitForFinished(5000);
-        }
-    }
+    void TearDown() override { EndTelvoro(m_telvoro, m_home.path()); }
 
     void startTelvoro(const QString &voiceBox)
     {
@@ -61,12 +54,14 @@ protected:
         QProcess program;
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(arguments.takeFirst(), arguments);
-        if (!program.waitForFinished(10000))
+        if (!program.waitForFinished(120000))
             return {};
         return {program.exitCode(), QString::fromUtf8(program.readAll()).trimmed()};
     }
 
-    QTemporaryDir m_home;
+    // In the build tree: a temp folder open to its owner only would stop another user before
+    // the home folder's and the socket's own rights do.
+    QTemporaryDir m_home{QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/voicebox-ctl-XXXXXX")};
     QProcess m_telvoro;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +246,11 @@ TEST_F(NumberListsTest, ExportWritesOneNumberALineAndSaysWhenItCannot)
     QFile file(homePath(QStringLiteral("numbers.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QStringLiteral("13800138000\n电话\n").toUtf8());
+    // A dot in a folder's name is no extension.
+    ASSERT_TRUE(QDir().mkdir(homePath(QStringLiteral("lists.d"))));
+    m_dialogs.queueFileName(homePath(QStringLiteral("lists.d/numbers")));
+    click(m_page->btnExportTels);
+    EXPECT_TRUE(QFile::exists(homePath(QStringLiteral("lists.d/numbers.txt"))));
 
     m_dialogs.queueFileName(homePath(QStringLiteral("missing/numbers.txt")));
     click(m_page->btnExportTels);

@@ -30,5 +30,6 @@ protected:
         return file.readAll();
     }
 
-    QTemporaryDir m_folder;
+    // In the build tree: a temp folder open to its owner only would keep the ordinary user out.
+    QTemporaryDir m_folder{QStringLiteral(PACKORA_TEST_WORK_DIR "/package-XXXXXX")};
 };

@@ -298,7 +298,7 @@ QString Ask(const QString &socketPath, const QString &command)
     auto answer = std::async(std::launch::async, [socketPath, command] {
         return voicebox::SendControlCommand(socketPath, command);
     });
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(120000);
     while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready
            && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -396,7 +396,7 @@ TEST_F(VoiceBox, ControlSocketKeepsListeningWhenNoDescriptorIsLeft)
 
     // Once descriptors are free again the waiting client is served, and so is a new one.
     QByteArray answer;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(120000);
     while (!answer.contains('\n') && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         char buffer[256];

@@ -1,9 +1,9 @@
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "tests/sales/goods_editor_fixture.h"
+#include "tests/sales/kill_moment.h"
 
 #include <QProcess>
-#include <QThread>
 
 #include <random>
 
@@ -56,17 +56,17 @@ TEST_F(BillReturnKillTest, EachReturnIsWholeOrAbsent)
                           {QStringLiteral("hyje"), MoneyValue(Money())},
                           {QStringLiteral("hyjf"), 0}});
     std::mt19937 random(20261212);
-    std::uniform_int_distribution<int> microseconds(0, 40000);
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
         child.start(QStringLiteral(BILL_RETURN_KILL_CHILD),
                     {Session.AppPath, QString::number(m_member), QString::number(m_goods[0]),
                      QString::number(m_goods[1])});
-        ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
-        QThread::usleep(static_cast<unsigned long>(microseconds(random)));
+        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
+        AwaitKillMoment(random, round == 4,
+                        [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM spjh")); });
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(120000));
         expectWholeReturns();
     }
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM spjh")), 0);

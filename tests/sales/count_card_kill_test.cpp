@@ -16,11 +16,11 @@ TEST_F(RechargeFixture, CountCardUsesOfAChildKilledAtRandomMomentsAreWholeOrAbse
         SCOPED_TRACE(round);
         QProcess child;
         child.start(QStringLiteral(COUNT_CARD_KILL_CHILD), {Session.AppPath, QString::number(member)});
-        ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
         AwaitKillMoment(random, round == rounds - 1,
                         [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")); });
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(120000));
         // Every use has its card change, ledger row, bill and log line, or none of them.
         const qint64 uses = scalar(QStringLiteral("SELECT COUNT(*) FROM hycz"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")), uses);

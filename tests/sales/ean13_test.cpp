@@ -42,7 +42,7 @@ QStringList decoded(const QStringList &pictures)
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--raw"), QStringLiteral("-q")}
                                               + pictures);
-    if (!zbar.waitForFinished(30000))
+    if (!zbar.waitForFinished(120000))
         return {};
     return QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

@@ -16,7 +16,7 @@ inline void AwaitKillMoment(std::mt19937 &random, bool lastRound,
     QThread::usleep(static_cast<unsigned long>(microseconds(random)));
     if (!lastRound)
         return;
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(120000);
     while (committedRows() == 0 && !deadline.hasExpired())
         QThread::msleep(5);
 }

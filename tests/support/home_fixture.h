@@ -7,7 +7,10 @@
 #include "platform/vcl/clock.h"
 #include "platform/vcl/scripted_dialogs.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -24,4 +27,8 @@ protected:
     QTemporaryDir m_home;
     vcl::ScriptedDialogs m_dialogs;
     vcl::ManualClock m_clock;
+
+private:
+    // XDG_CONFIG_HOME as it was before the test, put back afterwards.
+    std::optional<QByteArray> m_configHome;
 };

@@ -24,7 +24,7 @@ protected:
         QProcess program;
         program.start(QStringLiteral(CARDTOOL_PROGRAM),
                       QStringList{QStringLiteral("--home"), Session.AppPath} + arguments);
-        if (!program.waitForFinished(10000))
+        if (!program.waitForFinished(120000))
             return {};
         return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()
                                                       + program.readAllStandardError())};

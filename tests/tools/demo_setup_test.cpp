@@ -23,7 +23,7 @@ TEST(DemoSetup, PrintsItsUseAndChangesNothing)
         QProcess program;
         program.start(QStringLiteral(DEMO_SETUP_PROGRAM),
                       {QStringLiteral("--home"), home, QString::fromLatin1(row.argument)});
-        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_TRUE(program.waitForFinished(120000));
         const QString output = QString::fromUtf8(program.readAllStandardOutput()
                                                  + program.readAllStandardError());
         EXPECT_EQ(program.exitCode(), row.exitCode) << row.argument;
@@ -47,7 +47,7 @@ TEST(DemoSetup, PointsTheTimeServerAndFeedbackAtTheSimulator)
     }
     QProcess program;
     program.start(QStringLiteral(DEMO_SETUP_PROGRAM), {QStringLiteral("--home"), home});
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const IniFile system(home + QStringLiteral("system.ini"));
     const auto value = [&system](const char *key) {

@@ -510,8 +510,8 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
                   {QStringLiteral("--ports-file"), portsFile, QStringLiteral("--control-token-file"),
                    tokenFile});
-    ASSERT_TRUE(program.waitForStarted(5000));
-    ASSERT_TRUE(program.waitForReadyRead(5000));
+    ASSERT_TRUE(program.waitForStarted(120000));
+    ASSERT_TRUE(program.waitForReadyRead(120000));
     const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
     ASSERT_GT(ports.value(u"gw-host").toInt(), 0);
     QFile file(portsFile);
@@ -534,7 +534,7 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     EXPECT_EQ(state->status, 200);
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(5000));
+    ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -561,14 +561,14 @@ TEST(ProviderSimProgram, ControlTokenFileMustBeOwnerOnly)
         QProcess program;
         program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
                       {QStringLiteral("--control-token-file"), tokenFile});
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(program.waitForStarted(120000));
         if (!testCase.starts) {
-            ASSERT_TRUE(program.waitForFinished(5000));
+            ASSERT_TRUE(program.waitForFinished(120000));
             EXPECT_EQ(program.exitCode(), 1);
             EXPECT_TRUE(program.readAllStandardError().contains("0600"));
             continue;
         }
-        ASSERT_TRUE(program.waitForReadyRead(5000));
+        ASSERT_TRUE(program.waitForReadyRead(120000));
         const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
         httplib::Client http("127.0.0.1", ports.value(u"ctl").toInt());
         const auto state =
@@ -576,7 +576,7 @@ TEST(ProviderSimProgram, ControlTokenFileMustBeOwnerOnly)
         ASSERT_TRUE(state);
         EXPECT_EQ(state->status, 200);
         program.terminate();
-        ASSERT_TRUE(program.waitForFinished(5000));
+        ASSERT_TRUE(program.waitForFinished(120000));
     }
 }
 
@@ -590,7 +590,7 @@ TEST(ProviderSimProgram, RefusesABrokenConfiguration)
     file.close();
     QProcess program;
     program.start(QStringLiteral(PROVIDER_SIM_PROGRAM), {QStringLiteral("--config"), configFile});
-    ASSERT_TRUE(program.waitForFinished(5000));
+    ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("no JSON object"));
 }

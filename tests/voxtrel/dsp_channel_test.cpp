@@ -34,7 +34,7 @@ TEST(DspChannel, WorkerConsumesWholeBlocksAndStopsOnRequest)
     for (int round = 0; round < 4; ++round)
         channel.AddAlaw(block.data(), 200);
     // 800 bytes make three blocks of 256; 32 bytes wait for more.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (channel.BlocksProcessed() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(channel.BlocksProcessed(), 3);

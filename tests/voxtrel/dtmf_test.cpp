@@ -235,17 +235,13 @@ TEST(DtmfDetectorTest, ShortestKeyTheDefaultsHear)
 TEST(DtmfDetectorTest, SpeechIsNotTakenForKeys)
 {
     // Twenty seconds of loud synthetic speech in two voices; ten minutes run in the benchmark.
-    const auto folder = std::filesystem::temp_directory_path()
-        / ("voxtrel-talk-off-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
     const std::string text = "Hello, this is the shop. Your order number four seven two nine "
                              "arrived this morning; please call us back at eight o'clock, or "
                              "press the hash key to hear the menu again. Thank you very much "
                              "for waiting, we will be with you shortly.";
     std::vector<int16_t> speech;
     for (const char *voice : {"en+m3", "en-us+f3"})
-        Append(speech, Speech(folder / (std::string(voice) + ".raw"), voice, text));
-    std::filesystem::remove_all(folder);
+        Append(speech, Speech(voice, text));
     ASSERT_GT(speech.size(), static_cast<size_t>(15 * SampleRate)) << "espeak-ng and sox needed";
 
     OpenedDetector detector;

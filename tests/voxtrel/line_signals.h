@@ -3,6 +3,7 @@
 // Line signals made by independent generators (spandsp, espeak-ng), for the detector tests
 // and benchmarks. Everything goes over the line as A-law, like the box delivers it.
 
+#include "tests/voxtrel/private_folder.h"
 #include "voxtrel/codecs/g711.h"
 #include "voxtrel/dsp/dtmf.h"
 #include "voxtrel/dsp/fsk_callerid.h"
@@ -212,27 +213,46 @@ inline std::vector<std::string> DemodulateAll(FskDemodulator &demodulator,
     return numbers;
 }
 
-// Speech from espeak-ng at 8000 samples per second, cached under the given file name.
-// Empty when the tools are missing.
-inline std::vector<int16_t> Speech(const std::filesystem::path& rawFile, const std::string& voice,
-                                   const std::string& text)
+// Speech from espeak-ng at 8000 samples per second, made in a folder of its own that goes
+// afterwards. Without dither, the same text always gives the same samples. Empty when the
+// tools are missing.
+inline std::vector<int16_t> Speech(const std::string& voice, const std::string& text)
+{
+    const PrivateFolder folder;
+    if (folder.Path().empty())
+        return {};
+    const std::filesystem::path wave = folder.Path() / "speech.wav";
+    const std::filesystem::path textFile = folder.Path() / "speech.txt";
+    const std::filesystem::path raw = folder.Path() / "speech.raw";
+    std::ofstream(textFile) << text;
+    const std::string command = "espeak-ng -v " + voice + " -f '" + textFile.string()
+        + "' -w '" + wave.string() + "' && sox -D '" + wave.string()
+        + "' -r 8000 -c 1 -b 16 -e signed-integer -t raw '" + raw.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream input(raw, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(input),
+                                  std::istreambuf_iterator<char>()};
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// Speech as above, kept in the given file for later runs (benchmarks); made under a name of
+// this process and renamed, so that processes making the same file at once leave no half file.
+inline std::vector<int16_t> CachedSpeech(const std::filesystem::path& rawFile,
+                                         const std::string& voice, const std::string& text)
 {
     if (!std::filesystem::exists(rawFile)) {
-        // Made under names of this process and renamed, so that neither a run cut short nor
-        // test processes making the same file at once leave a half file.
-        const std::string own = rawFile.string() + "." + std::to_string(getpid());
-        const std::filesystem::path wave = own + ".wav";
-        const std::filesystem::path textFile = own + ".txt";
-        std::ofstream(textFile) << text;
-        const std::filesystem::path part = own + ".part";
-        const std::string command = "espeak-ng -v " + voice + " -f '" + textFile.string()
-            + "' -w '" + wave.string() + "' && sox '" + wave.string()
-            + "' -r 8000 -c 1 -b 16 -e signed-integer -t raw '" + part.string() + "'";
-        if (std::system(command.c_str()) != 0)
+        const std::vector<int16_t> samples = Speech(voice, text);
+        if (samples.empty())
             return {};
+        const std::filesystem::path part = rawFile.string() + "." + std::to_string(getpid());
+        std::ofstream(part, std::ios::binary)
+            .write(reinterpret_cast<const char*>(samples.data()),
+                   static_cast<std::streamsize>(samples.size() * 2));
         std::filesystem::rename(part, rawFile);
-        std::filesystem::remove(wave);
-        std::filesystem::remove(textFile);
+        return samples;
     }
     std::ifstream input(rawFile, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(input),
@@ -280,13 +300,16 @@ inline SpeechVoice MandarinVoice(const char* name)
 }
 
 // At least the given length of espeak-ng speech: pieces of 250 random words, the voices in
-// turn; made once and kept in the named folder under the temp folder. Shorter when the tools
-// are missing.
-inline std::vector<int16_t> SpeechOfLength(const std::string& folderName,
-                                           const std::vector<SpeechVoice>& voices, int seconds)
+// turn. With a folder name, the pieces are kept in that folder under the temp folder for later
+// runs (benchmarks). Shorter when the tools are missing.
+inline std::vector<int16_t> SpeechOfLength(const std::vector<SpeechVoice>& voices, int seconds,
+                                           const std::string& cacheFolderName = {})
 {
-    const auto folder = std::filesystem::temp_directory_path() / folderName;
-    std::filesystem::create_directories(folder);
+    std::filesystem::path folder;
+    if (!cacheFolderName.empty()) {
+        folder = std::filesystem::temp_directory_path() / cacheFolderName;
+        std::filesystem::create_directories(folder);
+    }
     std::vector<int16_t> all;
     std::mt19937 random(42);
     for (size_t piece = 0; all.size() < static_cast<size_t>(seconds) * SampleRate; ++piece) {
@@ -296,8 +319,9 @@ inline std::vector<int16_t> SpeechOfLength(const std::string& folderName,
             text += voice.words[random() % voice.count];
             text += word % 12 == 11 ? voice.stop : voice.pause;
         }
-        const auto file = folder / ("piece" + std::to_string(piece) + ".raw");
-        const auto samples = Speech(file, voice.name, text);
+        const auto samples = folder.empty()
+            ? Speech(voice.name, text)
+            : CachedSpeech(folder / ("piece" + std::to_string(piece) + ".raw"), voice.name, text);
         if (samples.empty())
             break;
         Append(all, samples);

@@ -422,7 +422,6 @@ TEST(TonePairTest, PairsAreNotHeardWithTheAutomaticCheck)
 const std::vector<int16_t> &TenMinutesOfSpeech()
 {
     static const std::vector<int16_t> speech = SpeechOfLength(
-        "voxtrel-tone-speech",
         {EnglishVoice("en"), MandarinVoice("cmn"), EnglishVoice("en-us+f3"),
          MandarinVoice("cmn+f2"), EnglishVoice("en+m3")},
         600);

@@ -3,6 +3,7 @@
 #include "app/TFczyadd.h"
 #include "app/telvoro_application.h"
 #include "tests/app/operators_fixture.h"
+#include "tests/support/runtime_folder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const RuntimeFolder runtime;
     ::testing::InitGoogleTest(&argc, argv);
     TelvoroApplication application(argc, argv);
     return RUN_ALL_TESTS();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -87,9 +88,11 @@ class RecordFiles : public ::testing::Test {
 public:
     void SetUp() override
     {
+        // A table row's name holds a slash; the folder stays one level under the temp folder.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         m_folder = fs::temp_directory_path()
-            / ("voxtrel-record-" + std::to_string(getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            / ("voxtrel-record-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }

@@ -3,6 +3,7 @@
 // Test material for the converters: wave files made and read by sox and libsndfile, speech
 // from espeak-ng at any rate, and signal comparisons.
 
+#include "tests/voxtrel/private_folder.h"
 #include "voxtrel/codecs/wave_format.h"
 
 #include <sndfile.h>
@@ -16,34 +17,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace voxtrel::wave_samples {
 
-// Shared by every run: only finished files appear under their own names.
-inline std::filesystem::path Folder()
-{
-    const auto folder = std::filesystem::temp_directory_path() / "voxtrel-converter-samples";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 // A folder of this process alone for working files, removed when the process ends.
 inline std::filesystem::path WorkFolder()
 {
-    struct Owned
-    {
-        std::filesystem::path path = Folder() / std::to_string(getpid());
-        Owned() { std::filesystem::create_directories(path); }
-        ~Owned()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Owned folder;
-    return folder.path;
+    static const line_signals::PrivateFolder folder;
+    return folder.Path();
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path &file)
@@ -81,26 +63,20 @@ inline bool Run(const std::string &command)
 // second channel at half level, a little late); empty when the tools are missing.
 inline std::vector<int16_t> Speech(int rate, int channels)
 {
-    const auto folder = Folder();
+    const auto folder = WorkFolder();
     const auto wave = folder / "speech.wav";
-    const auto work = WorkFolder();
     const auto raw = folder / ("speech-" + std::to_string(rate) + "-" + std::to_string(channels)
                                + ".raw");
     if (!std::filesystem::exists(raw)) {
-        if (!std::filesystem::exists(wave)) {
-            const auto part = work / "speech.wav";
-            if (!Run("espeak-ng -v en -w '" + part.string()
-                     + "' 'Your order arrived yesterday evening, seven nine four, thank you very "
-                       "much for waiting. Members receive points with each purchase.'"))
-                return {};
-            std::filesystem::rename(part, wave);
-        }
-        const std::string remix = channels == 2 ? " remix 1 1v0.5 delay 0 0.003" : "";
-        const auto part = (work / raw.filename()).string();
-        if (!Run("sox -D '" + wave.string() + "' -r " + std::to_string(rate)
-                 + " -b 16 -e signed-integer -t raw '" + part + "'" + remix))
+        if (!std::filesystem::exists(wave)
+            && !Run("espeak-ng -v en -w '" + wave.string()
+                    + "' 'Your order arrived yesterday evening, seven nine four, thank you very "
+                      "much for waiting. Members receive points with each purchase.'"))
             return {};
-        std::filesystem::rename(part, raw);
+        const std::string remix = channels == 2 ? " remix 1 1v0.5 delay 0 0.003" : "";
+        if (!Run("sox -D '" + wave.string() + "' -r " + std::to_string(rate)
+                 + " -b 16 -e signed-integer -t raw '" + raw.string() + "'" + remix))
+            return {};
     }
     return ToSamples(ReadBytes(raw));
 }

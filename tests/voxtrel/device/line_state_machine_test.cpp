@@ -482,10 +482,11 @@ class Diagnostics : public LineMachine {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/voxtrel-diagnostics-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string name =
+            (std::filesystem::temp_directory_path() / "voxtrel-diagnostics-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
         m_folder = name;
-        setenv(CallerIdDiagnostics::kFolderVariable, name, 1);
+        setenv(CallerIdDiagnostics::kFolderVariable, name.c_str(), 1);
         LineMachine::SetUp();
     }
     void TearDown() override

@@ -115,8 +115,7 @@ protected:
 // A greeting spoken by the far end, as A-law.
 inline std::vector<uint8_t> FarEndSpeech()
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "voxtrel-far-end-greeting.raw";
-    return voxtrel::line_signals::ToAlaw(voxtrel::line_signals::Speech(file, "en",
+    return voxtrel::line_signals::ToAlaw(voxtrel::line_signals::Speech("en",
                          "Hello, this is the shop on the corner. Your order is ready, and you can "
                          "collect it tomorrow morning from eight o'clock. Thank you for calling."));
 }

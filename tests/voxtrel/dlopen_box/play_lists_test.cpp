@@ -28,27 +28,22 @@ const std::map<std::string, std::string> kPrompts = {
     {"\xC7\xA7", "qian1"}, {"\xCD\xF2", "wan4"}, {"\xD2\xDA", "yi4"}, {"dot", "dian3"},
 };
 
-// The prompt files, spoken by espeak-ng and made 8 kHz A-law waves by sox; made once and
-// kept. Empty when the tools are missing.
+// The prompt files, spoken by espeak-ng and made 8 kHz A-law waves by sox (without dither), in
+// a folder of this process that goes when it ends. Empty when the tools are missing.
 fs::path PromptFolder()
 {
+    static const voxtrel::line_signals::PrivateFolder made;
     static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / "voxtrel-prompt-files";
-        if (fs::exists(made / "done"))
-            return made;
-        const fs::path part = made.string() + ".part" + std::to_string(getpid());
-        fs::create_directories(part);
-        std::string command = "set -e; cd '" + part.string() + "'";
+        if (made.Path().empty())
+            return fs::path();
+        std::string command = "set -e; cd '" + made.Path().string() + "'";
         for (const auto &[key, pinyin] : kPrompts)
             command += "; espeak-ng -v cmn-latn-pinyin -w s.wav " + pinyin +
-                       "; sox -V1 s.wav -r 8000 -c 1 -e a-law " + pinyin + ".wav";
-        command += "; rm s.wav; touch done";
+                       "; sox -V1 -D s.wav -r 8000 -c 1 -e a-law " + pinyin + ".wav";
+        command += "; rm s.wav";
         if (std::system(("sh -c \"" + command + "\"").c_str()) != 0)
             return fs::path();
-        std::error_code ignored;
-        fs::rename(part, made, ignored);
-        fs::remove_all(part, ignored);
-        return fs::exists(made / "done") ? made : fs::path();
+        return made.Path();
     }();
     return folder;
 }

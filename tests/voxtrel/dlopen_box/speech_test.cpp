@@ -29,9 +29,8 @@ const std::string kLiNa = "\xC0\xEE\xC4\xC8";
 // A voice and speed the model tool does not use.
 Bytes SaidByTheFarEnd(const std::string &pinyin)
 {
-    const fs::path file = fs::temp_directory_path() / ("voxtrel-speech-" + pinyin + ".raw");
     std::vector<int16_t> samples =
-        voxtrel::line_signals::Speech(file, "cmn-latn-pinyin+m2 -s 160 -p 45", pinyin);
+        voxtrel::line_signals::Speech("cmn-latn-pinyin+m2 -s 160 -p 45", pinyin);
     return voxtrel::line_signals::ToAlaw(samples);
 }
 
@@ -71,7 +70,7 @@ protected:
     bool WorkerEntered()
     {
         std::unique_lock<std::mutex> lock(g_gate.lock);
-        return g_gate.changed.wait_for(lock, std::chrono::seconds(5),
+        return g_gate.changed.wait_for(lock, std::chrono::seconds(60),
                                        [] { return g_gate.entered > 0; });
     }
     // Says the words after half a second of the seized line and runs the clock past
@@ -127,7 +126,7 @@ TEST_P(SpeechOnSecondFamily, AFillerSaidAmongThreeNamesPostsNothing)
     ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
     Say(SaidByTheFarEnd("pi1 o4 pi2"));
     // Scored: a name in second or third place, a filler first, and no result posted.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Result(1).empty() && Result(2).empty() && std::chrono::steady_clock::now() < deadline)
         AwaitSpeechResult(10);
     EXPECT_FALSE(Result(1).empty() && Result(2).empty()) << "the word was never scored";

@@ -38,8 +38,6 @@ struct Frame
 inline const std::vector<int16_t> &MinuteOfSpeech()
 {
     static const std::vector<int16_t> speech = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "voxtrel-g729-speech";
-        std::filesystem::create_directories(folder);
         const std::string mandarin =
             "ni3 hao3, huan1 ying2 guang1 lin2 ben3 dian4. jin1 tian1 you3 xin1 dao4 de5 "
             "shui3 guo3 he2 shu1 cai4, jia4 ge2 hen3 pian2 yi5. qing3 wen4 nin2 xu1 yao4 "
@@ -58,13 +56,12 @@ inline const std::vector<int16_t> &MinuteOfSpeech()
         std::vector<int16_t> all;
         const int half = 30 * line_signals::SampleRate;
         for (int round = 0; round < 3 && all.size() < static_cast<size_t>(half); ++round)
-            line_signals::Append(all, line_signals::Speech(folder / "mandarin.raw",
-                                                           "cmn-latn-pinyin", mandarin));
+            line_signals::Append(all, line_signals::Speech("cmn-latn-pinyin", mandarin));
         all.resize(std::min(all.size(), static_cast<size_t>(half)));
         std::vector<int16_t> second;
         for (int round = 0; round < 3 && second.size() < static_cast<size_t>(half); ++round)
             line_signals::Append(second,
-                                 line_signals::Speech(folder / "english.raw", "en", english));
+                                 line_signals::Speech("en", english));
         second.resize(std::min(second.size(), static_cast<size_t>(half)));
         line_signals::Append(all, second);
         all.resize(all.size() / FrameSamples * FrameSamples);

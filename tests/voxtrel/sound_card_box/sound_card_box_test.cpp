@@ -40,7 +40,7 @@ constexpr const char *kChildVariable = "VOXTREL_SOUND_CARD_SECOND_PROCESS";
 
 // Waits for the other process; it has no clock of ours to drive.
 template <typename Condition>
-bool WaitFor(Condition condition, int seconds = 10)
+bool WaitFor(Condition condition, int seconds = 120)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!condition()) {

@@ -29,10 +29,7 @@ const SpeechModel &Tables()
 // A Mandarin word from espeak-ng with 0.4 s of quiet noise on each side.
 std::vector<int16_t> SpokenWord(const std::string &pinyin, size_t &wordStart, size_t &wordEnd)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "voxtrel-speech-words";
-    std::filesystem::create_directories(folder);
-    std::vector<int16_t> spoken = voxtrel::line_signals::Speech(
-        folder / (pinyin + ".raw"), "cmn-latn-pinyin", pinyin);
+    std::vector<int16_t> spoken = voxtrel::line_signals::Speech("cmn-latn-pinyin", pinyin);
     if (spoken.empty())
         return {};
     int peak = 0;
