@@ -39,7 +39,7 @@ const QString Masked = QStringLiteral("***");
 constexpr int ClientTimeoutSeconds = 2;
 // Connections served at once per listener, so a few slow clients block nobody.
 constexpr size_t WorkersPerListener = 32;
-// Longer request bodies are refused (413) before they are read into memory; the largest
+// Longer request bodies are refused (413), read past without being kept; the largest
 // voice file, Base64 in its command, is under a third of it.
 constexpr size_t MaximumBodyBytes = 4 * 1024 * 1024;
 
