@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -267,6 +268,28 @@ TEST(UnwritableHome, IsToldAndTheProgramEndsWithAnError)
         EXPECT_EQ(entriesBelow(readOnly), QStringList());
         EXPECT_EQ(folders.leftBehind(), QStringList());
     }
+}
+
+TEST(SilentLockHolder, IsNoRunningProgramAndIsTold)
+{
+    ProgramFolders folders;
+    ASSERT_TRUE(folders.isValid());
+    // A live process holds the lock but answers on no socket.
+    QLockFile lock(folders.home() + QStringLiteral("Quenlowcl.lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    QProcess telvoro;
+    telvoro.setProcessEnvironment(folders.environment());
+    telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), folders.home()});
+    ASSERT_TRUE(telvoro.waitForStarted());
+    const bool finished = telvoro.waitForFinished(60000);
+    if (!finished)
+        telvoro.kill();
+    const QString errors = QString::fromUtf8(telvoro.readAllStandardError());
+    ASSERT_TRUE(finished) << errors.toStdString();
+    EXPECT_EQ(telvoro.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(telvoro.exitCode(), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("没有应答"))) << errors.toStdString();
+    EXPECT_EQ(entriesBelow(folders.path(QStringLiteral("tmp"))), QStringList());
 }
 
 // The end without questions, in the program's own process: what is open is rolled back and
