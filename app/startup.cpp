@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/area_extensions.h"
+#include "app/exit_sequence.h"
 #include "app/login_seam.h"
 #include "app/process_end.h"
 #include "app/single_instance.h"
@@ -8,7 +9,6 @@
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "core/app_path.h"
-#include "core/main_window_services.h"
 #include "core/private_files.h"
 #include "core/session.h"
 #include "core/sms_config.h"
@@ -149,15 +149,8 @@ int runProgram()
         WsReqObject = nullptr;
         return 0;
     }
-    // Once the exit sequence lets the window go, the program ends, also from inside a
-    // nested loop and with other windows still open.
-    const auto formCloseQuery = Services().FormCloseQuery;
-    Services().FormCloseQuery = [formCloseQuery](QWidget &window) {
-        if (!formCloseQuery(window))
-            return false;
-        QCoreApplication::exit(0);
-        return true;
-    };
+    // Leaving ends the program, not only the window.
+    EndLoopsOnLeaving();
     mainWindow.show();
     const int result = QApplication::exec();
     WsReqObject = nullptr;

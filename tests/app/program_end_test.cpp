@@ -1,23 +1,30 @@
 // How the program ends: on a termination signal, in the login window and in the main window,
 // and at a start on a home folder it cannot write. The real program, offscreen.
+#include "app/exit_sequence.h"
 #include "app/process_end.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
+#include "app/TFmMain.h"
 #include "core/ini_file.h"
 #include "core/main_window_services.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/home_fixture.h"
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +297,60 @@ TEST(SilentLockHolder, IsNoRunningProgramAndIsTold)
     EXPECT_NE(telvoro.exitCode(), 0);
     EXPECT_TRUE(errors.contains(QStringLiteral("没有应答"))) << errors.toStdString();
     EXPECT_EQ(entriesBelow(folders.path(QStringLiteral("tmp"))), QStringList());
+}
+
+// Leaving through the exit prompt ends the event loop with the close itself, however the main
+// window was left: shown, hidden in the tray, or with another window still open (the last two
+// used to leave a process without a window). Cancelling leaves it running.
+using Leaving = HomeFixture;
+
+TEST_F(Leaving, EndsTheEventLoopHoweverTheWindowWasLeft)
+{
+    struct Case {
+        const char *name;
+        const char *button;
+        bool hiddenInTray;
+        bool otherWindowOpen;
+        int loopResult;
+    };
+    // 2 is what the test's own check answers once the loop still runs after the close.
+    const Case cases[] = {
+        {"Shown", "btnExit", false, false, 0},
+        {"HiddenInTray", "btnExit", true, false, 0},
+        {"OtherWindowOpen", "btnExit", false, true, 0},
+        {"Cancelled", "btnCancelExit", false, false, 2},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        ResetMainWindowServices();
+        AttachExitSequence();
+        EndLoopsOnLeaving();
+        m_dialogs.queueModal([&each](QDialog *form) {
+            form->findChild<QPushButton *>(QString::fromLatin1(each.button))->click();
+            return form->result();
+        });
+        TFmMain window;
+        window.show();
+        QWidget other;
+        if (each.otherWindowOpen)
+            other.show();
+        if (each.hiddenInTray)
+            window.hide();
+        // As the tray's and the menu's "退出系统" do.
+        QTimer::singleShot(0, &window, [&window] {
+            window.close();
+            QTimer::singleShot(0, [] { QCoreApplication::exit(2); });
+        });
+        bool stuck = false;
+        QTimer::singleShot(20000, [&stuck] {
+            stuck = true;
+            QCoreApplication::exit(1);
+        });
+        EXPECT_EQ(QApplication::exec(), each.loopResult);
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(window.isVisible(), each.loopResult != 0 && !each.hiddenInTray);
+    }
+    ResetMainWindowServices();
 }
 
 // The end without questions, in the program's own process: what is open is rolled back and
