@@ -10,6 +10,7 @@
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <exception>
@@ -54,6 +55,17 @@ bool RunExitSequence(QWidget &window)
 void AttachExitSequence()
 {
     Services().FormCloseQuery = RunExitSequence;
+}
+
+void EndLoopsOnLeaving()
+{
+    const auto formCloseQuery = Services().FormCloseQuery;
+    Services().FormCloseQuery = [formCloseQuery](QWidget &window) {
+        if (!formCloseQuery(window))
+            return false;
+        QCoreApplication::exit(0);
+        return true;
+    };
 }
 
 void ShowBackupDialog(QWidget &parent)

@@ -7,6 +7,9 @@ class QWidget;
 bool RunExitSequence(QWidget &window);
 // Makes RunExitSequence the main window's close entry (program start).
 void AttachExitSequence();
+// Once the close entry lets the window go, every event loop ends, also a nested one, and
+// also when the window was hidden in the tray or other windows are still open.
+void EndLoopsOnLeaving();
 
 // The command "备份数据库及设置": the backup dialog, guarded by its right.
 void ShowBackupDialog(QWidget &parent);

@@ -2,5 +2,5 @@
 
 int main(int argc, char *argv[])
 {
-    return RunTelvoro(argc, argv);
+    RunTelvoro(argc, argv);
 }

@@ -2,7 +2,15 @@
 
 #include <functional>
 
-// Ends the process at once: no exit prompt, no backup, nothing more saved.
+// Ends the process at once: no exit prompt, no backup, nothing more saved. The files that
+// mark the running program (its lock and sockets) are removed first.
 void EndProcessNow();
 // Replaces what EndProcessNow does (tests); nullptr puts the real end back.
 void setProcessEndHandler(std::function<void()> handler);
+// What EndProcessNow removes before the end; set by the program start, nullptr for nothing.
+void setProcessEndCleanup(std::function<void()> cleanup);
+
+// The end asked for from outside (a termination signal): what is open on the databases is
+// rolled back and the files closed, the voice boxes are closed, then EndProcessNow with 0.
+// Nothing is asked and nothing backed up.
+void EndWithoutQuestions();

@@ -24,14 +24,23 @@ SingleInstance::SingleInstance(const QString &appPath, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
+    release();
+}
+
+void SingleInstance::release()
+{
     if (m_server)
         m_server->close();
+    m_lock->unlock();
 }
 
 bool SingleInstance::acquire()
 {
-    if (!m_lock->tryLock(100))
+    if (!m_lock->tryLock(100)) {
+        m_heldByAnother = m_lock->error() == QLockFile::LockFailedError;
         return false;
+    }
+    m_heldByAnother = false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket left behind is stale.

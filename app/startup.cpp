@@ -1,8 +1,11 @@
 #include "app/startup.h"
 #include "app/area_extensions.h"
+#include "app/exit_sequence.h"
 #include "app/login_seam.h"
+#include "app/process_end.h"
 #include "app/single_instance.h"
 #include "app/telvoro_application.h"
+#include "app/termination_signals.h"
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "core/app_path.h"
@@ -20,15 +23,40 @@
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/standard_dialogs.h"
+#include "platform/voicebox/control_server.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <unistd.h>
 
-int RunTelvoro(int argc, char *argv[])
+namespace {
+
+// A start that cannot go on: the reason goes to standard error and into the error box.
+int refuseStart(const QString &text)
+{
+    std::fprintf(stderr, "telvoro: %s\n", qPrintable(text));
+    vcl::ShowError(text);
+    return 1;
+}
+
+QString folderText(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+// Everything after the application object; returns the exit code.
+int runProgram();
+
+} // namespace
+
+void RunTelvoro(int argc, char *argv[])
 {
     // The web-message editor's browser shares its drawing context; as root its sandbox
     // cannot start.
@@ -38,23 +66,49 @@ int RunTelvoro(int argc, char *argv[])
     TelvoroApplication application(argc, argv);
     vcl::UseChineseStandardDialogs(application);
     FixProcessFormats();
+    // A logout or a service stop ends the program from its event loop, without questions.
+    TerminationSignals terminationSignals([](int) { EndWithoutQuestions(); });
 
+    const int result = runProgram();
+    // The windows, files and sockets are closed by now. Nothing that lingers (a name lookup
+    // in the thread pool, a thread, a window left open) keeps the process from ending.
+    std::fflush(nullptr);
+    std::_Exit(result);
+}
+
+namespace {
+
+int runProgram()
+{
     const QStringList arguments = QApplication::arguments();
     Session.AppPath = ResolveAppPath(arguments);
     const QStringList parameters = ProgramParameters(arguments);
     Session.DebugSteps = !parameters.isEmpty() && parameters.first() == QLatin1String("d");
 
-    if (!MakePrivateFolder(Session.AppPath)) {
-        std::fprintf(stderr, "telvoro: cannot create the home folder %s\n",
-                     qPrintable(Session.AppPath));
-        return 1;
-    }
+    if (!MakePrivateFolder(Session.AppPath))
+        return refuseStart(QStringLiteral("无法建立主目录 %1，程序不能启动。请检查上级文件夹的权限。")
+                               .arg(folderText(Session.AppPath)));
 
+    // Another instance is one that answers on its socket. Its lock may be a moment ahead of
+    // its socket, so a silent holder is asked again for a few seconds.
     SingleInstance instance(Session.AppPath);
-    if (!instance.acquire()) {
-        instance.askRunningToRaise();
-        return 0;
+    const QDeadlineTimer patience(5000);
+    while (!instance.acquire()) {
+        if (!instance.heldByAnother())
+            return refuseStart(QStringLiteral("主目录 %1 无法写入，程序不能启动。请检查该文件夹的权限。")
+                                   .arg(folderText(Session.AppPath)));
+        if (instance.askRunningToRaise())
+            return 0;
+        if (patience.hasExpired())
+            return refuseStart(QStringLiteral("另一个程序占用着主目录 %1，但没有应答。")
+                                   .arg(folderText(Session.AppPath)));
     }
+    // An end at once leaves no lock and no socket behind for the next start.
+    setProcessEndCleanup([&instance] {
+        instance.release();
+        QFile::remove(voicebox::ControlSocketPath(Session.AppPath));
+    });
+    const auto forgetCleanup = qScopeGuard([] { setProcessEndCleanup(nullptr); });
     // Only the running instance makes the templates from which accounts are made.
     try {
         SetRegionRowsFile(ZphoneRowsPath());
@@ -95,8 +149,12 @@ int RunTelvoro(int argc, char *argv[])
         WsReqObject = nullptr;
         return 0;
     }
+    // Leaving ends the program, not only the window.
+    EndLoopsOnLeaving();
     mainWindow.show();
     const int result = QApplication::exec();
     WsReqObject = nullptr;
     return result;
 }
+
+} // namespace

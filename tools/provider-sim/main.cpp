@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +96,9 @@ bool parsePorts(const QString &text, providersim::Ports *ports)
 
 int main(int argc, char **argv)
 {
+    // Request buffers of 128 kB and more go back to the system when freed. Otherwise each of
+    // the many worker threads keeps a heap of its own full of freed request buffers.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QStringList arguments;
     for (int index = 1; index < argc; ++index)
         arguments.append(QString::fromLocal8Bit(argv[index]));

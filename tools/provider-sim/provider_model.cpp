@@ -73,6 +73,9 @@ bool parseCommand(const QString &command, QMap<QString, QString> *fields)
     QStringList open;
     while (!reader.atEnd()) {
         reader.readNext();
+        // A document type is not read: none of its entities is expanded.
+        if (reader.tokenType() == QXmlStreamReader::DTD)
+            return false;
         if (reader.isStartElement()) {
             open.append(reader.name().toString());
             (*fields)[open.last()] = QString();

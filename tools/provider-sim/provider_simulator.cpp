@@ -1,6 +1,7 @@
 #include "tools/provider-sim/provider_simulator.h"
 
 #include "tools/provider-sim/provider_model.h"
+#include "tools/provider-sim/request_log.h"
 #include "tools/provider-sim/soap_text.h"
 #include "tools/provider-sim/time_listener.h"
 
@@ -38,10 +39,9 @@ const QString Masked = QStringLiteral("***");
 constexpr int ClientTimeoutSeconds = 2;
 // Connections served at once per listener, so a few slow clients block nobody.
 constexpr size_t WorkersPerListener = 32;
-constexpr qsizetype DefaultLogLimit = 1000;
-// Longer texts of a logged request are cut to this many characters; a whole batch of 600
-// mobile numbers still fits.
-constexpr qsizetype LoggedTextLimit = 16384;
+// Longer request bodies are refused (413), read past without being kept; the largest
+// voice file, Base64 in its command, is under a third of it.
+constexpr size_t MaximumBodyBytes = 4 * 1024 * 1024;
 
 QString randomToken()
 {
@@ -64,21 +64,6 @@ bool sameToken(const std::string &given, const QString &token)
         difference |= static_cast<unsigned char>(given[index]
                                                  ^ expected[static_cast<qsizetype>(index)]);
     return difference == 0;
-}
-
-QJsonValue cutForLog(const QJsonValue &value)
-{
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            it.value() = cutForLog(it.value());
-        return object;
-    }
-    const QString text = value.toString();
-    if (!value.isString() || text.size() <= LoggedTextLimit)
-        return value;
-    return text.left(LoggedTextLimit)
-        + QStringLiteral("…(%1 more characters)").arg(text.size() - LoggedTextLimit);
 }
 
 const QSet<QString> &gatewayOperations()
@@ -208,8 +193,7 @@ struct ProviderSimulator::Impl {
     mutable std::mutex mutex;
     ProviderModel model;
     QList<FaultRule> faults;
-    QJsonArray log;
-    qsizetype logLimit = DefaultLogLimit;
+    RequestLog log;
     QString controlToken = randomToken();
     std::atomic<qint64> lastActivity{steadyMilliseconds()};
 
@@ -248,8 +232,7 @@ ProviderSimulator::ProviderSimulator(const QJsonObject &config) : m_impl(std::ma
 {
     m_impl->config = config;
     m_impl->model.load(config);
-    m_impl->logLimit =
-        std::max<qsizetype>(1, config.value(u"logLimit").toInteger(DefaultLogLimit));
+    m_impl->log = RequestLog(config.value(u"logLimit").toInteger(RequestLog::DefaultEntryLimit));
 }
 
 ProviderSimulator::~ProviderSimulator()
@@ -392,7 +375,7 @@ void ProviderSimulator::reset()
     m_impl->faults.clear();
     m_impl->timeAnswer = TimeAnswer::Time;
     m_impl->timeSeconds.reset();
-    m_impl->log = QJsonArray();
+    m_impl->log.clear();
 }
 
 void ProviderSimulator::addFault(const FaultRule &rule)
@@ -441,13 +424,13 @@ void ProviderSimulator::setTimeAnswer(TimeAnswer mode, std::optional<quint32> se
 QJsonArray ProviderSimulator::log() const
 {
     std::lock_guard lock(m_impl->mutex);
-    return m_impl->log;
+    return m_impl->log.entries();
 }
 
 void ProviderSimulator::clearLog()
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->log = QJsonArray();
+    m_impl->log.clear();
 }
 
 QJsonArray ProviderSimulator::sent() const
@@ -478,14 +461,15 @@ void ProviderSimulator::Impl::install(httplib::Server &server, const QString &li
     server.set_read_timeout(ClientTimeoutSeconds, 0);
     server.set_write_timeout(ClientTimeoutSeconds, 0);
     server.set_keep_alive_timeout(ClientTimeoutSeconds);
+    server.set_payload_max_length(MaximumBodyBytes);
+    // A reply goes out at once, not after the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     server.new_task_queue = [] { return new httplib::ThreadPool(WorkersPerListener); };
 }
 
 void ProviderSimulator::Impl::appendLog(const QJsonObject &entry)
 {
-    while (log.size() >= logLimit)
-        log.removeFirst();
-    log.append(cutForLog(entry));
+    log.append(entry);
 }
 
 void ProviderSimulator::Impl::delay(int milliseconds)
@@ -604,6 +588,9 @@ Outcome ProviderSimulator::Impl::soapCall(const QString &listener, const QString
         outcome.logged = QStringLiteral("fault: ") + text;
         return outcome;
     };
+    if (soap.declaresDocumentType)
+        return fault(QStringLiteral("soap:Client"),
+                     QStringLiteral("a document type is not allowed in a request"));
     if (!soap.wellFormed)
         return fault(QStringLiteral("soap:Client"), QStringLiteral("unreadable request"));
     if (action != ServiceNamespace + soap.operation)
@@ -803,7 +790,7 @@ Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
         return outcome;
     }
     if (request.method == "GET" && path == u"/ctl/log") {
-        json(log);
+        json(log.entries());
     } else if (request.method == "GET" && path == u"/ctl/sent") {
         json(model.sentJson());
     } else if (request.method == "GET" && path == u"/ctl/state") {
@@ -813,7 +800,7 @@ Outcome ProviderSimulator::Impl::control(const httplib::Request &request)
         faults.clear();
         timeAnswer = TimeAnswer::Time;
         timeSeconds.reset();
-        log = QJsonArray();
+        log.clear();
         json(QJsonObject{{QStringLiteral("ok"), true}});
     } else if (request.method == "POST" && path == u"/ctl/fault") {
         FaultRule rule;

@@ -73,7 +73,8 @@ public:
     // simulator's clock.
     void setTimeAnswer(TimeAnswer mode, std::optional<quint32> seconds = std::nullopt);
     // The newest requests (config "logLimit", 1000 unless set): listener, path, soapAction,
-    // op, params (passwords masked), wellFormed, status, reply; long texts are cut.
+    // op, params (passwords masked), wellFormed, status, reply; long texts are cut, and the
+    // oldest go when the log holds more than a few million characters.
     QJsonArray log() const;
     void clearLog();
     QJsonArray sent() const;

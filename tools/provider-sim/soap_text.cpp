@@ -42,6 +42,10 @@ SoapRequest parseSoapRequest(const QByteArray &body)
     int bodyDepth = -1;
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.tokenType() == QXmlStreamReader::DTD) {
+            request.declaresDocumentType = true;
+            return request;
+        }
         if (reader.isStartElement()) {
             ++depth;
             if (bodyDepth < 0 && reader.name() == u"Body") {

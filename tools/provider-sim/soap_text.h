@@ -11,6 +11,8 @@ inline const QString ServiceNamespace = QStringLiteral("http://tempuri.org/");
 
 struct SoapRequest {
     bool wellFormed = false;
+    // The request declared a document type; it is read no further, so no entity is expanded.
+    bool declaresDocumentType = false;
     QString operation;
     // Parameters in the order they came.
     QList<QPair<QString, QString>> parameters;

@@ -1,0 +1,212 @@
+// The simulator program against hostile and heavy requests; its memory is read from /proc.
+#include "tools/provider-sim/request_log.h"
+
+#include <httplib.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+// The resident memory of a running process in bytes; 0 when it cannot be read.
+qint64 residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+std::string envelope(const std::string &prologue, const std::string &operation,
+                     const std::string &parameters)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + prologue
+           + "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+             "<soap:Body><"
+           + operation + " xmlns=\"http://tempuri.org/\">" + parameters + "</" + operation
+           + "></soap:Body></soap:Envelope>";
+}
+
+std::string contentCheck(const std::string &text, const std::string &prologue = {})
+{
+    return envelope(prologue, "CheckBkey", "<sendtxt>" + text + "</sendtxt>");
+}
+
+class HostileRequests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_program.start(QStringLiteral(PROVIDER_SIM_PROGRAM), {});
+        ASSERT_TRUE(m_program.waitForStarted(5000));
+        ASSERT_TRUE(m_program.waitForReadyRead(10000));
+        m_ports = QJsonDocument::fromJson(m_program.readLine()).object();
+        ASSERT_GT(m_ports.value(u"gw-host").toInt(), 0);
+    }
+
+    void TearDown() override
+    {
+        m_program.terminate();
+        if (!m_program.waitForFinished(5000))
+            m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+
+    qint64 resident() const { return residentBytes(m_program.processId()); }
+
+    httplib::Client client(const char *listener) const
+    {
+        httplib::Client http("127.0.0.1", m_ports.value(QLatin1String(listener)).toInt());
+        http.set_read_timeout(10, 0);
+        http.set_write_timeout(10, 0);
+        http.set_keep_alive(true);
+        return http;
+    }
+
+    static httplib::Result checkContent(httplib::Client &http, const std::string &body)
+    {
+        return http.Post("/QLBKeyServer.asmx",
+                         {{"SOAPAction", "\"http://tempuri.org/CheckBkey\""}}, body,
+                         "text/xml; charset=utf-8");
+    }
+
+    QProcess m_program;
+    QJsonObject m_ports;
+};
+
+TEST_F(HostileRequests, DocumentTypeIsRefusedAndNoEntityExpanded)
+{
+    httplib::Client http = client("gw-host");
+    ASSERT_TRUE(checkContent(http, contentCheck("warm")));
+    const qint64 before = resident();
+    ASSERT_GT(before, 0);
+
+    // One entity of 4,000 characters used 50,000 times: 150 kB that would expand to 200 MB.
+    std::string uses;
+    for (int index = 0; index < 50000; ++index)
+        uses += "&e;";
+    const std::string prologue =
+        "<!DOCTYPE soap:Envelope [<!ENTITY e \"" + std::string(4000, 'x') + "\">]>";
+    const auto refused = checkContent(http, contentCheck(uses, prologue));
+    ASSERT_TRUE(refused) << httplib::to_string(refused.error());
+    EXPECT_EQ(refused->status, 500);
+    EXPECT_NE(refused->body.find("<faultcode>soap:Client</faultcode>"), std::string::npos);
+    EXPECT_NE(refused->body.find("document type"), std::string::npos) << refused->body;
+    EXPECT_LT(resident() - before, 32 * MiB);
+
+    // Inside a command, a document type makes the command unreadable to the strict reading.
+    std::string command = "&lt;!DOCTYPE Root [&lt;!ENTITY e \"" + std::string(4000, 'x')
+                          + "\"&gt;]&gt;&lt;Root&gt;&lt;Function&gt;ShowAccount&lt;/Function&gt;"
+                            "&lt;Content&gt;";
+    for (int index = 0; index < 50000; ++index)
+        command += "&amp;e;";
+    command += "&lt;/Content&gt;&lt;/Root&gt;";
+    httplib::Client api = client("api");
+    const auto unread = api.Post("/API.asmx", {{"SOAPAction", "\"http://tempuri.org/Execute\""}},
+                                 envelope({}, "Execute", "<Command>" + command + "</Command>"),
+                                 "text/xml; charset=utf-8");
+    ASSERT_TRUE(unread) << httplib::to_string(unread.error());
+    EXPECT_EQ(unread->status, 200);
+    EXPECT_NE(unread->body.find("&lt;Code&gt;1001&lt;/Code&gt;"), std::string::npos)
+        << unread->body.substr(0, 400);
+    EXPECT_LT(resident() - before, 32 * MiB);
+
+    // A small document type is refused the same way; an ordinary request still answers.
+    const auto small = checkContent(http, contentCheck("&e;", "<!DOCTYPE x [<!ENTITY e \"y\">]>"));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->status, 500);
+    const auto ordinary = checkContent(http, contentCheck("你好"));
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ(ordinary->status, 200);
+    EXPECT_NE(ordinary->body.find(">ok<"), std::string::npos) << ordinary->body;
+}
+
+TEST_F(HostileRequests, BodyOverTheLimitIsRefusedOnEveryListener)
+{
+    struct Case {
+        const char *listener;
+        const char *path;
+    };
+    const Case cases[] = {{"gw-host", "/SDK/LinkWS.asmx"},
+                          {"gw-ip", "/QLBKeyServer.asmx"},
+                          {"api", "/Partner/FileUpload"},
+                          {"ctl", "/ctl/accounts"}};
+    const std::string body = contentCheck(std::string(20 * MiB, 'x'));
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.listener);
+        httplib::Client http = client(each.listener);
+        const qint64 before = resident();
+        const auto refused = http.Post(each.path, body, "text/xml; charset=utf-8");
+        ASSERT_TRUE(refused) << httplib::to_string(refused.error());
+        EXPECT_EQ(refused->status, 413);
+        EXPECT_LT(resident() - before, 16 * MiB);
+    }
+    httplib::Client http = client("gw-host");
+    const auto ordinary = checkContent(http, contentCheck("你好"));
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ(ordinary->status, 200);
+}
+
+TEST_F(HostileRequests, ThousandLargeRequestsLeaveMemoryNearWhereItStarted)
+{
+    httplib::Client http = client("gw-host");
+    const std::string text(64 * 1024, 'a');
+    const auto send = [&](int index) {
+        const auto reply = checkContent(http, contentCheck(std::to_string(index) + text));
+        return reply && reply->status == 200;
+    };
+    for (int index = 0; index < 20; ++index)
+        ASSERT_TRUE(send(index));
+    const qint64 before = resident();
+    ASSERT_GT(before, 0);
+    int answered = 0;
+    for (int index = 0; index < 1000; ++index)
+        answered += send(index) ? 1 : 0;
+    EXPECT_EQ(answered, 1000);
+    const qint64 after = resident();
+    EXPECT_LT(after - before, 48 * MiB) << "before " << before << " after " << after;
+}
+
+TEST(RequestLog, KeepsOnlyTheCutTextsWithinItsLimits)
+{
+    struct Case {
+        qsizetype entryLimit;
+        qsizetype characterLimit;
+        qsizetype expectedEntries;
+    };
+    // Each entry keeps a cut text of a little over 16,384 characters.
+    const Case cases[] = {{1000, 100000, 6}, {3, 100000, 3}, {1000, 1, 1}};
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.characterLimit);
+        providersim::RequestLog log(each.entryLimit, each.characterLimit);
+        for (int index = 0; index < 50; ++index)
+            log.append({{QStringLiteral("op"), QString::number(index)},
+                        {QStringLiteral("params"),
+                         QJsonObject{{QStringLiteral("sendtxt"), QString(1000000, u'字')}}}});
+        const QJsonArray entries = log.entries();
+        ASSERT_EQ(entries.size(), each.expectedEntries);
+        EXPECT_EQ(entries.last().toObject().value(u"op").toString(), QStringLiteral("49"));
+        const QString text =
+            entries.last().toObject().value(u"params").toObject().value(u"sendtxt").toString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("…(983616 more characters)"))) << text.right(30).toStdString();
+        EXPECT_LE(log.characters(), std::max<qsizetype>(each.characterLimit, 17000));
+        log.clear();
+        EXPECT_EQ(log.entries().size(), 0);
+        EXPECT_EQ(log.characters(), 0);
+    }
+}
+
+} // namespace

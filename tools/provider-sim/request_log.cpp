@@ -1,0 +1,79 @@
+#include "tools/provider-sim/request_log.h"
+
+#include <algorithm>
+
+namespace providersim {
+
+namespace {
+
+// A fresh copy with every text cut; the characters it keeps are added to `characters`.
+// Built anew rather than changed in place, so none of the long texts stays behind in it.
+QJsonValue cutCopy(const QJsonValue &value, qsizetype *characters)
+{
+    if (value.isObject()) {
+        QJsonObject copy;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            *characters += it.key().size();
+            copy.insert(it.key(), cutCopy(it.value(), characters));
+        }
+        return copy;
+    }
+    if (value.isArray()) {
+        QJsonArray copy;
+        for (const QJsonValue &item : value.toArray())
+            copy.append(cutCopy(item, characters));
+        return copy;
+    }
+    if (!value.isString())
+        return value;
+    const QString text = value.toString();
+    if (text.size() <= RequestLog::TextLimit) {
+        *characters += text.size();
+        return text;
+    }
+    const QString cut = text.left(RequestLog::TextLimit)
+                        + QStringLiteral("…(%1 more characters)")
+                              .arg(text.size() - RequestLog::TextLimit);
+    *characters += cut.size();
+    return cut;
+}
+
+} // namespace
+
+RequestLog::RequestLog(qsizetype entryLimit, qsizetype characterLimit)
+    : m_entryLimit(std::max<qsizetype>(1, entryLimit)),
+      m_characterLimit(std::max<qsizetype>(1, characterLimit))
+{
+}
+
+void RequestLog::append(const QJsonObject &entry)
+{
+    Entry kept;
+    kept.object = cutCopy(entry, &kept.characters).toObject();
+    m_characters += kept.characters;
+    m_entries.push_back(std::move(kept));
+    // The newest entry stays even alone over the limit: it is cut, so it is bounded too.
+    while (m_entries.size() > 1
+           && (static_cast<qsizetype>(m_entries.size()) > m_entryLimit
+               || m_characters > m_characterLimit)) {
+        m_characters -= m_entries.front().characters;
+        m_entries.pop_front();
+    }
+}
+
+void RequestLog::clear()
+{
+    m_entries.clear();
+    m_characters = 0;
+}
+
+QJsonArray RequestLog::entries() const
+{
+    QJsonArray array;
+    for (const Entry &entry : m_entries)
+        array.append(entry.object);
+    return array;
+}
+
+} // namespace providersim
