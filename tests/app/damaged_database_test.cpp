@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "data/database_files.h"
 #include "data/string_cipher.h"
+#include "tests/support/shared_folder.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -85,8 +86,9 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
         GTEST_SKIP() << "root reads and writes regardless of the mode, and setpriv (util-linux) "
                         "is not there to run the program as another user";
 
-    // In the build tree: a temp folder open to its owner only would keep the other user out.
-    QTemporaryDir temporary(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/damaged-XXXXXX"));
+    // Where the other user can reach it: a temp folder open to its owner only would not do.
+    QTemporaryDir temporary(SharedTestFolder(QStringLiteral(TELVORO_TEST_OUTPUT_DIR))
+                            + QStringLiteral("/damaged-XXXXXX"));
     ASSERT_TRUE(temporary.isValid());
     // The program's own temp and runtime folders, which its user can write.
     const QString programTemp = temporary.path() + QStringLiteral("/tmp");

@@ -11,6 +11,7 @@
 #include "tests/support/home_fixture.h"
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
+#include "tests/support/shared_folder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -56,13 +57,11 @@ QStringList entriesBelow(const QString &folder, const QStringList &patterns = {}
 // settings folders, so that whatever the program leaves there is seen.
 class ProgramFolders {
 public:
-    ProgramFolders()
+    ProgramFolders() { makeFolders(); }
+    // Below the given folder instead of the temp folder.
+    explicit ProgramFolders(const QString &below) : m_root(below + QStringLiteral("/program-XXXXXX"))
     {
-        for (const char *name : {"home", "tmp", "run", "config"}) {
-            QDir(m_root.path()).mkdir(QString::fromLatin1(name));
-            QFile::setPermissions(path(QString::fromLatin1(name)),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        makeFolders();
     }
 
     bool isValid() const { return m_root.isValid(); }
@@ -96,6 +95,15 @@ public:
     }
 
 private:
+    void makeFolders()
+    {
+        for (const char *name : {"home", "tmp", "run", "config"}) {
+            QDir(m_root.path()).mkdir(QString::fromLatin1(name));
+            QFile::setPermissions(path(QString::fromLatin1(name)),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+
     QTemporaryDir m_root;
 };
 
@@ -240,7 +248,8 @@ TEST(UnwritableHome, IsToldAndTheProgramEndsWithAnError)
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
-        ProgramFolders folders;
+        // Where the other user can reach it: a temp folder open to its owner only would not do.
+        ProgramFolders folders(SharedTestFolder(QStringLiteral(TELVORO_TEST_OUTPUT_DIR)));
         ASSERT_TRUE(folders.isValid());
         const QString readOnly = folders.path(QString::fromLatin1(each.readOnly));
         const QString home = folders.path(QString::fromLatin1(each.home));

@@ -1,5 +1,6 @@
 #include "platform/voicebox/control_server.h"
 #include "tests/support/telvoro_process.h"
+#include "tests/support/shared_folder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -59,9 +60,10 @@ protected:
         return {program.exitCode(), QString::fromUtf8(program.readAll()).trimmed()};
     }
 
-    // In the build tree: a temp folder open to its owner only would stop another user before
+    // Where another user can reach it: a temp folder open to its owner only would stop them before
     // the home folder's and the socket's own rights do.
-    QTemporaryDir m_home{QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/voicebox-ctl-XXXXXX")};
+    QTemporaryDir m_home{SharedTestFolder(QStringLiteral(TELVORO_TEST_OUTPUT_DIR))
+                         + QStringLiteral("/voicebox-ctl-XXXXXX")};
     QProcess m_telvoro;
 };
 

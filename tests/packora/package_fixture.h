@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/shared_folder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@ protected:
         return file.readAll();
     }
 
-    // In the build tree: a temp folder open to its owner only would keep the ordinary user out.
-    QTemporaryDir m_folder{QStringLiteral(PACKORA_TEST_WORK_DIR "/package-XXXXXX")};
+    // Where the ordinary user can reach it: a temp folder open to its owner only would not do.
+    QTemporaryDir m_folder{SharedTestFolder(QStringLiteral(PACKORA_TEST_WORK_DIR))
+                           + QStringLiteral("/package-XXXXXX")};
 };
