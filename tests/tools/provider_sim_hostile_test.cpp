@@ -176,8 +176,12 @@ TEST_F(HostileRequests, ThousandLargeRequestsLeaveMemoryNearWhereItStarted)
     for (int index = 0; index < 1000; ++index)
         answered += send(index) ? 1 : 0;
     EXPECT_EQ(answered, 1000);
+#ifndef __SANITIZE_ADDRESS__
+    // Under AddressSanitizer freed memory stays resident in its quarantine (256 MB), so the
+    // resident size tells nothing there.
     const qint64 after = resident();
     EXPECT_LT(after - before, 48 * MiB) << "before " << before << " after " << after;
+#endif
 }
 
 TEST(RequestLog, KeepsOnlyTheCutTextsWithinItsLimits)
