@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "data/database_files.h"
 #include "data/string_cipher.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/shared_folder.h"
 
 #include <QCryptographicHash>
@@ -154,11 +155,8 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), programRuntime);
     QProcess telvoro;
     telvoro.setProcessEnvironment(environment);
-    QStringList command = {QStringLiteral(TELVORO_BINARY), QStringLiteral("--home"), home};
-    if (!setpriv.isEmpty())
-        command = QStringList{setpriv, QStringLiteral("--reuid=65534"),
-                              QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")}
-                  + command;
+    QStringList command =
+        AsNobody(setpriv, {QStringLiteral(TELVORO_BINARY), QStringLiteral("--home"), home});
     telvoro.start(command.takeFirst(), command);
     ASSERT_TRUE(telvoro.waitForStarted());
     const bool finished = telvoro.waitForFinished(120000);

@@ -11,6 +11,7 @@
 #include "tests/support/home_fixture.h"
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/shared_folder.h"
 
 #include <QApplication>
@@ -261,11 +262,8 @@ TEST(UnwritableHome, IsToldAndTheProgramEndsWithAnError)
 
         QProcess telvoro;
         telvoro.setProcessEnvironment(folders.environment());
-        QStringList command = {QStringLiteral(TELVORO_BINARY), QStringLiteral("--home"), home};
-        if (!setpriv.isEmpty())
-            command = QStringList{setpriv, QStringLiteral("--reuid=65534"),
-                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")}
-                      + command;
+        QStringList command =
+            AsNobody(setpriv, {QStringLiteral(TELVORO_BINARY), QStringLiteral("--home"), home});
         telvoro.start(command.takeFirst(), command);
         ASSERT_TRUE(telvoro.waitForStarted());
         const bool finished = telvoro.waitForFinished(60000);
