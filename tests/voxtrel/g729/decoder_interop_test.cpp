@@ -1,10 +1,16 @@
 // Our decoder against bcg729's on frames bcg729 encoded from a minute of speech.
 //
-// The two outputs agree closely rather than exactly: on this bitstream they part in the second
-// sub-frame of the first frame (the first sub-frame there is near silence). Which decoder
-// departs from the Recommendation there is not settled here; the agreement floors below are
-// the measured agreement less a margin, and the quality against the input must match within
-// 0.5 dB.
+// The outputs agree closely rather than exactly because bcg729 departs from the
+// Recommendation's fixed-point arithmetic, from the first frame on and at every frame's LSP
+// decoding; bcg729_departures_test.cpp names each departure of its front end with its frame
+// and clause. Its postfilter departs as well: the adaptive gain control (A.4.2.4, a square
+// root and rounded gain products where agc uses Inv_sqrt) from frame 0, the tilt
+// compensation (A.4.2.3, a 32-bit Q12 quotient where the Recommendation divides the 16-bit
+// correlations into a Q15 gain) from frame 1 and the long-term postfilter (A.4.2.1, energies
+// summed from 0 instead of 1, rounded rather than truncated products and gains) from frame 2.
+// With those corrected in a throwaway build of bcg729 the two decoders agree on every sample
+// of this minute, so the floors below are the measured agreement less a margin, and the
+// quality against the input must match within 0.5 dB.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 

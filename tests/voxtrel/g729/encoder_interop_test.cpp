@@ -1,10 +1,13 @@
 // Our encoder against bcg729's on a minute of speech, each bitstream decoded by both
 // decoders.
 //
-// The bitstreams differ frame by frame: on this speech the first frame already differs, in
-// the gain index of its second sub-frame only. Which of the two coders departs from the
-// Recommendation there is not settled here; what must hold is that either decoder makes of
-// our frames speech as good as bcg729 makes of its own.
+// The bitstreams differ frame by frame because bcg729's encoder departs from the
+// Recommendation's fixed-point arithmetic from its first stage on: its LP analysis (3.2.1,
+// 3.2.2; see bcg729_departures_test.cpp) differs in most frames, and given our LP
+// coefficients its LSPs (3.2.3) still differ in every frame, and given our LSPs its LSP
+// indices (3.2.4) in three frames of four; its pre-processing agrees with ours on every
+// sample. What must hold is that either decoder makes of our frames speech as good as
+// bcg729 makes of its own.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 
