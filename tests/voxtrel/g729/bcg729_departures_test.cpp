@@ -106,6 +106,22 @@ Values SharpeningAfter(int frame)
     return {decoder.state.gains.pitch, decoder.state.sharpening};
 }
 
+// The code word an erased frame leaves in the LSF predictor's memory, with the frames lost
+// as in the decoder interop test's lossy channel.
+Values ConcealedLsfCodeWord(int frame)
+{
+    std::vector<Frame> frames = Bcg729Frames();
+    EraseAtRandom(frames, 0.10, 39);
+    if (!frames[frame].erased)
+        return {};
+    DecoderState state;
+    ResetDecoder(state);
+    Word16 samples[FrameLength];
+    for (int f = 0; f <= frame; ++f)
+        DecodeFrame(state, frames[f].bytes.data(), 10, frames[f].erased, samples);
+    return {state.lsp.predictorMemory[0], state.lsp.predictorMemory[0] + LpcOrder};
+}
+
 // γ^i of the postfilter's A(z/0.7), i = 2..10, as Weight_Az forms them: through a filter
 // whose coefficients are all 1 - 2^-15 in Q15 units, which the rounding passes unchanged.
 Values PostfilterDenominatorPowers(int)
@@ -187,6 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The sharpening is bounded by SHARPMAX, 13017 in Q14; bcg729 bounds it at 13107.
         Departure{"SharpeningBound", 2, "pitch sharpening for the next frame", "3.8, eq. 48",
                   SharpeningAfter, {16025, 13017}, {16025, 13107}},
+        // For a lost frame the predictor memory takes the code word that would have given
+        // the repeated LSFs, with the Recommendation's truncations (Lsp_prev_extract);
+        // bcg729 works it out in 32-bit products with rounding. It also bounds the concealed
+        // pitch gain at 0.9 and damps the code gain by 32113 where the Recommendation
+        // (Dec_gain) bounds at 29491 in Q14 and damps by 32111.
+        Departure{"LspConcealment", 0, "LSF predictor memory, erased frame", "4.4.1",
+                  ConcealedLsfCodeWord,
+                  {2336, 4677, 7016, 9355, 11697, 14035, 16380, 18719, 21057, 23399},
+                  {2340, 4680, 7019, 9359, 11700, 14039, 16381, 18720, 21058, 23400}},
         // The postfilter's weighted coefficients take γ^i by repeated rounded products
         // (Weight_Az); bcg729 uses rounded powers, four of which are one off. First seen in
         // frame 9's residual.

@@ -9,7 +9,7 @@
 // correlations into a Q15 gain) from frame 1 and the long-term postfilter (A.4.2.1, energies
 // summed from 0 instead of 1, rounded rather than truncated products and gains) from frame 2.
 // With those corrected in a throwaway build of bcg729 the two decoders agree on every sample
-// of this minute, so the floors below are the measured agreement less a margin, and the
+// of this minute, on both channels below, so the floors below are the measured agreement less a margin, and the
 // quality against the input must match within 0.5 dB.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
