@@ -122,6 +122,20 @@ Values ConcealedLsfCodeWord(int frame)
     return {state.lsp.predictorMemory[0], state.lsp.predictorMemory[0] + LpcOrder};
 }
 
+// The comfort noise gain after the given frame of bcg729's frames with silence compression.
+Values NoiseGainAfter(int frame)
+{
+    static const std::vector<Frame> frames = BcgEncode(Speech(), true);
+    DecoderState state;
+    ResetDecoder(state);
+    Word16 samples[FrameLength];
+    for (int f = 0; f <= frame; ++f) {
+        DecodeFrame(state, frames[f].bytes.data(), static_cast<int32_t>(frames[f].bytes.size()),
+                    false, samples);
+    }
+    return {static_cast<Word16>(frames[frame].bytes.size()), state.noiseGain};
+}
+
 // γ^i of the postfilter's A(z/0.7), i = 2..10, as Weight_Az forms them: through a filter
 // whose coefficients are all 1 - 2^-15 in Q15 units, which the rounding passes unchanged.
 Values PostfilterDenominatorPowers(int)
@@ -212,6 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ConcealedLsfCodeWord,
                   {2336, 4677, 7016, 9355, 11697, 14035, 16380, 18719, 21057, 23399},
                   {2340, 4680, 7019, 9359, 11700, 14039, 16381, 18720, 21058, 23400}},
+        // Between silence descriptions the comfort noise gain moves 1/8 of the way to the
+        // received one, by two rounded products (mult_r by 28672 and 4096); bcg729 takes
+        // 1/8 by shifts, so 7/8 of 2 stays 2 and 1/8 of 5 is 0 where they give 2 and 1. The
+        // value before the gain is the frame's length: a silence description.
+        Departure{"NoiseGainSmoothing", 2908, "comfort noise gain, silence description",
+                  "Annex B, eq. B.19", NoiseGainAfter, {2, 3}, {2, 2}},
         // The postfilter's weighted coefficients take γ^i by repeated rounded products
         // (Weight_Az); bcg729 uses rounded powers, four of which are one off. First seen in
         // frame 9's residual.
