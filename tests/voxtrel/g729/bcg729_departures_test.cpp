@@ -138,13 +138,24 @@ Values NoiseGainAfter(int frame)
 
 // γ^i of the postfilter's A(z/0.7), i = 2..10, as Weight_Az forms them: through a filter
 // whose coefficients are all 1 - 2^-15 in Q15 units, which the rounding passes unchanged.
-Values PostfilterDenominatorPowers(int)
+Values WeightedPowers(Word16 gamma, int from)
 {
     Word16 a[LpcOrder + 1];
     std::fill(a, a + LpcOrder + 1, static_cast<Word16>(32767));
     Word16 weighted[LpcOrder + 1];
-    Weight_Az(a, 22938, weighted);
-    return {weighted + 2, weighted + LpcOrder + 1};
+    Weight_Az(a, gamma, weighted);
+    return {weighted + from, weighted + LpcOrder + 1};
+}
+
+Values PostfilterDenominatorPowers(int)
+{
+    return WeightedPowers(22938, 2);
+}
+
+// γ^i of the encoder's perceptual weighting filter A(z/0.75), i = 3..10, likewise.
+Values PerceptualWeightingPowers(int)
+{
+    return WeightedPowers(24576, 3);
 }
 
 // The encoder's LP coefficients a[1..10] of the first frame, the look-back still silent.
@@ -239,6 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
                   PostfilterDenominatorPowers,
                   {16057, 11240, 7868, 5508, 3856, 2699, 1889, 1322, 925},
                   {16056, 11239, 7868, 5507, 3855, 2699, 1889, 1322, 926}},
+        // The encoder's weighting filter A(z/0.75) takes γ^i by repeated rounded products;
+        // bcg729 uses rounded powers, three of which are one off, and 24756 for γ itself
+        // where 0.75 is 24576.
+        Departure{"PerceptualWeighting", 0, "encoder weighting filter coefficients", "A.3.3",
+                  PerceptualWeightingPowers, {13824, 10368, 7776, 5832, 4374, 3281, 2461, 1846},
+                  {13824, 10368, 7776, 5832, 4374, 3280, 2460, 1845}},
         // bcg729's encoder takes the autocorrelations in 64 bits, the lag window in single
         // precision and the Levinson-Durbin recursion in 32-bit products, where the
         // Recommendation uses the double-precision (high and low part) forms.
