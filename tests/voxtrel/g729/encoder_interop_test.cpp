@@ -2,11 +2,15 @@
 // decoders.
 //
 // The bitstreams differ frame by frame because bcg729's encoder departs from the
-// Recommendation's fixed-point arithmetic from its first stage on: its LP analysis (3.2.1,
-// 3.2.2; see bcg729_departures_test.cpp) differs in most frames, and given our LP
-// coefficients its LSPs (3.2.3) still differ in every frame, and given our LSPs its LSP
-// indices (3.2.4) in three frames of four; its pre-processing agrees with ours on every
-// sample. What must hold is that either decoder makes of our frames speech as good as
+// Recommendation's fixed-point arithmetic from its first stage after pre-processing (which
+// agrees with ours on every sample): its LP analysis (3.2.1, 3.2.2) differs in four frames of
+// five; given our LP coefficients its LSPs (3.2.3) still differ in every frame; given our
+// LSPs its LSP indices (3.2.4) differ in three frames of four; and given our indices, LSPs,
+// interpolated LP and weighting coefficients (3.2.5, 3.2.6, A.3.3) about one frame in ten
+// comes out the same, the first difference in frame 0's second gain index (3.9), whose
+// codebook and prediction bcg729 takes with the departures its decoder shows.
+// bcg729_departures_test.cpp names those it shares with its decoder, and the LP analysis and
+// weighting ones. What must hold is that either decoder makes of our frames speech as good as
 // bcg729 makes of its own.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
