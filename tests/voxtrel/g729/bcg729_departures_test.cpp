@@ -2,9 +2,10 @@
 // the minute of speech (and, for the encoder, on that speech). Each row names the first
 // frame a departure shows in, the stage and the clause; our coder's value there is the
 // Recommendation's, bcg729's value was read from an instrumented build of bcg729 1.1.1 with
-// the earlier departures corrected, so that each row shows one departure alone. With all
-// the decoder rows and the postfilter ones listed in decoder_interop_test.cpp corrected,
-// that build decodes the minute identically to ours, sample for sample.
+// the earlier departures corrected, so that each row shows one departure alone. With the
+// decoder rows and the postfilter ones listed in decoder_interop_test.cpp corrected, that
+// build decodes the minute identically to ours, sample for sample, with and without lost
+// frames; with silence compression all but the two comfort noise frames named below.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 #include "voxtrel/codecs/g729/fixed_codebook.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -122,18 +124,52 @@ Values ConcealedLsfCodeWord(int frame)
     return {state.lsp.predictorMemory[0], state.lsp.predictorMemory[0] + LpcOrder};
 }
 
-// The comfort noise gain after the given frame of bcg729's frames with silence compression.
+// Our decoder after the given frame of bcg729's frames with silence compression.
+struct SilenceCompressedAfter
+{
+    DecoderState state;
+    Word16 byteCount = 0;
+
+    explicit SilenceCompressedAfter(int frame)
+    {
+        static const std::vector<Frame> frames = BcgEncode(Speech(), true);
+        ResetDecoder(state);
+        Word16 samples[FrameLength];
+        for (int f = 0; f <= frame; ++f) {
+            DecodeFrame(state, frames[f].bytes.data(),
+                        static_cast<int32_t>(frames[f].bytes.size()), false, samples);
+        }
+        byteCount = static_cast<Word16>(frames[frame].bytes.size());
+    }
+};
+
+// The frame's length (2: a silence description) and the comfort noise gain after it.
 Values NoiseGainAfter(int frame)
 {
-    static const std::vector<Frame> frames = BcgEncode(Speech(), true);
-    DecoderState state;
-    ResetDecoder(state);
-    Word16 samples[FrameLength];
-    for (int f = 0; f <= frame; ++f) {
-        DecodeFrame(state, frames[f].bytes.data(), static_cast<int32_t>(frames[f].bytes.size()),
-                    false, samples);
-    }
-    return {static_cast<Word16>(frames[frame].bytes.size()), state.noiseGain};
+    const SilenceCompressedAfter decoder(frame);
+    return {decoder.byteCount, decoder.state.noiseGain};
+}
+
+// The frame's length and its comfort noise excitation at the given samples.
+Values NoiseExcitation(int frame, std::initializer_list<int> samples)
+{
+    const SilenceCompressedAfter decoder(frame);
+    const Word16 *excitation = decoder.state.excitationBuffer + ExcitationHistory - FrameLength;
+    Values values{decoder.byteCount};
+    for (const int sample : samples)
+        values.push_back(excitation[sample]);
+    return values;
+}
+
+Values NoiseGaussianSamples(int frame)
+{
+    return NoiseExcitation(frame, {13, 18, 57});
+}
+
+// The second sub-frame's four pulses.
+Values NoisePulseSamples(int frame)
+{
+    return NoiseExcitation(frame, {41, 42, 43, 45});
 }
 
 // γ^i of the postfilter's A(z/0.7), i = 2..10, as Weight_Az forms them: through a filter
@@ -243,6 +279,18 @@ INSTANTIATE_TEST_SUITE_P(
         // value before the gain is the frame's length: a silence description.
         Departure{"NoiseGainSmoothing", 2908, "comfort noise gain, silence description",
                   "Annex B, eq. B.19", NoiseGainAfter, {2, 3}, {2, 2}},
+        // The Gaussian part of the comfort noise is scaled by Inv_sqrt of its energy and
+        // applied with mult_r and shr_r; bcg729 uses its own inverse square root and 32-bit
+        // products, and three small negative samples of this frame round to 0 there.
+        Departure{"NoiseExcitation", 4981, "comfort noise excitation, Gaussian part",
+                  "Annex B, comfort noise excitation", NoiseGaussianSamples, {2, -1, -1, -1},
+                  {2, 0, 0, 0}},
+        // The pulses' gain solves the second-degree equation for the target energy (eq. B.21)
+        // on 16-bit scaled sums with a rounded square root; bcg729 solves it in 64 bits with
+        // its own square root, and here gives the four pulses -1 where the Recommendation
+        // gives them 0.
+        Departure{"NoisePulses", 5972, "comfort noise excitation, pulses",
+                  "Annex B, eq. B.21", NoisePulseSamples, {2, 0, 0, 0, 0}, {2, -1, -1, -1, -1}},
         // The postfilter's weighted coefficients take γ^i by repeated rounded products
         // (Weight_Az); bcg729 uses rounded powers, four of which are one off. First seen in
         // frame 9's residual.
