@@ -5,7 +5,8 @@
 // the earlier departures corrected, so that each row shows one departure alone. With the
 // decoder rows and the postfilter ones listed in decoder_interop_test.cpp corrected, that
 // build decodes the minute identically to ours, sample for sample, with and without lost
-// frames; with silence compression all but the two comfort noise frames named below.
+// frames; with silence compression, on every frame but the two of the comfort noise rows
+// below, which that build leaves as they are.
 
 #include "tests/voxtrel/g729/g729_oracle.h"
 #include "voxtrel/codecs/g729/fixed_codebook.h"

@@ -7,7 +7,8 @@
 // root and rounded gain products where agc uses Inv_sqrt) from frame 0, the tilt
 // compensation (A.4.2.3, a 32-bit Q12 quotient where the Recommendation divides the 16-bit
 // correlations into a Q15 gain) from frame 1 and the long-term postfilter (A.4.2.1, energies
-// summed from 0 instead of 1, rounded rather than truncated products and gains) from frame 2.
+// summed from 0 instead of 1, rounded rather than truncated products and gains) from frame 2;
+// it also applies the long-term postfilter to comfort noise, which Annex B leaves out.
 // With those corrected in a throwaway build of bcg729 the two decoders agree on every sample
 // of this minute, on both channels below, so the floors below are the measured agreement less a margin, and the
 // quality against the input must match within 0.5 dB.
