@@ -3,6 +3,8 @@
 #include "app/login_steps.h"
 #include "app/TFmMain.h"
 #include "app/Tshowpic.h"
+#include "app/system_commands/notice_pictures.h"
+#include "app/system_commands/system_addresses.h"
 #include "core/ini_file.h"
 #include "core/private_files.h"
 #include "core/provider_state.h"
@@ -14,6 +16,7 @@
 #include "data/text_routines.h"
 #include "data/timestamp.h"
 #include "messaging/Tfdxzhset.h"
+#include "platform/vcl/TImgBtn.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QApplication>
@@ -32,6 +35,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 
 namespace {
@@ -128,7 +133,22 @@ TFmLogin::TFmLogin(TFmMain *mainWindow, QWidget *parent)
     Image5->setText(QStringLiteral("账号设置"));
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    Image6 = new TImgBtn(this);
+    Image6->setObjectName(QStringLiteral("Image6"));
+    Image7 = new TImgBtn(this);
+    Image7->setObjectName(QStringLiteral("Image7"));
+    const std::pair<TImgBtn *, const char16_t *> contacts[] = {{Image6, u"在线客服一"},
+                                                               {Image7, u"在线客服二"}};
+    for (const auto &[picture, caption] : contacts) {
+        const NoticePictures pictures =
+            MakeNoticePictures(QString::fromUtf16(caption), QSize(84, 26));
+        picture->setPictures(pictures.normal, pictures.up, pictures.down);
+        picture->setCursor(Qt::PointingHandCursor);
+        connect(picture, &TImgBtn::clicked, this, OpenMessengerPage);
+    }
     bottom->addWidget(lblLoginResponse, 1);
+    bottom->addWidget(Image6);
+    bottom->addWidget(Image7);
     bottom->addWidget(Label1);
     bottom->addWidget(Image5);
     bottom->addWidget(lblVersion);

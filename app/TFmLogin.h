@@ -13,6 +13,7 @@ class QTimer;
 class QToolButton;
 class QFrame;
 class TFmMain;
+class TImgBtn;
 struct LoginMessage;
 
 // "登录": makes the account folder, checks the SMS account with the provider, the operator
@@ -49,6 +50,9 @@ public:
     QToolButton *Image5 = nullptr;
     QToolButton *Image3 = nullptr;
     QToolButton *Image4 = nullptr;
+    // The provider's messenger contact page, twice.
+    TImgBtn *Image6 = nullptr;
+    TImgBtn *Image7 = nullptr;
     QFrame *d2 = nullptr;
     QTextBrowser *WebBrowser1 = nullptr;
     QLineEdit *edtUserName = nullptr;

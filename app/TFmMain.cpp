@@ -886,7 +886,8 @@ void TFmMain::bsSkinCheckRadioBox3Click()
 
 void TFmMain::SpeedButton3Click()
 {
-    Services().ShowSimulatedCall(*this);
+    QWidget *shown = bsSkinPageControl1->currentWidget();
+    Services().ShowSimulatedCall(shown ? *shown : *bsSkinPageControl1);
 }
 
 void TFmMain::N37Click()

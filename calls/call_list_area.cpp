@@ -16,9 +16,10 @@ namespace {
 void AttachToWindow(QWidget &window)
 {
     auto *keypad = new TSimulatedCallKeypad(window);
-    Services().ShowSimulatedCall = [keypad = QPointer<TSimulatedCallKeypad>(keypad)](QWidget &) {
+    Services().ShowSimulatedCall = [keypad = QPointer<TSimulatedCallKeypad>(keypad)](
+                                       QWidget &page) {
         if (keypad)
-            keypad->showInFront();
+            keypad->showInFront(page);
     };
     if (!dmSMS)
         return;

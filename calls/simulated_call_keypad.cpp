@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char16_t *const KeyCaptions[] = {u"1", u"2", u"3", u"4", u"5", u"6",
@@ -59,8 +61,14 @@ TSimulatedCallKeypad::TSimulatedCallKeypad(QWidget &window)
     hide();
 }
 
-void TSimulatedCallKeypad::showInFront()
+void TSimulatedCallKeypad::showInFront(const QWidget &page)
 {
+    const QRect area(page.mapTo(&m_window, QPoint(0, 0)), page.size());
+    if (!area.contains(geometry())) {
+        const int margin = 8;
+        const QPoint corner = area.bottomRight() - QPoint(width() + margin, height() + margin);
+        move(std::max(corner.x(), area.left()), std::max(corner.y(), area.top()));
+    }
     raise();
     show();
 }

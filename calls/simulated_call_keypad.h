@@ -17,8 +17,10 @@ public:
     // `window` is the main window, over which the keypad floats and the call window opens.
     explicit TSimulatedCallKeypad(QWidget &window);
 
-    // Shown and in front (the main window's "模拟电话来电").
-    void showInFront();
+    // Shown and in front (the main window's "模拟电话来电"). It opens over the page, at
+    // its lower right, never over the menu or the page tabs; a place the operator dragged it
+    // to inside the page is kept.
+    void showInFront(const QWidget &page);
 
     // Every key: its caption appended to the number.
     void bsSkinButton118Click(const QString &caption);

@@ -58,8 +58,8 @@ struct MainWindowServices {
     std::function<std::optional<QString>()> PromptMemberAreaPassword;
     // Closes the member page's dataset when the member area is locked.
     std::function<void()> CloseMemberDataset;
-    // Shows the simulated-call group.
-    std::function<void(QWidget &window)> ShowSimulatedCall;
+    // Shows the simulated-call group over the main window's current page.
+    std::function<void(QWidget &page)> ShowSimulatedCall;
     // A custom field chosen from the menu "自定义字段": the send page inserts its placeholder.
     std::function<void(const QString &field)> FieldMenuClick;
     // The staff list "员工管理" and the receipt settings "小票打印设置", shown modally; empty

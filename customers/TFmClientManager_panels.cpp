@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -165,11 +164,15 @@ void TFmClientManager::Image4DblClick()
 
 void TFmClientManager::Image3Click()
 {
+    // The groups come from the database, whichever window opened the editor.
     TchoosembForm1 chooser(this);
-    if (parentWidget()) {
-        if (const auto *tree = parentWidget()->findChild<QTreeWidget *>(
-                QStringLiteral("tvClientType")))
-            chooser.copyTree(*tree);
+    if (dmSMS) {
+        try {
+            chooser.copyTree(dmSMS->ReadClientGroupTree());
+        } catch (const DatabaseError &failure) {
+            vcl::ShowError(QStringLiteral("读取会员类别失败：") + failure.message());
+            return;
+        }
     }
     if (const std::optional<ChosenGroup> group = ChooseSubGroup(chooser)) {
         Edit1->setText(group->id);

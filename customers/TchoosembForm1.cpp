@@ -30,6 +30,8 @@ TchoosembForm1::TchoosembForm1(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A double click on a group confirms it, as "确认" does.
+    connect(tvClientType, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 
 void TchoosembForm1::copyTree(const QTreeWidget &source)

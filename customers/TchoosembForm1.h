@@ -11,7 +11,8 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The group chooser "选择目标客户分类": a copy of a group tree to pick one group from.
+// The group chooser "选择目标客户分类": a copy of a group tree to pick one group from;
+// "确认" or a double click on a group confirms.
 class TchoosembForm1 : public QDialog {
     Q_OBJECT
 public:

@@ -122,6 +122,8 @@ public:
     // first 100 members. Add, rename and delete as for goods groups (delete also writes the
     // card-ledger row of every member with a balance).
     TreeNode LoadClientGroupTree();
+    // The same tree read alone, for the group choosers; qryClient stays where it is.
+    TreeNode ReadClientGroupTree();
     int AddClientGroup(int fatherId, const QString &name);
     bool RenameClientGroup(int groupId, const QString &oldName, const QString &newName);
     void DeleteClientGroup(int groupId);

@@ -5,9 +5,14 @@
 #include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
 
+TreeNode TdmSMS::ReadClientGroupTree()
+{
+    return LoadGroupTree(connClient, MemberGroups());
+}
+
 TreeNode TdmSMS::LoadClientGroupTree()
 {
-    TreeNode root = LoadGroupTree(connClient, MemberGroups());
+    TreeNode root = ReadClientGroupTree();
     qryClient.open(QStringLiteral("SELECT * FROM Custom ORDER BY ID LIMIT 100"));
     return root;
 }

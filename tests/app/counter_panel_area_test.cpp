@@ -1,4 +1,5 @@
 #include "app/TFmMain.h"
+#include "customers/TFmClientManager.h"
 #include "customers/Tkhzlshow.h"
 #include "customers/counter_desk.h"
 #include "customers/customers_area.h"
@@ -8,6 +9,7 @@
 #include "data/sql_statement.h"
 #include "tests/app/main_window_fixture.h"
 #include "sales/TuFmqrfkxx.h"
+#include "tests/customers/group_chooser_input.h"
 #include "tests/support/queued_input.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -173,6 +176,44 @@ TEST_F(CounterPanelAreaTest, AfterACancelledSearchThePaymentStillAsksTheDeskMemb
     EXPECT_EQ(popups, (QStringList{QStringLiteral("Tkhzlshow"), QStringLiteral("Tqrmm")}));
     EXPECT_NE(payment.result(), int(QDialog::Accepted));
     EXPECT_TRUE(payment.isVisible());
+}
+
+TEST_F(CounterPanelAreaTest, MemberAddedFromTheCounterTakesTheGroupChosenInItsChooser)
+{
+    const int group = m_module->AddClientGroup(0, QStringLiteral("门店会员"));
+    ASSERT_GT(group, 0);
+    TFmMain window;
+    showWindow(window);
+    auto *desk = window.findChild<TCounterDesk *>();
+    ASSERT_NE(desk, nullptr);
+    QStringList forms;
+    const auto chooser = [&forms](QDialog *form) {
+        forms << form->metaObject()->className();
+        auto *groups = qobject_cast<TchoosembForm1 *>(form);
+        return groups ? ChooseGroupInChooser(*groups, QStringLiteral("门店会员"))
+                      : int(QDialog::Rejected);
+    };
+    m_dialogs.queueModal([&](QDialog *form) {
+        forms << form->metaObject()->className();
+        auto *editor = qobject_cast<TFmClientManager *>(form);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->show();
+        editor->bsSkinEdit1->setText(QStringLiteral("柜台新客"));
+        editor->bsSkinEdit2->setText(QStringLiteral("13700001111"));
+        m_dialogs.queueModal(chooser);
+        QueuedClick(editor->Image3);
+        QueuedClick(editor->bsSkinButton1);
+        editor->hide();
+        return editor->result();
+    });
+    QueuedClick(desk->btnAddCustom);
+    EXPECT_EQ(forms, (QStringList{QStringLiteral("TFmClientManager"),
+                                  QStringLiteral("TchoosembForm1")}));
+    EXPECT_FALSE(m_dialogs.wasShown(QStringLiteral("会员类别必须选择。")));
+    EXPECT_EQ(text(QStringLiteral("SELECT lid || '|' || lidtext FROM Custom WHERE khmc = ?"),
+                   {QStringLiteral("柜台新客")}),
+              QStringLiteral("%1|门店会员").arg(group));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "app/Tshowpic.h"
+#include "app/system_options.h"
 #include "core/ini_file.h"
 #include "core/main_window_services.h"
 #include "core/public_config.h"
@@ -14,6 +15,7 @@
 #include "messaging/provider_settings.h"
 #include "messaging/Tfdxzhset.h"
 #include "messaging/TWsReqObject.h"
+#include "platform/vcl/TImgBtn.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/provider_under_test.h"
 #include "tools/provider-sim/demo_config.h"
@@ -28,6 +30,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -344,6 +347,48 @@ TEST_F(LoginTest, FirstLoginNoticeIsThePictureForm)
     EXPECT_EQ(caption, QStringLiteral("首次登录须知"));
     EXPECT_TRUE(picture);
     EXPECT_TRUE(m_dialogs.shown().isEmpty());
+}
+
+TEST_F(LoginTest, ContactPicturesOpenTheMessengerPageOrSayItIsNotSet)
+{
+    TFmLogin login;
+    login.FormCreate();
+    login.show();
+    const auto clickPicture = [](QWidget *picture) {
+        const QPointF at(picture->width() / 2.0, picture->height() / 2.0);
+        for (const auto &[type, held] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                         std::pair{QEvent::MouseButtonRelease, Qt::NoButton}})
+            QCoreApplication::postEvent(picture,
+                                        new QMouseEvent(type, at, picture->mapToGlobal(at),
+                                                        Qt::LeftButton, held, Qt::NoModifier));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *address;
+        QStringList opened;
+        QStringList told;
+    } cases[] = {
+        {"", {}, {QStringLiteral("没有设置在线客服页面的地址（system.ini 的 MessengerPage）。")}},
+        {"http://127.0.0.1:9/im", {QStringLiteral("http://127.0.0.1:9/im")}, {}},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.address);
+        ASSERT_TRUE(WriteSystemValue(QStringLiteral("MessengerPage"),
+                                     QString::fromLatin1(each.address)));
+        for (TImgBtn *picture : {login.Image6, login.Image7}) {
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(picture->isVisible());
+            EXPECT_FALSE(picture->pixmap().isNull());
+            m_dialogs.clear();
+            const qsizetype before = m_dialogs.openedDocuments().size();
+            clickPicture(picture);
+            EXPECT_EQ(m_dialogs.openedDocuments().mid(before), each.opened)
+                << picture->objectName().toStdString();
+            EXPECT_EQ(m_dialogs.texts(), each.told) << picture->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(login.isVisible());
+    login.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/login_window_contacts.png"));
 }
 
 TEST_F(LoginTest, MissingPasswordOpensTheAccountDialogWhichStoresTheAccount)

@@ -1,10 +1,12 @@
 #include "core/rights.h"
 #include "core/triggered_sms_handoff.h"
 #include "tests/calls/call_window_fixture.h"
+#include "tests/customers/group_chooser_input.h"
 
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -230,10 +232,13 @@ TEST_F(CallWindowTest, SimulatedCallCountsDownToAMissedCall)
 
 TEST_F(CallWindowTest, AddMemberFromTheWindowSavesTheCallersNumber)
 {
-    const qint64 groupId = scalar(QStringLiteral("SELECT ID FROM Customergroup WHERE groupName = ?"),
-                                  {QStringLiteral("默认分组")});
+    const int groupId = m_module->AddClientGroup(0, QStringLiteral("来电客户"));
+    ASSERT_GT(groupId, 0);
     QStringList prepared;
     m_otherModal = [&](QDialog *form) {
+        // The editor's group chooser, opened from inside the editor.
+        if (auto *chooser = qobject_cast<TchoosembForm1 *>(form))
+            return ChooseGroupInChooser(*chooser, QStringLiteral("来电客户"));
         auto *editor = qobject_cast<TFmClientManager *>(form);
         EXPECT_NE(editor, nullptr);
         if (!editor)
@@ -244,8 +249,7 @@ TEST_F(CallWindowTest, AddMemberFromTheWindowSavesTheCallersNumber)
                  << QString::number(editor->bsSkinPageControl1->isTabVisible(1))
                  << editor->bsSkinEdit4->text().left(2);
         type(editor->bsSkinEdit1, QStringLiteral("赵六"));
-        editor->Edit1->setText(QString::number(groupId));
-        editor->bsSkinEdit26->setText(QStringLiteral("默认分组"));
+        click(editor->Image3);
         click(editor->bsSkinButton1);
         editor->hide();
         return editor->result();
@@ -254,11 +258,15 @@ TEST_F(CallWindowTest, AddMemberFromTheWindowSavesTheCallersNumber)
     EXPECT_EQ(prepared, (QStringList{QStringLiteral("13911112222"), QString(),
                                      QStringLiteral("增加会员"), QStringLiteral("0"),
                                      QStringLiteral("HY")}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Custom WHERE sj = ? AND khmc = ?"),
-                     {QStringLiteral("13911112222"), QStringLiteral("赵六")}),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Custom WHERE sj = ? AND khmc = ? "
+                                    "AND lid = ? AND lidtext = ?"),
+                     {QStringLiteral("13911112222"), QStringLiteral("赵六"), groupId,
+                      QStringLiteral("来电客户")}),
               1);
+    EXPECT_FALSE(m_dialogs.wasShown(QStringLiteral("会员类别必须选择。")));
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_EQ(m_seen[0].name, QStringLiteral("赵六"));
+    EXPECT_EQ(m_seen[0].group, QStringLiteral("来电客户"));
     EXPECT_EQ(m_seen[0].memberButton, QStringLiteral("修改会员"));
 }
 
@@ -294,21 +302,27 @@ TEST_F(CallWindowTest, ChangeMemberFromTheWindowChangesOnlyTheCallersRow)
     };
     const int other = addMember(member(QStringLiteral("孙七"), QStringLiteral("13600000000")));
     const int caller = addMember(member(QStringLiteral("周八"), QStringLiteral("13800138000")));
+    const int vip = m_module->AddClientGroup(1, QStringLiteral("贵宾"));
+    ASSERT_GT(vip, 0);
     AccountSettings.CardOpenSmsOn = true;
     AccountSettings.CardOpenSmsTemplate = QStringLiteral("开卡<%姓名%>");
     m_otherModal = [&](QDialog *form) {
+        if (auto *chooser = qobject_cast<TchoosembForm1 *>(form))
+            return ChooseGroupInChooser(*chooser, QStringLiteral("贵宾"),
+                                        ChooserConfirm::DoubleClick);
         auto *editor = qobject_cast<TFmClientManager *>(form);
         editor->show();
         EXPECT_EQ(editor->bsSkinEdit1->text(), QStringLiteral("周八"));
         editor->bsSkinEdit1->clear();
         type(editor->bsSkinEdit1, QStringLiteral("周八八"));
+        click(editor->Image3);
         click(editor->bsSkinButton1);
         editor->hide();
         return editor->result();
     };
     runCalls({"ring 1 13800138000", "member", "offhook 1", "+1", "onhook 1", "close"});
     const QString columns = QStringLiteral("khmc || '|' || ctime || '|' || kmc || '|' || khmm"
-                                           " || '|' || zpxx");
+                                           " || '|' || zpxx || '|' || lid || '|' || lidtext");
     QSqlQuery query = RunStatement(m_module->connClient.database(),
                                    QStringLiteral("SELECT ") + columns
                                        + QStringLiteral(" FROM Custom WHERE ID IN (?, ?) ORDER BY ID"),
@@ -317,8 +331,9 @@ TEST_F(CallWindowTest, ChangeMemberFromTheWindowChangesOnlyTheCallersRow)
     while (query.next())
         rows << query.value(0).toString();
     EXPECT_EQ(rows, (QStringList{
-                        QStringLiteral("孙七|2020-01-02 03:04:05|无卡会员|stored-hash|photo/1.jpg"),
-                        QStringLiteral("周八八|2020-01-02 03:04:05|无卡会员|stored-hash|photo/1.jpg")}));
+                        QStringLiteral("孙七|2020-01-02 03:04:05|无卡会员|stored-hash|photo/1.jpg|1|默认分组"),
+                        QStringLiteral("周八八|2020-01-02 03:04:05|无卡会员|stored-hash|photo/1.jpg|%1|贵宾")
+                            .arg(vip)}));
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_EQ(m_seen[0].name, QStringLiteral("周八八"));
     // No card-opening SMS for a change; the hang-up SMS is the last hand-over.

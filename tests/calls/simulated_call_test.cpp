@@ -2,8 +2,11 @@
 #include "customers/TFmClientManager.h"
 #include "data/sql_statement.h"
 #include "tests/calls/call_list_fixture.h"
+#include "tests/customers/group_chooser_input.h"
 
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -12,6 +15,26 @@ namespace {
 
 class SimulatedCallTest : public CallListFixture {
 protected:
+    // A press on the panel near its lower left corner, a move by `by` and a release.
+    void drag(const QPoint &by)
+    {
+        const QPoint grip(4, m_keypad->height() - 4);
+        const QPoint global = m_keypad->mapToGlobal(grip);
+        const struct {
+            QEvent::Type type;
+            QPoint offset;
+            Qt::MouseButton button;
+            Qt::MouseButtons held;
+        } steps[] = {{QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton},
+                     {QEvent::MouseMove, by, Qt::NoButton, Qt::LeftButton},
+                     {QEvent::MouseButtonRelease, by, Qt::LeftButton, Qt::NoButton}};
+        for (const auto &step : steps)
+            QCoreApplication::postEvent(
+                m_keypad, new QMouseEvent(step.type, grip + step.offset, global + step.offset,
+                                          step.button, step.held, Qt::NoModifier));
+        QCoreApplication::processEvents();
+    }
+
     void dial(const QString &keys)
     {
         for (const QChar key : keys) {
@@ -47,20 +70,7 @@ TEST_F(SimulatedCallTest, KeypadOpensTheCallWindowWithoutWritingAnything)
     savePicture(*m_keypad, QStringLiteral("simulated_call_keypad.png"));
     // A press on the panel itself drags it by the mouse.
     const QPoint start = m_keypad->pos();
-    const QPoint grip(4, m_keypad->height() - 4);
-    const QPoint global = m_keypad->mapToGlobal(grip);
-    QCoreApplication::postEvent(m_keypad, new QMouseEvent(QEvent::MouseButtonPress, grip, global,
-                                                          Qt::LeftButton, Qt::LeftButton,
-                                                          Qt::NoModifier));
-    QCoreApplication::postEvent(m_keypad,
-                                new QMouseEvent(QEvent::MouseMove, grip + QPoint(30, 20),
-                                                global + QPoint(30, 20), Qt::NoButton,
-                                                Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(m_keypad,
-                                new QMouseEvent(QEvent::MouseButtonRelease, grip + QPoint(30, 20),
-                                                global + QPoint(30, 20), Qt::LeftButton,
-                                                Qt::NoButton, Qt::NoModifier));
-    QCoreApplication::processEvents();
+    drag(QPoint(30, 20));
     EXPECT_EQ(m_keypad->pos(), start + QPoint(30, 20));
 
     dial(QStringLiteral("020*87654321#"));
@@ -73,6 +83,46 @@ TEST_F(SimulatedCallTest, KeypadOpensTheCallWindowWithoutWritingAnything)
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_TRUE(callRows(QStringLiteral("id")).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sendlog")), 0);
+}
+
+TEST_F(SimulatedCallTest, KeypadOpensOverThePageNeverOverTheMenuOrTheTabs)
+{
+    m_window->resize(1000, 700);
+    m_window->show();
+    QCoreApplication::processEvents();
+    QTabWidget *pages = m_window->bsSkinPageControl1;
+    const auto inWindow = [this](const QWidget &widget) {
+        return QRect(widget.mapTo(m_window.get(), QPoint(0, 0)), widget.size());
+    };
+    const QRect menu = inWindow(*m_window->bsSkinMainMenu1);
+    const QRect tabs = inWindow(*pages->tabBar());
+    ASSERT_FALSE(menu.isEmpty());
+    ASSERT_FALSE(tabs.isEmpty());
+    for (const char *name : {"bsSkinTabSheet2", "bsSkinTabSheet3", "bsSkinTabSheet1"}) {
+        SCOPED_TRACE(name);
+        QWidget *page = m_window->page(QString::fromLatin1(name));
+        ASSERT_NE(page, nullptr);
+        pages->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        click(m_window->SpeedButton3);
+        ASSERT_TRUE(m_keypad->isVisible());
+        const QRect keypad = m_keypad->geometry();
+        EXPECT_TRUE(inWindow(*page).contains(keypad));
+        EXPECT_FALSE(keypad.intersects(menu));
+        EXPECT_FALSE(keypad.intersects(tabs));
+        if (page->objectName() == QLatin1String("bsSkinTabSheet2"))
+            savePicture(*m_window, QStringLiteral("simulated_call_keypad_over_page.png"));
+        click(m_keypad->SpeedButton4);
+    }
+
+    // Dragged to another place inside the page, it opens there again.
+    click(m_window->SpeedButton3);
+    const QPoint moved = m_keypad->pos() - QPoint(40, 30);
+    drag(QPoint(-40, -30));
+    ASSERT_EQ(m_keypad->pos(), moved);
+    click(m_keypad->SpeedButton4);
+    click(m_window->SpeedButton3);
+    EXPECT_EQ(m_keypad->pos(), moved);
 }
 
 TEST_F(SimulatedCallTest, RegionDialogFindsMobilePrefixesOnly)
@@ -137,8 +187,9 @@ TEST_F(SimulatedCallTest, RegionDialogFindsMobilePrefixesOnly)
 // caller becomes a member from it.
 TEST_F(SimulatedCallTest, EndToEndAnsweredCallBecomesAMember)
 {
-    const qint64 groupId = scalar(QStringLiteral("SELECT ID FROM Customergroup WHERE groupName = ?"),
-                                  {QStringLiteral("默认分组")});
+    const int groupId = m_module->AddClientGroup(0, QStringLiteral("来电客户"));
+    const int vip = m_module->AddClientGroup(groupId, QStringLiteral("贵宾"));
+    ASSERT_GT(vip, 0);
     runCalls({"ring 1 13800138000", "offhook 1", "+20", "onhook 1", "close"});
     ASSERT_EQ(callRows(QStringLiteral("ztype || '|' || phone")),
               QStringList{QStringLiteral("来电|13800138000")});
@@ -153,6 +204,8 @@ TEST_F(SimulatedCallTest, EndToEndAnsweredCallBecomesAMember)
 
     QStringList prepared;
     m_otherModal = [&](QDialog *form) {
+        if (auto *chooser = qobject_cast<TchoosembForm1 *>(form))
+            return ChooseGroupInChooser(*chooser, QStringLiteral("来电客户"));
         auto *editor = qobject_cast<TFmClientManager *>(form);
         EXPECT_NE(editor, nullptr);
         if (!editor)
@@ -164,8 +217,7 @@ TEST_F(SimulatedCallTest, EndToEndAnsweredCallBecomesAMember)
                  << QString::number(editor->bsSkinDBGrid14->model()->rowCount());
         savePicture(*editor, QStringLiteral("call_list_new_member.png"));
         type(editor->bsSkinEdit1, QStringLiteral("赵六"));
-        editor->Edit1->setText(QString::number(groupId));
-        editor->bsSkinEdit26->setText(QStringLiteral("默认分组"));
+        click(editor->Image3);
         click(editor->bsSkinButton1);
         editor->hide();
         return editor->result();
@@ -175,9 +227,33 @@ TEST_F(SimulatedCallTest, EndToEndAnsweredCallBecomesAMember)
     EXPECT_EQ(prepared, (QStringList{QStringLiteral("13800138000"), QStringLiteral("增加会员"),
                                      QStringLiteral("HY"), QStringLiteral("来电记录"),
                                      QStringLiteral("1")}));
-    EXPECT_EQ(text(QStringLiteral("SELECT khmc FROM Custom WHERE sj = ?"),
-                   {QStringLiteral("13800138000")}),
-              QStringLiteral("赵六"));
+    const QString member = QStringLiteral("SELECT khmc || '|' || lid || '|' || lidtext FROM "
+                                          "Custom WHERE sj = ?");
+    EXPECT_EQ(text(member, {QStringLiteral("13800138000")}),
+              QStringLiteral("赵六|%1|来电客户").arg(groupId));
+
+    // Opened again from the list, the member moves to a group below with a double click.
+    QString shownGroup;
+    m_otherModal = [&](QDialog *form) {
+        if (auto *chooser = qobject_cast<TchoosembForm1 *>(form))
+            return ChooseGroupInChooser(*chooser, QStringLiteral("贵宾"),
+                                        ChooserConfirm::DoubleClick);
+        auto *editor = qobject_cast<TFmClientManager *>(form);
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->show();
+        shownGroup = editor->bsSkinEdit26->text();
+        click(editor->Image3);
+        click(editor->bsSkinButton1);
+        editor->hide();
+        return editor->result();
+    };
+    choose(m_page->N32);
+    EXPECT_EQ(shownGroup, QStringLiteral("来电客户"));
+    EXPECT_EQ(text(member, {QStringLiteral("13800138000")}),
+              QStringLiteral("赵六|%1|贵宾").arg(vip));
+    EXPECT_FALSE(m_dialogs.wasShown(QStringLiteral("会员类别必须选择。")));
 }
 
 } // namespace

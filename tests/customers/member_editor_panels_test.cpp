@@ -1,7 +1,6 @@
 #include "customers/member_photo.h"
 #include "customers/member_seams.h"
 #include "data/sql_statement.h"
-#include "data/tree_roles.h"
 #include "tests/customers/member_editor_fixture.h"
 
 #include <QCheckBox>
@@ -16,8 +15,10 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "customers/TchoosembForm1.h"
+#include "tests/customers/group_chooser_input.h"
 #include "customers/Tcustemps_form.h"
 
 class MemberEditorPanelsTest : public MemberEditorFixture {
@@ -132,31 +133,78 @@ TEST_F(MemberEditorPanelsTest, PhotosAreCopiedUnderPhotoWithoutOverwriting)
             << path.stored;
 }
 
-TEST_F(MemberEditorPanelsTest, TheGroupChooserTakesAGroupBelowTheRootOnly)
+struct ChooserCase {
+    const char *name;
+    // The caption clicked in the chooser's tree, and how the choice is ended.
+    const char16_t *clicked;
+    ChooserConfirm confirm;
+    bool cancel;
+    // The group the editor then holds (its caption; the ID is read from the table), and the
+    // refusal shown, if any.
+    const char16_t *group;
+    const char16_t *refusal;
+};
+
+TEST_F(MemberEditorPanelsTest, TheGroupChooserOffersTheStoredGroupsAndTakesOneBelowTheRoot)
 {
-    auto *tree = new QTreeWidget(&m_window);
-    tree->setObjectName(QStringLiteral("tvClientType"));
-    auto *root = new QTreeWidgetItem(tree, QStringList(QStringLiteral("会员管理")));
-    auto *group = new QTreeWidgetItem(root, QStringList(QStringLiteral("金牌客户")));
-    group->setData(0, TreeNodeIdRole, 42);
-    for (const bool chooseRoot : {true, false}) {
-        m_dialogs.queueModal([chooseRoot](QDialog *form) {
-            auto &chooser = *static_cast<TchoosembForm1 *>(form);
-            QTreeWidgetItem *top = chooser.tvClientType->topLevelItem(0);
-            EXPECT_TRUE(top->isExpanded());
-            chooser.tvClientType->setCurrentItem(chooseRoot ? top : top->child(0));
-            chooser.show();
-            chooser.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/group_chooser.png"));
-            return int(QDialog::Accepted);
+    // A tree in the opener's window is not where the groups come from.
+    auto *decoy = new QTreeWidget(&m_window);
+    decoy->setObjectName(QStringLiteral("tvClientType"));
+    auto *decoyRoot = new QTreeWidgetItem(decoy, QStringList(QStringLiteral("会员管理")));
+    new QTreeWidgetItem(decoyRoot, QStringList(QStringLiteral("旧分组")));
+    const int gold = m_module->AddClientGroup(m_groupId, QStringLiteral("金牌客户"));
+    const int silver = m_module->AddClientGroup(0, QStringLiteral("银牌客户"));
+    ASSERT_GT(gold, 0);
+    ASSERT_GT(silver, 0);
+    const ChooserCase cases[] = {
+        {"RootByButton", u"会员管理", ChooserConfirm::OkButton, false, u"默认分组",
+         u"请选择一个子会员类型。"},
+        {"RootByDoubleClick", u"会员管理", ChooserConfirm::DoubleClick, false, u"默认分组",
+         u"请选择一个子会员类型。"},
+        {"NestedGroupByButton", u"金牌客户", ChooserConfirm::OkButton, false, u"金牌客户", nullptr},
+        {"TopGroupByDoubleClick", u"银牌客户", ChooserConfirm::DoubleClick, false, u"银牌客户",
+         nullptr},
+        {"Cancelled", u"默认分组", ChooserConfirm::OkButton, true, u"银牌客户", nullptr},
+        {"OpenersTreeIsNotOffered", u"旧分组", ChooserConfirm::OkButton, false, u"银牌客户",
+         nullptr},
+    };
+    for (const ChooserCase &each : cases) {
+        SCOPED_TRACE(each.name);
+        m_dialogs.clear();
+        QStringList offered;
+        bool expanded = false;
+        m_dialogs.queueModal([&](QDialog *form) {
+            auto *chooser = qobject_cast<TchoosembForm1 *>(form);
+            EXPECT_NE(chooser, nullptr);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            for (QTreeWidgetItemIterator it(chooser->tvClientType); *it; ++it)
+                offered << (*it)->text(0);
+            expanded = chooser->tvClientType->topLevelItem(0)->isExpanded();
+            if (each.cancel) {
+                chooser->show();
+                click(chooser->btnCancel);
+                return chooser->result();
+            }
+            const int result = ChooseGroupInChooser(*chooser, QString::fromUtf16(each.clicked),
+                                                    each.confirm);
+            if (QString::fromUtf16(each.clicked) == QStringLiteral("金牌客户"))
+                chooser->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/group_chooser.png"));
+            return result;
         });
         click(m_editor->Image3);
-        if (chooseRoot) {
-            EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("请选择一个子会员类型。"));
-            EXPECT_EQ(m_editor->bsSkinEdit26->text(), QStringLiteral("默认分组"));
-        }
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("会员管理"), QStringLiteral("默认分组"),
+                                        QStringLiteral("金牌客户"), QStringLiteral("银牌客户")}));
+        EXPECT_TRUE(expanded);
+        const QString group = QString::fromUtf16(each.group);
+        EXPECT_EQ(m_editor->bsSkinEdit26->text(), group);
+        EXPECT_EQ(m_editor->Edit1->text(),
+                  QString::number(scalar(QStringLiteral("SELECT ID FROM Customergroup WHERE "
+                                                        "groupName = ?"),
+                                         {group})));
+        EXPECT_EQ(m_dialogs.texts(), each.refusal ? QStringList{QString::fromUtf16(each.refusal)}
+                                                  : QStringList{});
     }
-    EXPECT_EQ(m_editor->Edit1->text(), QStringLiteral("42"));
-    EXPECT_EQ(m_editor->bsSkinEdit26->text(), QStringLiteral("金牌客户"));
 }
 
 TEST_F(MemberEditorPanelsTest, StarsDatesAndCardNumberButtons)
