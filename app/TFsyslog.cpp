@@ -7,6 +7,7 @@
 #include "data/sql_statement.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,7 +56,7 @@ TFsyslog::TFsyslog(QWidget *parent)
     bsSkinDBGrid7->setObjectName(QStringLiteral("bsSkinDBGrid7"));
     bsSkinDBGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bsSkinDBGrid7->setSelectionBehavior(QAbstractItemView::SelectRows);
-    bsSkinDBGrid7->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*bsSkinDBGrid7);
     bsSkinDBGrid7->verticalHeader()->hide();
     bsSkinDBGrid7->setModel(m_query->model());
     ComboBox2 = new QComboBox(this);

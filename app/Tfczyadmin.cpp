@@ -8,6 +8,7 @@
 #include "data/sql_statement.h"
 #include "data/transaction.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,7 +55,7 @@ Tfczyadmin::Tfczyadmin(QWidget *parent)
     bsSkinDBGrid2->setObjectName(QStringLiteral("bsSkinDBGrid2"));
     bsSkinDBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bsSkinDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    bsSkinDBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*bsSkinDBGrid2);
     bsSkinDBGrid2->verticalHeader()->hide();
     bsSkinDBGrid2->setModel(m_query->model());
     edtSearch = new QLineEdit(this);

@@ -4,6 +4,7 @@
 #include "data/dataset.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/data_grid.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 
 #include <QAbstractItemView>
@@ -142,7 +143,7 @@ void TCallListPage::buildGrid()
     bsSkinDBGrid14 = named(new QTableView(this), "bsSkinDBGrid14");
     bsSkinDBGrid14->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bsSkinDBGrid14->setSelectionBehavior(QAbstractItemView::SelectRows);
-    bsSkinDBGrid14->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*bsSkinDBGrid14);
     bsSkinDBGrid14->verticalHeader()->hide();
     bsSkinDBGrid14->horizontalHeader()->setStretchLastSection(true);
     bsSkinDBGrid14->setWordWrap(false);
@@ -224,34 +225,14 @@ void TCallListPage::bsSkinButton13Click()
     showCount();
 }
 
-int TCallListPage::fetchAllRows()
-{
-    QAbstractItemModel *model = bsSkinDBGrid14->model();
-    while (model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
-    return model->rowCount();
-}
-
 void TCallListPage::bsSkinXFormButton14Click()
 {
-    const int rows = fetchAllRows();
-    if (rows == 0)
-        return;
     const SuspendedUpdates suspended(bsSkinDBGrid14);
-    QAbstractItemModel *model = bsSkinDBGrid14->model();
-    bsSkinDBGrid14->selectionModel()->select(
-        QItemSelection(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1)),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    SelectAllGridRows(*bsSkinDBGrid14);
 }
 
 void TCallListPage::bsSkinButton18Click()
 {
-    const int rows = fetchAllRows();
-    if (rows == 0)
-        return;
     const SuspendedUpdates suspended(bsSkinDBGrid14);
-    QAbstractItemModel *model = bsSkinDBGrid14->model();
-    bsSkinDBGrid14->selectionModel()->select(
-        QItemSelection(model->index(0, 0), model->index(rows - 1, model->columnCount() - 1)),
-        QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    InvertGridRows(*bsSkinDBGrid14);
 }

@@ -68,8 +68,6 @@ private:
     CallListKind selectedKind() const;
     void showKind(CallListKind kind);
     void showCount();
-    // Every row of the list read, so that selections reach the last one.
-    int fetchAllRows();
     // The trimmed phone of the current row when it is a number; else the refusal and nothing.
     std::optional<QString> currentNumber();
 

@@ -9,6 +9,7 @@
 #include "platform/excel/grid_export.h"
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 
 #include <QBoxLayout>
@@ -157,7 +158,7 @@ Tjfdcform::Tjfdcform(QWidget *parent)
         {bsSkinDBGrid2, {&ADOQuery3, &BillColumns}},
     };
     for (const auto &[grid, query] : grids) {
-        grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        AllowSelectingManyRows(*grid);
         ShowGridColumns(grid, query.first->model(), *query.second);
         // After the columns are shown again on a reload, the mobile column hides again.
         connect(query.first->model(), &QAbstractItemModel::modelReset, this,
@@ -376,17 +377,17 @@ void Tjfdcform::bsSkinButton8Click()
 
 void Tjfdcform::bsSkinButton6Click()
 {
-    dbname->selectAll();
+    SelectAllGridRows(*dbname);
 }
 
 void Tjfdcform::bsSkinButton105Click()
 {
-    bsSkinDBGrid1->selectAll();
+    SelectAllGridRows(*bsSkinDBGrid1);
 }
 
 void Tjfdcform::bsSkinButton10Click()
 {
-    bsSkinDBGrid2->selectAll();
+    SelectAllGridRows(*bsSkinDBGrid2);
 }
 
 void Tjfdcform::RadioButton1Click()

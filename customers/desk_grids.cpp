@@ -6,6 +6,7 @@
 #include "data/desk_member.h"
 #include "data/numbered_columns_model.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -53,7 +54,7 @@ QTableView *deskGrid(const char *name, TDataset *dataset, const std::vector<Colu
     grid->setObjectName(QLatin1String(name));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*grid);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setWordWrap(false);

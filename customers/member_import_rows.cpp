@@ -4,7 +4,7 @@
 #include "data/captions.h"
 #include "data/connection.h"
 #include "data/custom_field_columns.h"
-#include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/pinyin.h"
 #include "data/text_routines.h"
 
@@ -163,8 +163,11 @@ int MemberImportWriter::storeSlice(const std::vector<ImportedRow> &rows, QString
             const QString marks = QStringLiteral("?,").repeated(names.size()).chopped(1);
             if (!insert.prepare(QStringLiteral("insert into Custom (%1) values (%2)")
                                     .arg(names.join(u','), marks))) {
-                log.append(QStringLiteral("[%1] 导入失败：%2")
-                               .arg(row.name, insert.lastError().text()));
+                log.append(QStringLiteral("[%1] %2")
+                               .arg(row.name, DatabaseFailure(QStringLiteral("导入失败"),
+                                                              insert.lastError(),
+                                                              insert.lastQuery())
+                                                  .message()));
                 prepared.clear();
                 continue;
             }
@@ -175,7 +178,10 @@ int MemberImportWriter::storeSlice(const std::vector<ImportedRow> &rows, QString
         if (insert.exec())
             ++stored;
         else
-            log.append(QStringLiteral("[%1] 导入失败：%2").arg(row.name, insert.lastError().text()));
+            log.append(QStringLiteral("[%1] %2").arg(
+                row.name, DatabaseFailure(QStringLiteral("导入失败"), insert.lastError(),
+                                          insert.lastQuery())
+                              .message()));
     }
     try {
         m_connection.commit();

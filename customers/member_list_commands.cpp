@@ -63,7 +63,7 @@ TMemberListCommands::TMemberListCommands(QWidget &window, TMemberPage &page)
 {
     setObjectName(QStringLiteral("MemberListCommands"));
     QTableView *grid = page.qryClientType;
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*grid);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->viewport()->installEventFilter(this);
 

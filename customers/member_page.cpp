@@ -5,6 +5,7 @@
 #include "customers/TFmClientManager.h"
 #include "customers/ThyszYhsz.h"
 #include "customers/group_tree_items.h"
+#include "customers/member_grid_columns.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
@@ -71,8 +72,8 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     qryClientType->verticalHeader()->hide();
     if (dmSMS) {
         qryClientType->setModel(new NumberedColumnsModel(dmSMS->qryClient.model(),
-                                                         QStringLiteral("系号"), {},
-                                                         qryClientType));
+                                                         QStringLiteral("系号"),
+                                                         MemberGridColumns(), qryClientType));
     }
     right->addWidget(qryClientType, 1);
     layout->addLayout(right, 1);

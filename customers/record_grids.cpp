@@ -6,8 +6,11 @@
 #include <QSqlRecord>
 #include <QTableView>
 
-void ShowGridColumns(QTableView &grid, QSqlQueryModel &model,
-                     const std::vector<std::pair<const char *, const char16_t *>> &columns)
+namespace {
+
+using GridColumnList = std::vector<std::pair<const char *, const char16_t *>>;
+
+void applyColumns(QTableView &grid, QSqlQueryModel &model, const GridColumnList &columns)
 {
     const QSqlRecord record = model.record();
     for (int column = 0; column < record.count(); ++column)
@@ -19,6 +22,20 @@ void ShowGridColumns(QTableView &grid, QSqlQueryModel &model,
         grid.setColumnHidden(column, false);
         grid.model()->setHeaderData(column, Qt::Horizontal, QString::fromUtf16(caption));
     }
+}
+
+} // namespace
+
+void ShowGridColumns(QTableView &grid, QSqlQueryModel &model, const GridColumnList &columns)
+{
+    applyColumns(grid, model, columns);
+    // A reload resets the header: its titles and hidden columns come back with the next one.
+    const QVariant applied = grid.property("telvoroRecordGridModel");
+    if (applied.value<QObject *>() == &model)
+        return;
+    grid.setProperty("telvoroRecordGridModel", QVariant::fromValue<QObject *>(&model));
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid,
+                     [&grid, &model, columns] { applyColumns(grid, model, columns); });
 }
 
 QVariant CallRecordColours::data(const QModelIndex &index, int role) const

@@ -1,6 +1,6 @@
 #include "data/connection.h"
 
-#include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/database_files.h"
 
 #include <QSqlError>
@@ -63,7 +63,7 @@ void TConnection::beginTransaction()
         throw DatabaseError(QStringLiteral("%1 没有打开。").arg(m_name));
     QSqlDatabase handle = database();
     if (!handle.transaction())
-        throw DatabaseError(QStringLiteral("无法开始事务：%1").arg(handle.lastError().text()));
+        throw DatabaseFailure(QStringLiteral("无法开始保存"), handle.lastError());
     m_inTransaction = true;
 }
 
@@ -71,7 +71,7 @@ void TConnection::commit()
 {
     QSqlDatabase handle = database();
     if (!handle.commit())
-        throw DatabaseError(QStringLiteral("无法提交事务：%1").arg(handle.lastError().text()));
+        throw DatabaseFailure(QStringLiteral("保存失败"), handle.lastError());
     m_inTransaction = false;
 }
 
@@ -80,5 +80,5 @@ void TConnection::rollback()
     QSqlDatabase handle = database();
     m_inTransaction = false;
     if (!handle.rollback())
-        throw DatabaseError(QStringLiteral("无法回滚事务：%1").arg(handle.lastError().text()));
+        throw DatabaseFailure(QStringLiteral("撤销未完成的保存失败"), handle.lastError());
 }

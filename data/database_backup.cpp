@@ -5,7 +5,7 @@
 #include "core/session.h"
 #include "data/TDataModule1.h"
 #include "data/TdmSMS.h"
-#include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/database_files.h"
 #include "data/schema/database_schema.h"
 #include "data/sql_statement.h"
@@ -52,7 +52,7 @@ void withConnection(const QString &path, const char *purpose, Work work)
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
                                        .arg(database_files::BusyTimeoutMilliseconds));
         if (!database.open())
-            throw DatabaseError(database.lastError().text());
+            throw DatabaseFailure(QStringLiteral("无法打开数据库文件"), database.lastError());
         work(database);
     } catch (...) {
         database_files::CloseConnection(name);

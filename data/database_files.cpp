@@ -1,7 +1,7 @@
 #include "data/database_files.h"
 
 #include "core/private_files.h"
-#include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
 
@@ -70,7 +70,7 @@ void createSchema(QSqlDatabase &database, const DatabaseFileSchema &schema)
 void upgrade(QSqlDatabase &database, const DatabaseFileSchema &schema, int fromVersion)
 {
     if (!database.transaction())
-        throw DatabaseError(database.lastError().text());
+        throw DatabaseFailure(QStringLiteral("数据库升级失败"), database.lastError());
     try {
         for (const TableDefinition &table : schema.tables) {
             if (!tableExists(database, table.name)) {
@@ -99,7 +99,7 @@ void upgrade(QSqlDatabase &database, const DatabaseFileSchema &schema, int fromV
         }
         RunStatement(database, QStringLiteral("PRAGMA user_version = %1").arg(schema.version));
         if (!database.commit())
-            throw DatabaseError(database.lastError().text());
+            throw DatabaseFailure(QStringLiteral("数据库升级失败"), database.lastError());
     } catch (...) {
         database.rollback();
         throw;
@@ -176,18 +176,18 @@ void CreateDatabaseFile(DatabaseFile file, const QString &path, const QDateTime 
         {
             QSqlDatabase database = addConnection(connectionName, building);
             if (!database.open())
-                throw DatabaseError(database.lastError().text());
+                throw DatabaseFailure(QStringLiteral("数据库操作失败"), database.lastError());
             RunStatement(database,
                          QStringLiteral("PRAGMA application_id = %1").arg(schema.applicationId));
             if (!database.transaction())
-                throw DatabaseError(database.lastError().text());
+                throw DatabaseFailure(QStringLiteral("数据库操作失败"), database.lastError());
             createSchema(database, schema);
             if (schema.fillTemplate)
                 schema.fillTemplate(database, now);
             RunStatement(database,
                          QStringLiteral("PRAGMA user_version = %1").arg(schema.version));
             if (!database.commit())
-                throw DatabaseError(database.lastError().text());
+                throw DatabaseFailure(QStringLiteral("数据库操作失败"), database.lastError());
             RunStatement(database, QStringLiteral("PRAGMA journal_mode = WAL"));
             database.close();
         }
@@ -252,8 +252,8 @@ QSqlDatabase OpenDatabaseFile(const QString &connectionName, const QString &path
     try {
         QSqlDatabase database = addConnection(connectionName, path);
         if (!database.open()) {
-            throw DatabaseError(QStringLiteral("无法打开数据库文件：%1（%2）")
-                                    .arg(path, database.lastError().text()));
+            throw DatabaseFailure(QStringLiteral("无法打开数据库文件 %1").arg(path),
+                                  database.lastError());
         }
         checkAndPrepare(database, path, SchemaOf(file));
         return database;

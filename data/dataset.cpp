@@ -1,6 +1,6 @@
 #include "data/dataset.h"
 
-#include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 
@@ -58,9 +58,9 @@ void TDataset::open()
     m_model->setSchema(m_connection->file(), SchemaQueryModel::TablesOf(statement));
     m_model->setQuery(std::move(query));
     if (m_model->lastError().isValid()) {
-        const QString reason = m_model->lastError().text();
+        const QSqlError error = m_model->lastError();
         m_model->clear();
-        throw DatabaseError(QStringLiteral("数据集 %1 无法打开：%2").arg(m_name, reason));
+        throw DatabaseFailure(QStringLiteral("数据读取失败"), error, statement);
     }
     m_active = true;
     m_currentRow = 0;

@@ -1,6 +1,6 @@
 #include "data/sql_statement.h"
 
-#include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/kept_statements.h"
 
 #include <QSqlError>
@@ -15,16 +15,14 @@ QSqlQuery RunStatement(const QSqlDatabase &database, const QString &sql,
     QSqlQuery query = kept ? std::move(*kept) : QSqlQuery(database);
     if (!kept) {
         if (!query.prepare(sql)) {
-            throw DatabaseError(QStringLiteral("数据库语句无效：%1（%2）")
-                                    .arg(query.lastError().text(), sql));
+            throw DatabaseFailure(QStringLiteral("数据库操作失败"), query.lastError(), sql);
         }
         KeptStatements::keep(database, sql, query);
     }
     for (qsizetype position = 0; position < values.size(); ++position)
         query.bindValue(static_cast<int>(position), values[position]);
     if (!query.exec()) {
-        throw DatabaseError(QStringLiteral("数据库操作失败：%1（%2）")
-                                .arg(query.lastError().text(), sql));
+        throw DatabaseFailure(QStringLiteral("数据库操作失败"), query.lastError(), sql);
     }
     return query;
 }

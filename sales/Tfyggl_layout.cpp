@@ -4,6 +4,7 @@
 #include "data/TdmSMS.h"
 #include "data/schema/field_text.h"
 #include "platform/vcl/data_grid.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
@@ -126,7 +127,7 @@ void Tfyggl::buildLayout()
     layout->addWidget(bsSkinPanel52);
 
     bsSkinDBGrid3 = NewGrid(QStringLiteral("bsSkinDBGrid3"), this);
-    bsSkinDBGrid3->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*bsSkinDBGrid3);
     bsSkinDBGrid3->setItemDelegate(new InPostDelegate(bsSkinDBGrid3));
     if (dmSMS) {
         ShowGridColumnsInOrder(bsSkinDBGrid3, dmSMS->adoyg.model(), GridColumnTitles);

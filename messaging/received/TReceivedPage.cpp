@@ -5,6 +5,7 @@
 #include "messaging/TWsReqObject.h"
 #include "messaging/received/received_inbox.h"
 #include "platform/excel/grid_export.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/row_number_delegate.h"
 
 #include <QAbstractItemModel>
@@ -50,7 +51,7 @@ TReceivedPage::TReceivedPage(QTimer *tmrRcvMsg, QCheckBox *chkAutoRcvMsg,
     bsSkinDBGrid19->setObjectName(QStringLiteral("bsSkinDBGrid19"));
     bsSkinDBGrid19->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bsSkinDBGrid19->setSelectionBehavior(QAbstractItemView::SelectRows);
-    bsSkinDBGrid19->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*bsSkinDBGrid19);
     bsSkinDBGrid19->verticalHeader()->hide();
     bsSkinDBGrid19->horizontalHeader()->setStretchLastSection(true);
     bsSkinDBGrid19->setItemDelegateForColumn(0, new RowNumberDelegate(bsSkinDBGrid19));

@@ -10,6 +10,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/TSmsTab.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -235,7 +236,7 @@ QWidget *TRemindersPage::buildSheet(Sheet sheet)
     auto *grid = new QTableView(page);
     grid->setObjectName(QString::fromLatin1(parts.grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*grid);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grids[sheet] = grid;
@@ -435,7 +436,7 @@ void TRemindersPage::btnRefreshJifenClick()
 
 void TRemindersPage::SelectAllClick(Sheet sheet)
 {
-    grids[sheet]->selectAll();
+    SelectAllGridRows(*grids[sheet]);
 }
 
 void TRemindersPage::ReminderSwitchClick(QCheckBox *box, bool TSMSConfig::*key)

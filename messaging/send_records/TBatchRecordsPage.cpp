@@ -8,6 +8,7 @@
 #include "platform/vcl/clock.h"
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 
 #include <QAbstractItemModel>
@@ -71,7 +72,7 @@ TBatchRecordsPage::TBatchRecordsPage(BatchRecordsPageSetup setup, QWidget *paren
     m_bar->addWidget(m_exportButton);
     layout->addLayout(m_bar);
     m_grid = NewGrid(m_setup.grid, this);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*m_grid);
     layout->addWidget(m_grid, 1);
     bindGrid();
 

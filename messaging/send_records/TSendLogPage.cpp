@@ -10,6 +10,7 @@
 #include "messaging/sms_page/TSmsTab.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 #include "platform/vcl/widget_picture.h"
 
@@ -78,7 +79,7 @@ QWidget *TSendLogPage::buildLogSheet()
     search->addWidget(btnSearchSendLog);
 
     dbGridSendLog = NewGrid(QStringLiteral("dbGridSendLog"), sheet);
-    dbGridSendLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*dbGridSendLog);
     if (dmSMS)
         ShowRecordColumns(dbGridSendLog, dmSMS->qrySendLog.model(),
                           {{QStringLiteral("sendtime"), QStringLiteral("发送时间"), 120},

@@ -7,6 +7,7 @@
 #include "messaging/send_records/send_record_resend.h"
 #include "messaging/sms_page/TSmsTab.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,7 +18,7 @@ TTimedSendPage::TTimedSendPage(TSmsTab &tab, QWidget *parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("P5"));
     dbGridDsSend = NewGrid(QStringLiteral("dbGridDsSend"), this);
-    dbGridDsSend->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*dbGridDsSend);
     if (dmSMS)
         ShowRecordColumns(dbGridDsSend, dmSMS->qrydssend.model(),
                           {{QStringLiteral("dstime"), QStringLiteral("设定时间"), 100},

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QTableView>
 
 #include <algorithm>
@@ -16,7 +17,33 @@ QAbstractItemModel *allRowsRead(QTableView &grid)
     return model;
 }
 
+// A query model holds only the rows fetched so far; the view's own select-all takes those.
+class SelectAllReadsEveryRow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *grid = qobject_cast<QTableView *>(watched);
+        if (grid && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll))
+            allRowsRead(*grid);
+        return false;
+    }
+};
+
 } // namespace
+
+void AllowSelectingManyRows(QTableView &grid)
+{
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    constexpr const char *Installed = "telvoroSelectAllReadsEveryRow";
+    if (grid.property(Installed).toBool())
+        return;
+    grid.setProperty(Installed, true);
+    grid.installEventFilter(new SelectAllReadsEveryRow(&grid));
+}
 
 void SelectAllGridRows(QTableView &grid)
 {

@@ -8,6 +8,9 @@ class QTableView;
 
 // Whole-row selection commands of a grid with several rows selectable.
 
+// Lets the user select several rows; the select-all key (Ctrl+A) then reads every row of
+// the model first, so that a command on the selection sees all of them.
+void AllowSelectingManyRows(QTableView &grid);
 // Reads every row of the grid's model and selects them all.
 void SelectAllGridRows(QTableView &grid);
 // Reads every row and flips the selection of each.

@@ -6,6 +6,7 @@
 #include "data/numbered_columns_model.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 #include "sales/purchases/Tsppljh.h"
 #include "sales/purchases/TspjthForm.h"
@@ -143,7 +144,7 @@ void TGoodsPage::buildList(QWidget &holder)
     bsSkinDBGrid3 = vcl::named(new QTableView(&holder), "bsSkinDBGrid3");
     bsSkinDBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bsSkinDBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
-    bsSkinDBGrid3->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*bsSkinDBGrid3);
     bsSkinDBGrid3->verticalHeader()->hide();
     bsSkinDBGrid3->horizontalHeader()->setSectionsClickable(true);
     bsSkinDBGrid3->viewport()->installEventFilter(this);

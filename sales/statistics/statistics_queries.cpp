@@ -1,7 +1,7 @@
 #include "sales/statistics/statistics_queries.h"
 
 #include "core/datetime_text.h"
-#include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/dataset.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
@@ -83,11 +83,11 @@ QSqlQuery forwardQuery(const QSqlDatabase &database, const QString &sql,
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseFailure(QStringLiteral("数据读取失败"), query.lastError(), sql);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseFailure(QStringLiteral("数据读取失败"), query.lastError(), sql);
     return query;
 }
 

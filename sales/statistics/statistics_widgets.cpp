@@ -2,6 +2,7 @@
 
 #include "platform/vcl/clock.h"
 #include "platform/vcl/data_grid.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ QComboBox *StatisticsPeriodList(const char *name, bool withNone, QWidget *parent
 QTableView *StatisticsGrid(const char *name, QWidget *parent)
 {
     QTableView *grid = NewGrid(QString::fromLatin1(name), parent);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AllowSelectingManyRows(*grid);
     return grid;
 }
 

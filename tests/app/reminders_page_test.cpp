@@ -430,6 +430,52 @@ TEST_F(RemindersPageTest, HiddenNumbersFollowRight3)
     }
 }
 
+// More members than a query model reads at once: "全选" and Ctrl+A reach the last of them.
+TEST_F(RemindersPageTest, SelectAllImportsEveryRowOfALongList)
+{
+    constexpr int Members = 600;
+    RunStatement(m_module->connClient.database(), QStringLiteral("BEGIN"));
+    for (int index = 0; index < Members; ++index)
+        addMember(QStringLiteral("会员%1").arg(index),
+                  QStringLiteral("1380000%1").arg(index, 4, 10, QLatin1Char('0')),
+                  {dateIn("hydq", 0)});
+    RunStatement(m_module->connClient.database(), QStringLiteral("COMMIT"));
+    showWindow();
+    auto *sendPage = m_window->findChild<TSmsSendPage *>();
+    ASSERT_NE(sendPage, nullptr);
+
+    struct Case {
+        TRemindersPage::Sheet sheet;
+        bool byKey; // Ctrl+A in the grid instead of "全选"
+    };
+    for (const Case each : {Case{TRemindersPage::Expiry, false},
+                            Case{TRemindersPage::Expiry, true}}) {
+        SCOPED_TRACE(testing::Message() << each.sheet << (each.byKey ? " Ctrl+A" : " 全选"));
+        sendPage->lbTelphone->clear();
+        showSheet(each.sheet);
+        QTableView *grid = m_page->grids[each.sheet];
+        grid->clearSelection();
+        if (each.byKey) {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QMetaObject::invokeMethod(m_page->selectAllButtons[each.sheet], &QPushButton::click,
+                                      Qt::QueuedConnection);
+            QApplication::processEvents();
+        }
+        QMetaObject::invokeMethod(m_page->MenuItem25, &QAction::trigger, Qt::QueuedConnection);
+        QApplication::processEvents();
+        ASSERT_EQ(sendPage->lbTelphone->count(), Members)
+            << grid->model()->rowCount() << " " << m_dialogs.lastText().toStdString();
+        EXPECT_FALSE(sendPage->lbTelphone
+                         ->findItems(QStringLiteral("1380000%1")
+                                         .arg(Members - 1, 4, 10, QLatin1Char('0')),
+                                     Qt::MatchExactly)
+                         .isEmpty());
+        EXPECT_EQ(sendPage->pnlTelStat->text(), QStringLiteral("共 %1 条。").arg(Members));
+    }
+}
+
 TEST_F(RemindersPageTest, BirthdaySheetPicture)
 {
     addMember(QStringLiteral("张三"), QStringLiteral("13800138000"),

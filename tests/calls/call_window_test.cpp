@@ -151,8 +151,10 @@ TEST_F(CallWindowTest, RemarkThatCannotBeStoredIsToldAndTheWindowStillCloses)
     EXPECT_TRUE(m_seen[0].closed);
     ASSERT_EQ(m_dialogs.shown().size(), 1);
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("通话备注保存失败：")));
-    EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("通话记录已锁定")))
+    // What failed in words; the statement stays in the log.
+    EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("数据被数据库拒绝")))
         << m_dialogs.lastText().toStdString();
+    EXPECT_FALSE(m_dialogs.lastText().contains(QStringLiteral("ldxx")));
     EXPECT_EQ(callRows(QStringLiteral("ztype, bz")), QStringList{QStringLiteral("来电|")});
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/xlsx_contents.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
+
+#include <array>
 
 namespace {
 
@@ -158,6 +162,71 @@ TEST_F(MemberListsTest, HiddenNumbersHideTheMobileColumnsAndTheImports)
     QueuedClick(lists.bsSkinButton6);
     lists.MenuItem25->trigger();
     EXPECT_TRUE(imported.isEmpty());
+}
+
+// More members than a query model reads at once, each with points, a balance and a bill.
+TEST_F(MemberListsTest, SelectAllHandsOverEveryRowOfALongList)
+{
+    constexpr int Added = 600;
+    const QSqlDatabase database = m_module->connClient.database();
+    RunStatement(database, QStringLiteral("BEGIN"));
+    QStringList added;
+    for (int index = 0; index < Added; ++index) {
+        const QString name = QStringLiteral("会员%1").arg(index);
+        added << QStringLiteral("1380000%1").arg(index, 4, 10, QLatin1Char('0'));
+        InsertRow(database, QStringLiteral("Custom"),
+                  {{QStringLiteral("khmc"), name},
+                   {QStringLiteral("sj"), added.last()},
+                   {QStringLiteral("hyjf"), 1 + index % 900},
+                   {QStringLiteral("knje"), MoneyValue(Money::parse(QStringLiteral("10")))},
+                   {QStringLiteral("klx"), QStringLiteral("储值卡")}});
+        InsertRow(database, QStringLiteral("xfxx"),
+                  {{QStringLiteral("czy"), name},
+                   {QStringLiteral("xfrq"), QStringLiteral("2026-11-01 10:00:00")}});
+    }
+    RunStatement(database, QStringLiteral("COMMIT"));
+    QStringList imported;
+    Services().AppendNumbersToSmsPage = [&imported](bool, const QStringList &numbers) {
+        imported = numbers;
+        return true;
+    };
+
+    struct Case {
+        int page;
+        const char *caption;
+        bool byKey; // Ctrl+A in the grid instead of "全选"
+    };
+    const Case cases[] = {
+        {0, "根据积分查询导出", false}, {1, "根据卡内金额查询导出", false},
+        {2, "最近会员消费导出", false}, {0, "根据积分查询导出", true},
+        {2, "最近会员消费导出", true},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(testing::Message() << each.caption << (each.byKey ? " Ctrl+A" : " 全选"));
+        imported.clear();
+        Tjfdcform lists;
+        lists.ShowOnlyPage(each.page, QString::fromUtf8(each.caption));
+        lists.show();
+        QTableView *grid = std::array{lists.dbname, lists.bsSkinDBGrid1,
+                                      lists.bsSkinDBGrid2}[each.page];
+        if (each.byKey) {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QueuedClick(std::array{lists.bsSkinButton6, lists.bsSkinButton105,
+                                   lists.bsSkinButton10}[each.page]);
+        }
+        QMetaObject::invokeMethod(lists.MenuItem25, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        // The five listed members of the fixture and every added one.
+        EXPECT_EQ(imported.size(), Added + 5);
+        for (const QString &number : added) {
+            if (!imported.contains(number)) {
+                ADD_FAILURE() << "missing " << number.toStdString();
+                break;
+            }
+        }
+    }
 }
 
 } // namespace

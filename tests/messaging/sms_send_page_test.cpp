@@ -373,7 +373,8 @@ TEST_F(SmsSendPageTest, DatabaseFailureStopsTheSendAndKeepsNoAcceptedNumber)
     EXPECT_EQ(m_page->lbTelphone->count(), 300);
     EXPECT_EQ(m_page->lbTelphone->item(0)->text(), QStringLiteral("13900001200"));
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("发送中断：")));
-    EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("磁盘已满")));
+    EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("数据被数据库拒绝")));
+    EXPECT_FALSE(m_dialogs.lastText().contains(QStringLiteral("senddetail")));
     EXPECT_TRUE(m_dialogs.lastText().endsWith(QStringLiteral("成功 1200 条，失败 0 条")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT oknum FROM sendlog")), 1200);
     EXPECT_FALSE(m_module->connClient.inTransaction());

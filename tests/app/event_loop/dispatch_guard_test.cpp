@@ -74,6 +74,53 @@ TEST_F(DispatchGuardTest, DatabaseErrorOfAQueuedClickIsShownRolledBackAndTheProg
     EXPECT_EQ(operatorsNamed(QStringLiteral("收银员")), 1);
 }
 
+// Collects what the program writes to its log while it lives.
+class LogCapture {
+public:
+    LogCapture() { s_lines = &m_lines; m_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QString text() const { return m_lines.join(u'\n'); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_lines)
+            s_lines->append(message);
+    }
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(DispatchGuardTest, BusyDatabaseIsToldInWordsAndTheStatementGoesToTheLogOnly)
+{
+    TFczyadd editor;
+    fill(editor, QStringLiteral("收银员"));
+    holdWriteLock(true);
+    QString logged;
+    {
+        const LogCapture log;
+        QMetaObject::invokeMethod(editor.btnAdd, &QPushButton::click, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        logged = log.text();
+    }
+    holdWriteLock(false);
+
+    ASSERT_EQ(m_dialogs.shown().size(), 1);
+    const QString shown = m_dialogs.lastText();
+    EXPECT_EQ(shown, QStringLiteral("数据库操作失败：保存数据时数据库正忙（正被其他程序或操作使用），"
+                                    "请稍后再试。"));
+    for (const char *technical : {"INSERT", "czyb", "locked", "fetch"})
+        EXPECT_FALSE(shown.contains(QLatin1String(technical), Qt::CaseInsensitive)) << technical;
+    EXPECT_TRUE(logged.contains(QStringLiteral("INSERT INTO \"czyb\""))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("database is locked"))) << logged.toStdString();
+    EXPECT_EQ(operatorsNamed(QStringLiteral("收银员")), 0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
