@@ -445,3 +445,8 @@ void TMemberListCommands::applyHiddenNumbers()
             grid->setColumnHidden(column, m_numbersHidden);
     }
 }
+
+TMemberListCommands *MemberListCommandsOf(QWidget &window)
+{
+    return window.findChild<TMemberListCommands *>(QStringLiteral("MemberListCommands"));
+}

@@ -76,3 +76,6 @@ private:
     bool m_numbersHidden = false;
     GridRangeSelection m_rangeSelection;
 };
+
+// The member page's list commands of the window; nullptr before the customers area attached.
+TMemberListCommands *MemberListCommandsOf(QWidget &window);

@@ -9,6 +9,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
 #include "sales/goods_choosers.h"
+#include "sales/statistics/statistics_tab.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -156,5 +157,9 @@ void AttachStockChangePage(QWidget &statisticsPage)
         if (QLayout *layout = statisticsPage.layout())
             layout->addWidget(control);
     }
-    control->addTab(new TStockChangePage(control), QStringLiteral("商品库存变动查询"));
+    auto *page = new TStockChangePage(control);
+    control->addTab(page, QStringLiteral("商品库存变动查询"));
+    // A tab built before the page takes it in now; one built after finds it itself.
+    if (auto *tab = statisticsPage.findChild<TStatisticsTab *>())
+        tab->adoptStockChangePage(*page);
 }

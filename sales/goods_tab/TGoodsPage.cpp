@@ -1,6 +1,7 @@
 #include "sales/goods_tab/TGoodsPage.h"
 
 #include "core/main_window_state.h"
+#include "customers/member_list_commands.h"
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
@@ -208,10 +209,6 @@ void TGoodsPage::buildMenus()
     for (QAction *sort : {N74, N75, N76, N77})
         sort->setCheckable(true);
     bsSkinMenuSpeedButton1->setMenu(statisticsMenu);
-
-    // Commands whose windows come later stay off until they are filled in.
-    for (QAction *later : {N68})
-        later->setEnabled(false);
 }
 
 void TGoodsPage::connectCommands()
@@ -266,6 +263,11 @@ void TGoodsPage::connectCommands()
     connect(N26, &QAction::triggered, this, &Self::bsSkinButton57Click);
     connect(bsSkinButton59, &QPushButton::clicked, this, &Self::bsSkinButton59Click);
     connect(N67, &QAction::triggered, this, &Self::N67Click);
+    // The member page's remark command, on the current member of the member list.
+    connect(N68, &QAction::triggered, this, [this] {
+        if (TMemberListCommands *members = MemberListCommandsOf(m_window))
+            members->btnExportClientClick();
+    });
 }
 
 bool TGoodsPage::eventFilter(QObject *watched, QEvent *event)

@@ -223,7 +223,7 @@ void TspjthForm::bsSkinButton2Click()
 void bsSkinButton11Click(QWidget *owner)
 {
     if (!Services().CheckRight(Right::PurchaseAndReturn,
-                               QStringLiteral("您没有权限进行商品进退货，请联系管理。")))
+                               QStringLiteral("您没有权限操作商品进退货，请联系管理。")))
         return;
     const std::unique_ptr<TspjthForm> form(new TspjthForm(owner));
     vcl::ShowModal(form.get());

@@ -4,16 +4,19 @@
 #include "platform/vcl/named_widget.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/chart_pages.h"
+#include "sales/statistics/counter_lookup_on_enter.h"
 #include "sales/statistics/goods_analysis_page.h"
 #include "sales/statistics/ledger_page.h"
 #include "sales/statistics/points_page.h"
 #include "sales/statistics/purchase_records_page.h"
 #include "sales/statistics/statistics_widgets.h"
 #include "sales/statistics/wages_page.h"
+#include "sales/stock_change_page.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -95,9 +98,17 @@ TStatisticsTab::TStatisticsTab(QWidget &statisticsPage) : QObject(&statisticsPag
         connect(years, &QComboBox::activated, bsSkinTabSheet22,
                 &TRechargeChartPage::bsSkinComboBox10Change);
 
-    // The points grid loads the current bill's lines too, as the bill grid does.
+    // The points and purchase-line grids load the current bill's lines too, as the bill grid
+    // does; Enter in the report pages' edits runs the counter's lookup.
     bsSkinTabSheet9->attachBillLinesMouseUp(bsSkinTabSheet12->bsSkinDBGrid10);
     bsSkinTabSheet9->attachBillLinesMouseUp(bsSkinTabSheet26->bsSkinDBGrid23);
+    for (QLineEdit *edit :
+         {bsSkinTabSheet13->bsSkinEdit3, bsSkinTabSheet9->bsSkinEdit5, bsSkinTabSheet12->bsSkinEdit7,
+          bsSkinTabSheet13->bsSkinEdit8, bsSkinTabSheet12->bsSkinEdit9,
+          bsSkinTabSheet25->bsSkinEdit12})
+        RunCounterLookupOnEnter(*edit);
+    if (auto *stockChanges = qobject_cast<TStockChangePage *>(stockChangePage()))
+        adoptStockChangePage(*stockChanges);
 
     auto *row = new QHBoxLayout;
     row->addWidget(navigation, 0, Qt::AlignTop);
@@ -118,6 +129,12 @@ TStatisticsTab::TStatisticsTab(QWidget &statisticsPage) : QObject(&statisticsPag
 QWidget *TStatisticsTab::stockChangePage() const
 {
     return bsSkinPageControl2->findChild<QWidget *>(QString::fromLatin1(StockChangePageName));
+}
+
+void TStatisticsTab::adoptStockChangePage(TStockChangePage &page)
+{
+    bsSkinTabSheet9->attachBillLinesMouseUp(page.bsSkinDBGrid27);
+    RunCounterLookupOnEnter(*page.bsSkinEdit24);
 }
 
 void TStatisticsTab::showPages(std::initializer_list<QWidget *> pages, bool shown)

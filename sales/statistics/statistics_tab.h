@@ -13,6 +13,7 @@ class TPointsPage;
 class TPurchaseRecordsPage;
 class TRechargeChartPage;
 class TSalesChartPage;
+class TStockChangePage;
 class TWagesPage;
 
 // The tab "统计管理": the column of navigation buttons and the page control bsSkinPageControl2
@@ -30,6 +31,11 @@ public:
     void bsSkinXFormButton9Click();
     // "员工工资": the commission page with the ten oldest rows (the active page stays).
     void bsSkinXFormButton16Click();
+
+    // The stock change page, in the control whichever came first: its grid loads the current
+    // bill's lines on a mouse release and its goods field runs the counter's lookup on Enter,
+    // as the other report pages do.
+    void adoptStockChangePage(TStockChangePage &page);
 
     // Shows and hides pages (their tabs with them).
     void showPages(std::initializer_list<QWidget *> pages, bool shown);

@@ -1,15 +1,23 @@
 #include "app/TFmMain.h"
+#include "customers/customers_area.h"
+#include "customers/member_page.h"
 #include "data/sql_statement.h"
+#include "platform/vcl/TFormnews.h"
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/goods_tab/goods_tab_area.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -88,6 +96,32 @@ protected:
         });
         QTest::qWait(0);
         QCoreApplication::processEvents();
+    }
+
+    // A right click on the grid, then a left click on the item of the menu that pops up, each
+    // through the event loop.
+    static void chooseFromGridMenu(QTableView *grid, QAction *item)
+    {
+        QWidget *viewport = grid->viewport();
+        const QPoint at(5, 5);
+        QCoreApplication::postEvent(viewport, new QContextMenuEvent(QContextMenuEvent::Mouse, at,
+                                                                    viewport->mapToGlobal(at)));
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget *popup : QApplication::topLevelWidgets()) {
+                auto *shown = qobject_cast<QMenu *>(popup);
+                if (shown && shown->isVisible() && shown->actions().contains(item))
+                    menu = shown;
+            }
+            return menu != nullptr;
+        }));
+        const QPoint center = menu->actionGeometry(item).center();
+        QTimer::singleShot(0, menu, [menu, center] {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, center);
+        });
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        menu->hide();
     }
 };
 
@@ -180,6 +214,74 @@ TEST_F(GoodsTabAreaTest, EachCommandIsRefusedWithoutItsRightOnceTheSessionStarte
     EXPECT_FALSE(page.N76->isChecked());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM spxx")), goodsBefore);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM spgroup")), groupsBefore);
+}
+
+TEST_F(GoodsTabAreaTest, EveryRemarkCommandEditsTheRemarkOfTheMemberListsCurrentMember)
+{
+    AttachCustomersArea();
+    QSqlDatabase database = m_module->connClient.database();
+    InsertRow(database, QStringLiteral("Custom"), {{QStringLiteral("khmc"), u"李四"_qs}});
+    const qint64 member = InsertRow(database, QStringLiteral("Custom"),
+                                    {{QStringLiteral("khmc"), u"张三"_qs},
+                                     {QStringLiteral("bz"), u" 老客 "_qs}});
+    TFmMain window;
+    TGoodsPage &goods = showGoodsTab(window);
+    window.bsSkinPageControl1->setCurrentWidget(window.page(u"bsSkinTabSheet4"_qs));
+    TMemberPage *members = MemberPageOf(window);
+    ASSERT_TRUE(members);
+    // The member page reads its list when it is first shown.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_module->qryClient.recordCount() > 0; }));
+    int row = m_module->qryClient.recordCount() - 1;
+    while (row > 0 && m_module->qryClient.value(row, QStringLiteral("khmc")).toString() != u"张三"_qs)
+        --row;
+    ASSERT_EQ(m_module->qryClient.value(row, QStringLiteral("ID")).toLongLong(), member);
+    members->qryClientType->setCurrentIndex(members->qryClientType->model()->index(row, 1));
+
+    auto *button = window.findChild<QPushButton *>(u"btnExportClient"_qs);
+    auto *memberItem = window.findChild<QAction *>(u"N108"_qs);
+    ASSERT_TRUE(button && memberItem);
+    EXPECT_TRUE(goods.N68->isEnabled());
+    const struct {
+        const char *road;
+        std::function<void()> choose;
+        const char16_t *remark;
+    } roads[] = {
+        {"会员备注", [&] { QueuedClick(button); }, u"一"},
+        {"member grid 查看会员备注",
+         [&] { chooseFromGridMenu(members->qryClientType, memberItem); }, u"二"},
+        {"goods grid 查看会员备注",
+         [&] {
+             window.bsSkinPageControl1->setCurrentWidget(window.page(u"bsSkinTabSheet7"_qs));
+             chooseFromGridMenu(goods.bsSkinDBGrid3, goods.N68);
+         },
+         u"三"},
+    };
+    QString before = u"老客"_qs;
+    for (const auto &item : roads) {
+        QString title;
+        QString shown;
+        const QString remark = QString::fromUtf16(item.remark);
+        m_dialogs.queueModal([&](QDialog *dialog) {
+            auto *memo = static_cast<TFormnews *>(dialog);
+            title = memo->windowTitle();
+            shown = memo->bsSkinMemo1->toPlainText();
+            memo->bsSkinMemo1->setPlainText(u"  "_qs + remark + u" \n"_qs);
+            return 1;
+        });
+        const int modals = m_dialogs.modalCount();
+        item.choose();
+        ASSERT_EQ(m_dialogs.modalCount(), modals + 1) << item.road;
+        EXPECT_EQ(title, u"张三的 备注信息查看"_qs) << item.road;
+        EXPECT_EQ(shown, before) << item.road;
+        EXPECT_EQ(text(u"SELECT bz FROM Custom WHERE ID = ?"_qs, {member}), remark) << item.road;
+        before = remark;
+    }
+    EXPECT_EQ(text(u"SELECT bz FROM Custom WHERE khmc = '李四'"_qs), u"<null>"_qs);
+    // The goods grid's menu as a user sees it.
+    goods.spxxPopupMenu1->popup(goods.bsSkinDBGrid3->viewport()->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(goods.spxxPopupMenu1->grab().save(
+        QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/goods_grid_menu.png")));
+    goods.spxxPopupMenu1->hide();
 }
 
 } // namespace

@@ -26,6 +26,13 @@ void queuedKey(QWidget *widget, int key)
     QCoreApplication::processEvents();
 }
 
+// A menu item chosen through the event loop.
+void choose(QAction *item)
+{
+    QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+}
+
 // The main window's goods tab over an open account with one goods.
 class PurchaseEndToEndTest : public MainWindowFixture {
 protected:
@@ -104,21 +111,24 @@ TEST_F(PurchaseEndToEndTest, TheGoodsTabBooksAPurchaseAndAReturn)
         QueuedClick(back->bsSkinButton2);
         return back->result();
     });
-    page.N66->trigger();
+    choose(page.N66);
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("退货成功！"));
     EXPECT_EQ(stock(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(SUM(sl), 0) FROM spkc WHERE spid = ?"),
                      {QString::number(m_cola)}),
               -4);
 
-    // Without right 21 both roads to the return refuse.
+    // Without right 21 both roads to the return refuse, in the words of the refusal rule.
     Session.SessionStarted = true;
     Session.OperatorRights.fill(false);
+    const int modals = m_dialogs.modalCount();
     for (const auto &command : {std::function<void()>([&] { QueuedClick(page.bsSkinButton53); }),
-                                std::function<void()>([&] { page.N66->trigger(); })}) {
+                                std::function<void()>([&] { choose(page.N66); })}) {
         m_dialogs.clear();
         command();
         EXPECT_EQ(m_dialogs.texts(),
-                  QStringList{QStringLiteral("您没有权限进行商品进退货，请联系管理。")});
+                  QStringList{QStringLiteral("您没有权限操作商品进退货，请联系管理。")});
+        EXPECT_EQ(m_dialogs.lastCaption(), QStringLiteral("提示"));
+        EXPECT_EQ(m_dialogs.modalCount(), modals);
     }
 }

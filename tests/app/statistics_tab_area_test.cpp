@@ -4,16 +4,23 @@
 #include "core/main_window_state.h"
 #include "core/session.h"
 #include "customers/TFmClientManager.h"
+#include "customers/counter_desk.h"
 #include "customers/customers_area.h"
+#include "data/desk_member.h"
 #include "data/sql_statement.h"
 #include "platform/vcl/clock.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/chart_pages.h"
+#include "sales/statistics/ledger_page.h"
+#include "sales/statistics/points_page.h"
+#include "sales/statistics/purchase_records_page.h"
+#include "sales/statistics/wages_page.h"
 #include "sales/statistics/statistics_area.h"
 #include "sales/statistics/statistics_tab.h"
 #include "sales/TTFmsptManager.h"
 #include "sales/goods_tab/goods_tab_area.h"
 #include "sales/stock_area.h"
+#include "sales/stock_change_page.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/queued_input.h"
 
@@ -21,8 +28,14 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -55,6 +68,56 @@ protected:
         for (int index = 0; index < control.count(); ++index)
             names << control.widget(index)->objectName();
         return names;
+    }
+
+    // The window logged in and shown; its statistics tab.
+    static TStatisticsTab &showStatistics(TFmMain &window)
+    {
+        window.FormCreate();
+        window.resize(1200, 700);
+        window.show();
+        return *StatisticsTabOf(window);
+    }
+
+    static TStockChangePage *stockChanges(const TStatisticsTab &tab)
+    {
+        return qobject_cast<TStockChangePage *>(tab.stockChangePage());
+    }
+
+    // One bill "A" of today with one line, listed on the bill page, whose lines are not loaded.
+    TBillsPage &listOneBill(TFmMain &window)
+    {
+        QSqlDatabase database = m_module->connClient.database();
+        InsertRow(database, QStringLiteral("xfxx"),
+                  {{QStringLiteral("fdid"), u"A"_qs},
+                   {QStringLiteral("xfrq"), vcl::Now().toString(u"yyyy-MM-dd 08:00:00"_qs)}});
+        InsertRow(database, QStringLiteral("xfsp"),
+                  {{QStringLiteral("xfid"), u"A"_qs}, {QStringLiteral("spmc"), u"可乐"_qs}});
+        TBillsPage &bills = *StatisticsTabOf(window)->bsSkinTabSheet9;
+        QueuedClick(bills.bsSkinButton81);
+        EXPECT_EQ(m_module->spxfshowADOQuery.recordCount(), 1);
+        m_module->spxfshowXJ.close();
+        return bills;
+    }
+
+    // A left click released over the grid's rows, through the event loop.
+    static void releaseMouseOn(QTableView *grid)
+    {
+        QTimer::singleShot(0, grid, [grid] {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+
+    // Enter typed into the edit, through the event loop.
+    static void pressEnter(QWidget *edit)
+    {
+        QCoreApplication::postEvent(edit,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::processEvents();
     }
 
     static QStringList shownPages(const QTabWidget &control)
@@ -201,6 +264,70 @@ TEST_F(StatisticsTabAreaTest, ViewingRunsTheMemberAndGoodsChangeCommandsWithoutS
     bills.N109->trigger();
     EXPECT_EQ(window.bsSkinPageControl1->currentWidget(), window.page(u"bsSkinTabSheet7"_qs));
     EXPECT_EQ(m_module->spADOQuery.recordCount(), 1);
+}
+
+TEST_F(StatisticsTabAreaTest, AMouseReleaseOnEachReportGridLoadsTheCurrentBillsLines)
+{
+    TFmMain window;
+    TStatisticsTab &tab = showStatistics(window);
+    listOneBill(window);
+    TStockChangePage *stock = stockChanges(tab);
+    ASSERT_TRUE(stock);
+
+    const struct {
+        const char *name;
+        QTableView *grid;
+    } grids[] = {
+        {"bsSkinDBGrid6 (bills)", tab.bsSkinTabSheet9->bsSkinDBGrid6},
+        {"bsSkinDBGrid10 (points)", tab.bsSkinTabSheet12->bsSkinDBGrid10},
+        {"bsSkinDBGrid23 (purchase lines)", tab.bsSkinTabSheet26->bsSkinDBGrid23},
+        {"bsSkinDBGrid27 (stock changes)", stock->bsSkinDBGrid27},
+    };
+    for (const auto &item : grids) {
+        m_module->spxfshowXJ.close();
+        releaseMouseOn(item.grid);
+        EXPECT_TRUE(m_module->spxfshowXJ.active()) << item.name;
+        EXPECT_EQ(m_module->spxfshowXJ.recordCount(), 1) << item.name;
+    }
+}
+
+TEST_F(StatisticsTabAreaTest, EnterInTheReportPagesEditsLooksUpTheCountersText)
+{
+    AttachCustomersArea();
+    InsertRow(m_module->connClient.database(), QStringLiteral("Custom"),
+              {{QStringLiteral("khmc"), u"张三"_qs}, {QStringLiteral("hykh"), u"HY0007"_qs}});
+    TFmMain window;
+    TStatisticsTab &tab = showStatistics(window);
+    auto *desk = window.findChild<TCounterDesk *>();
+    ASSERT_TRUE(desk);
+    TStockChangePage *stock = stockChanges(tab);
+    ASSERT_TRUE(stock);
+
+    const struct {
+        const char *name;
+        QLineEdit *edit;
+    } edits[] = {
+        {"bsSkinEdit3", tab.bsSkinTabSheet13->bsSkinEdit3},
+        {"bsSkinEdit5", tab.bsSkinTabSheet9->bsSkinEdit5},
+        {"bsSkinEdit7", tab.bsSkinTabSheet12->bsSkinEdit7},
+        {"bsSkinEdit8", tab.bsSkinTabSheet13->bsSkinEdit8},
+        {"bsSkinEdit9", tab.bsSkinTabSheet12->bsSkinEdit9},
+        {"bsSkinEdit12", tab.bsSkinTabSheet25->bsSkinEdit12},
+        {"bsSkinEdit24", stock->bsSkinEdit24},
+    };
+    m_dialogs.clear();
+    for (const auto &item : edits) {
+        EXPECT_EQ(item.edit->objectName(), QLatin1String(item.name));
+        DeskMember().clear();
+        // The handler reads the counter's box, whatever the report edit holds.
+        desk->bsSkinEdit1->setText(u"HY0007"_qs);
+        item.edit->setText(u"不是会员"_qs);
+        pressEnter(item.edit);
+        EXPECT_EQ(desk->khmc->text(), u"张三"_qs) << item.name;
+        EXPECT_TRUE(desk->bsSkinEdit1->text().isEmpty()) << item.name;
+        EXPECT_EQ(item.edit->text(), u"不是会员"_qs) << item.name;
+    }
+    EXPECT_TRUE(m_dialogs.shown().isEmpty()) << m_dialogs.texts().join(u'|').toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "sales/statistics/points_page.h"
 #include "sales/statistics/statistics_tab.h"
 #include "sales/statistics/statistics_widgets.h"
+#include "sales/stock_change_page.h"
 #include "tests/sales/statistics_fixture.h"
 
 #include <QBarSeries>
@@ -130,6 +131,34 @@ TEST_F(StatisticsPagesTest, AReleasedMouseShowsEveryLineOfTheBillAndARemarkLands
     const int modals = m_dialogs.modalCount();
     bills().bsSkinDBGrid6DblClick();
     EXPECT_EQ(m_dialogs.modalCount(), modals);
+}
+
+TEST_F(StatisticsPagesTest, TheStockChangeGridLoadsTheBillsLinesWhicheverPageCameFirst)
+{
+    addBill(QStringLiteral("A"), "2026-03-18 09:00:00");
+    addLine(QStringLiteral("A"), "2026-03-18 09:00:00", u"可乐"_qs, 1, 10000, 30000);
+    const struct {
+        const char *order;
+        bool stockFirst;
+    } orders[] = {{"tab first", false}, {"stock page first", true}};
+    for (const auto &item : orders) {
+        QWidget page;
+        new QVBoxLayout(&page);
+        if (item.stockFirst)
+            AttachStockChangePage(page);
+        TStatisticsTab &tab = AttachStatisticsTab(page);
+        AttachStockChangePage(page);
+        auto *stock = qobject_cast<TStockChangePage *>(tab.stockChangePage());
+        ASSERT_TRUE(stock) << item.order;
+        page.show();
+        TBillsPage &list = *tab.bsSkinTabSheet9;
+        list.bsSkinDateEdit4->setDate(QDate(2026, 3, 18));
+        list.bsSkinDateEdit3->setDate(QDate(2026, 3, 18));
+        click(list.bsSkinButton81);
+        m_module->spxfshowXJ.close();
+        mouseOn(stock->bsSkinDBGrid27, 0);
+        EXPECT_EQ(m_module->spxfshowXJ.recordCount(), 1) << item.order;
+    }
 }
 
 TEST_F(StatisticsPagesTest, PointsErrorsAreNamedAndTheLedgerIsSummed)
