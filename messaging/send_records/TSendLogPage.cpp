@@ -232,6 +232,17 @@ void TSendLogPage::bsSkinButton53Click()
     ResendSendLog(m_tab, header, dmSMS->SendLogNumbers(header.id));
 }
 
+void TSendLogPage::shareCommands(QPushButton *refresh, QPushButton *failedNumbers,
+                                 QPushButton *resend)
+{
+    if (refresh)
+        connect(refresh, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton34Click);
+    if (failedNumbers)
+        connect(failedNumbers, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton36Click);
+    if (resend)
+        connect(resend, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton53Click);
+}
+
 void TSendLogPage::bsSkinButton106Click()
 {
     if (dmSMS)

@@ -33,6 +33,9 @@ public:
     void bsSkinButton108Click();
     // The chart of the year in cboSendLogByYear (this year when it holds no number).
     void ShowSendLogChart();
+    // Buttons of another records page that run "刷新内容", "提取失败手机号码" and "重新发送"
+    // of this page on the send log; a null button is left out.
+    void shareCommands(QPushButton *refresh, QPushButton *failedNumbers, QPushButton *resend);
     QChart *chart() const;
 
     QTabWidget *pcSendStat = nullptr;
