@@ -1,5 +1,7 @@
 #include "messaging/send_records/TSendLogPage.h"
 
+#include "core/main_window_services.h"
+#include "core/rights.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/data_grid.h"
 #include "messaging/send_records/TFmSendDetail.h"
@@ -235,12 +237,18 @@ void TSendLogPage::bsSkinButton53Click()
 void TSendLogPage::shareCommands(QPushButton *refresh, QPushButton *failedNumbers,
                                  QPushButton *resend)
 {
-    if (refresh)
-        connect(refresh, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton34Click);
-    if (failedNumbers)
-        connect(failedNumbers, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton36Click);
-    if (resend)
-        connect(resend, &QPushButton::clicked, this, &TSendLogPage::bsSkinButton53Click);
+    const auto share = [this](QPushButton *button, void (TSendLogPage::*command)()) {
+        if (!button)
+            return;
+        connect(button, &QPushButton::clicked, this, [this, command] {
+            const auto &checkRight = Services().CheckRight;
+            if (!checkRight || checkRight(Right::QuerySendRecords, SendRecordsRefusal))
+                (this->*command)();
+        });
+    };
+    share(refresh, &TSendLogPage::bsSkinButton34Click);
+    share(failedNumbers, &TSendLogPage::bsSkinButton36Click);
+    share(resend, &TSendLogPage::bsSkinButton53Click);
 }
 
 void TSendLogPage::bsSkinButton106Click()

@@ -1,5 +1,6 @@
 #include "app/TFmMain.h"
 #include "core/main_window_state.h"
+#include "core/rights.h"
 #include "data/sql_statement.h"
 #include "messaging/send_records/TFmSendDetail.h"
 #include "messaging/send_records/TSendLogPage.h"
@@ -158,6 +159,33 @@ TEST_F(VoiceWebRecordsLogCommandsTest, SameCaptionedButtonsRunTheSendLogsCommand
         }
     }
     save(m_web, "web_records_log_commands.png");
+}
+
+TEST_F(VoiceWebRecordsLogCommandsTest, WithoutTheRightToSeeSendRecordsEachButtonRefuses)
+{
+    ASSERT_TRUE(ready());
+    const int logId = m_module->InsertSendLog(QStringLiteral("短信"), 1, 1, 0, 0, 0,
+                                              QStringLiteral("周末八折"));
+    m_module->InsertSendDetail(logId, QStringLiteral("13900000003"), QStringLiteral("周末八折"),
+                               QStringLiteral("包含非法短语"));
+    QueuedClick(m_logs->btnSearchSendLog);
+    m_logs->bsSkinStdLabel29->clear();
+    // The session runs, so rights are tested.
+    Session.SessionStarted = true;
+    Session.OperatorRights[static_cast<int>(Right::QuerySendRecords)] = false;
+    m_dialogs.setDefaultAnswer(vcl::Answer::Yes);
+    for (QPushButton *button :
+         {m_voice->bsSkinButton194, m_voice->bsSkinButton196, m_web->bsSkinButton212,
+          m_voice->bsSkinButton198, m_voice->bsSkinButton207, m_web->bsSkinButton214,
+          m_voice->bsSkinButton199, m_voice->bsSkinButton208}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        m_dialogs.clear();
+        QueuedClick(button);
+        EXPECT_EQ(m_dialogs.texts(), QStringList{SendRecordsRefusal});
+        EXPECT_EQ(m_dialogs.modalCount(), 0);
+        EXPECT_TRUE(m_logs->bsSkinStdLabel29->text().isEmpty());
+        EXPECT_EQ(m_page->lbTelphone->count(), 0);
+    }
 }
 
 TEST_F(VoiceWebRecordsLogCommandsTest, ScheduledPlainTextGoesBackPersonalised)
