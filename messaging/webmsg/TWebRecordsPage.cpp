@@ -91,7 +91,9 @@ void TWebRecordsPage::bsSkinButton215Click()
     QStringList entries;
     TDataset &details = DataModule1->adoqryYYXJsendlog;
     for (int detail = 0; detail < details.recordCount(); ++detail) {
-        // Each stored number is an entry of its own, so no request exceeds a batch.
+        // Each stored number is an entry of its own: the send batches, counts, filters and
+        // removes list entries, so a batch's joined numbers would make one request of up to
+        // 600 batches and count a whole batch as one number.
         const QStringList numbers = details.value(detail, QStringLiteral("PhoneS"))
                                         .toString()
                                         .split(u',', Qt::SkipEmptyParts);
