@@ -18,7 +18,6 @@ TNoticeHintPanel::TNoticeHintPanel(QWidget *parent) : QFrame(parent)
     addHint(lblBirthdayHint, "lblBirthdayHint", 0, 1);
     addHint(bsSkinStdLabel48, "bsSkinStdLabel48", 1, 1);
     addHint(lblJiFen, "lblJiFen", 0, 2);
-    addHint(lblExpiryHint, "lblExpiryHint", 1, 2);
-    addHint(bsSkinStdLabel49, "bsSkinStdLabel49", 2, 2);
+    addHint(bsSkinStdLabel49, "bsSkinStdLabel49", 1, 2);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }

@@ -16,8 +16,7 @@ public:
     // Middle column: birthdays, custom date 1.
     QLabel *lblBirthdayHint = nullptr;
     QLabel *bsSkinStdLabel48 = nullptr;
-    // Right column: points, card expiry, custom date 2.
+    // Right column: points, then card expiry in its place; custom date 2.
     QLabel *lblJiFen = nullptr;
-    QLabel *lblExpiryHint = nullptr;
     QLabel *bsSkinStdLabel49 = nullptr;
 };

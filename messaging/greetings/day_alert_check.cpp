@@ -60,7 +60,8 @@ bool runSenders(TNoticeHintPanel &hints, const DayCounts &counts)
         if (!AutoSendCustomDate2Greeting())
             return false;
     }
-    hints.lblExpiryHint->setText(EventHint(ExpiryEvent, counts.expiry));
+    // The expiry hint takes the points hint's place and is the one that stays.
+    hints.lblJiFen->setText(EventHint(ExpiryEvent, counts.expiry));
     if (counts.expiry > 0 && fromEight) {
         AutoSendExpiryNotice();
         if (!AutoSendExpiryGreeting())

@@ -1,5 +1,7 @@
 #include "messaging/send_records/TSendLogPage.h"
 
+#include "core/main_window_services.h"
+#include "core/rights.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/data_grid.h"
 #include "messaging/send_records/TFmSendDetail.h"
@@ -231,6 +233,23 @@ void TSendLogPage::bsSkinButton53Click()
         return;
     const SendRecordHeader header = SendRecordHeaderAt(dmSMS->qrySendLog, row);
     ResendSendLog(m_tab, header, dmSMS->SendLogNumbers(header.id));
+}
+
+void TSendLogPage::shareCommands(QPushButton *refresh, QPushButton *failedNumbers,
+                                 QPushButton *resend)
+{
+    const auto share = [this](QPushButton *button, void (TSendLogPage::*command)()) {
+        if (!button)
+            return;
+        connect(button, &QPushButton::clicked, this, [this, command] {
+            const auto &checkRight = Services().CheckRight;
+            if (!checkRight || checkRight(Right::QuerySendRecords, SendRecordsRefusal))
+                (this->*command)();
+        });
+    };
+    share(refresh, &TSendLogPage::bsSkinButton34Click);
+    share(failedNumbers, &TSendLogPage::bsSkinButton36Click);
+    share(resend, &TSendLogPage::bsSkinButton53Click);
 }
 
 void TSendLogPage::bsSkinButton106Click()

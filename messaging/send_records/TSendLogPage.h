@@ -13,6 +13,9 @@ class QTabWidget;
 class QTableView;
 class TSmsTab;
 
+// Without right 25 the send records are not shown, by any road.
+inline const QString SendRecordsRefusal = QStringLiteral("您没有权限查看短信发送记录，请联系管理。");
+
 // Page 1 of the SMS tab: the send logs with their search, totals, details, failed numbers,
 // resend and export ("发送记录"), and the chart of the year's sends ("发送统计").
 class TSendLogPage : public QWidget {
@@ -33,6 +36,9 @@ public:
     void bsSkinButton108Click();
     // The chart of the year in cboSendLogByYear (this year when it holds no number).
     void ShowSendLogChart();
+    // Buttons of another records page that run "刷新内容", "提取失败手机号码" and "重新发送"
+    // of this page on the send log, for operators with right 25; a null button is left out.
+    void shareCommands(QPushButton *refresh, QPushButton *failedNumbers, QPushButton *resend);
     QChart *chart() const;
 
     QTabWidget *pcSendStat = nullptr;

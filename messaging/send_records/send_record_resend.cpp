@@ -76,14 +76,21 @@ void ResendSendLog(TSmsTab &tab, const SendRecordHeader &header, const QStringLi
 void ResendTimedSend(TSmsTab &tab, const SendRecordHeader &header, const QStringList &numbers)
 {
     TSmsSendPage &page = *tab.sendPage;
-    const bool personalised = SentPersonalised(header);
-    if (!SwitchSendPage(page, false))
-        return;
-    if (personalised) {
-        // "pt" keeps what the ordinary switch left; the page is empty by then or unchanged.
+    if (HoldsPlaceholderMarks(header.content)) {
+        // Through the ordinary mode; "pt" keeps what that switch left.
+        if (!SwitchSendPage(page, false))
+            return;
         MainWindowState.SendMode = QStringLiteral("pt");
         if (!SwitchSendPage(page, true))
             return;
+    } else {
+        // "gx": the personalised page starts empty; a declined switch asked for nothing.
+        const QString askedMode = MainWindowState.SendMode;
+        MainWindowState.SendMode = QStringLiteral("gx");
+        if (!SwitchSendPage(page, true)) {
+            MainWindowState.SendMode = askedMode;
+            return;
+        }
     }
     tab.bsSkinNotebook1->setCurrentIndex(0);
     fillPage(page, header.content, numbers);

@@ -35,7 +35,9 @@ bool SwitchSendPage(TSmsSendPage &page, bool personalised);
 // personalised mode, any other text keeps the page's mode; then page 0 with the text and the
 // log's numbers. Nothing when the operator keeps the page.
 void ResendSendLog(TSmsTab &tab, const SendRecordHeader &header, const QStringList &numbers);
-// "重新发送" of a scheduled send, in the mode it was sent in.
+// "重新发送" of a scheduled send: always personalised, a template by way of the ordinary
+// mode, any other text on an emptied page; then page 0 with the text and the numbers.
+// Nothing when the operator keeps the page.
 void ResendTimedSend(TSmsTab &tab, const SendRecordHeader &header, const QStringList &numbers);
 // The resend of failed numbers: the mode, the text, the numbers and their count; a
 // scheduled send also brings back its time. False when the operator kept the page.

@@ -15,8 +15,6 @@ namespace {
 constexpr int SendLogPageIndex = 1;
 constexpr int TimedSendPageIndex = 4;
 
-const QString SendRecordsRefusal = QStringLiteral("您没有权限查看短信发送记录，请联系管理。");
-
 void placeOnPage(TSmsTab &tab, int index, QWidget *page)
 {
     QWidget *holder = tab.bsSkinNotebook1->widget(index);

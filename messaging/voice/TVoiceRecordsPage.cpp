@@ -4,6 +4,7 @@
 #include "data/batch_send_records.h"
 #include "messaging/voice/TFyydxxj.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QPlainTextEdit>
 
@@ -34,8 +35,18 @@ BatchRecordsPageSetup voiceSetup()
 TVoiceRecordsPage::TVoiceRecordsPage(QWidget *parent)
     : TBatchRecordsPage(voiceSetup(), parent), DateTimePicker4(m_firstDay),
       DateTimePicker5(m_lastDay), bsSkinButton168(m_queryButton), bsSkinStdLabel75(m_countLabel),
-      bsSkinButton184(m_detailsButton), bsSkinButton209(m_exportButton), bsSkinDBGrid18(m_grid)
+      bsSkinButton184(m_detailsButton),
+      bsSkinButton194(vcl::button(QStringLiteral("刷新内容"), "bsSkinButton194", this)),
+      bsSkinButton198(vcl::button(QStringLiteral("提取失败手机号码"), "bsSkinButton198", this)),
+      bsSkinButton199(vcl::button(QStringLiteral("重新发送"), "bsSkinButton199", this)),
+      bsSkinButton196(vcl::button(QStringLiteral("刷新内容"), "bsSkinButton196", this)),
+      bsSkinButton207(vcl::button(QStringLiteral("提取失败手机号码"), "bsSkinButton207", this)),
+      bsSkinButton208(vcl::button(QStringLiteral("重新发送"), "bsSkinButton208", this)),
+      bsSkinButton209(m_exportButton), bsSkinDBGrid18(m_grid)
 {
+    for (QPushButton *command : {bsSkinButton194, bsSkinButton198, bsSkinButton199,
+                                 bsSkinButton196, bsSkinButton207, bsSkinButton208})
+        addCommand(command);
 }
 
 void TVoiceRecordsPage::detailsClick()

@@ -6,9 +6,11 @@
 #include "data/TdmSMS.h"
 #include "messaging/phrases/TPhrasePage.h"
 #include "messaging/phrases/phrase_library_writes.h"
+#include "messaging/send_records/TSendLogPage.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/TSmsTab.h"
 #include "messaging/voice/TVoicePage.h"
+#include "messaging/voice/TVoiceRecordsPage.h"
 #include "messaging/voice/TVoiceWebTab.h"
 #include "messaging/voice/member_number_imports.h"
 
@@ -93,6 +95,13 @@ void AttachToWindow(QWidget &window)
             button->setMenu(send->pmImportTel);
         if (auto *phrases = smsTab->findChild<TPhrasePage *>())
             AttachPhraseImport(*phrases, *tab);
+        if (auto *logs = smsTab->findChild<TSendLogPage *>()) {
+            TVoiceRecordsPage &records = *tab->bsSkinTabSheet34;
+            logs->shareCommands(records.bsSkinButton194, records.bsSkinButton198,
+                                records.bsSkinButton199);
+            logs->shareCommands(records.bsSkinButton196, records.bsSkinButton207,
+                                records.bsSkinButton208);
+        }
     }
 
     auto *memberGrid = window.findChild<QTableView *>(QStringLiteral("qryClientType"));

@@ -6,6 +6,7 @@
 #include "messaging/webmsg/TWebMessagePage.h"
 #include "messaging/voice/TFyydxxj.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/named_widget.h"
 
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
@@ -40,11 +41,13 @@ TWebRecordsPage::TWebRecordsPage(QWidget *parent)
     : TBatchRecordsPage(webMessageSetup(), parent), DateTimePicker8(m_firstDay),
       DateTimePicker9(m_lastDay), bsSkinButton205(m_queryButton), bsSkinStdLabel76(m_countLabel),
       bsSkinButton211(m_detailsButton),
-      bsSkinButton215(new QPushButton(QStringLiteral("重新发送"), this)),
+      bsSkinButton212(vcl::button(QStringLiteral("刷新内容"), "bsSkinButton212", this)),
+      bsSkinButton214(vcl::button(QStringLiteral("提取失败手机号码"), "bsSkinButton214", this)),
+      bsSkinButton215(vcl::button(QStringLiteral("重新发送"), "bsSkinButton215", this)),
       bsSkinButton216(m_exportButton), bsSkinDBGrid25(m_grid)
 {
-    bsSkinButton215->setObjectName(QStringLiteral("bsSkinButton215"));
-    addCommand(bsSkinButton215);
+    for (QPushButton *command : {bsSkinButton212, bsSkinButton214, bsSkinButton215})
+        addCommand(command);
     connect(bsSkinButton215, &QPushButton::clicked, this, &TWebRecordsPage::bsSkinButton215Click);
 }
 
@@ -88,7 +91,9 @@ void TWebRecordsPage::bsSkinButton215Click()
     QStringList entries;
     TDataset &details = DataModule1->adoqryYYXJsendlog;
     for (int detail = 0; detail < details.recordCount(); ++detail) {
-        // Each stored number is an entry of its own, so no request exceeds a batch.
+        // Each stored number is an entry of its own: the send batches, counts, filters and
+        // removes list entries, so a batch's joined numbers would make one request of up to
+        // 600 batches and count a whole batch as one number.
         const QStringList numbers = details.value(detail, QStringLiteral("PhoneS"))
                                         .toString()
                                         .split(u',', Qt::SkipEmptyParts);

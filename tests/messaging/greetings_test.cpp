@@ -117,7 +117,8 @@ TEST_F(GreetingsTest, PointsNoticeWaitsForEightAndGoesOnceADayWhileCustomDate2Go
     store("zdymsg2", QStringLiteral("自定义时间2：<%个数%>位"));
 
     checkAfterStart(QTime(7, 30));
-    EXPECT_EQ(m_hints.lblJiFen->text(), QStringLiteral(" 2 人达到积分提醒。"));
+    // The expiry hint, written last, takes the points hint's place.
+    EXPECT_EQ(m_hints.lblJiFen->text(), QStringLiteral("无会员到期时间日期提醒。"));
     EXPECT_EQ(m_hints.bsSkinStdLabel49->text(), QStringLiteral("自定义时间2日期提醒 1 个。"));
     // Before 8:00 only custom date 2 goes out.
     EXPECT_EQ(mobilesSent(), QStringList{QStringLiteral("13800000009")});
@@ -132,6 +133,36 @@ TEST_F(GreetingsTest, PointsNoticeWaitsForEightAndGoesOnceADayWhileCustomDate2Go
 
     checkAfterStart(QTime(15, 0));
     EXPECT_EQ(sentMessages().size(), 3);
+}
+
+TEST_F(GreetingsTest, ExpiryHintIsWrittenIntoThePointsHint)
+{
+    SmsConfig.JiFen = 100;
+    SmsConfig.CustomdateBeforeXDay3 = 3;
+    const struct {
+        const char *name;
+        int pointsMembers;
+        int expiringMembers;
+        const char16_t *hint;
+    } cases[] = {
+        {"points only", 2, 0, u"无会员到期时间日期提醒。"},
+        {"points and expiry", 1, 2, u"会员到期时间日期提醒 2 个。"},
+        {"neither", 0, 0, u"无会员到期时间日期提醒。"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        m_module->ExecSql(QStringLiteral("DELETE FROM Custom"));
+        for (int member = 0; member < row.pointsMembers; ++member)
+            addMember(QStringLiteral("积分%1").arg(member), QStringLiteral("1370000001%1").arg(member),
+                      {{"hyjf", 150}});
+        for (int member = 0; member < row.expiringMembers; ++member)
+            addMember(QStringLiteral("到期%1").arg(member), QStringLiteral("1370000002%1").arg(member),
+                      {dateIn("hydq", Today.addDays(3))});
+        checkAfterStart(QTime(9, 0));
+        EXPECT_EQ(m_hints.lblJiFen->text(), QString::fromUtf16(row.hint));
+    }
+    // The tab has no hint label of its own for the expiry.
+    EXPECT_EQ(m_hints.findChildren<QLabel *>().size(), 6);
 }
 
 TEST_F(GreetingsTest, BirthdayNoticeListsTheNumbersSentAndSetsItsGuard)

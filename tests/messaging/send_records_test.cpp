@@ -9,6 +9,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/TSmsTab.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/queued_input.h"
 #include "tests/support/xlsx_contents.h"
 
 #include <QAction>
@@ -329,7 +330,7 @@ TEST_F(SendRecordsTest, ResendOfALogFillsThePageInItsMode)
     EXPECT_EQ(listed(), QStringList({"13900000001", "13900000002", "13900000003"}));
 }
 
-TEST_F(SendRecordsTest, ScheduledSendsGoBackInTheirModeWithTheirTime)
+TEST_F(SendRecordsTest, ScheduledSendsGoBackPersonalisedAndFailedNumbersWithTheirTime)
 {
     const QDateTime past(QDate(2026, 12, 1), QTime(9, 30));
     writeTimedSend(past, QStringLiteral("<%联系人.姓名%>下午好"), 1,
@@ -373,24 +374,50 @@ TEST_F(SendRecordsTest, ScheduledSendsGoBackInTheirModeWithTheirTime)
     EXPECT_FALSE(m_page->pnlDsInfo->isHidden());
     EXPECT_EQ(listed(), QStringList({"13900000002", "13900000003"}));
 
-    // "重新发送": a row without SendType and a plain text goes back ordinary...
-    m_dialogs.queueAnswer(vcl::Answer::Yes);
-    m_dialogs.queueAnswer(vcl::Answer::Yes);
-    m_timed->dbGridDsSend->selectRow(1);
-    QTest::mouseClick(m_timed->bsSkinButton56, Qt::LeftButton);
-    EXPECT_FALSE(m_page->PersonalisedMode);
-    EXPECT_EQ(MainWindowState.SendMode, QStringLiteral("pt"));
-    EXPECT_EQ(listed(), QStringList({"13900000004"}));
-    EXPECT_EQ(m_page->mmoSmsMessage->toPlainText(), QStringLiteral("元旦休息"));
-
-    // ...and one with a template personalised, keeping the numbers.
+    // "重新发送" always ends personalised. A template goes by way of the ordinary mode, whose
+    // question guards the unsent page, and keeps the page's "pt".
+    m_dialogs.clear();
     m_dialogs.queueAnswer(vcl::Answer::Yes);
     m_dialogs.queueAnswer(vcl::Answer::Yes);
     m_timed->dbGridDsSend->selectRow(2);
-    QTest::mouseClick(m_timed->bsSkinButton56, Qt::LeftButton);
+    QueuedClick(m_timed->bsSkinButton56);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("有未发送的个性短信，确定切换到发送普通短信模式？"));
     EXPECT_TRUE(m_page->PersonalisedMode);
+    EXPECT_EQ(MainWindowState.SendMode, QStringLiteral("pt"));
     EXPECT_EQ(listed(), QStringList({"13900000005"}));
+    EXPECT_EQ(m_page->mmoSmsMessage->toPlainText(), QStringLiteral("<%联系人.姓名%>早"));
     EXPECT_EQ(m_tab->bsSkinNotebook1->currentIndex(), 0);
+
+    // A plain text, whatever mode it went out in, goes back personalised on an emptied page.
+    m_tab->bsSkinNotebook1->setCurrentIndex(4);
+    m_timed->dbGridDsSend->selectRow(1);
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    QueuedClick(m_timed->bsSkinButton56);
+    EXPECT_TRUE(m_page->PersonalisedMode);
+    EXPECT_EQ(MainWindowState.SendMode, QStringLiteral("gx"));
+    EXPECT_EQ(listed(), QStringList({"13900000004"}));
+    EXPECT_EQ(m_page->mmoSmsMessage->toPlainText(), QStringLiteral("元旦休息"));
+    EXPECT_EQ(m_tab->bsSkinNotebook1->currentIndex(), 0);
+
+    // From an unsent ordinary page the switch asks first; "No" keeps the page and its mode.
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    m_page->actSendSMSExecute();
+    m_page->lbTelphone->addItem(QStringLiteral("13900000009"));
+    m_tab->bsSkinNotebook1->setCurrentIndex(4);
+    m_dialogs.clear();
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    m_dialogs.queueAnswer(vcl::Answer::No);
+    QueuedClick(m_timed->bsSkinButton56);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("有未发送的普通短信，确定要切换到发送个性短信模式？"));
+    EXPECT_FALSE(m_page->PersonalisedMode);
+    EXPECT_EQ(MainWindowState.SendMode, QStringLiteral("pt"));
+    EXPECT_EQ(listed(), QStringList({"13900000009"}));
+    EXPECT_EQ(m_tab->bsSkinNotebook1->currentIndex(), 4);
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    m_dialogs.queueAnswer(vcl::Answer::Yes);
+    QueuedClick(m_timed->bsSkinButton56);
+    EXPECT_TRUE(m_page->PersonalisedMode);
+    EXPECT_EQ(listed(), QStringList({"13900000004"}));
 }
 
 TEST_F(SendRecordsTest, ExportsWriteTheirFilesOrSayWhyNot)
