@@ -56,6 +56,7 @@ void TDataset::open()
     const QVariantList values = m_tableName.isEmpty() ? m_values : tableValues();
     QSqlQuery query = RunStatement(m_connection->database(), statement, values);
     m_model->setSchema(m_connection->file(), SchemaQueryModel::TablesOf(statement));
+    m_model->setStatement(m_connection->database(), statement, values);
     m_model->setQuery(std::move(query));
     if (m_model->lastError().isValid()) {
         const QString reason = m_model->lastError().text();
@@ -123,6 +124,12 @@ int TDataset::recordCount()
         m_recordCount = query.next() ? query.value(0).toInt() : 0;
     }
     return *m_recordCount;
+}
+
+void TDataset::setCountedRecords(int count)
+{
+    if (m_active)
+        m_recordCount = count;
 }
 
 QSqlRecord TDataset::record(int row) const

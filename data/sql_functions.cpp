@@ -111,9 +111,22 @@ void currencytext(sqlite3_context *context, int, sqlite3_value **arguments)
         sqlite3_result_value(context, argument);
         return;
     }
-    const QByteArray text = Money::fromUnits(sqlite3_value_int64(argument)).toText().toLatin1();
-    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()),
-                        SQLITE_TRANSIENT);
+    // Money::toText written straight into a buffer: searches call this for every row.
+    const sqlite3_int64 units = sqlite3_value_int64(argument);
+    const bool negative = units < 0;
+    const auto magnitude = negative ? 0 - static_cast<sqlite3_uint64>(units)
+                                    : static_cast<sqlite3_uint64>(units);
+    constexpr sqlite3_uint64 UnitsPerWhole = 10000;
+    std::array<char, 32> buffer{};
+    int length = std::snprintf(buffer.data(), buffer.size(), "%s%llu", negative ? "-" : "",
+                               static_cast<unsigned long long>(magnitude / UnitsPerWhole));
+    if (const sqlite3_uint64 fraction = magnitude % UnitsPerWhole; fraction != 0) {
+        length += std::snprintf(buffer.data() + length, buffer.size() - length, ".%04llu",
+                                static_cast<unsigned long long>(fraction));
+        while (buffer[static_cast<std::size_t>(length - 1)] == '0')
+            --length;
+    }
+    sqlite3_result_text(context, buffer.data(), length, SQLITE_TRANSIENT);
 }
 
 // A stored date-time as the grids show it: a time of exactly midnight reads as the date alone.

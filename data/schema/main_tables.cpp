@@ -659,6 +659,12 @@ std::vector<TableDefinition> stockAndStaffTables()
                       IndexDefinition{QStringLiteral("xsygj_DH"), {QStringLiteral("DH")}, added},
                       IndexDefinition{QStringLiteral("xsygj_ctime"), {QStringLiteral("ctime")},
                                       added},
+                      // The commission totals of a period read it alone, not the rows.
+                      IndexDefinition{QStringLiteral("xsygj_ctime_shares"),
+                                      {QStringLiteral("ctime"), QStringLiteral("xsyid"),
+                                       QStringLiteral("xsymc"), QStringLiteral("djje"),
+                                       QStringLiteral("djallje"), QStringLiteral("DH")},
+                                      8},
                   },
               },
               added),

@@ -1,5 +1,6 @@
 #include "platform/excel/grid_export.h"
 
+#include "platform/excel/export_rows.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
@@ -21,11 +22,29 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// The grid's exported columns: (worksheet column, model column), hidden ones left out.
+QList<std::pair<int, int>> exportedColumns(QTableView *grid, int columnCount)
+{
+    QList<int> columns = GridColumns(grid);
+    if (columnCount >= 0)
+        columns = columns.mid(0, columnCount);
+    QList<std::pair<int, int>> exported;
+    for (int position = 0; position < columns.size(); ++position) {
+        if (!grid->isColumnHidden(columns[position]))
+            exported.append({position, columns[position]});
+    }
+    return exported;
+}
+
 bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
                 int columnCount = -1)
 {
     QAbstractItemModel *model = grid->model();
-    while (model && model->canFetchMore(QModelIndex()))
+    // A model that can read its rows again is written from there, one row at a time; any
+    // other is read whole first.
+    const auto *rereadable = dynamic_cast<const ExportRows *>(model);
+    while (model && model->canFetchMore(QModelIndex())
+           && (!rereadable || model->rowCount() == 0))
         model->fetchMore(QModelIndex());
     if (!model || model->rowCount() == 0) {
         vcl::MessageBox(QStringLiteral("数据为空不能进行保存"), vcl::CaptionWarning,
@@ -43,25 +62,34 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
     bool saved = false;
     {
         WaitCursor waiting;
-        excel::XlsxWorkbook workbook;
-        workbook.addWorksheet(title);
-        QList<int> columns = GridColumns(grid);
-        if (columnCount >= 0)
-            columns = columns.mid(0, columnCount);
-        for (int position = 0; position < columns.size(); ++position) {
-            const int column = columns[position];
-            if (grid->isColumnHidden(column))
-                continue;
+        excel::XlsxRowWriter workbook(title);
+        const QList<std::pair<int, int>> columns = exportedColumns(grid, columnCount);
+        for (const auto &[position, column] : columns)
             workbook.writeText(0, position,
                                model->headerData(column, Qt::Horizontal).toString(), true);
-            if (skipFirstColumn && position == 0)
-                continue;
-            for (int row = 0; row < model->rowCount(); ++row) {
-                const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
-                workbook.writeText(row + 1, position, text.trimmed());
+        int row = 0;
+        const auto writeRow = [&](const auto &textOf) {
+            ++row;
+            for (const auto &[position, column] : columns) {
+                if (!(skipFirstColumn && position == 0))
+                    workbook.writeText(row, position, textOf(column).trimmed());
             }
+        };
+        bool read = true;
+        if (rereadable) {
+            read = rereadable->readRowsForExport([&](const QVariantList &values) {
+                writeRow([&](int column) { return values.value(column).toString(); });
+                return true;
+            });
+        } else {
+            for (int source = 0; source < model->rowCount(); ++source)
+                writeRow([&](int column) {
+                    return model->index(source, column).data(Qt::DisplayRole).toString();
+                });
         }
-        saved = workbook.save(fileName, &error);
+        saved = read && workbook.save(fileName, &error);
+        if (!read)
+            error = QStringLiteral("cannot read the rows again");
     }
     if (!saved) {
         vcl::MessageBox(QStringLiteral("保存失败：") + error, vcl::CaptionError,

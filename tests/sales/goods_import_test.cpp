@@ -167,6 +167,38 @@ TEST_F(GoodsImportTest, DuplicateNumberBadPriceAndNoQuantityWithAnOtherSeparator
     EXPECT_EQ(rows(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
 }
 
+TEST_F(GoodsImportTest, ManyRowsShareCommitsAndADuplicateAmongThemDropsOnlyItself)
+{
+    addGoods(QStringLiteral("旧货"), QStringLiteral("m150"), QStringLiteral("690"));
+    QByteArray text;
+    for (int row = 1; row <= 300; ++row)
+        text += QStringLiteral("货%1,M%1,%2\r\n").arg(row).arg(row % 7).toUtf8();
+    const auto wizard = open<TFmspImportTextClient>();
+    chooseFile(*wizard, write(QStringLiteral("many.txt"), text));
+    click(wizard->rdoDouHao);
+    click(wizard->chkFirstRow);
+    click(wizard->btnNext);
+    map(*wizard, 1, 1);
+    map(*wizard, 2, 2);
+    map(*wizard, 10, 3);
+    click(wizard->btnNext);
+    import(*wizard);
+
+    EXPECT_EQ(m_dialogs.texts().count(QStringLiteral(" 导入有错误,编号重复。")), 1);
+    EXPECT_EQ(wizard->lblImportStatus->text(), QStringLiteral("已导入 299 条。"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE sbh LIKE 'M%'")),
+              QStringLiteral("299"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '货150'")),
+              QStringLiteral("0"));
+    // Every stored row with a quantity has exactly its own movement.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc")),
+              rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE sbh LIKE 'M%' AND sl > 0")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc k JOIN spxx s ON k.spid = s.ID "
+                                  "AND k.sl = s.sl AND k.spmc = s.spmc")),
+              rows(QStringLiteral("SELECT COUNT(*) FROM spkc")));
+    EXPECT_FALSE(m_module->connClient.inTransaction());
+}
+
 TEST_F(GoodsImportTest, StopMidImportOfAGbkFileKeepsEachStoredRowWithItsMovement)
 {
     QString text = QStringLiteral("名称\t编号\t数量\r\n");
