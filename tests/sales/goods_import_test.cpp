@@ -186,13 +186,12 @@ TEST_F(GoodsImportTest, ManyRowsShareCommitsAndADuplicateAmongThemDropsOnlyItsel
 
     EXPECT_EQ(m_dialogs.texts().count(QStringLiteral(" 导入有错误,编号重复。")), 1);
     EXPECT_EQ(wizard->lblImportStatus->text(), QStringLiteral("已导入 299 条。"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE sbh LIKE 'M%'")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE sbh GLOB 'M*'")),
               QStringLiteral("299"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '货150'")),
               QStringLiteral("0"));
-    // Every stored row with a quantity has exactly its own movement.
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc")),
-              rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE sbh LIKE 'M%' AND sl > 0")));
+    // Every stored row has exactly its own movement, a quantity of 0 included.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc")), QStringLiteral("299"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc k JOIN spxx s ON k.spid = s.ID "
                                   "AND k.sl = s.sl AND k.spmc = s.spmc")),
               rows(QStringLiteral("SELECT COUNT(*) FROM spkc")));
