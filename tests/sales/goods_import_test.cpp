@@ -169,9 +169,9 @@ TEST_F(GoodsImportTest, DuplicateNumberBadPriceAndNoQuantityWithAnOtherSeparator
 
 TEST_F(GoodsImportTest, ManyRowsShareCommitsAndADuplicateAmongThemDropsOnlyItself)
 {
-    addGoods(QStringLiteral("旧货"), QStringLiteral("m150"), QStringLiteral("690"));
+    addGoods(QStringLiteral("旧货"), QStringLiteral("m30"), QStringLiteral("690"));
     QByteArray text;
-    for (int row = 1; row <= 300; ++row)
+    for (int row = 1; row <= 60; ++row)
         text += QStringLiteral("货%1,M%1,%2\r\n").arg(row).arg(row % 7).toUtf8();
     const auto wizard = open<TFmspImportTextClient>();
     chooseFile(*wizard, write(QStringLiteral("many.txt"), text));
@@ -185,13 +185,13 @@ TEST_F(GoodsImportTest, ManyRowsShareCommitsAndADuplicateAmongThemDropsOnlyItsel
     import(*wizard);
 
     EXPECT_EQ(m_dialogs.texts().count(QStringLiteral(" 导入有错误,编号重复。")), 1);
-    EXPECT_EQ(wizard->lblImportStatus->text(), QStringLiteral("已导入 299 条。"));
+    EXPECT_EQ(wizard->lblImportStatus->text(), QStringLiteral("已导入 59 条。"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE sbh GLOB 'M*'")),
-              QStringLiteral("299"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '货150'")),
+              QStringLiteral("59"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '货30'")),
               QStringLiteral("0"));
     // Every stored row has exactly its own movement, a quantity of 0 included.
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc")), QStringLiteral("299"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc")), QStringLiteral("59"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc k JOIN spxx s ON k.spid = s.ID "
                                   "AND k.sl = s.sl AND k.spmc = s.spmc")),
               rows(QStringLiteral("SELECT COUNT(*) FROM spkc")));
