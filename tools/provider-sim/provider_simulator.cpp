@@ -555,7 +555,7 @@ void ProviderSimulator::Impl::serve(const QString &listener, const httplib::Requ
     }
     // A large request (a voice file) leaves megabytes free in this worker thread's heap; given
     // back, the process that hosts the simulator does not keep one such heap per worker.
-    if (request.body.size() > static_cast<size_t>(LoggedTextLimit))
+    if (request.body.size() > static_cast<size_t>(RequestLog::TextLimit))
         malloc_trim(0);
     if (outcome.close) {
         // Headers go out, then the connection drops before the promised body.
