@@ -56,7 +56,6 @@ void TDataset::open()
     const QVariantList values = m_tableName.isEmpty() ? m_values : tableValues();
     QSqlQuery query = RunStatement(m_connection->database(), statement, values);
     m_model->setSchema(m_connection->file(), SchemaQueryModel::TablesOf(statement));
-    m_model->setStatement(m_connection->database(), statement, values);
     m_model->setQuery(std::move(query));
     if (m_model->lastError().isValid()) {
         const QString reason = m_model->lastError().text();

@@ -3,9 +3,7 @@
 #include "data/schema/field_text.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 SchemaQueryModel::SchemaQueryModel(QObject *parent) : QSqlQueryModel(parent) {}
@@ -29,52 +27,8 @@ QVariant SchemaQueryModel::data(const QModelIndex &index, int role) const
                                                                                  : role);
     if (role != Qt::DisplayRole)
         return stored;
-    return displayValue(index.column(), stored);
-}
-
-QVariant SchemaQueryModel::displayValue(int column, const QVariant &stored) const
-{
-    const std::optional<ColumnKind> kind = columnKind(column);
+    const std::optional<ColumnKind> kind = columnKind(index.column());
     return kind ? QVariant(FieldText(*kind, stored)) : stored;
-}
-
-void SchemaQueryModel::setStatement(const QSqlDatabase &database, const QString &sql,
-                                    const QVariantList &values)
-{
-    m_database = database;
-    m_statement = sql;
-    m_values = values;
-}
-
-void SchemaQueryModel::clear()
-{
-    m_statement.clear();
-    m_values.clear();
-    QSqlQueryModel::clear();
-}
-
-bool SchemaQueryModel::readRowsForExport(
-    const std::function<bool(const QVariantList &)> &row) const
-{
-    if (m_statement.isEmpty() || !m_database.isOpen())
-        return false;
-    QSqlQuery query(m_database);
-    query.setForwardOnly(true);
-    if (!query.prepare(m_statement))
-        return false;
-    for (qsizetype position = 0; position < m_values.size(); ++position)
-        query.bindValue(static_cast<int>(position), m_values[position]);
-    if (!query.exec())
-        return false;
-    const int columns = columnCount();
-    QVariantList values(columns);
-    while (query.next()) {
-        for (int column = 0; column < columns; ++column)
-            values[column] = displayValue(column, query.value(column));
-        if (!row(values))
-            break;
-    }
-    return !query.lastError().isValid();
 }
 
 QStringList SchemaQueryModel::TablesOf(const QString &sql)

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "data/schema/database_schema.h"
-#include "platform/excel/export_rows.h"
 
-#include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -12,7 +10,7 @@
 
 // A query model for grids: the display text of every cell comes from the schema (money as
 // currency text, date-times in the process format); the edit role keeps the stored value.
-class SchemaQueryModel : public QSqlQueryModel, public ExportRows {
+class SchemaQueryModel : public QSqlQueryModel {
     Q_OBJECT
 public:
     explicit SchemaQueryModel(QObject *parent = nullptr);
@@ -22,14 +20,6 @@ public:
     std::optional<ColumnKind> columnKind(int column) const;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // The statement and values of the query set next, for reading its rows again.
-    void setStatement(const QSqlDatabase &database, const QString &sql,
-                      const QVariantList &values);
-    void clear() override;
-    // The statement run again, forward only: the same display values as data() gives.
-    bool readRowsForExport(
-        const std::function<bool(const QVariantList &)> &row) const override;
-
     // The tables a statement names after FROM and JOIN.
     static QStringList TablesOf(const QString &sql);
 
@@ -37,12 +27,7 @@ protected:
     void queryChange() override;
 
 private:
-    QVariant displayValue(int column, const QVariant &stored) const;
-
     DatabaseFile m_file = DatabaseFile::Main;
-    QSqlDatabase m_database;
-    QString m_statement;
-    QVariantList m_values;
     QStringList m_tableHints;
     std::vector<std::optional<ColumnKind>> m_kinds;
 };

@@ -1,6 +1,5 @@
 #include "platform/excel/grid_export.h"
 
-#include "platform/excel/export_rows.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
@@ -40,11 +39,8 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
                 int columnCount = -1)
 {
     QAbstractItemModel *model = grid->model();
-    // A model that can read its rows again is written from there, one row at a time; any
-    // other is read whole first.
-    const auto *rereadable = dynamic_cast<const ExportRows *>(model);
-    while (model && model->canFetchMore(QModelIndex())
-           && (!rereadable || model->rowCount() == 0))
+    // The rest of the grid's rows are fetched while they are written.
+    while (model && model->rowCount() == 0 && model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
     if (!model || model->rowCount() == 0) {
         vcl::MessageBox(QStringLiteral("数据为空不能进行保存"), vcl::CaptionWarning,
@@ -67,29 +63,19 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
         for (const auto &[position, column] : columns)
             workbook.writeText(0, position,
                                model->headerData(column, Qt::Horizontal).toString(), true);
-        int row = 0;
-        const auto writeRow = [&](const auto &textOf) {
-            ++row;
+        for (int source = 0; source < model->rowCount(); ++source) {
             for (const auto &[position, column] : columns) {
                 if (!(skipFirstColumn && position == 0))
-                    workbook.writeText(row, position, textOf(column).trimmed());
+                    workbook.writeText(source + 1, position,
+                                       model->index(source, column)
+                                           .data(Qt::DisplayRole)
+                                           .toString()
+                                           .trimmed());
             }
-        };
-        bool read = true;
-        if (rereadable) {
-            read = rereadable->readRowsForExport([&](const QVariantList &values) {
-                writeRow([&](int column) { return values.value(column).toString(); });
-                return true;
-            });
-        } else {
-            for (int source = 0; source < model->rowCount(); ++source)
-                writeRow([&](int column) {
-                    return model->index(source, column).data(Qt::DisplayRole).toString();
-                });
+            if (source + 1 == model->rowCount() && model->canFetchMore(QModelIndex()))
+                model->fetchMore(QModelIndex());
         }
-        saved = read && workbook.save(fileName, &error);
-        if (!read)
-            error = QStringLiteral("cannot read the rows again");
+        saved = workbook.save(fileName, &error);
     }
     if (!saved) {
         vcl::MessageBox(QStringLiteral("保存失败：") + error, vcl::CaptionError,
