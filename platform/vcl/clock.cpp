@@ -13,9 +13,8 @@ QDateTime Now()
 {
     if (g_clock)
         return g_clock->now();
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
+    // Whole seconds, with one trip through the time zone.
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
 }
 
 QDateTime PreciseNow()

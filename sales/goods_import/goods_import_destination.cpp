@@ -52,9 +52,13 @@ void GoodsImportDestination::start(ImportRun run)
     m_committedCount = 0;
     if (dmSMS) {
         m_unsynced.emplace(dmSMS->connClient);
+        m_memorySavepoints.emplace(dmSMS->connClient);
         m_statements.emplace(dmSMS->connClient.database());
     }
-    QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+    m_turns->setInterval(0);
+    m_turns->disconnect();
+    QObject::connect(m_turns.get(), &QTimer::timeout, m_turns.get(), [this] { nextRow(); });
+    m_turns->start();
 }
 
 void GoodsImportDestination::nextRow()
@@ -81,10 +85,12 @@ void GoodsImportDestination::nextRow()
         finish();
         return;
     }
-    // Told after the row's transaction has ended.
-    if (duplicate)
+    // Told after the row's transaction has ended, with no row stored meanwhile.
+    if (duplicate) {
+        m_turns->stop();
         vcl::MessageBox(QStringLiteral(" 导入有错误,编号重复。"));
-    QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+        m_turns->start();
+    }
 }
 
 bool GoodsImportDestination::storeRow()
@@ -130,7 +136,9 @@ bool GoodsImportDestination::commitRows()
 
 void GoodsImportDestination::finish()
 {
+    m_turns->stop();
     m_statements.reset();
+    m_memorySavepoints.reset();
     m_unsynced.reset();
     m_run.finished();
 }

@@ -2,10 +2,11 @@
 
 #include "customers/import_destination.h"
 #include "data/kept_statements.h"
+#include "data/memory_savepoints.h"
 #include "data/unsynced_commits.h"
 
 #include <QElapsedTimer>
-#include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -38,7 +39,8 @@ private:
     bool m_inTransaction = false;
     QElapsedTimer m_transactionAge;
     std::optional<UnsyncedCommits> m_unsynced;
+    std::optional<MemorySavepoints> m_memorySavepoints;
     std::optional<KeptStatements> m_statements;
-    // Owns the queued turns: they end with the destination.
-    std::unique_ptr<QObject> m_turns = std::make_unique<QObject>();
+    // Stores a row at each turn of the event loop while it runs; ends with the destination.
+    std::unique_ptr<QTimer> m_turns = std::make_unique<QTimer>();
 };
