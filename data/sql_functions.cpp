@@ -118,15 +118,28 @@ void currencytext(sqlite3_context *context, int, sqlite3_value **arguments)
                                     : static_cast<sqlite3_uint64>(units);
     constexpr sqlite3_uint64 UnitsPerWhole = 10000;
     std::array<char, 32> buffer{};
-    int length = std::snprintf(buffer.data(), buffer.size(), "%s%llu", negative ? "-" : "",
-                               static_cast<unsigned long long>(magnitude / UnitsPerWhole));
-    if (const sqlite3_uint64 fraction = magnitude % UnitsPerWhole; fraction != 0) {
-        length += std::snprintf(buffer.data() + length, buffer.size() - length, ".%04llu",
-                                static_cast<unsigned long long>(fraction));
-        while (buffer[static_cast<std::size_t>(length - 1)] == '0')
-            --length;
+    // Written from the back: the fraction's digits without trailing zeros, then the whole part.
+    std::size_t start = buffer.size();
+    sqlite3_uint64 fraction = magnitude % UnitsPerWhole;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (; digits > 0; --digits, fraction /= 10)
+            buffer[--start] = static_cast<char>('0' + fraction % 10);
+        buffer[--start] = '.';
     }
-    sqlite3_result_text(context, buffer.data(), length, SQLITE_TRANSIENT);
+    sqlite3_uint64 whole = magnitude / UnitsPerWhole;
+    do {
+        buffer[--start] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        buffer[--start] = '-';
+    const int length = static_cast<int>(buffer.size() - start);
+    sqlite3_result_text(context, buffer.data() + start, length, SQLITE_TRANSIENT);
 }
 
 // A stored date-time as the grids show it: a time of exactly midnight reads as the date alone.
