@@ -3,14 +3,49 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <vector>
 
 namespace {
+
+// This thread's converters, opened once each (a conversion per character is common).
+class Converters {
+public:
+    ~Converters()
+    {
+        for (const Slot &slot : m_slots)
+            iconv_close(slot.converter);
+    }
+    // The converter in its initial state; (iconv_t)-1 when there is none.
+    iconv_t get(const char *to, const char *from)
+    {
+        for (const Slot &slot : m_slots) {
+            if (std::strcmp(slot.to, to) == 0 && std::strcmp(slot.from, from) == 0) {
+                iconv(slot.converter, nullptr, nullptr, nullptr, nullptr);
+                return slot.converter;
+            }
+        }
+        const iconv_t converter = iconv_open(to, from);
+        if (converter != reinterpret_cast<iconv_t>(-1))
+            m_slots.push_back({to, from, converter});
+        return converter;
+    }
+
+private:
+    struct Slot {
+        const char *to;
+        const char *from;
+        iconv_t converter;
+    };
+    std::vector<Slot> m_slots;
+};
 
 // Runs one whole conversion; nothing on any invalid or unconvertible input.
 std::optional<QByteArray> convert(const char *to, const char *from, const QByteArray &input)
 {
-    iconv_t converter = iconv_open(to, from);
+    thread_local Converters converters;
+    const iconv_t converter = converters.get(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     QByteArray output(input.size() * 2 + 16, Qt::Uninitialized);
@@ -32,7 +67,6 @@ std::optional<QByteArray> convert(const char *to, const char *from, const QByteA
         out = output.data() + written;
         outLeft = static_cast<size_t>(output.size() - written);
     }
-    iconv_close(converter);
     if (!ok)
         return std::nullopt;
     output.truncate(out - output.data());

@@ -113,7 +113,10 @@ int TDataset::recordCount()
 {
     if (!m_active)
         return 0;
-    if (!m_recordCount) {
+    if (!m_recordCount && !m_model->canFetchMore()) {
+        // Every row is read already: they are the count.
+        m_recordCount = m_model->rowCount();
+    } else if (!m_recordCount) {
         // Counting in the database keeps a large grid from being read whole.
         const bool isTable = !m_tableName.isEmpty();
         const QString statement = isTable ? tableStatement() : m_sql;
@@ -123,6 +126,12 @@ int TDataset::recordCount()
         m_recordCount = query.next() ? query.value(0).toInt() : 0;
     }
     return *m_recordCount;
+}
+
+void TDataset::setCountedRecords(int count)
+{
+    if (m_active)
+        m_recordCount = count;
 }
 
 QSqlRecord TDataset::record(int row) const

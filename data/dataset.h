@@ -44,6 +44,9 @@ public:
     void setFiltered(bool filtered);
 
     int recordCount();
+    // The open dataset's row count as its caller counted the same rows (in a summary of
+    // them), so that recordCount does not read them all again.
+    void setCountedRecords(int count);
     bool isEmpty() { return recordCount() == 0; }
     QSqlRecord record(int row) const;
     QVariant value(int row, const QString &field) const;

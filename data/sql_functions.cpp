@@ -111,9 +111,35 @@ void currencytext(sqlite3_context *context, int, sqlite3_value **arguments)
         sqlite3_result_value(context, argument);
         return;
     }
-    const QByteArray text = Money::fromUnits(sqlite3_value_int64(argument)).toText().toLatin1();
-    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()),
-                        SQLITE_TRANSIENT);
+    // Money::toText written straight into a buffer: searches call this for every row.
+    const sqlite3_int64 units = sqlite3_value_int64(argument);
+    const bool negative = units < 0;
+    const auto magnitude = negative ? 0 - static_cast<sqlite3_uint64>(units)
+                                    : static_cast<sqlite3_uint64>(units);
+    constexpr sqlite3_uint64 UnitsPerWhole = 10000;
+    std::array<char, 32> buffer{};
+    // Written from the back: the fraction's digits without trailing zeros, then the whole part.
+    std::size_t start = buffer.size();
+    sqlite3_uint64 fraction = magnitude % UnitsPerWhole;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (; digits > 0; --digits, fraction /= 10)
+            buffer[--start] = static_cast<char>('0' + fraction % 10);
+        buffer[--start] = '.';
+    }
+    sqlite3_uint64 whole = magnitude / UnitsPerWhole;
+    do {
+        buffer[--start] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        buffer[--start] = '-';
+    const int length = static_cast<int>(buffer.size() - start);
+    sqlite3_result_text(context, buffer.data() + start, length, SQLITE_TRANSIENT);
 }
 
 // A stored date-time as the grids show it: a time of exactly midnight reads as the date alone.

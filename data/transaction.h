@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/sql_statement.h"
 
 // Runs the writes as one transaction of the connection: committed when they finish, rolled
 // back (and the error passed on) when one of them throws.
@@ -16,3 +17,21 @@ void InTransaction(TConnection &connection, Writes writes)
         throw;
     }
 }
+
+// Runs the writes as one unit inside the transaction the connection has open: a savepoint
+// released when they finish, rolled back to (and the error passed on) when one of them throws,
+// so the transaction's other writes stay.
+template <typename Writes>
+void InSavepoint(TConnection &connection, Writes writes)
+{
+    RunStatement(connection.database(), QStringLiteral("SAVEPOINT unit"));
+    try {
+        writes();
+        RunStatement(connection.database(), QStringLiteral("RELEASE unit"));
+    } catch (...) {
+        RunStatement(connection.database(), QStringLiteral("ROLLBACK TO unit"));
+        RunStatement(connection.database(), QStringLiteral("RELEASE unit"));
+        throw;
+    }
+}
+

@@ -13,6 +13,13 @@ public:
         return m_client->Invoke(QStringLiteral("Execute"), {{QStringLiteral("Command"), Command}});
     }
 
+    QString Execute(const QString &head, const QByteArray &payload, const QString &tail) override
+    {
+        return m_client->InvokeWithPayload(
+            QStringLiteral("Execute"),
+            SoapPayloadParameter{QStringLiteral("Command"), head, payload, tail});
+    }
+
 private:
     std::shared_ptr<SoapClient> m_client;
 };

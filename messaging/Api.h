@@ -2,6 +2,7 @@
 
 #include "messaging/soap_client.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -11,6 +12,10 @@ class ApiSoap {
 public:
     virtual ~ApiSoap() = default;
     virtual QString Execute(const QString &Command) = 0;
+    // The command `head` + `payload` (Latin-1, nothing to escape) + `tail`, the payload sent
+    // without a copy of its own.
+    virtual QString Execute(const QString &head, const QByteArray &payload,
+                            const QString &tail) = 0;
 };
 
 // Makes a command-service proxy for the command host's only endpoint.

@@ -25,12 +25,10 @@ QString element(const char *name, const QString &value)
 
 } // namespace
 
-QString SendVoice2Command(const QString &loginName, const QString &password,
-                          const VoiceSendRequest &request)
+PayloadCommand SendVoice2CommandParts(const QString &loginName, const QString &password,
+                                      const VoiceSendRequest &request)
 {
     const QString crlf = QStringLiteral("\r\n");
-    QString command;
-    command.reserve(1024 + request.fileBase64.size() + request.text.size());
     const QStringList head = {
         QStringLiteral("<Root>"),
         QStringLiteral("<Function>SendVoice2</Function>"),
@@ -49,18 +47,24 @@ QString SendVoice2Command(const QString &loginName, const QString &password,
         element("TextContent", request.fileMode ? QString() : request.text),
         QStringLiteral("<FileID></FileID>"),
     };
-    command += head.join(crlf) + crlf;
-    command += QStringLiteral("<ByteContent>");
-    if (request.fileMode)
-        command += QString::fromLatin1(request.fileBase64);
-    command += QStringLiteral("</ByteContent>") + crlf;
     const QStringList tail = {
         element("FileType", request.fileMode ? request.fileType : QString()),
         QStringLiteral("</RequestData>"),
         QStringLiteral("</Root>"),
     };
-    command += tail.join(crlf);
+    PayloadCommand command;
+    command.head = head.join(crlf) + crlf + QStringLiteral("<ByteContent>");
+    if (request.fileMode)
+        command.payload = request.fileBase64;
+    command.tail = QStringLiteral("</ByteContent>") + crlf + tail.join(crlf);
     return command;
+}
+
+QString SendVoice2Command(const QString &loginName, const QString &password,
+                          const VoiceSendRequest &request)
+{
+    const PayloadCommand command = SendVoice2CommandParts(loginName, password, request);
+    return command.head + QString::fromLatin1(command.payload) + command.tail;
 }
 
 QString SendMessageCommand(const QString &loginName, const QString &password,

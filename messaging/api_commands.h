@@ -20,9 +20,20 @@ struct VoiceSendRequest {
     QString fileType;
 };
 
-// "SendVoice2", one element a line, CR LF between.
+// A command around a payload that needs no escaping (a file's Base64): head + payload + tail.
+// The payload shares the request's bytes.
+struct PayloadCommand {
+    QString head;
+    QByteArray payload;
+    QString tail;
+};
+
+// "SendVoice2", one element a line, CR LF between...
 QString SendVoice2Command(const QString &loginName, const QString &password,
                           const VoiceSendRequest &request);
+// ...and the same around the file's Base64, for sending it without a copy per batch.
+PayloadCommand SendVoice2CommandParts(const QString &loginName, const QString &password,
+                                      const VoiceSendRequest &request);
 
 // One batch of a web message.
 struct WebMessageSendRequest {

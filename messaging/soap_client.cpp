@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -82,6 +84,48 @@ struct CurlListDeleter {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
 
+// The envelope up to the operation's element, left open.
+void startEnvelope(QXmlStreamWriter &writer, const QString &operation)
+{
+    writer.writeStartDocument();
+    writer.writeNamespace(EnvelopeNamespace, QStringLiteral("soap"));
+    writer.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                          QStringLiteral("xsi"));
+    writer.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"),
+                          QStringLiteral("xsd"));
+    writer.writeStartElement(EnvelopeNamespace, QStringLiteral("Envelope"));
+    writer.writeStartElement(EnvelopeNamespace, QStringLiteral("Body"));
+    writer.writeDefaultNamespace(SoapNamespace);
+    writer.writeStartElement(SoapNamespace, operation);
+}
+
+struct BodyReader {
+    const QList<QByteArray> *pieces;
+    qsizetype piece = 0;
+    qsizetype offset = 0;
+};
+
+// Hands the body's pieces to libcurl one after the other.
+size_t readBody(char *buffer, size_t size, size_t count, void *source)
+{
+    auto *body = static_cast<BodyReader *>(source);
+    const auto room = static_cast<qsizetype>(size * count);
+    qsizetype written = 0;
+    while (written < room && body->piece < body->pieces->size()) {
+        const QByteArray &piece = body->pieces->at(body->piece);
+        const qsizetype taken = std::min(room - written, piece.size() - body->offset);
+        std::memcpy(buffer + written, piece.constData() + body->offset,
+                    static_cast<size_t>(taken));
+        written += taken;
+        body->offset += taken;
+        if (body->offset == piece.size()) {
+            ++body->piece;
+            body->offset = 0;
+        }
+    }
+    return static_cast<size_t>(written);
+}
+
 } // namespace
 
 SoapError::SoapError(Kind kind, const QString &message)
@@ -100,16 +144,7 @@ QByteArray BuildSoapRequest(const QString &operation, const SoapParameters &para
 {
     QByteArray envelope;
     QXmlStreamWriter writer(&envelope);
-    writer.writeStartDocument();
-    writer.writeNamespace(EnvelopeNamespace, QStringLiteral("soap"));
-    writer.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
-                          QStringLiteral("xsi"));
-    writer.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"),
-                          QStringLiteral("xsd"));
-    writer.writeStartElement(EnvelopeNamespace, QStringLiteral("Envelope"));
-    writer.writeStartElement(EnvelopeNamespace, QStringLiteral("Body"));
-    writer.writeDefaultNamespace(SoapNamespace);
-    writer.writeStartElement(SoapNamespace, operation);
+    startEnvelope(writer, operation);
     for (const auto &parameter : parameters) {
         writer.writeStartElement(SoapNamespace, parameter.first);
         writeText(writer, parameter.second);
@@ -117,6 +152,21 @@ QByteArray BuildSoapRequest(const QString &operation, const SoapParameters &para
     }
     writer.writeEndDocument();
     return envelope;
+}
+
+QList<QByteArray> BuildSoapRequestParts(const QString &operation,
+                                        const SoapPayloadParameter &parameter)
+{
+    QByteArray envelope;
+    QXmlStreamWriter writer(&envelope);
+    startEnvelope(writer, operation);
+    writer.writeStartElement(SoapNamespace, parameter.name);
+    writeText(writer, parameter.head);
+    const qsizetype payloadAt = envelope.size();
+    writeText(writer, parameter.tail);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return {envelope.left(payloadAt), parameter.payload, envelope.mid(payloadAt)};
 }
 
 QString ReadSoapResult(const QByteArray &reply)
@@ -172,12 +222,22 @@ SoapClient::SoapClient(const QString &url) : m_url(url), m_beforeExecute(SoapBef
 
 QString SoapClient::Invoke(const QString &operation, const SoapParameters &parameters)
 {
+    return post(operation, {BuildSoapRequest(operation, parameters)});
+}
+
+QString SoapClient::InvokeWithPayload(const QString &operation,
+                                      const SoapPayloadParameter &parameter)
+{
+    return post(operation, BuildSoapRequestParts(operation, parameter));
+}
+
+QString SoapClient::post(const QString &operation, const QList<QByteArray> &body)
+{
     initialiseCurl();
     SoapTimeouts timeouts;
     if (m_beforeExecute)
         m_beforeExecute(timeouts);
 
-    const QByteArray body = BuildSoapRequest(operation, parameters);
     const QByteArray url = m_url.toUtf8();
     const QByteArray action = "SOAPAction: \"" + SoapNamespace.toUtf8() + operation.toUtf8() + '"';
     std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
@@ -188,13 +248,18 @@ QString SoapClient::Invoke(const QString &operation, const SoapParameters &param
     rawHeaders = curl_slist_append(rawHeaders, "Expect:");
     std::unique_ptr<curl_slist, CurlListDeleter> headers(rawHeaders);
 
+    curl_off_t length = 0;
+    for (const QByteArray &piece : body)
+        length += piece.size();
+    BodyReader reader{&body};
     QByteArray reply;
     CURL *curl = handle.get();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readBody);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &reader);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, length);
     const long status = PerformHttpRequest(curl, timeouts, reply);
     if (status == 200)
         return ReadSoapResult(reply);

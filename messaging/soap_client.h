@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -44,6 +45,16 @@ std::shared_ptr<SoapClient> PrepareSoapClient(bool UseWSDL, const QString &Addr,
 
 using SoapParameters = QList<QPair<QString, QString>>;
 
+// A single parameter whose text is `head`, then `payload` read as Latin-1, then `tail`. The
+// payload (a file's Base64) needs no escaping and goes out as it is, never copied, so that
+// requests that carry the same file share its bytes.
+struct SoapPayloadParameter {
+    QString name;
+    QString head;
+    QByteArray payload;
+    QString tail;
+};
+
 // The SOAP 1.1 client component of one proxy: posts document/literal requests in UTF-8 to its
 // URL, blocking until the reply or a time-out. Nothing it sends is logged.
 class SoapClient {
@@ -60,14 +71,23 @@ public:
     QString Invoke(const QString &operation, const SoapParameters &parameters);
     // The same for an operation whose result is a 32-bit integer.
     int InvokeInteger(const QString &operation, const SoapParameters &parameters);
+    // The same with one parameter that carries a payload.
+    QString InvokeWithPayload(const QString &operation, const SoapPayloadParameter &parameter);
 
 private:
+    QString post(const QString &operation, const QList<QByteArray> &body);
+
     QString m_url;
     BeforeExecuteHandler m_beforeExecute;
 };
 
 // The envelope of one request and the result value of one reply; public for the tests.
 QByteArray BuildSoapRequest(const QString &operation, const SoapParameters &parameters);
+// The envelope of a request with a payload, in three parts: the payload itself between the
+// envelope's bytes before and after it. Joined, the same bytes as BuildSoapRequest of the
+// parameter's whole text.
+QList<QByteArray> BuildSoapRequestParts(const QString &operation,
+                                        const SoapPayloadParameter &parameter);
 // Throws SoapError (Fault or BadReply).
 QString ReadSoapResult(const QByteArray &reply);
 

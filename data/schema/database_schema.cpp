@@ -12,7 +12,9 @@ namespace {
 // Main 5: members by name and bills by czy, for matching bills to members by name.
 // Main 6: the time of each bill line (xfsp.sj); older lines take their bill's time.
 // Main 7: goods numbers and bar codes indexed without case.
-constexpr int MainVersion = 7;
+// Main 8: commission rows indexed for their totals by period, bills by number with their
+// account mark.
+constexpr int MainVersion = 8;
 constexpr int WxVersion = 1;
 constexpr int MsgLibVersion = 1;
 constexpr int HolidayVersion = 1;

@@ -3,6 +3,47 @@
 #include "core/datetime_text.h"
 #include "data/database_error.h"
 
+#include <QDate>
+#include <QTime>
+
+#include <optional>
+
+namespace {
+
+// A date-time stored the usual way ("yyyy-MM-dd hh:mm:ss") as DateTimeText shows it, read
+// without a trip through the time zone (grids and exports show many of them); nothing for any
+// other text.
+std::optional<QString> storedDateTimeText(const QString &text)
+{
+    constexpr qsizetype StoredLength = 19;
+    if (text.size() != StoredLength)
+        return std::nullopt;
+    const auto number = [&text](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype at = from; at < from + length; ++at) {
+            const char16_t character = text[at].unicode();
+            if (character < u'0' || character > u'9')
+                return -1;
+            value = value * 10 + (character - u'0');
+        }
+        return value;
+    };
+    if (text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':'
+        || text[16] != u':')
+        return std::nullopt;
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!date.isValid() || !QTime::isValid(hour, minute, second))
+        return std::nullopt;
+    if (hour == 0 && minute == 0 && second == 0)
+        return text.left(10);
+    return text;
+}
+
+} // namespace
+
 QString FieldText(ColumnKind kind, const QVariant &stored)
 {
     if (stored.isNull())
@@ -14,6 +55,8 @@ QString FieldText(ColumnKind kind, const QVariant &stored)
         return StoredYesNo(stored) ? QStringLiteral("True") : QStringLiteral("False");
     case ColumnKind::DateTime: {
         const QString text = stored.toString();
+        if (const std::optional<QString> shown = storedDateTimeText(text))
+            return *shown;
         if (const std::optional<QDateTime> value = datetime::ParseDateTime(text))
             return datetime::DateTimeText(*value);
         return text;

@@ -451,6 +451,9 @@ std::vector<TableDefinition> salesTables()
             {
                 index(QStringLiteral("xfxx_xfrq"), {QStringLiteral("xfrq")}),
                 index(QStringLiteral("xfxx_fdid"), {QStringLiteral("fdid")}),
+                // Commission totals without the bills on account look a bill up here alone.
+                IndexDefinition{QStringLiteral("xfxx_fdid_isqk"),
+                                {QStringLiteral("fdid"), QStringLiteral("isqk")}, 8},
                 index(QStringLiteral("xfxx_hykh"), {QStringLiteral("hykh")}),
                 IndexDefinition{QStringLiteral("xfxx_czy"), {QStringLiteral("czy")}, 5},
             },
@@ -659,6 +662,12 @@ std::vector<TableDefinition> stockAndStaffTables()
                       IndexDefinition{QStringLiteral("xsygj_DH"), {QStringLiteral("DH")}, added},
                       IndexDefinition{QStringLiteral("xsygj_ctime"), {QStringLiteral("ctime")},
                                       added},
+                      // The commission totals of a period read it alone, not the rows.
+                      IndexDefinition{QStringLiteral("xsygj_ctime_shares"),
+                                      {QStringLiteral("ctime"), QStringLiteral("xsyid"),
+                                       QStringLiteral("xsymc"), QStringLiteral("djje"),
+                                       QStringLiteral("djallje"), QStringLiteral("DH")},
+                                      8},
                   },
               },
               added),

@@ -142,8 +142,9 @@ bool TVoicePage::sendBatches()
     };
     send.request = [&](const QString &batch) {
         request.numbers = batch;
-        return GetApiSoap()->Execute(
-            SendVoice2Command(GatewayState.ApiLoginName, GatewayState.ApiPassword, request));
+        const PayloadCommand command =
+            SendVoice2CommandParts(GatewayState.ApiLoginName, GatewayState.ApiPassword, request);
+        return GetApiSoap()->Execute(command.head, command.payload, command.tail);
     };
     send.insertDetail = [](int logId, int size, const QString &batch, const QString &result) {
         dmSMS->InsertVoiceSendDetail(logId, QString::number(size), batch, result);

@@ -21,11 +21,26 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// The grid's exported columns: (worksheet column, model column), hidden ones left out.
+QList<std::pair<int, int>> exportedColumns(QTableView *grid, int columnCount)
+{
+    QList<int> columns = GridColumns(grid);
+    if (columnCount >= 0)
+        columns = columns.mid(0, columnCount);
+    QList<std::pair<int, int>> exported;
+    for (int position = 0; position < columns.size(); ++position) {
+        if (!grid->isColumnHidden(columns[position]))
+            exported.append({position, columns[position]});
+    }
+    return exported;
+}
+
 bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
                 int columnCount = -1)
 {
     QAbstractItemModel *model = grid->model();
-    while (model && model->canFetchMore(QModelIndex()))
+    // The rest of the grid's rows are fetched while they are written.
+    while (model && model->rowCount() == 0 && model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
     if (!model || model->rowCount() == 0) {
         vcl::MessageBox(QStringLiteral("数据为空不能进行保存"), vcl::CaptionWarning,
@@ -43,23 +58,22 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
     bool saved = false;
     {
         WaitCursor waiting;
-        excel::XlsxWorkbook workbook;
-        workbook.addWorksheet(title);
-        QList<int> columns = GridColumns(grid);
-        if (columnCount >= 0)
-            columns = columns.mid(0, columnCount);
-        for (int position = 0; position < columns.size(); ++position) {
-            const int column = columns[position];
-            if (grid->isColumnHidden(column))
-                continue;
+        excel::XlsxRowWriter workbook(title);
+        const QList<std::pair<int, int>> columns = exportedColumns(grid, columnCount);
+        for (const auto &[position, column] : columns)
             workbook.writeText(0, position,
                                model->headerData(column, Qt::Horizontal).toString(), true);
-            if (skipFirstColumn && position == 0)
-                continue;
-            for (int row = 0; row < model->rowCount(); ++row) {
-                const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
-                workbook.writeText(row + 1, position, text.trimmed());
+        for (int source = 0; source < model->rowCount(); ++source) {
+            for (const auto &[position, column] : columns) {
+                if (!(skipFirstColumn && position == 0))
+                    workbook.writeText(source + 1, position,
+                                       model->index(source, column)
+                                           .data(Qt::DisplayRole)
+                                           .toString()
+                                           .trimmed());
             }
+            if (source + 1 == model->rowCount() && model->canFetchMore(QModelIndex()))
+                model->fetchMore(QModelIndex());
         }
         saved = workbook.save(fileName, &error);
     }

@@ -82,6 +82,36 @@ QString ErrorText(lxw_error code)
     return QString::fromUtf8(lxw_strerror(code));
 }
 
+lxw_error WriteTextCell(lxw_worksheet *worksheet, lxw_row_t row, lxw_col_t column,
+                        const QString &text, lxw_format *format)
+{
+    // An empty text would write nothing; a blank cell keeps the row complete.
+    if (text.isEmpty())
+        return worksheet_write_blank(worksheet, row, column, format);
+    const QByteArray bytes = text.toUtf8();
+    return worksheet_write_string(worksheet, row, column, bytes.constData(), format);
+}
+
+// Copies the finished scratch file under the user's name whole; the reason when it cannot.
+QString PutInPlace(const QString &scratchFile, const QString &fileName)
+{
+    QFile written(scratchFile);
+    if (!written.open(QIODevice::ReadOnly))
+        return written.errorString();
+    QSaveFile target(fileName);
+    if (!target.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1: %2").arg(fileName, target.errorString());
+    constexpr qint64 ChunkBytes = 1 << 20;
+    while (!written.atEnd()) {
+        const QByteArray chunk = written.read(ChunkBytes);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
+            return QStringLiteral("%1: %2").arg(fileName, target.errorString());
+    }
+    if (!target.commit())
+        return QStringLiteral("%1: %2").arg(fileName, target.errorString());
+    return QString();
+}
+
 } // namespace
 
 struct XlsxWorkbook::Content {
@@ -205,14 +235,7 @@ bool XlsxWorkbook::save(const QString &fileName, QString *error)
             const auto column = static_cast<lxw_col_t>(cell.column);
             lxw_error code = LXW_NO_ERROR;
             if (const QString *text = std::get_if<QString>(&cell.value)) {
-                // An empty text would write nothing; a blank cell keeps the row complete.
-                if (text->isEmpty()) {
-                    code = worksheet_write_blank(worksheet, row, column, format);
-                } else {
-                    const QByteArray bytes = text->toUtf8();
-                    code = worksheet_write_string(worksheet, row, column, bytes.constData(),
-                                                  format);
-                }
+                code = WriteTextCell(worksheet, row, column, *text, format);
             } else {
                 code = worksheet_write_number(worksheet, row, column,
                                               std::get<double>(cell.value), format);
@@ -230,15 +253,84 @@ bool XlsxWorkbook::save(const QString &fileName, QString *error)
     if (closed != LXW_NO_ERROR)
         return fail(QStringLiteral("cannot write the workbook: %1").arg(ErrorText(closed)));
 
-    QFile written(QFile::decodeName(scratchFile));
-    if (!written.open(QIODevice::ReadOnly))
-        return fail(written.errorString());
-    QSaveFile target(fileName);
-    if (!target.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1: %2").arg(fileName, target.errorString()));
-    if (target.write(written.readAll()) < 0 || !target.commit())
-        return fail(QStringLiteral("%1: %2").arg(fileName, target.errorString()));
-    return true;
+    const QString reason = PutInPlace(QFile::decodeName(scratchFile), fileName);
+    return reason.isEmpty() ? true : fail(reason);
+}
+
+struct XlsxRowWriter::Content {
+    QTemporaryDir scratch;
+    QByteArray scratchFile;
+    QByteArray scratchFolder;
+    lxw_workbook *workbook = nullptr;
+    lxw_worksheet *worksheet = nullptr;
+    lxw_format *bold = nullptr;
+    QString error;
+};
+
+XlsxRowWriter::XlsxRowWriter(const QString &sheetName) : m_content(std::make_unique<Content>())
+{
+    Content &content = *m_content;
+    if (!content.scratch.isValid()) {
+        content.error = QStringLiteral("cannot create a temporary folder: %1")
+                            .arg(content.scratch.errorString());
+        return;
+    }
+    content.scratchFile = QFile::encodeName(content.scratch.filePath(QStringLiteral("book.xlsx")));
+    content.scratchFolder = QFile::encodeName(content.scratch.path());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = content.scratchFolder.data();
+    content.workbook = workbook_new_opt(content.scratchFile.constData(), &options);
+    if (!content.workbook) {
+        content.error = QStringLiteral("cannot start the workbook");
+        return;
+    }
+    content.bold = workbook_add_format(content.workbook);
+    format_set_bold(content.bold);
+    const QByteArray name = XlsxWorkbook::SheetName(sheetName).toUtf8();
+    content.worksheet = workbook_add_worksheet(content.workbook, name.constData());
+    if (!content.worksheet)
+        content.error = QStringLiteral("cannot add the worksheet %1").arg(sheetName);
+}
+
+XlsxRowWriter::~XlsxRowWriter()
+{
+    // An unsaved workbook is dropped with its scratch folder.
+    if (m_content->workbook)
+        workbook_close(m_content->workbook);
+}
+
+void XlsxRowWriter::writeText(int row, int column, const QString &text, bool bold)
+{
+    Content &content = *m_content;
+    if (!content.error.isEmpty() || !content.worksheet)
+        return;
+    const lxw_error code =
+        WriteTextCell(content.worksheet, static_cast<lxw_row_t>(row),
+                      static_cast<lxw_col_t>(column), text, bold ? content.bold : nullptr);
+    if (code != LXW_NO_ERROR)
+        content.error =
+            QStringLiteral("cannot write cell %1,%2: %3").arg(row).arg(column).arg(ErrorText(code));
+}
+
+bool XlsxRowWriter::save(const QString &fileName, QString *error)
+{
+    Content &content = *m_content;
+    if (content.error.isEmpty() && content.workbook) {
+        const lxw_error closed = workbook_close(content.workbook);
+        content.workbook = nullptr;
+        content.worksheet = nullptr;
+        if (closed != LXW_NO_ERROR)
+            content.error =
+                QStringLiteral("cannot write the workbook: %1").arg(ErrorText(closed));
+        else
+            content.error = PutInPlace(QFile::decodeName(content.scratchFile), fileName);
+    }
+    if (content.error.isEmpty())
+        return true;
+    if (error)
+        *error = content.error;
+    return false;
 }
 
 } // namespace excel

@@ -38,4 +38,26 @@ private:
     std::unique_ptr<Content> m_content;
 };
 
+// One worksheet of text cells written row after row, for sheets of any length: each row goes
+// to a scratch file when the next one starts (the library's constant-memory mode, strings
+// written inline), so only one row is held. Cells of a row already left are refused. As with
+// XlsxWorkbook, nothing is on disk under the file's name until save() succeeds.
+class XlsxRowWriter {
+public:
+    explicit XlsxRowWriter(const QString &sheetName);
+    ~XlsxRowWriter();
+    XlsxRowWriter(const XlsxRowWriter &) = delete;
+    XlsxRowWriter &operator=(const XlsxRowWriter &) = delete;
+
+    // Rows and columns count from 0. A failure is kept for save() to tell.
+    void writeText(int row, int column, const QString &text, bool bold = false);
+    // Writes the file; false with a readable reason in *error when it cannot (also for the
+    // first cell that could not be written).
+    bool save(const QString &fileName, QString *error = nullptr);
+
+private:
+    struct Content;
+    std::unique_ptr<Content> m_content;
+};
+
 } // namespace excel

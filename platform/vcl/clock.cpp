@@ -13,9 +13,15 @@ QDateTime Now()
 {
     if (g_clock)
         return g_clock->now();
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
+    // Whole seconds; the time zone is asked once a second.
+    thread_local qint64 lastSecond = -1;
+    thread_local QDateTime last;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != lastSecond) {
+        last = QDateTime::fromSecsSinceEpoch(second);
+        lastSecond = second;
+    }
+    return last;
 }
 
 QDateTime PreciseNow()

@@ -23,24 +23,78 @@ QString GoodsImportDestination::missingField(const std::vector<std::optional<int
     return QString();
 }
 
+namespace {
+
+// The rows stored within about this long share one commit.
+constexpr int TransactionMilliseconds = 100;
+
+} // namespace
+
+GoodsImportDestination::~GoodsImportDestination()
+{
+    if (!m_inTransaction || !dmSMS)
+        return;
+    try {
+        dmSMS->connClient.commit();
+    } catch (const DatabaseError &) {
+        try {
+            dmSMS->connClient.rollback();
+        } catch (const DatabaseError &) {
+        }
+    }
+}
+
 void GoodsImportDestination::start(ImportRun run)
 {
     m_run = std::move(run);
     m_next = m_run.first;
     m_count = 0;
+    m_committedCount = 0;
     if (dmSMS) {
         m_unsynced.emplace(dmSMS->connClient);
+        m_memorySavepoints.emplace(dmSMS->connClient);
         m_statements.emplace(dmSMS->connClient.database());
     }
-    QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+    m_turns->setInterval(0);
+    m_turns->disconnect();
+    QObject::connect(m_turns.get(), &QTimer::timeout, m_turns.get(), [this] { nextRow(); });
+    m_turns->start();
 }
 
 void GoodsImportDestination::nextRow()
 {
     if (!dmSMS || !m_statements || m_run.stopped() || m_next >= m_run.last) {
+        if (m_inTransaction && dmSMS)
+            commitRows();
         finish();
         return;
     }
+    if (!m_inTransaction) {
+        try {
+            dmSMS->connClient.beginTransaction();
+        } catch (const DatabaseError &error) {
+            m_run.report(m_count, {error.message()});
+            finish();
+            return;
+        }
+        m_inTransaction = true;
+        m_transactionAge.start();
+    }
+    const bool duplicate = storeRow();
+    if ((duplicate || m_transactionAge.elapsed() >= TransactionMilliseconds) && !commitRows()) {
+        finish();
+        return;
+    }
+    // Told after the row's transaction has ended, with no row stored meanwhile.
+    if (duplicate) {
+        m_turns->stop();
+        vcl::MessageBox(QStringLiteral(" 导入有错误,编号重复。"));
+        m_turns->start();
+    }
+}
+
+bool GoodsImportDestination::storeRow()
+{
     const GoodsImportRow row =
         ConvertGoodsImportRow(m_run.mapping, m_run.rowAt(m_next++), m_run.target);
     QStringList log = row.log;
@@ -58,15 +112,33 @@ void GoodsImportDestination::nextRow()
         }
     }
     m_run.report(m_count, log);
-    // Told after the row's transaction has ended.
-    if (duplicate)
-        vcl::MessageBox(QStringLiteral(" 导入有错误,编号重复。"));
-    QTimer::singleShot(0, m_turns.get(), [this] { nextRow(); });
+    return duplicate;
+}
+
+bool GoodsImportDestination::commitRows()
+{
+    m_inTransaction = false;
+    try {
+        dmSMS->connClient.commit();
+        m_committedCount = m_count;
+        return true;
+    } catch (const DatabaseError &error) {
+        try {
+            dmSMS->connClient.rollback();
+        } catch (const DatabaseError &) {
+            // Already rolled back by the database.
+        }
+        m_count = m_committedCount;
+        m_run.report(m_count, {error.message()});
+    }
+    return false;
 }
 
 void GoodsImportDestination::finish()
 {
+    m_turns->stop();
     m_statements.reset();
+    m_memorySavepoints.reset();
     m_unsynced.reset();
     m_run.finished();
 }

@@ -2,31 +2,45 @@
 
 #include "customers/import_destination.h"
 #include "data/kept_statements.h"
+#include "data/memory_savepoints.h"
 #include "data/unsynced_commits.h"
 
-#include <QObject>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <memory>
 
-// Goods into one group: one source row per turn of the event loop, each row with its
-// movement in a transaction of its own, so "停止" takes effect before the next row and no
-// transaction stays open between rows. While it runs, the commits do not wait for the disk and
-// the rows' statements stay prepared.
+// Goods into one group, one source row per turn of the event loop, so "停止" takes effect
+// before the next row. Each row with its movement is a savepoint of a transaction that spans
+// the rows of about a tenth of a second and is committed before a duplicate's message, a stop
+// or the end. While it runs, the commits do not wait for the disk and the rows' statements
+// stay prepared.
 class GoodsImportDestination : public ImportDestination {
 public:
+    // A run cut short keeps the rows stored so far (a failing commit loses them).
+    ~GoodsImportDestination() override;
     QStringList fieldCaptions() const override;
     QString missingField(const std::vector<std::optional<int>> &mapping) const override;
     void start(ImportRun run) override;
 
 private:
     void nextRow();
+    // Stores one source row; true when it was a duplicate.
+    bool storeRow();
+    // Commits the rows since the last commit; false (the rows rolled back, no longer counted
+    // and the failure logged) when that fails.
+    bool commitRows();
     void finish();
 
     ImportRun m_run;
     int m_next = 0;
     int m_count = 0;
+    int m_committedCount = 0;
+    bool m_inTransaction = false;
+    QElapsedTimer m_transactionAge;
     std::optional<UnsyncedCommits> m_unsynced;
+    std::optional<MemorySavepoints> m_memorySavepoints;
     std::optional<KeptStatements> m_statements;
-    // Owns the queued turns: they end with the destination.
-    std::unique_ptr<QObject> m_turns = std::make_unique<QObject>();
+    // Stores a row at each turn of the event loop while it runs; ends with the destination.
+    std::unique_ptr<QTimer> m_turns = std::make_unique<QTimer>();
 };

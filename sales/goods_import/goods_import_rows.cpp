@@ -103,7 +103,7 @@ GoodsImportResult StoreImportedGoods(TdmSMS &module, const GoodsImportRow &row,
             barcode = value.toString();
     }
     GoodsImportResult result = GoodsImportResult::Stored;
-    InTransaction(module.connClient, [&] {
+    const auto store = [&] {
         if (GoodsNumberTaken(module, number, std::nullopt)
             || (!barcode.isEmpty() && GoodsBarcodeTaken(module, barcode, std::nullopt))) {
             result = GoodsImportResult::DuplicateNumber;
@@ -120,6 +120,10 @@ GoodsImportResult StoreImportedGoods(TdmSMS &module, const GoodsImportRow &row,
             movement.operatorName = operatorName;
             AppendStockMovement(module, movement);
         }
-    });
+    };
+    if (module.connClient.inTransaction())
+        InSavepoint(module.connClient, store);
+    else
+        InTransaction(module.connClient, store);
     return result;
 }

@@ -28,8 +28,9 @@ GoodsImportRow ConvertGoodsImportRow(const std::vector<std::optional<int>> &mapp
 
 enum class GoodsImportResult { Stored, DuplicateNumber };
 
-// Stores the goods row and, when it brings stock, its "EXCEL导入库存" movement in one
-// transaction on connClient. A goods number or bar code that another goods has (without case)
-// stores nothing. Throws DatabaseError (rolled back).
+// Stores the goods row and, when it brings stock, its "EXCEL导入库存" movement as one unit on
+// connClient: a transaction of its own, or a savepoint in the transaction the caller has open.
+// A goods number or bar code that another goods has (without case) stores nothing. Throws
+// DatabaseError (that unit rolled back).
 GoodsImportResult StoreImportedGoods(TdmSMS &module, const GoodsImportRow &row,
                                      const QString &operatorName);

@@ -3,6 +3,7 @@
 #include "core/datetime_text.h"
 #include "data/dataset.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -42,20 +43,22 @@ CommissionSummary OpenCommission(TDataset &rows, TDataset &perEmployee,
     rows.close();
     perEmployee.close();
     rows.open(selected + QStringLiteral(" ORDER BY xsygj.ctime DESC, xsygj.ID DESC"), values);
-    // Per employee: the texts shown, and the share as a number for the order and the total.
+    // Per employee: the texts shown, the share as a number for the order and the total, and
+    // the rows, so that the year's rows are not counted in a pass of their own.
     perEmployee.open(
         QStringLiteral("SELECT xsyid, xsymc, currencytext(share) AS ss, "
-                       "currencytext(amount) AS ss1, share FROM (SELECT xsyid, xsymc, "
-                       "SUM(djje) AS share, SUM(djallje) AS amount FROM (%1) "
-                       "GROUP BY xsyid, xsymc) ORDER BY share DESC, xsymc")
+                       "currencytext(amount) AS ss1, share, rowsCounted FROM (SELECT xsyid, "
+                       "xsymc, SUM(djje) AS share, SUM(djallje) AS amount, COUNT(*) AS "
+                       "rowsCounted FROM (%1) GROUP BY xsyid, xsymc) ORDER BY share DESC, xsymc")
             .arg(selected),
         values);
     CommissionSummary summary;
-    summary.rows = rows.recordCount();
     for (int row = 0; row < perEmployee.recordCount(); ++row) {
-        const qint64 share = perEmployee.value(row, QStringLiteral("share")).toLongLong();
-        summary.shares += Money::fromUnits(share);
+        const QSqlRecord employee = perEmployee.record(row);
+        summary.shares += Money::fromUnits(employee.value(QStringLiteral("share")).toLongLong());
+        summary.rows += employee.value(QStringLiteral("rowsCounted")).toInt();
     }
+    rows.setCountedRecords(summary.rows);
     return summary;
 }
 

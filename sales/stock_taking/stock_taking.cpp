@@ -2,6 +2,7 @@
 
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
+#include "data/kept_statements.h"
 #include "data/sql_statement.h"
 #include "data/stock_movements.h"
 #include "data/transaction.h"
@@ -113,6 +114,9 @@ StockTakingOutcome SaveStockTaking(TdmSMS &module, const std::vector<int> &goods
                                    const QString &operatorName)
 {
     StockTakingOutcome outcome;
+    // The same few statements run for every goods: each is prepared once.
+    KeptStatements statements(module.connClient.database());
+    const UseKeptStatements kept(statements);
     try {
         InTransaction(module.connClient, [&] {
             std::vector<CountedGoods> goods = readDifferences(module, goodsIds);

@@ -1,4 +1,5 @@
 #include "data/kept_statements.h"
+#include "data/memory_savepoints.h"
 #include "data/sql_statement.h"
 #include "data/unsynced_commits.h"
 #include "tests/support/database_fixture.h"
@@ -13,11 +14,12 @@ protected:
         m_module->OpenDatabases();
     }
     QSqlDatabase database() { return m_module->connClient.database(); }
-    int syncLevel()
+    int pragma(const QString &name)
     {
-        QSqlQuery query = RunStatement(database(), QStringLiteral("PRAGMA synchronous"));
+        QSqlQuery query = RunStatement(database(), QStringLiteral("PRAGMA ") + name);
         return query.next() ? query.value(0).toInt() : -1;
     }
+    int syncLevel() { return pragma(QStringLiteral("synchronous")); }
 };
 
 TEST_F(BulkWritesTest, KeptStatementsRunAgainWithNewValuesAndHoldNothingAfterwards)
@@ -56,6 +58,33 @@ TEST_F(BulkWritesTest, UnsyncedCommitsLastWhileTheScopeLives)
         EXPECT_EQ(syncLevel(), 1);
     }
     EXPECT_EQ(syncLevel(), former);
+}
+
+TEST_F(BulkWritesTest, SavepointsJournalInMemoryWhileTheScopeLivesAndRollBackAsBefore)
+{
+    const int former = pragma(QStringLiteral("temp_store"));
+    ASSERT_NE(former, 2);
+    RunStatement(database(), QStringLiteral("CREATE TABLE scratch (x)"));
+    {
+        const MemorySavepoints memory(m_module->connClient);
+        EXPECT_EQ(pragma(QStringLiteral("temp_store")), 2);
+        // A savepoint larger than a journal kept in memory before it spills still rolls back.
+        RunStatement(database(), QStringLiteral("BEGIN"));
+        RunStatement(database(), QStringLiteral("INSERT INTO scratch VALUES (1)"));
+        RunStatement(database(), QStringLiteral("SAVEPOINT row"));
+        for (int n = 0; n < 200; ++n)
+            RunStatement(database(), QStringLiteral("INSERT INTO scratch VALUES (zeroblob(4000))"));
+        RunStatement(database(), QStringLiteral("ROLLBACK TO row"));
+        RunStatement(database(), QStringLiteral("RELEASE row"));
+        RunStatement(database(), QStringLiteral("COMMIT"));
+    }
+    EXPECT_EQ(pragma(QStringLiteral("temp_store")), former);
+    QSqlQuery rows = RunStatement(database(), QStringLiteral("SELECT COUNT(*), MAX(x) FROM scratch"));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 1);
+    EXPECT_EQ(rows.value(1).toInt(), 1);
+    rows.finish();
+    RunStatement(database(), QStringLiteral("DROP TABLE scratch"));
 }
 
 } // namespace

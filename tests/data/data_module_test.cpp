@@ -281,3 +281,31 @@ TEST_F(DataModuleTest, ClosingTheDatabasesClosesTheSecondModulesDatasets)
     // Destroying the module after a reopen must not touch a dead connection.
     EXPECT_TRUE(m_module->connClient.connected());
 }
+
+TEST_F(DataModuleTest, RecordCountIsTheRowsReadOnceTheyAreAllReadAndCountedBeforeThat)
+{
+    m_module->OpenDatabases();
+    QSqlDatabase database = m_module->connClient.database();
+    RunStatement(database, QStringLiteral("CREATE TABLE scratch (x INTEGER)"));
+    RunStatement(database, QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 "
+                                          "FROM n WHERE v < 1000) INSERT INTO scratch SELECT v FROM n"));
+    TDataset &dataset = m_module->tempADOQuery;
+    const QString statement = QStringLiteral("SELECT x FROM scratch WHERE x <= ? ORDER BY x");
+    const struct {
+        int upTo;
+        bool allRead;
+    } cases[] = {{0, true}, {3, true}, {1000, false}};
+    for (const auto &example : cases) {
+        dataset.open(statement, {example.upTo});
+        EXPECT_EQ(!dataset.model()->canFetchMore(), example.allRead) << example.upTo;
+        EXPECT_EQ(dataset.recordCount(), example.upTo) << example.upTo;
+        dataset.close();
+    }
+    // Rows stored after the grid read all its rows are not its rows.
+    dataset.open(statement, {3});
+    RunStatement(database, QStringLiteral("INSERT INTO scratch VALUES (0)"));
+    EXPECT_EQ(dataset.recordCount(), 3);
+    EXPECT_EQ(dataset.model()->rowCount(), 3);
+    dataset.close();
+    RunStatement(database, QStringLiteral("DROP TABLE scratch"));
+}

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -145,5 +146,15 @@ TEST_F(MemberSearchTest, TextFunctionsReadMoneyAndDatesAsShown)
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).isNull(), each.text.isNull()) << each.function;
         EXPECT_EQ(query.value(0).toString(), each.text.toString()) << each.function;
+    }
+    // Money's own text for any amount, the extremes included.
+    for (const qint64 units : {qint64(0), qint64(1), qint64(-1), qint64(10), qint64(10000),
+                               qint64(-10000), qint64(1200000), qint64(125000), qint64(-1234567),
+                               qint64(99990), std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min()}) {
+        QSqlQuery query = RunStatement(m_module->connClient.database(),
+                                       QStringLiteral("SELECT currencytext(?)"), {units});
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), Money::fromUnits(units).toText()) << units;
     }
 }

@@ -59,6 +59,44 @@ TEST(SoapEnvelope, ReadsResultsFaultsAndRefusesGarbage)
     }
 }
 
+TEST(SoapEnvelope, PayloadPartsJoinToTheWholeParameter)
+{
+    struct Case {
+        QString head;
+        QByteArray payload;
+        QString tail;
+    };
+    const Case cases[] = {
+        {QStringLiteral("<Root>\r\n<A>x&y</A>\r\n<B>"), "UklGRg==",
+         QStringLiteral("</B>\r\n</Root>")},
+        {QString(), "QUJD", QStringLiteral("\r\n")},
+        {QStringLiteral("\r"), QByteArray(), QString()},
+        {QString(), QByteArray(), QString()},
+        {QStringLiteral("号码 <>"), QByteArray(70000, 'A'), QStringLiteral("“尾”")},
+    };
+    for (const Case &each : cases) {
+        const QList<QByteArray> parts = BuildSoapRequestParts(
+            QStringLiteral("Execute"),
+            SoapPayloadParameter{QStringLiteral("Command"), each.head, each.payload, each.tail});
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[1].constData(), each.payload.constData()) << "the payload is shared";
+        EXPECT_EQ(parts.join(),
+                  BuildSoapRequest(QStringLiteral("Execute"),
+                                   {{QStringLiteral("Command"),
+                                     each.head + QString::fromLatin1(each.payload) + each.tail}}))
+            << each.head.toStdString();
+    }
+}
+
+TEST_F(ProxiesTest, CommandWithAPayloadArrivesWhole)
+{
+    const QString reply = GetApiSoap()->Execute(
+        QStringLiteral("<Root>\r\n<Function>ShowAccount</Function>\r\n<LoginName>"), "api",
+        QStringLiteral("</LoginName>\r\n<Password>apipass</Password>\r\n</Root>"));
+    EXPECT_EQ(reply, QStringLiteral("<Root><Code>0000</Code><Message>操作成功</Message>"
+                                    "<SMS>10</SMS><Voice>10</Voice></Root>"));
+}
+
 TEST_F(ProxiesTest, LineBreaksAndFullWidthTextArriveUnchanged)
 {
     const QString text = QStringLiteral("第一行\r\n第二行 <&> 【测试店】");

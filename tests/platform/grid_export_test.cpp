@@ -85,4 +85,26 @@ TEST_F(GridExportTest, GridColumnsKeepTheirPlacesAndFieldsOffTheGridTakeNone)
                                                    {"", "乙", ""}}));
 }
 
+TEST_F(GridExportTest, AGridNotYetFetchedWholeExportsEachOfItsRowsOnceInOrder)
+{
+    constexpr int Rows = 1000;
+    m_model->setQuery(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 "
+                                     "FROM n WHERE v < %1) SELECT v AS ID, 'G' || v AS name, "
+                                     "v % 3 AS kind FROM n")
+                          .arg(Rows),
+                      m_database);
+    m_grid->setModel(m_model.get());
+    ASSERT_LT(m_model->rowCount(), Rows);
+    ASSERT_TRUE(m_model->canFetchMore());
+
+    const QList<QStringList> rows = exported(false);
+    ASSERT_EQ(rows.size(), Rows + 1);
+    EXPECT_EQ(rows[0], (QStringList{"ID", "name", "kind"}));
+    for (int v = 1; v <= Rows; ++v)
+        ASSERT_EQ(rows[v], (QStringList{QString::number(v), QStringLiteral("G%1").arg(v),
+                                        QString::number(v % 3)}))
+            << v;
+    EXPECT_EQ(m_model->rowCount(), Rows);
+}
+
 } // namespace

@@ -64,3 +64,47 @@ TEST(XlsxWorkbookTest, FailedSaveReportsAndLeavesNoFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 }
+
+TEST(XlsxRowWriterTest, RowsWrittenInOrderReadBackAndAnEarlierRowFailsTheSave)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("行.xlsx"));
+    {
+        excel::XlsxRowWriter workbook(QStringLiteral("会员:消费"));
+        workbook.writeText(0, 0, QStringLiteral("单号"), true);
+        workbook.writeText(0, 2, QStringLiteral("备注"), true);
+        for (int row = 1; row <= 3000; ++row) {
+            workbook.writeText(row, 0, QStringLiteral("XF%1").arg(row));
+            workbook.writeText(row, 2, row % 2 ? QString() : QStringLiteral("O'Neil <b>&amp;"));
+        }
+        QString error;
+        ASSERT_TRUE(workbook.save(path, &error)) << error.toStdString();
+    }
+    const std::optional<XlsxContents> contents = ReadXlsx(path);
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_EQ(contents->sheetNames(), QStringList{QStringLiteral("会员_消费")});
+    const QList<QStringList> rows = contents->rows();
+    ASSERT_EQ(rows.size(), 3001);
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("单号"), QString(), QStringLiteral("备注")}));
+    EXPECT_EQ(rows[1], QStringList{QStringLiteral("XF1")});
+    EXPECT_EQ(rows[3000], (QStringList{QStringLiteral("XF3000"), QString(),
+                                       QStringLiteral("O'Neil <b>&amp;")}));
+    EXPECT_TRUE(contents->cellStyle(QStringLiteral("C1")).bold);
+    EXPECT_FALSE(contents->cellStyle(QStringLiteral("A2")).bold);
+
+    // A row already left cannot take a cell: the save says so and writes nothing.
+    const QString refused = folder.filePath(QStringLiteral("refused.xlsx"));
+    excel::XlsxRowWriter late(QStringLiteral("表"));
+    late.writeText(5, 0, QStringLiteral("x"));
+    late.writeText(6, 0, QStringLiteral("y"));
+    late.writeText(5, 1, QStringLiteral("z"));
+    QString error;
+    EXPECT_FALSE(late.save(refused, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(refused));
+    // So does a folder that is not there.
+    excel::XlsxRowWriter missing(QStringLiteral("表"));
+    missing.writeText(0, 0, QStringLiteral("x"));
+    EXPECT_FALSE(missing.save(folder.filePath(QStringLiteral("missing/out.xlsx")), &error));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("missing/out.xlsx"))));
+}

@@ -167,6 +167,37 @@ TEST_F(GoodsImportTest, DuplicateNumberBadPriceAndNoQuantityWithAnOtherSeparator
     EXPECT_EQ(rows(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
 }
 
+TEST_F(GoodsImportTest, ManyRowsShareCommitsAndADuplicateAmongThemDropsOnlyItself)
+{
+    addGoods(QStringLiteral("旧货"), QStringLiteral("m30"), QStringLiteral("690"));
+    QByteArray text;
+    for (int row = 1; row <= 60; ++row)
+        text += QStringLiteral("货%1,M%1,%2\r\n").arg(row).arg(row % 7).toUtf8();
+    const auto wizard = open<TFmspImportTextClient>();
+    chooseFile(*wizard, write(QStringLiteral("many.txt"), text));
+    click(wizard->rdoDouHao);
+    click(wizard->chkFirstRow);
+    click(wizard->btnNext);
+    map(*wizard, 1, 1);
+    map(*wizard, 2, 2);
+    map(*wizard, 10, 3);
+    click(wizard->btnNext);
+    import(*wizard);
+
+    EXPECT_EQ(m_dialogs.texts().count(QStringLiteral(" 导入有错误,编号重复。")), 1);
+    EXPECT_EQ(wizard->lblImportStatus->text(), QStringLiteral("已导入 59 条。"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE sbh GLOB 'M*'")),
+              QStringLiteral("59"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '货30'")),
+              QStringLiteral("0"));
+    // Every stored row has exactly its own movement, a quantity of 0 included.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc")), QStringLiteral("59"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spkc k JOIN spxx s ON k.spid = s.ID "
+                                  "AND k.sl = s.sl AND k.spmc = s.spmc")),
+              rows(QStringLiteral("SELECT COUNT(*) FROM spkc")));
+    EXPECT_FALSE(m_module->connClient.inTransaction());
+}
+
 TEST_F(GoodsImportTest, StopMidImportOfAGbkFileKeepsEachStoredRowWithItsMovement)
 {
     QString text = QStringLiteral("名称\t编号\t数量\r\n");

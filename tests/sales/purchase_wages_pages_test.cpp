@@ -245,6 +245,30 @@ TEST_F(PurchaseWagesPagesTest, CommissionIsTotalledPerEmployeeLargestFirstWithou
     EXPECT_EQ(column(wages().bsSkinDBGrid26, u"xsymc"_qs), (QStringList{u"张三"_qs, u"李四"_qs}));
     EXPECT_EQ(column(wages().bsSkinDBGrid26, u"ss"_qs), (QStringList{u"80"_qs, u"35.25"_qs}));
     EXPECT_EQ(column(wages().bsSkinDBGrid26, u"ss1"_qs), (QStringList{u"110"_qs, u"70.5"_qs}));
+    // The rows are counted with the totals, which read indexes alone: the period's, and the
+    // bills' for their account mark.
+    EXPECT_EQ(m_module->adoygxflog.recordCount(), 4);
+    const struct {
+        QString joined;
+        QStringList indexes;
+    } plans[] = {
+        {QString(), {u"COVERING INDEX xsygj_ctime_shares"_qs}},
+        {u" JOIN xfxx ON xfxx.fdid = xsygj.DH AND COALESCE(xfxx.isqk, 0) = 0"_qs,
+         {u"COVERING INDEX xsygj_ctime_shares"_qs, u"COVERING INDEX xfxx_fdid_isqk"_qs}},
+    };
+    for (const auto &expected : plans) {
+        QSqlQuery plan = RunStatement(
+            database(),
+            u"EXPLAIN QUERY PLAN SELECT xsyid, xsymc, SUM(djje), SUM(djallje), COUNT(*) FROM xsygj"_qs
+                + expected.joined
+                + u" WHERE xsygj.ctime >= ? AND xsygj.ctime < ? GROUP BY xsyid, xsymc"_qs,
+            {u"2026-03-18 00:00:00"_qs, u"2026-03-19 00:00:00"_qs});
+        QStringList details;
+        while (plan.next())
+            details << plan.value(3).toString();
+        for (const QString &index : expected.indexes)
+            EXPECT_TRUE(details.join(u'|').contains(index)) << details.join(u'|').toStdString();
+    }
 
     click(wages().withoutUnpaidBox);
     click(wages().bsSkinButton140);

@@ -76,6 +76,9 @@ QList<QStringList> XlsxContents::rows(int sheet) const
         } else if (reader.isStartElement() && reader.name() == u"v") {
             const QString value = reader.readElementText();
             row[column] = type == u"s" ? strings.value(value.toInt()) : value;
+        } else if (reader.isStartElement() && reader.name() == u"t" && type == u"inlineStr") {
+            // A workbook written row by row keeps its strings in the cells.
+            row[column] += reader.readElementText();
         }
     }
     return result;

@@ -6,6 +6,7 @@
 #include "tools/provider-sim/time_listener.h"
 
 #include <httplib.h>
+#include <malloc.h>
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -552,6 +553,10 @@ void ProviderSimulator::Impl::serve(const QString &listener, const httplib::Requ
         std::lock_guard lock(mutex);
         appendLog(entry);
     }
+    // A large request (a voice file) leaves megabytes free in this worker thread's heap; given
+    // back, the process that hosts the simulator does not keep one such heap per worker.
+    if (request.body.size() > static_cast<size_t>(RequestLog::TextLimit))
+        malloc_trim(0);
     if (outcome.close) {
         // Headers go out, then the connection drops before the promised body.
         response.status = 200;
