@@ -65,7 +65,7 @@ protected:
                 if (grid->isColumnHidden(column))
                     continue;
                 const QString title = model->headerData(column, Qt::Horizontal).toString();
-                // The spec's own title of the QQ number column is "QQ".
+                // "QQ" is the QQ number column's own title.
                 if (fieldName.match(title).hasMatch() && title != u"QQ")
                     found << grid->objectName() + QStringLiteral(": ") + title;
             }
