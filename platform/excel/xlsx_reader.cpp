@@ -74,12 +74,11 @@ int RowOf(QStringView reference)
     return reference.mid(start).toInt() - 1;
 }
 
-// The texts of the <t> elements of a string item, phonetic runs left out.
-QString ItemText(QXmlStreamReader &reader)
+// The texts of the <t> elements of a string item (its element named `item`), phonetic runs
+// left out.
+QString ItemText(QXmlStreamReader &reader, QStringView item)
 {
     QString text;
-    const QStringView end = reader.name();
-    const QString endName = end.toString();
     int phonetic = 0;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -89,7 +88,7 @@ QString ItemText(QXmlStreamReader &reader)
             --phonetic;
         else if (reader.isStartElement() && reader.name() == u"t" && phonetic == 0)
             text += reader.readElementText();
-        else if (reader.isEndElement() && reader.name() == endName)
+        else if (reader.isEndElement() && reader.name() == item)
             break;
     }
     return text;
@@ -236,16 +235,16 @@ private:
         while (!reader.atEnd()) {
             reader.readNext();
             if (reader.isStartElement() && reader.name() == u"si")
-                m_strings.append(ItemText(reader));
+                m_strings.append(ItemText(reader, u"si"));
         }
     }
 
     void readCell(QXmlStreamReader &reader, SheetCells &cells)
     {
-        const QString reference = reader.attributes().value(QLatin1String("r")).toString();
-        const QString type = reader.attributes().value(QLatin1String("t")).toString();
-        const bool dateStyle =
-            m_dateStyles.value(reader.attributes().value(QLatin1String("s")).toInt());
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QStringView reference = attributes.value(QLatin1String("r"));
+        const QStringView type = attributes.value(QLatin1String("t"));
+        const bool dateStyle = m_dateStyles.value(attributes.value(QLatin1String("s")).toInt());
         QString value;
         bool hasValue = false;
         while (!reader.atEnd()) {
@@ -256,7 +255,7 @@ private:
                 value = reader.readElementText();
                 hasValue = true;
             } else if (reader.isStartElement() && reader.name() == u"is") {
-                value = ItemText(reader);
+                value = ItemText(reader, u"is");
                 hasValue = true;
             }
         }

@@ -1,7 +1,6 @@
+#include "data/bulk_write_settings.h"
 #include "data/kept_statements.h"
-#include "data/memory_savepoints.h"
 #include "data/sql_statement.h"
-#include "data/unsynced_commits.h"
 #include "tests/support/database_fixture.h"
 
 namespace {
@@ -19,7 +18,6 @@ protected:
         QSqlQuery query = RunStatement(database(), QStringLiteral("PRAGMA ") + name);
         return query.next() ? query.value(0).toInt() : -1;
     }
-    int syncLevel() { return pragma(QStringLiteral("synchronous")); }
 };
 
 TEST_F(BulkWritesTest, KeptStatementsRunAgainWithNewValuesAndHoldNothingAfterwards)
@@ -49,25 +47,41 @@ TEST_F(BulkWritesTest, KeptStatementsRunAgainWithNewValuesAndHoldNothingAfterwar
     EXPECT_NO_THROW(RunStatement(database(), QStringLiteral("DROP TABLE scratch")));
 }
 
-TEST_F(BulkWritesTest, UnsyncedCommitsLastWhileTheScopeLives)
+TEST_F(BulkWritesTest, BulkWriteSettingsLastWhileTheScopeLives)
 {
-    const int former = syncLevel();
-    ASSERT_GT(former, 1);
-    {
-        const UnsyncedCommits unsynced(m_module->connClient);
-        EXPECT_EQ(syncLevel(), 1);
+    struct Setting {
+        const char *name;
+        int during;
+    };
+    // Commits without waiting for the disk, journals in memory, a 64 MiB page cache.
+    const Setting settings[] = {{"synchronous", 1}, {"temp_store", 2}, {"cache_size", -65536}};
+    QList<int> former;
+    for (const Setting &setting : settings) {
+        former.append(pragma(QString::fromLatin1(setting.name)));
+        ASSERT_NE(former.last(), setting.during) << setting.name;
     }
-    EXPECT_EQ(syncLevel(), former);
+    {
+        const BulkWriteSettings bulk(m_module->connClient);
+        for (const Setting &setting : settings)
+            EXPECT_EQ(pragma(QString::fromLatin1(setting.name)), setting.during) << setting.name;
+        // A setting already past what a bulk write needs is left alone.
+        RunStatement(database(), QStringLiteral("PRAGMA cache_size = -100000"));
+        {
+            const BulkWriteSettings inner(m_module->connClient);
+            EXPECT_EQ(pragma(QStringLiteral("cache_size")), -100000);
+        }
+        EXPECT_EQ(pragma(QStringLiteral("cache_size")), -100000);
+    }
+    for (qsizetype index = 0; index < former.size(); ++index)
+        EXPECT_EQ(pragma(QString::fromLatin1(settings[index].name)), former[index])
+            << settings[index].name;
 }
 
-TEST_F(BulkWritesTest, SavepointsJournalInMemoryWhileTheScopeLivesAndRollBackAsBefore)
+TEST_F(BulkWritesTest, ASavepointJournalledInMemoryRollsBackAsBefore)
 {
-    const int former = pragma(QStringLiteral("temp_store"));
-    ASSERT_NE(former, 2);
     RunStatement(database(), QStringLiteral("CREATE TABLE scratch (x)"));
     {
-        const MemorySavepoints memory(m_module->connClient);
-        EXPECT_EQ(pragma(QStringLiteral("temp_store")), 2);
+        const BulkWriteSettings bulk(m_module->connClient);
         // A savepoint larger than a journal kept in memory before it spills still rolls back.
         RunStatement(database(), QStringLiteral("BEGIN"));
         RunStatement(database(), QStringLiteral("INSERT INTO scratch VALUES (1)"));
@@ -78,7 +92,6 @@ TEST_F(BulkWritesTest, SavepointsJournalInMemoryWhileTheScopeLivesAndRollBackAsB
         RunStatement(database(), QStringLiteral("RELEASE row"));
         RunStatement(database(), QStringLiteral("COMMIT"));
     }
-    EXPECT_EQ(pragma(QStringLiteral("temp_store")), former);
     QSqlQuery rows = RunStatement(database(), QStringLiteral("SELECT COUNT(*), MAX(x) FROM scratch"));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 1);
