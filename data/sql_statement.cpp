@@ -162,16 +162,20 @@ QVariant RunScalar(const QSqlDatabase &database, const QString &sql, const QVari
 qint64 InsertRow(const QSqlDatabase &database, const QString &table,
                  const std::vector<std::pair<QString, QVariant>> &values)
 {
-    QStringList columns;
-    QStringList marks;
+    QString sql = QStringLiteral("INSERT INTO \"") + table + QStringLiteral("\" (");
+    QString marks;
     QVariantList bound;
+    bound.reserve(static_cast<qsizetype>(values.size()));
     for (const auto &[column, value] : values) {
-        columns << u'"' + column + u'"';
-        marks << QStringLiteral("?");
+        if (!bound.isEmpty()) {
+            sql += u',';
+            marks += u',';
+        }
+        sql += u'"' + column + u'"';
+        marks += u'?';
         bound << value;
     }
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                            .arg(table, columns.join(u','), marks.join(u','));
+    sql += QStringLiteral(") VALUES (") + marks + u')';
     if (sqlite3_stmt *statement = KeptStatements::native(database, sql)) {
         stepNative(statement, bound, sql);
         const qint64 id = sqlite3_last_insert_rowid(sqlite3_db_handle(statement));
