@@ -1,4 +1,5 @@
 #include "data/bulk_write_settings.h"
+#include "data/database_error.h"
 #include "data/kept_statements.h"
 #include "data/sql_statement.h"
 #include "tests/support/database_fixture.h"
@@ -13,6 +14,10 @@ protected:
         m_module->OpenDatabases();
     }
     QSqlDatabase database() { return m_module->connClient.database(); }
+    qint64 scalarCount()
+    {
+        return RunScalar(database(), QStringLiteral("SELECT COUNT(*) FROM scratch")).toLongLong();
+    }
     int pragma(const QString &name)
     {
         QSqlQuery query = RunStatement(database(), QStringLiteral("PRAGMA ") + name);
@@ -45,6 +50,65 @@ TEST_F(BulkWritesTest, KeptStatementsRunAgainWithNewValuesAndHoldNothingAfterwar
     // table can go.
     EXPECT_NE(RunStatement(database(), select, {1}).result(), kept);
     EXPECT_NO_THROW(RunStatement(database(), QStringLiteral("DROP TABLE scratch")));
+}
+
+TEST_F(BulkWritesTest, KeptStatementsOfTheirOwnStoreAndReadAsTheDriverDoes)
+{
+    RunStatement(database(), QStringLiteral("CREATE TABLE scratch (ID INTEGER PRIMARY KEY, v)"));
+    RunStatement(database(), QStringLiteral("CREATE UNIQUE INDEX scratch_v ON scratch (v)"));
+    const QVariantList values = {QVariant(),
+                                 QVariant(QString()),
+                                 QVariant(QString::fromLatin1("")),
+                                 QVariant(QStringLiteral("可乐")),
+                                 QVariant(qint64(6900000000000)),
+                                 QVariant(true),
+                                 QVariant(12.5),
+                                 QVariant(QByteArray("\x00\x01", 2)),
+                                 QVariant(QDateTime(QDate(2026, 3, 15), QTime(9, 30, 5)))};
+    const auto storeAll = [&](int offset) {
+        QList<QVariant> read;
+        for (qsizetype index = 0; index < values.size(); ++index) {
+            const qint64 id = InsertRow(database(), QStringLiteral("scratch"),
+                                        {{QStringLiteral("ID"), offset + index},
+                                         {QStringLiteral("v"), values[index]}});
+            EXPECT_EQ(id, offset + index);
+            read.append(RunScalar(database(), QStringLiteral("SELECT v FROM scratch WHERE ID = ?"),
+                                  {id}));
+            RunCommand(database(), QStringLiteral("DELETE FROM scratch WHERE ID = ?"), {id});
+        }
+        EXPECT_EQ(RunScalar(database(), QStringLiteral("SELECT v FROM scratch WHERE ID = -1")),
+                  QVariant());
+        return read;
+    };
+    const QList<QVariant> throughTheDriver = storeAll(100);
+    KeptStatements statements(database());
+    QList<QVariant> keptApart;
+    {
+        const UseKeptStatements use(statements);
+        keptApart = storeAll(200);
+        // A refused row throws as through the driver, and the statement runs on afterwards.
+        InsertRow(database(), QStringLiteral("scratch"), {{QStringLiteral("v"), 1}});
+        EXPECT_THROW(InsertRow(database(), QStringLiteral("scratch"), {{QStringLiteral("v"), 1}}),
+                     DatabaseError);
+        EXPECT_NO_THROW(InsertRow(database(), QStringLiteral("scratch"), {{QStringLiteral("v"), 2}}));
+    }
+    ASSERT_EQ(keptApart.size(), throughTheDriver.size());
+    for (qsizetype index = 0; index < keptApart.size(); ++index) {
+        EXPECT_EQ(keptApart[index].isNull(), throughTheDriver[index].isNull()) << index;
+        EXPECT_EQ(keptApart[index].toString(), throughTheDriver[index].toString()) << index;
+        EXPECT_EQ(keptApart[index].toByteArray(), throughTheDriver[index].toByteArray()) << index;
+    }
+    EXPECT_THROW(InsertRow(database(), QStringLiteral("scratch"), {{QStringLiteral("v"), 1}}),
+                 DatabaseError);
+    EXPECT_EQ(scalarCount(), 2);
+
+    // Statements kept apart let go of a connection that closes under them.
+    {
+        const UseKeptStatements use(statements);
+        EXPECT_EQ(scalarCount(), 2);
+        m_module->connClient.close();
+    }
+    EXPECT_FALSE(m_module->connClient.connected());
 }
 
 TEST_F(BulkWritesTest, BulkWriteSettingsLastWhileTheScopeLives)
