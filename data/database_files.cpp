@@ -2,6 +2,7 @@
 
 #include "core/private_files.h"
 #include "data/database_failure.h"
+#include "data/kept_statements.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
 
@@ -267,6 +268,7 @@ void CloseConnection(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
         return;
+    KeptStatements::ReleaseConnection(connectionName);
     {
         QSqlDatabase database = QSqlDatabase::database(connectionName, false);
         database.close();

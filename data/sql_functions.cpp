@@ -1,6 +1,7 @@
 #include "data/sql_functions.h"
 
 #include "data/money.h"
+#include "data/sqlite_handle.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -164,10 +165,7 @@ void datetext(sqlite3_context *context, int, sqlite3_value **arguments)
 
 bool RegisterSqlFunctions(const QSqlDatabase &database)
 {
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *connection = SqliteHandle(database.driver());
     if (!connection)
         return false;
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

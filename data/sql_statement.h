@@ -14,6 +14,14 @@
 QSqlQuery RunStatement(const QSqlDatabase &database, const QString &sql,
                        const QVariantList &values = {});
 
+// Runs a statement whose rows, if any, are not read (SAVEPOINT, UPDATE ...); throws as
+// RunStatement does.
+void RunCommand(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
+
+// The first column of the statement's first row; an invalid value when it gives no row.
+QVariant RunScalar(const QSqlDatabase &database, const QString &sql,
+                   const QVariantList &values = {});
+
 // Appends one row, its columns and values bound; returns the new row's id.
 qint64 InsertRow(const QSqlDatabase &database, const QString &table,
                  const std::vector<std::pair<QString, QVariant>> &values);

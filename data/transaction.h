@@ -24,13 +24,13 @@ void InTransaction(TConnection &connection, Writes writes)
 template <typename Writes>
 void InSavepoint(TConnection &connection, Writes writes)
 {
-    RunStatement(connection.database(), QStringLiteral("SAVEPOINT unit"));
+    RunCommand(connection.database(), QStringLiteral("SAVEPOINT unit"));
     try {
         writes();
-        RunStatement(connection.database(), QStringLiteral("RELEASE unit"));
+        RunCommand(connection.database(), QStringLiteral("RELEASE unit"));
     } catch (...) {
-        RunStatement(connection.database(), QStringLiteral("ROLLBACK TO unit"));
-        RunStatement(connection.database(), QStringLiteral("RELEASE unit"));
+        RunCommand(connection.database(), QStringLiteral("ROLLBACK TO unit"));
+        RunCommand(connection.database(), QStringLiteral("RELEASE unit"));
         throw;
     }
 }

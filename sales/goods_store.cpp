@@ -12,12 +12,12 @@ const QString GoodsTable = QStringLiteral("spxx");
 bool taken(TdmSMS &module, const QString &column, const QString &value,
            std::optional<int> exceptId)
 {
-    QSqlQuery query = RunStatement(
-        module.connClient.database(),
-        QStringLiteral("SELECT COUNT(*) FROM spxx WHERE %1 = ? COLLATE NOCASE AND ID <> ?")
-            .arg(column),
-        {value, exceptId.value_or(-1)});
-    return query.next() && query.value(0).toLongLong() > 0;
+    return RunScalar(module.connClient.database(),
+                     QStringLiteral("SELECT COUNT(*) FROM spxx WHERE %1 = ? COLLATE NOCASE AND ID <> ?")
+                         .arg(column),
+                     {value, exceptId.value_or(-1)})
+               .toLongLong()
+           > 0;
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "data/schema/schema_query_model.h"
 
 #include "data/schema/field_text.h"
+#include "data/sqlite_handle.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QSqlRecord>
 
 SchemaQueryModel::SchemaQueryModel(QObject *parent) : QSqlQueryModel(parent) {}
@@ -29,6 +34,58 @@ QVariant SchemaQueryModel::data(const QModelIndex &index, int role) const
         return stored;
     const std::optional<ColumnKind> kind = columnKind(index.column());
     return kind ? QVariant(FieldText(*kind, stored)) : stored;
+}
+
+QString SchemaQueryModel::displayText(int column, const QVariant &stored) const
+{
+    const std::optional<ColumnKind> kind = columnKind(column);
+    return kind ? FieldText(*kind, stored) : stored.toString();
+}
+
+excel::UnfetchedRows::Reading
+SchemaQueryModel::readUnfetchedRows(const QList<int> &columns,
+                                    const std::function<void(const QStringList &)> &row,
+                                    QString *error) const
+{
+    const QSqlQuery &shown = query();
+    const QSqlDriver *driver = shown.driver();
+    // The shown statement, not read to its end, keeps the connection's read of the database
+    // open; a statement run beside it reads the same database unless the connection itself
+    // wrote since.
+    if (!canFetchMore() || !shown.isActive() || !driver || !m_changesAtQuery
+        || RowsChangedOnConnection(driver) != m_changesAtQuery
+        || columnCount() != record().count())
+        return Reading::Unavailable;
+    for (const int column : columns) {
+        if (column < 0 || column >= columnCount())
+            return Reading::Unavailable;
+    }
+    QSqlQuery rest(driver->createResult());
+    rest.setForwardOnly(true);
+    if (!rest.prepare(shown.lastQuery()))
+        return Reading::Unavailable;
+    const QVariantList values = shown.boundValues();
+    for (qsizetype position = 0; position < values.size(); ++position)
+        rest.bindValue(static_cast<int>(position), values[position]);
+    if (!rest.exec())
+        return Reading::Unavailable;
+    for (int held = QSqlQueryModel::rowCount(); held > 0; --held) {
+        if (!rest.next())
+            return Reading::Unavailable;
+    }
+    QStringList texts;
+    while (rest.next()) {
+        texts.clear();
+        for (const int column : columns)
+            texts.append(displayText(column, rest.value(column)));
+        row(texts);
+    }
+    if (rest.lastError().isValid()) {
+        if (error)
+            *error = rest.lastError().text();
+        return Reading::Failed;
+    }
+    return Reading::Done;
 }
 
 QStringList SchemaQueryModel::TablesOf(const QString &sql)
@@ -57,4 +114,5 @@ void SchemaQueryModel::queryChange()
             hints.prepend(field.tableName());
         m_kinds.push_back(ResultColumnKind(m_file, hints, field.name()));
     }
+    m_changesAtQuery = RowsChangedOnConnection(query().driver());
 }

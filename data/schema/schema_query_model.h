@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/schema/database_schema.h"
+#include "platform/excel/unfetched_rows.h"
 
 #include <QSqlQueryModel>
 #include <QStringList>
@@ -10,7 +11,7 @@
 
 // A query model for grids: the display text of every cell comes from the schema (money as
 // currency text, date-times in the process format); the edit role keeps the stored value.
-class SchemaQueryModel : public QSqlQueryModel {
+class SchemaQueryModel : public QSqlQueryModel, public excel::UnfetchedRows {
     Q_OBJECT
 public:
     explicit SchemaQueryModel(QObject *parent = nullptr);
@@ -19,6 +20,13 @@ public:
     void setSchema(DatabaseFile file, const QStringList &tableHints);
     std::optional<ColumnKind> columnKind(int column) const;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The rows not fetched yet, read by the same statement run again on the connection while
+    // this one's read still holds the database as it was when it ran: only when the connection
+    // has changed no row since, so the rows are the ones this model would fetch.
+    Reading readUnfetchedRows(const QList<int> &columns,
+                              const std::function<void(const QStringList &)> &row,
+                              QString *error) const override;
 
     // The tables a statement names after FROM and JOIN.
     static QStringList TablesOf(const QString &sql);
@@ -29,5 +37,9 @@ protected:
 private:
     DatabaseFile m_file = DatabaseFile::Main;
     QStringList m_tableHints;
+    QString displayText(int column, const QVariant &stored) const;
+
     std::vector<std::optional<ColumnKind>> m_kinds;
+    // The connection's changed-row count when the statement ran.
+    std::optional<qint64> m_changesAtQuery;
 };

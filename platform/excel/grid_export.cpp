@@ -1,5 +1,6 @@
 #include "platform/excel/grid_export.h"
 
+#include "platform/excel/unfetched_rows.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
@@ -63,19 +64,42 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
         for (const auto &[position, column] : columns)
             workbook.writeText(0, position,
                                model->headerData(column, Qt::Horizontal).toString(), true);
-        for (int source = 0; source < model->rowCount(); ++source) {
-            for (const auto &[position, column] : columns) {
+        const auto writeRow = [&](int row, const auto &textAt) {
+            for (qsizetype index = 0; index < columns.size(); ++index) {
+                const int position = columns[index].first;
                 if (!(skipFirstColumn && position == 0))
-                    workbook.writeText(source + 1, position,
-                                       model->index(source, column)
-                                           .data(Qt::DisplayRole)
-                                           .toString()
-                                           .trimmed());
+                    workbook.writeText(row + 1, position, textAt(index).trimmed());
             }
-            if (source + 1 == model->rowCount() && model->canFetchMore(QModelIndex()))
-                model->fetchMore(QModelIndex());
+        };
+        const auto *unfetched = dynamic_cast<const excel::UnfetchedRows *>(model);
+        bool streamed = false;
+        for (int source = 0; source < model->rowCount(); ++source) {
+            writeRow(source, [&](qsizetype index) {
+                return model->index(source, columns[index].second)
+                    .data(Qt::DisplayRole)
+                    .toString();
+            });
+            if (source + 1 < model->rowCount() || !model->canFetchMore(QModelIndex()))
+                continue;
+            // The rest streams to the workbook when the model can read it without keeping it.
+            if (unfetched && !streamed) {
+                streamed = true;
+                QList<int> modelColumns;
+                for (const auto &[position, column] : columns)
+                    modelColumns.append(column);
+                int row = source + 1;
+                const excel::UnfetchedRows::Reading reading = unfetched->readUnfetchedRows(
+                    modelColumns,
+                    [&](const QStringList &texts) {
+                        writeRow(row++, [&](qsizetype index) { return texts[index]; });
+                    },
+                    &error);
+                if (reading != excel::UnfetchedRows::Reading::Unavailable)
+                    break;
+            }
+            model->fetchMore(QModelIndex());
         }
-        saved = workbook.save(fileName, &error);
+        saved = error.isEmpty() && workbook.save(fileName, &error);
     }
     if (!saved) {
         vcl::MessageBox(QStringLiteral("保存失败：") + error, vcl::CaptionError,

@@ -74,12 +74,11 @@ int RowOf(QStringView reference)
     return reference.mid(start).toInt() - 1;
 }
 
-// The texts of the <t> elements of a string item, phonetic runs left out.
-QString ItemText(QXmlStreamReader &reader)
+// The texts of the <t> elements of a string item (its element named `item`), phonetic runs
+// left out.
+QString ItemText(QXmlStreamReader &reader, QStringView item)
 {
     QString text;
-    const QStringView end = reader.name();
-    const QString endName = end.toString();
     int phonetic = 0;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -89,7 +88,7 @@ QString ItemText(QXmlStreamReader &reader)
             --phonetic;
         else if (reader.isStartElement() && reader.name() == u"t" && phonetic == 0)
             text += reader.readElementText();
-        else if (reader.isEndElement() && reader.name() == endName)
+        else if (reader.isEndElement() && reader.name() == item)
             break;
     }
     return text;
@@ -138,6 +137,272 @@ QString DateSerialText(double serial)
     const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
     return seconds % 86400 == 0 ? text : text + time.toString(QStringLiteral(" hh:mm:ss"));
 }
+
+// The text a cell shows: its value by its type ("s" an index into the shared strings), a
+// number as a date when its style shows dates.
+QString CellText(QStringView type, const QString &value, bool dateStyle,
+                 const QStringList &strings)
+{
+    if (type == u"s")
+        return strings.value(value.toInt());
+    if (type == u"inlineStr" || type == u"str" || type == u"e")
+        return value;
+    if (type == u"b")
+        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    bool number = false;
+    const double parsed = value.toDouble(&number);
+    return !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);
+}
+
+// A start or end tag of a worksheet read as plain text.
+struct PlainTag {
+    QByteArrayView name;
+    QList<std::pair<QByteArrayView, QByteArrayView>> attributes;
+    bool end = false;
+    bool selfClosing = false;
+};
+
+bool IsXmlSpace(char character)
+{
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r';
+}
+
+// The tag that starts at `at` (a '<'), `at` moved past it; nothing for a comment, a processing
+// instruction, CDATA or anything not read here.
+std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at)
+{
+    PlainTag tag;
+    qsizetype position = at + 1;
+    if (position >= xml.size() || xml[position] == '!' || xml[position] == '?')
+        return std::nullopt;
+    if (xml[position] == '/') {
+        tag.end = true;
+        ++position;
+    }
+    const qsizetype nameStart = position;
+    while (position < xml.size() && !IsXmlSpace(xml[position]) && xml[position] != '>'
+           && xml[position] != '/')
+        ++position;
+    tag.name = xml.sliced(nameStart, position - nameStart);
+    if (tag.name.isEmpty() || tag.name.contains(':'))
+        return std::nullopt;
+    for (;;) {
+        while (position < xml.size() && IsXmlSpace(xml[position]))
+            ++position;
+        if (position >= xml.size())
+            return std::nullopt;
+        if (xml[position] == '>') {
+            at = position + 1;
+            return tag;
+        }
+        if (xml[position] == '/') {
+            if (tag.end || position + 1 >= xml.size() || xml[position + 1] != '>')
+                return std::nullopt;
+            tag.selfClosing = true;
+            at = position + 2;
+            return tag;
+        }
+        if (tag.end)
+            return std::nullopt;
+        const qsizetype attributeStart = position;
+        while (position < xml.size() && xml[position] != '=' && !IsXmlSpace(xml[position])
+               && xml[position] != '>')
+            ++position;
+        const QByteArrayView attribute = xml.sliced(attributeStart, position - attributeStart);
+        while (position < xml.size() && IsXmlSpace(xml[position]))
+            ++position;
+        if (attribute.isEmpty() || position >= xml.size() || xml[position] != '=')
+            return std::nullopt;
+        ++position;
+        while (position < xml.size() && IsXmlSpace(xml[position]))
+            ++position;
+        if (position >= xml.size() || (xml[position] != '"' && xml[position] != '\''))
+            return std::nullopt;
+        const char quote = xml[position++];
+        const qsizetype valueStart = position;
+        while (position < xml.size() && xml[position] != quote)
+            ++position;
+        if (position >= xml.size())
+            return std::nullopt;
+        tag.attributes.append({attribute, xml.sliced(valueStart, position - valueStart)});
+        ++position;
+    }
+}
+
+// A value as the XML reader gives it when it holds no entity, markup or line break to convert.
+bool IsPlainText(QByteArrayView text)
+{
+    for (const char character : text) {
+        if (character == '&' || character == '<' || character == '\r' || character == '\t'
+            || character == '\n')
+            return false;
+    }
+    return true;
+}
+
+// Whether the text holds a tag of an element named c (with or without a prefix).
+bool HoldsCellTag(QByteArrayView xml)
+{
+    for (qsizetype at = xml.indexOf("c"); at >= 0; at = xml.indexOf("c", at + 1)) {
+        if (at == 0 || (xml[at - 1] != '<' && xml[at - 1] != ':'))
+            continue;
+        if (at + 1 < xml.size()
+            && (IsXmlSpace(xml[at + 1]) || xml[at + 1] == '>' || xml[at + 1] == '/'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Written the usual way: UTF-8, unprefixed names, each cell with its reference and at most a
+// formula and a <v> value, texts without entities or line breaks.
+std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,
+                                         const QStringList &strings)
+{
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        xml = xml.sliced(3);
+    if (xml.startsWith("<?xml")) {
+        const qsizetype end = xml.indexOf("?>");
+        if (end < 0)
+            return std::nullopt;
+        const QByteArray declaration = xml.first(end).toByteArray().toLower();
+        if (declaration.contains("encoding") && !declaration.contains("utf-8"))
+            return std::nullopt;
+    } else if (!xml.startsWith("<")) {
+        return std::nullopt;
+    }
+    const qsizetype open = xml.indexOf("<sheetData");
+    const qsizetype close = xml.lastIndexOf("</sheetData>");
+    if (open < 0 || close < open)
+        return std::nullopt;
+    // The XML reader takes cells wherever they are.
+    if (HoldsCellTag(xml.first(open)) || HoldsCellTag(xml.sliced(close)))
+        return std::nullopt;
+    qsizetype at = open;
+    const std::optional<PlainTag> sheetData = ReadPlainTag(xml, at);
+    if (!sheetData || sheetData->name != "sheetData" || sheetData->selfClosing)
+        return std::nullopt;
+    SheetCells cells;
+    const QByteArrayView body = xml.first(close);
+    for (;;) {
+        at = body.indexOf('<', at);
+        if (at < 0)
+            break;
+        const std::optional<PlainTag> tag = ReadPlainTag(body, at);
+        if (!tag)
+            return std::nullopt;
+        if (tag->name == "row")
+            continue;
+        if (tag->name != "c" || tag->end)
+            return std::nullopt;
+        QByteArrayView reference;
+        QByteArrayView type;
+        QByteArrayView style;
+        for (const auto &[name, value] : tag->attributes) {
+            if (!IsPlainText(value))
+                return std::nullopt;
+            if (name == "r")
+                reference = value;
+            else if (name == "t")
+                type = value;
+            else if (name == "s")
+                style = value;
+        }
+        if (reference.isEmpty())
+            return std::nullopt;
+        std::optional<QByteArrayView> value;
+        bool closed = tag->selfClosing;
+        while (!closed) {
+            at = body.indexOf('<', at);
+            if (at < 0)
+                return std::nullopt;
+            const std::optional<PlainTag> child = ReadPlainTag(body, at);
+            if (!child)
+                return std::nullopt;
+            if (child->end && child->name == "c") {
+                closed = true;
+            } else if (child->end || (child->name != "v" && child->name != "f")) {
+                return std::nullopt;
+            } else if (child->selfClosing) {
+                if (child->name == "v")
+                    value = QByteArrayView();
+            } else {
+                const qsizetype textEnd = body.indexOf('<', at);
+                if (textEnd < 0)
+                    return std::nullopt;
+                const QByteArrayView text = body.sliced(at, textEnd - at);
+                at = textEnd;
+                const std::optional<PlainTag> childEnd = ReadPlainTag(body, at);
+                if (!childEnd || !childEnd->end || childEnd->name != child->name)
+                    return std::nullopt;
+                if (child->name == "v") {
+                    if (!IsPlainText(text))
+                        return std::nullopt;
+                    value = text;
+                }
+            }
+        }
+        if (!value)
+            continue;
+        const QString referenceText = QString::fromLatin1(reference);
+        const QString text = CellText(QString::fromUtf8(type), QString::fromUtf8(*value),
+                                      dateStyles.value(QString::fromLatin1(style).toInt()),
+                                      strings);
+        if (!text.isEmpty())
+            cells.setText(RowOf(referenceText), ColumnOf(referenceText), text);
+    }
+    return cells;
+}
+
+namespace {
+
+void ReadXmlCell(QXmlStreamReader &reader, SheetCells &cells, const QList<bool> &dateStyles,
+                 const QStringList &strings)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QStringView reference = attributes.value(QLatin1String("r"));
+    const QStringView type = attributes.value(QLatin1String("t"));
+    const bool dateStyle = dateStyles.value(attributes.value(QLatin1String("s")).toInt());
+    QString value;
+    bool hasValue = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == u"c")
+            break;
+        if (reader.isStartElement() && reader.name() == u"v") {
+            value = reader.readElementText();
+            hasValue = true;
+        } else if (reader.isStartElement() && reader.name() == u"is") {
+            value = ItemText(reader, u"is");
+            hasValue = true;
+        }
+    }
+    if (!hasValue)
+        return;
+    const QString text = CellText(type, value, dateStyle, strings);
+    if (!text.isEmpty())
+        cells.setText(RowOf(reference), ColumnOf(reference), text);
+}
+
+} // namespace
+
+std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
+                                       const QStringList &strings)
+{
+    SheetCells cells;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"c")
+            ReadXmlCell(reader, cells, dateStyles, strings);
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return cells;
+}
+
+namespace {
 
 class XlsxReader final : public WorkbookReader {
 public:
@@ -193,18 +458,12 @@ public:
                 *error = DamagedWorkbookText(m_fileName);
             return std::nullopt;
         }
-        SheetCells cells;
-        QXmlStreamReader reader(m_parts.value(part));
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement() && reader.name() == u"c")
-                readCell(reader, cells);
-        }
-        if (reader.hasError()) {
-            if (error)
-                *error = DamagedWorkbookText(m_fileName);
-            return std::nullopt;
-        }
+        const QByteArray xml = m_parts.value(part);
+        std::optional<SheetCells> cells = ReadPlainSheet(xml, m_dateStyles, m_strings);
+        if (!cells)
+            cells = ReadXmlSheet(xml, m_dateStyles, m_strings);
+        if (!cells && error)
+            *error = DamagedWorkbookText(m_fileName);
         return cells;
     }
 
@@ -236,47 +495,8 @@ private:
         while (!reader.atEnd()) {
             reader.readNext();
             if (reader.isStartElement() && reader.name() == u"si")
-                m_strings.append(ItemText(reader));
+                m_strings.append(ItemText(reader, u"si"));
         }
-    }
-
-    void readCell(QXmlStreamReader &reader, SheetCells &cells)
-    {
-        const QString reference = reader.attributes().value(QLatin1String("r")).toString();
-        const QString type = reader.attributes().value(QLatin1String("t")).toString();
-        const bool dateStyle =
-            m_dateStyles.value(reader.attributes().value(QLatin1String("s")).toInt());
-        QString value;
-        bool hasValue = false;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isEndElement() && reader.name() == u"c")
-                break;
-            if (reader.isStartElement() && reader.name() == u"v") {
-                value = reader.readElementText();
-                hasValue = true;
-            } else if (reader.isStartElement() && reader.name() == u"is") {
-                value = ItemText(reader);
-                hasValue = true;
-            }
-        }
-        if (!hasValue)
-            return;
-        QString text;
-        if (type == u"s") {
-            text = m_strings.value(value.toInt());
-        } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
-            text = value;
-        } else if (type == u"b") {
-            text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else {
-            bool number = false;
-            const double parsed = value.toDouble(&number);
-            text = !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);
-        }
-        if (text.isEmpty())
-            return;
-        cells.setText(RowOf(reference), ColumnOf(reference), text);
     }
 
     QString m_fileName;

@@ -51,8 +51,7 @@ void GoodsImportDestination::start(ImportRun run)
     m_count = 0;
     m_committedCount = 0;
     if (dmSMS) {
-        m_unsynced.emplace(dmSMS->connClient);
-        m_memorySavepoints.emplace(dmSMS->connClient);
+        m_settings.emplace(dmSMS->connClient);
         m_statements.emplace(dmSMS->connClient.database());
     }
     m_turns->setInterval(0);
@@ -138,7 +137,6 @@ void GoodsImportDestination::finish()
 {
     m_turns->stop();
     m_statements.reset();
-    m_memorySavepoints.reset();
-    m_unsynced.reset();
+    m_settings.reset();
     m_run.finished();
 }

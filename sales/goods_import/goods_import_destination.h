@@ -1,9 +1,8 @@
 #pragma once
 
 #include "customers/import_destination.h"
+#include "data/bulk_write_settings.h"
 #include "data/kept_statements.h"
-#include "data/memory_savepoints.h"
-#include "data/unsynced_commits.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -13,8 +12,8 @@
 // Goods into one group, one source row per turn of the event loop, so "停止" takes effect
 // before the next row. Each row with its movement is a savepoint of a transaction that spans
 // the rows of about a tenth of a second and is committed before a duplicate's message, a stop
-// or the end. While it runs, the commits do not wait for the disk and the rows' statements
-// stay prepared.
+// or the end. While it runs, the connection has its bulk-write settings and the rows'
+// statements stay prepared.
 class GoodsImportDestination : public ImportDestination {
 public:
     // A run cut short keeps the rows stored so far (a failing commit loses them).
@@ -38,8 +37,7 @@ private:
     int m_committedCount = 0;
     bool m_inTransaction = false;
     QElapsedTimer m_transactionAge;
-    std::optional<UnsyncedCommits> m_unsynced;
-    std::optional<MemorySavepoints> m_memorySavepoints;
+    std::optional<BulkWriteSettings> m_settings;
     std::optional<KeptStatements> m_statements;
     // Stores a row at each turn of the event loop while it runs; ends with the destination.
     std::unique_ptr<QTimer> m_turns = std::make_unique<QTimer>();
