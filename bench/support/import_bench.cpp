@@ -1,5 +1,6 @@
 #include "bench/support/import_bench.h"
 
+#include "bench/support/peak_memory.h"
 #include "core/gbk_text.h"
 #include "platform/excel/workbook_reader.h"
 
@@ -41,6 +42,7 @@ void TimeSheetImport(benchmark::State &state, ImportBenchFixture &fixture, int c
         state.ResumeTiming();
     }
     state.counters["rows"] = stored;
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
 }
 
 void TimeTextImport(benchmark::State &state, ImportBenchFixture &fixture)
@@ -61,6 +63,7 @@ void TimeTextImport(benchmark::State &state, ImportBenchFixture &fixture)
         state.ResumeTiming();
     }
     state.counters["rows"] = stored;
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
 }
 
 int RunImportBenchmarks(int argc, char **argv)
