@@ -1,6 +1,7 @@
 // A voice SMS of a 1,040,000-byte file to 6,000 numbers, sent from the voice page to the
 // provider simulator in-process: ten requests of 600 numbers, each carrying the whole file.
 #include "bench/support/peak_memory.h"
+#include "core/large_buffers.h"
 #include "core/private_files.h"
 #include "core/provider_state.h"
 #include "core/session.h"
@@ -90,6 +91,7 @@ BENCHMARK(VoiceFileTo6000Numbers)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    ReturnLargeBuffersToTheSystem();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -2,6 +2,7 @@
 
 #include "bench/support/peak_memory.h"
 #include "core/gbk_text.h"
+#include "core/large_buffers.h"
 #include "platform/excel/workbook_reader.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ void TimeTextImport(benchmark::State &state, ImportBenchFixture &fixture)
 
 int RunImportBenchmarks(int argc, char **argv)
 {
+    ReturnLargeBuffersToTheSystem();
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
