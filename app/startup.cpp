@@ -9,6 +9,7 @@
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "core/app_path.h"
+#include "core/large_buffers.h"
 #include "core/private_files.h"
 #include "core/session.h"
 #include "core/sms_config.h"
@@ -58,6 +59,7 @@ int runProgram();
 
 void RunTelvoro(int argc, char *argv[])
 {
+    ReturnLargeBuffersToTheSystem();
     // The web-message editor's browser shares its drawing context; as root its sandbox
     // cannot start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -1,5 +1,7 @@
 // A voice SMS of a 1,040,000-byte file to 6,000 numbers, sent from the voice page to the
 // provider simulator in-process: ten requests of 600 numbers, each carrying the whole file.
+#include "bench/support/peak_memory.h"
+#include "core/large_buffers.h"
 #include "core/private_files.h"
 #include "core/provider_state.h"
 #include "core/session.h"
@@ -24,19 +26,6 @@
 namespace {
 
 constexpr int NumberCount = 6000;
-
-// The process's peak resident memory in KiB (VmHWM).
-double PeakResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
 
 void VoiceFileTo6000Numbers(benchmark::State &state)
 {
@@ -79,7 +68,7 @@ void VoiceFileTo6000Numbers(benchmark::State &state)
     for (int index = 0; index < NumberCount; ++index)
         numbers << QStringLiteral("139%1").arg(index, 8, 10, QChar(u'0'));
 
-    const double peakBeforeSends = PeakResidentKilobytes();
+    const double peakBeforeSends = PeakResidentMebibytes();
     for (auto _ : state) {
         state.PauseTiming();
         simulator.reset();
@@ -90,8 +79,8 @@ void VoiceFileTo6000Numbers(benchmark::State &state)
             state.SkipWithError("numbers left in the list");
     }
     state.SetItemsProcessed(state.iterations() * NumberCount);
-    state.counters["peak_rss_MiB"] = PeakResidentKilobytes() / 1024.0;
-    state.counters["peak_rss_before_sends_MiB"] = peakBeforeSends / 1024.0;
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
+    state.counters["peak_before_sends_MiB"] = peakBeforeSends;
 
     vcl::setDialogService(nullptr);
     dmSMS = nullptr;
@@ -102,6 +91,7 @@ BENCHMARK(VoiceFileTo6000Numbers)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    ReturnLargeBuffersToTheSystem();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // The commission page over a year of 100,000 bills with 150,000 commission rows: the
 // year's query with its per-employee totals, with and without the bills on account.
 #include "bench/data/large_account.h"
+#include "bench/support/peak_memory.h"
 #include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
@@ -103,6 +104,7 @@ void YearCommissionQuery(benchmark::State &state)
     for (auto _ : state)
         wages.bsSkinButton140Click();
     state.counters["rows"] = page().module.adoygxflog.recordCount();
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
 }
 BENCHMARK(YearCommissionQuery)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

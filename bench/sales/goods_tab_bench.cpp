@@ -1,6 +1,7 @@
 // The goods tab over 20,000 goods in 200 groups: the tree's clicks, the search, a title
 // sort, select all and invert, both exports and the delete of 1,000 selected goods.
 #include "bench/data/large_account.h"
+#include "bench/support/peak_memory.h"
 #include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
@@ -130,6 +131,7 @@ void Search(benchmark::State &state)
         t.page->bsSkinButton47Click();
     }
     state.counters["found"] = t.module.spADOQuery.recordCount();
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
 }
 BENCHMARK(Search)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // rows: the year's bill query with its summary, both monthly charts, the goods analysis, the
 // bill grid's export and a title click on it.
 #include "bench/data/large_account.h"
+#include "bench/support/peak_memory.h"
 #include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
@@ -26,8 +27,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-
-#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -149,14 +148,6 @@ TBillsPage &yearBills()
     return bills;
 }
 
-// The process's peak resident size so far, in MB (run one benchmark alone to read it).
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void YearBillQueryWithSummary(benchmark::State &state)
 {
     TBillsPage &bills = yearBills();
@@ -179,7 +170,7 @@ void YearBillExport(benchmark::State &state)
     }
     state.counters["bills"] = tab().module.spxfshowADOQuery.recordCount();
     state.counters["bytes"] = static_cast<double>(QFileInfo(path + QStringLiteral(".xlsx")).size());
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
 }
 BENCHMARK(YearBillExport)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // A stock-taking of 20,000 goods in one group, each with a difference: "保存" checks them all
 // and applies them with their movements in one transaction.
 #include "bench/data/large_account.h"
+#include "bench/support/peak_memory.h"
 #include "bench/support/widget_bench_main.h"
 #include "core/session.h"
 #include "data/TdmSMS.h"
@@ -77,6 +78,7 @@ void SaveTwentyThousandDifferences(benchmark::State &state)
                                            QStringLiteral("SELECT COUNT(*) FROM spkc"));
         movements.next();
         state.counters["movements"] = movements.value(0).toDouble();
+        state.counters["peak_MiB"] = PeakResidentMebibytes();
         state.ResumeTiming();
     }
 }

@@ -1,6 +1,8 @@
 #include "bench/support/import_bench.h"
 
+#include "bench/support/peak_memory.h"
 #include "core/gbk_text.h"
+#include "core/large_buffers.h"
 #include "platform/excel/workbook_reader.h"
 
 #include <QCoreApplication>
@@ -41,6 +43,7 @@ void TimeSheetImport(benchmark::State &state, ImportBenchFixture &fixture, int c
         state.ResumeTiming();
     }
     state.counters["rows"] = stored;
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
 }
 
 void TimeTextImport(benchmark::State &state, ImportBenchFixture &fixture)
@@ -61,10 +64,12 @@ void TimeTextImport(benchmark::State &state, ImportBenchFixture &fixture)
         state.ResumeTiming();
     }
     state.counters["rows"] = stored;
+    state.counters["peak_MiB"] = PeakResidentMebibytes();
 }
 
 int RunImportBenchmarks(int argc, char **argv)
 {
+    ReturnLargeBuffersToTheSystem();
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,9 @@
 #pragma once
 
-// The main of a benchmark of windows: offscreen unless told otherwise, one QApplication for
-// every run, and `tearDown` while the application still stands.
+// The main of a benchmark of windows: the program's own memory set-up, offscreen unless told
+// otherwise, one QApplication for every run, and `tearDown` while the application still stands.
+
+#include "core/large_buffers.h"
 
 #include <QApplication>
 
@@ -11,6 +13,7 @@
 
 inline int RunWidgetBenchmarks(int argc, char **argv, const std::function<void()> &tearDown)
 {
+    ReturnLargeBuffersToTheSystem();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -14,6 +14,16 @@ std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error)
 
 QString DamagedWorkbookText(const QString &fileName);
 
+// Zero-based column and row of a cell reference such as "AB12"; -1 when it names none inside
+// the largest sheet (XFD1048576), so that a damaged reference cannot ask for a huge sheet.
+int ColumnOf(QStringView reference);
+int RowOf(QStringView reference);
+
+// The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings),
+// a number as a date when its style shows dates.
+QString CellText(QStringView type, const QString &value, bool dateStyle,
+                 const QStringList &strings);
+
 // The cells of an .xlsx worksheet part, with the workbook's date styles (by cell style) and
 // shared strings. ReadXmlSheet reads any well-formed part (nothing when it is not);
 // ReadPlainSheet reads a part written the usual way faster, to the same cells, and gives

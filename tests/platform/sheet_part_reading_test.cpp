@@ -44,7 +44,7 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          Sheet("<row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                "<c r=\"B1\" s=\"1\"><v>45366.5</v></c><c r='C1' t='b'><v>1</v></c></row>"
                "<row r=\"2\"><c r=\"A2\"><v>13800138000</v></c><c r=\"B2\" t=\"str\">"
-               "<f>A1&amp;\"x\"</f><v>名称x</v></c><c r=\"C2\" s=\"0\"/></row>"
+               "<f>CONCAT(A1,\"x\")</f><v>名称x</v></c><c r=\"C2\" s=\"0\"/></row>"
                "<row r=\"3\"><c r=\"C3\" t=\"s\"><v>1</v></c><c r=\"B3\"><v/></c>"
                "<c r=\"A3\" t=\"e\"><v>#N/A</v></c></row>"),
          true,
@@ -52,8 +52,19 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
           {"13800138000", "名称x", ""},
           {"#N/A", "", "可乐 & 雪碧"}}},
         {"no cells", Sheet(""), true, {}},
+        {"an attribute of a declared prefix, a break inside a value",
+         "<worksheet xmlns=\"x\" xmlns:x14ac=\"y\"><sheetData><row x14ac:dyDescent=\"0.25\">"
+         "<c r=\"A1\" t=\"str\"><v>a\nb</v></c></row></sheetData></worksheet>",
+         true, {{"a\nb"}}},
         {"an empty sheet data element",
          "<worksheet xmlns=\"x\"><sheetData/></worksheet>", false, {}},
+        {"references past the largest sheet",
+         Sheet("<row><c r=\"AAAAAAAAAAAAA1\"><v>7</v></c><c r=\"XFE1\"><v>7</v></c>"
+               "<c r=\"A1048577\"><v>8</v></c><c r=\"B1\"><v>9</v></c></row>"),
+         true, {{"", "9"}}},
+        {"a byte order mark inside a value",
+         Sheet("<row><c r=\"C1\" t=\"\xEF\xBB\xBF" "b\"><v>1</v></c></row>"), false,
+         {{"", "", "1"}}},
         {"a value with an entity", Sheet("<row><c r=\"A1\" t=\"str\"><v>A&amp;B</v></c></row>"),
          false, {{"A&B"}}},
         {"an inline string",
@@ -89,13 +100,25 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
     }
 }
 
-TEST(SheetPartReadingTest, AnUnfinishedPartIsNeitherReadPlainNorByTheXmlReader)
+TEST(SheetPartReadingTest, APartThatIsNotWellFormedIsReadByNeither)
 {
     const QByteArray whole = Sheet("<row><c r=\"A1\"><v>7</v></c><c r=\"B1\"><v>8</v></c></row>");
+    QList<QByteArray> parts;
     for (const qsizetype cut : {whole.indexOf("<c r=\"B1\"") + 4, whole.indexOf("8</v>") + 1,
-                                whole.indexOf("</sheetData>")}) {
-        SCOPED_TRACE(cut);
-        const QByteArray part = whole.first(cut);
+                                whole.indexOf("</sheetData>")})
+        parts.append(whole.first(cut));
+    for (const QByteArray &rows : {
+             QByteArray("<row x14ac:dyDescent=\"1\"><c r=\"A1\"><v>7</v></c></row>"),
+             QByteArray("<row><c r=\"A1\"t=\"s\"><v>0</v></c></row>"),
+             QByteArray("<row><c r=\"A1\" r=\"B1\"><v>7</v></c></row>"),
+             QByteArray("<row><c r=\"A1\"><v>7</v></c>"),
+             QByteArray("<row><c r=\"A1\"><v>7\x01</v></c></row>"),
+             QByteArray("<row><c r=\"A1\"><v>\xC3</v></c></row>"),
+         })
+        parts.append(Sheet(rows));
+    parts.append(QByteArray(whole).replace("encoding=\"UTF-8\"", "encoding\xC3\xDEUTF-8\""));
+    for (const QByteArray &part : parts) {
+        SCOPED_TRACE(part.toStdString());
         EXPECT_FALSE(excel::ReadPlainSheet(part, DateStyles, Strings).has_value());
         EXPECT_FALSE(excel::ReadXmlSheet(part, DateStyles, Strings).has_value());
     }

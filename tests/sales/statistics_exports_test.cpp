@@ -1,4 +1,5 @@
 #include "core/main_window_state.h"
+#include "platform/vcl/data_grid.h"
 #include "sales/statistics/goods_analysis_page.h"
 #include "sales/statistics/ledger_page.h"
 #include "tests/sales/statistics_fixture.h"
@@ -110,6 +111,51 @@ TEST_F(StatisticsExportsTest, TheBillGridIsWrittenAsShownWithAGapForItsHiddenCol
     EXPECT_EQ(m_dialogs.lastText(), u"数据为空不能进行保存"_qs);
     EXPECT_EQ(m_dialogs.lastCaption(), u"警告"_qs);
     EXPECT_EQ(logCount(u"导出会员消费统计。"_qs), 2);
+}
+
+TEST_F(StatisticsExportsTest, AListLongerThanTheGridHasReadIsWrittenWholeWithoutFillingTheGrid)
+{
+    constexpr int Bills = 700;
+    m_module->connClient.beginTransaction();
+    for (int n = 0; n < Bills; ++n)
+        addBill(QStringLiteral("D%1").arg(n, 4, 10, QChar(u'0')),
+                QStringLiteral("2026-03-18 %1:%2:00")
+                    .arg(n / 60 % 24, 2, 10, QChar(u'0'))
+                    .arg(n % 60, 2, 10, QChar(u'0'))
+                    .toLatin1()
+                    .constData(),
+                {{u"isqk"_qs, n % 3 == 0 ? 1 : 0}, {u"xfje"_qs, 1250 * n}});
+    m_module->connClient.commit();
+    m_page.show();
+    search(QDate(2026, 3, 18), QDate(2026, 3, 18));
+    QAbstractItemModel *model = bills().bsSkinDBGrid6->model();
+    ASSERT_LT(model->rowCount(), Bills);
+
+    const QString path = homePath(u"消费"_qs);
+    m_dialogs.queueFileName(path);
+    exportBills();
+    EXPECT_EQ(m_dialogs.lastText(), u"保存成功，请手动打开！"_qs);
+    EXPECT_LT(model->rowCount(), Bills);
+
+    const std::optional<XlsxContents> book = ReadXlsx(path + u".xlsx"_qs);
+    ASSERT_TRUE(book);
+    const QList<QStringList> rows = book->rows();
+    ASSERT_EQ(rows.size(), Bills + 1);
+    // Each row as the grid shows it once it has read them all.
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    ASSERT_EQ(model->rowCount(), Bills);
+    const QList<int> columns = GridColumns(bills().bsSkinDBGrid6);
+    for (int row = 0; row < Bills; ++row) {
+        QStringList shown;
+        for (const int column : columns)
+            shown.append(model->index(row, column).data().toString().trimmed());
+        QStringList written = rows[row + 1];
+        while (written.size() < shown.size())
+            written.append(QString());
+        ASSERT_EQ(written, shown) << row;
+    }
+    EXPECT_EQ(rows[Bills].mid(0, 2), (QStringList{u"D0000"_qs, u"True"_qs}));
 }
 
 TEST_F(StatisticsExportsTest, TheLedgerAndGoodsListsAreWrittenUnderTheirNamesAndLogged)

@@ -1,0 +1,42 @@
+// The two readers of a worksheet part side by side: whatever the plain reading accepts, the
+// XML reader must read to the same cells.
+#include "platform/excel/workbook_reader_parts.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The same size and the same texts, compared up to a corner of the sheet so that a far
+// reference keeps a run short.
+bool SameCells(const excel::SheetCells &first, const excel::SheetCells &second)
+{
+    const int rows = first.rowCount();
+    const int columns = first.columnCount();
+    if (rows != second.rowCount() || columns != second.columnCount())
+        return false;
+    for (int row = 0; row < std::min(rows, 1000); ++row) {
+        for (int column = 0; column < std::min(columns, 100); ++column) {
+            if (first.text(row, column) != second.text(row, column))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray xml(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QStringList strings = {QStringLiteral("甲"), QStringLiteral("a&b")};
+    const QList<bool> dateStyles = {false, true};
+    const std::optional<excel::SheetCells> plain = excel::ReadPlainSheet(xml, dateStyles, strings);
+    if (!plain)
+        return 0;
+    const std::optional<excel::SheetCells> read = excel::ReadXmlSheet(xml, dateStyles, strings);
+    if (!read || !SameCells(*plain, *read))
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "platform/excel/workbook_reader_parts.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <cmath>
+
+namespace excel {
+namespace {
+
+// A date serial of the 1900 system (which counts a 29 February 1900 that never was) as
+// "yyyy-mm-dd", with " hh:mm:ss" when it has a time of day; a time alone as "hh:mm:ss".
+QString DateSerialText(double serial)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.0)
+        return NumberText(serial);
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const qint64 days = seconds / 86400;
+    const QTime time = QTime(0, 0).addSecs(static_cast<int>(seconds % 86400));
+    if (days == 0)
+        return time.toString(QStringLiteral("hh:mm:ss"));
+    const QDate date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
+    const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    return seconds % 86400 == 0 ? text : text + time.toString(QStringLiteral(" hh:mm:ss"));
+}
+
+} // namespace
+
+namespace {
+
+// The largest sheet a spreadsheet program makes: columns A to XFD, 1,048,576 rows.
+constexpr int ColumnLimit = 16384;
+constexpr int RowLimit = 1048576;
+
+} // namespace
+
+int ColumnOf(QStringView reference)
+{
+    int column = 0;
+    for (QChar character : reference) {
+        if (character < u'A' || character > u'Z')
+            break;
+        column = column * 26 + (character.unicode() - u'A' + 1);
+        if (column > ColumnLimit)
+            return -1;
+    }
+    return column - 1;
+}
+
+int RowOf(QStringView reference)
+{
+    qsizetype start = 0;
+    while (start < reference.size() && reference[start] >= u'A' && reference[start] <= u'Z')
+        ++start;
+    const int row = reference.mid(start).toInt();
+    return row >= 1 && row <= RowLimit ? row - 1 : -1;
+}
+
+QString CellText(QStringView type, const QString &value, bool dateStyle,
+                 const QStringList &strings)
+{
+    if (type == u"s")
+        return strings.value(value.toInt());
+    if (type == u"inlineStr" || type == u"str" || type == u"e")
+        return value;
+    if (type == u"b")
+        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    bool number = false;
+    const double parsed = value.toDouble(&number);
+    return !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);
+}
+
+} // namespace excel
