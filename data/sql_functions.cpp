@@ -3,9 +3,6 @@
 #include "data/money.h"
 #include "data/sqlite_handle.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-
 #include <sqlite3.h>
 
 #include <array>

@@ -71,33 +71,37 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
                     workbook.writeText(row + 1, position, textAt(index).trimmed());
             }
         };
+        // Writes the rows the grid holds that are not written yet.
+        int written = 0;
+        const auto writeHeldRows = [&] {
+            for (; written < model->rowCount(); ++written)
+                writeRow(written, [&](qsizetype index) {
+                    return model->index(written, columns[index].second)
+                        .data(Qt::DisplayRole)
+                        .toString();
+                });
+        };
+        writeHeldRows();
+        // The rest streams to the workbook when the model can read it without keeping it;
+        // otherwise the grid fetches it as it is written.
+        bool rest = model->canFetchMore(QModelIndex());
         const auto *unfetched = dynamic_cast<const excel::UnfetchedRows *>(model);
-        bool streamed = false;
-        for (int source = 0; source < model->rowCount(); ++source) {
-            writeRow(source, [&](qsizetype index) {
-                return model->index(source, columns[index].second)
-                    .data(Qt::DisplayRole)
-                    .toString();
-            });
-            if (source + 1 < model->rowCount() || !model->canFetchMore(QModelIndex()))
-                continue;
-            // The rest streams to the workbook when the model can read it without keeping it.
-            if (unfetched && !streamed) {
-                streamed = true;
-                QList<int> modelColumns;
-                for (const auto &[position, column] : columns)
-                    modelColumns.append(column);
-                int row = source + 1;
-                const excel::UnfetchedRows::Reading reading = unfetched->readUnfetchedRows(
-                    modelColumns,
-                    [&](const QStringList &texts) {
-                        writeRow(row++, [&](qsizetype index) { return texts[index]; });
-                    },
-                    &error);
-                if (reading != excel::UnfetchedRows::Reading::Unavailable)
-                    break;
-            }
+        if (rest && unfetched) {
+            QList<int> modelColumns;
+            for (const auto &[position, column] : columns)
+                modelColumns.append(column);
+            int row = written;
+            rest = unfetched->readUnfetchedRows(
+                       modelColumns,
+                       [&](const QStringList &texts) {
+                           writeRow(row++, [&](qsizetype index) { return texts[index]; });
+                       },
+                       &error)
+                == excel::UnfetchedRows::Reading::Unavailable;
+        }
+        while (rest && model->canFetchMore(QModelIndex())) {
             model->fetchMore(QModelIndex());
+            writeHeldRows();
         }
         saved = error.isEmpty() && workbook.save(fileName, &error);
     }
