@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 
@@ -23,6 +25,12 @@ public:
     virtual QStringList runFileDialog(QFileDialog& dialog);
     virtual void showMessage(QWidget* parent, const QString& caption, const QString& text,
                              MessageKind kind);
+
+    // Told how far the work has come (done of total); answers false once the
+    // user asked to stop. The indicator goes when the function is dropped.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    // Long work shows a window-modal progress window that keeps the window painting.
+    virtual Progress beginProgress(QWidget* parent, const QString& caption, const QString& label);
 };
 
 }  // namespace packora

@@ -1,5 +1,6 @@
 #include "packora/frm_main.h"
 
+#include "packora/kvp_file_writer.h"
 #include "packora/kvp_package.h"
 #include "packora/skin.h"
 
@@ -146,8 +147,20 @@ void TFrmMain::addPath(const QString& path)
 void TFrmMain::Button1Click()
 {
     const QStringList chosen = m_dialogs->runFileDialog(*OpenDialog1);
+    QStringList refused;
     for (const QString& path : chosen) {
+        const QString sameName = m_fileList.sameNameAs(path);
+        if (!m_fileList.contains(path) && !sameName.isEmpty()) {
+            // The package keeps names only: a second file of one name would be lost in it.
+            refused.append(QStringLiteral("文件:") + path + QStringLiteral("与已加入的文件:")
+                           + sameName
+                           + QStringLiteral("同名（包中只存文件名，不分大小写），未加入"));
+            continue;
+        }
         addPath(path);
+    }
+    if (!refused.isEmpty()) {
+        showError(refused.join(QLatin1Char('\n')));
     }
 }
 
@@ -178,24 +191,30 @@ void TFrmMain::Button16Click()
     if (chosen.isEmpty()) {
         return;
     }
-    const packora::KvpBuildResult built = packora::buildKvpPackage(m_fileList.paths());
-    if (built.status == packora::KvpBuildResult::Status::MissingFile) {
-        showInformation(built.message);
+    const QString target = chosen.first();
+    const packora::KvpPlan plan = packora::planKvpPackage(m_fileList.paths());
+    if (plan.status == packora::KvpPlan::Status::MissingFile) {
+        showInformation(plan.message);
         return;
     }
-    if (built.status == packora::KvpBuildResult::Status::Refused) {
-        showError(built.message);
+    if (plan.status == packora::KvpPlan::Status::Refused) {
+        showError(plan.message);
         return;
     }
-    if (built.package.isEmpty()) {
+    if (plan.entries.isEmpty()) {
         return;
     }
-    const QString error = packora::writeKvpPackage(chosen.first(), built.package);
-    if (!error.isEmpty()) {
-        showError(error);
-        return;
+    packora::KvpOutcome outcome;
+    {
+        const packora::DialogRunner::Progress progress = m_dialogs->beginProgress(
+            this, kTitle, QStringLiteral("正在保存 ") + target + QStringLiteral(" ……"));
+        outcome = packora::saveKvpPackage(target, plan, progress);
     }
-    showInformation(QStringLiteral("保存成功"));
+    if (outcome.status == packora::KvpOutcome::Status::Failed) {
+        showError(outcome.message);
+    } else if (outcome.status == packora::KvpOutcome::Status::Done) {
+        showInformation(QStringLiteral("保存成功"));
+    }
 }
 
 void TFrmMain::showInformation(const QString& text)

@@ -1,5 +1,7 @@
 #include "packora/package_file_list.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace packora {
@@ -19,7 +21,7 @@ bool sortsBefore(const QString& left, const QString& right)
 
 qsizetype PackageFileList::add(const QString& path)
 {
-    if (contains(path)) {
+    if (contains(path) || !sameNameAs(path).isEmpty()) {
         return -1;
     }
     const auto position = std::upper_bound(m_paths.begin(), m_paths.end(), path, sortsBefore);
@@ -30,7 +32,19 @@ qsizetype PackageFileList::add(const QString& path)
 
 bool PackageFileList::contains(const QString& path) const
 {
-    return m_paths.contains(path, Qt::CaseInsensitive);
+    return m_paths.contains(path);
+}
+
+QString PackageFileList::sameNameAs(const QString& path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const QString& listed : m_paths) {
+        if (listed != path
+            && QFileInfo(listed).fileName().compare(name, Qt::CaseInsensitive) == 0) {
+            return listed;
+        }
+    }
+    return QString();
 }
 
 void PackageFileList::removeAt(QList<qsizetype> indices)

@@ -1,6 +1,8 @@
+#include "packora/kvp_file_writer.h"
 #include "packora/kvp_package.h"
 
 #include "tests/packora/package_fixture.h"
+#include "tests/packora/special_files.h"
 
 #include <QFileInfo>
 
@@ -29,8 +31,7 @@ TEST_F(KvpPackageTest, BuildsByteExactPackages)
     const QString smil = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
     const QString empty = writeFile(QStringLiteral("empty.txt"), QByteArray());
     const QString chinese = writeFile(QStringLiteral("图片.jpg"), bytes({0xFF, 0xD8, 0x00}));
-    const QString first = writeFile(QStringLiteral("one/x.amr"), QByteArray("1"));
-    const QString second = writeFile(QStringLiteral("two/x.amr"), QByteArray("22"));
+    const QString emoji = writeFile(QStringLiteral("\U0001F600/b.amr"), QByteArray("1"));
 
     struct Case {
         const char* what;
@@ -44,9 +45,8 @@ TEST_F(KvpPackageTest, BuildsByteExactPackages)
         {"zero-byte file", {empty}, QByteArray("empty.txt") + bytes({0, 0, 0, 0, 0})},
         {"Chinese name", {chinese},
          bytes({0xCD, 0xBC, 0xC6, 0xAC, '.', 'j', 'p', 'g', 0, 3, 0, 0, 0, 0xFF, 0xD8, 0x00})},
-        {"same name from two folders", {first, second},
-         QByteArray("x.amr") + bytes({0, 1, 0, 0, 0, '1'}) + QByteArray("x.amr")
-             + bytes({0, 2, 0, 0, 0, '2', '2'})},
+        {"folder the code page cannot hold", {emoji},
+         QByteArray("b.amr") + bytes({0, 1, 0, 0, 0, '1'})},
         {"entries in the given order", {empty, smil},
          QByteArray("empty.txt") + bytes({0, 0, 0, 0, 0}) + QByteArray("a.smil")
              + bytes({0, 3, 0, 0, 0}) + QByteArray("xyz")},
@@ -72,27 +72,126 @@ TEST_F(KvpPackageTest, MissingFileIsNamedAndStopsTheBuild)
 {
     const QString present = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
     const QString missing = pathOf(QStringLiteral("b.jpg"));
-    const QString folder = pathOf(QStringLiteral("folder"));
-    QDir().mkpath(folder);
 
-    for (const QString& absent : {missing, folder}) {
-        const KvpBuildResult result = packora::buildKvpPackage({present, absent, present});
-        EXPECT_EQ(result.status, Status::MissingFile);
-        EXPECT_EQ(result.path, absent);
-        EXPECT_EQ(result.message, QStringLiteral("文件:") + absent + QStringLiteral("不存在"));
+    const KvpBuildResult result = packora::buildKvpPackage({present, missing, present});
+    EXPECT_EQ(result.status, Status::MissingFile);
+    EXPECT_EQ(result.path, missing);
+    EXPECT_EQ(result.message, QStringLiteral("文件:") + missing + QStringLiteral("不存在"));
+    EXPECT_TRUE(result.package.isEmpty());
+}
+
+TEST_F(KvpPackageTest, FileThatCannotGoIntoThePackageIsToldWhatIsWrongWithIt)
+{
+    const QString present = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
+    const QString folder = pathOf(QStringLiteral("folder.jpg"));
+    QDir().mkpath(folder);
+    const QString pipe = pathOf(QStringLiteral("pipe.amr"));
+    ASSERT_TRUE(MakeSpecialNode(SpecialNode::Fifo, pipe));
+    // A file named as such a name turned into the code page is not taken in its place.
+    writeFile(QStringLiteral("?.jpg"), QByteArray("y"));
+
+    struct Case {
+        const char* what;
+        QString path;
+        QString complaint;
+    };
+    const Case cases[] = {
+        {"folder", folder, QStringLiteral("是一个文件夹，不是文件")},
+        {"named pipe", pipe, QStringLiteral("不是普通文件")},
+        {"emoji in the name", writeFile(QStringLiteral("\U0001F600.jpg"), QByteArray("x")),
+         QStringLiteral("的文件名含有GBK编码不能表示的字符“\U0001F600”，请改名后再保存")},
+        {"Hangul in the name", writeFile(QStringLiteral("사진 사.jpg"), QByteArray("x")),
+         QStringLiteral("的文件名含有GBK编码不能表示的字符“사진”，请改名后再保存")},
+        {"Thai in the name", writeFile(QStringLiteral("a\u0E01.txt"), QByteArray("x")),
+         QStringLiteral("的文件名含有GBK编码不能表示的字符“\u0E01”，请改名后再保存")},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const KvpBuildResult result = packora::buildKvpPackage({present, testCase.path, present});
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_EQ(result.path, testCase.path);
+        EXPECT_EQ(result.message, QStringLiteral("文件:") + testCase.path + testCase.complaint);
         EXPECT_TRUE(result.package.isEmpty());
     }
 }
 
-TEST_F(KvpPackageTest, PathTheCodePageCannotHoldIsMissingInItsAlteredForm)
+TEST_F(KvpPackageTest, FilesOfOneNameAreRefusedNamingBoth)
 {
-    // Even a file that is literally named as the altered path is not taken.
-    const QString listed = writeFile(QStringLiteral("a\u0E01.txt"), QByteArray("x"));
-    const QString altered = writeFile(QStringLiteral("a?.txt"), QByteArray("y"));
-    const KvpBuildResult result = packora::buildKvpPackage({listed});
-    EXPECT_EQ(result.status, Status::MissingFile);
-    EXPECT_EQ(result.path, altered);
-    EXPECT_EQ(result.message, QStringLiteral("文件:") + altered + QStringLiteral("不存在"));
+    // The package keeps names only: neither pair could be told apart in it.
+    struct Case {
+        const char* what;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        {"one name in two folders", writeFile(QStringLiteral("a/pic.jpg"), QByteArray("1")),
+         writeFile(QStringLiteral("b/pic.jpg"), QByteArray("22"))},
+        {"names that differ in letter case",
+         writeFile(QStringLiteral("c/Pic.JPG"), QByteArray("1")),
+         writeFile(QStringLiteral("c/pic.jpg"), QByteArray("22"))},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const KvpBuildResult result = packora::buildKvpPackage({testCase.first, testCase.second});
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_EQ(result.path, testCase.second);
+        EXPECT_EQ(result.message,
+                  QStringLiteral("文件:") + testCase.second + QStringLiteral("与文件:")
+                      + testCase.first
+                      + QStringLiteral("同名（包中只存文件名，不分大小写），请改名后再保存"));
+    }
+}
+
+TEST_F(KvpPackageTest, MediaAreCopiedInBoundedPiecesWithProgress)
+{
+    const QString big = writeFile(QStringLiteral("big.mp4"), QByteArray(5 * 1024 * 1024 + 7, 'v'));
+    const QString smil = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
+    const packora::KvpPlan plan = packora::planKvpPackage({smil, big});
+    ASSERT_EQ(plan.status, packora::KvpPlan::Status::Ready);
+    EXPECT_EQ(plan.packageSize, 14 + 12 + 5 * 1024 * 1024 + 7);
+
+    QByteArray package;
+    qint64 largestPiece = 0;
+    QList<qint64> reported;
+    const packora::KvpOutcome outcome = packora::streamKvpPackage(
+        plan,
+        [&](const char* data, qint64 size) {
+            largestPiece = std::max(largestPiece, size);
+            package.append(data, size);
+            return QString();
+        },
+        [&](qint64 written, qint64 total) {
+            EXPECT_EQ(total, plan.packageSize);
+            EXPECT_EQ(written, package.size());
+            reported.append(written);
+            return true;
+        });
+    EXPECT_EQ(outcome.status, packora::KvpOutcome::Status::Done);
+    EXPECT_EQ(package, packora::buildKvpPackage({smil, big}).package);
+    EXPECT_EQ(package.size(), plan.packageSize);
+    EXPECT_LE(largestPiece, 1024 * 1024);
+    EXPECT_GE(reported.size(), 6);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.last(), plan.packageSize);
+}
+
+TEST_F(KvpPackageTest, StreamingStopsWhenAskedOrWhenAFileChanged)
+{
+    const QString big = writeFile(QStringLiteral("big.mp4"), QByteArray(3 * 1024 * 1024, 'v'));
+    const packora::KvpPlan plan = packora::planKvpPackage({big});
+    const auto discard = [](const char*, qint64) { return QString(); };
+
+    const packora::KvpOutcome cancelled = packora::streamKvpPackage(
+        plan, discard, [](qint64 written, qint64) { return written < 1024 * 1024; });
+    EXPECT_EQ(cancelled.status, packora::KvpOutcome::Status::Cancelled);
+
+    for (const qint64 size : {qint64(1000), qint64(4 * 1024 * 1024)}) {
+        QFile(big).resize(size);
+        const packora::KvpOutcome changed = packora::streamKvpPackage(plan, discard);
+        EXPECT_EQ(changed.status, packora::KvpOutcome::Status::Failed);
+        EXPECT_EQ(changed.message,
+                  QStringLiteral("文件:") + big + QStringLiteral("在保存时被改动了，请重新保存"));
+    }
 }
 
 TEST_F(KvpPackageTest, FileOfFourGibibytesIsRefusedUnread)

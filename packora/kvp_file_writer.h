@@ -1,0 +1,35 @@
+#pragma once
+
+#include "packora/kvp_package.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace packora {
+
+// The system call that writes; tests pass one that fails on purpose.
+using SystemWrite = ssize_t (*)(int descriptor, const void* data, size_t size);
+
+// Why a package cannot be saved at path: a folder, a pipe or a device is no
+// package file. Empty for a regular file or a name that is not taken.
+QString refuseKvpTarget(const QString& path);
+
+// Writes what produce gives into the file at path. The bytes go to a new file
+// beside it that replaces the old one only once it is whole and on disk, so a
+// failure at any point leaves an earlier file as it was. Where the folder allows
+// no new file, an existing writable file is written in place after the room for
+// size bytes has been reserved. Every failure is told with its reason.
+KvpOutcome writeKvpFile(const QString& path, qint64 size,
+                        const std::function<KvpOutcome(const KvpSink&)>& produce,
+                        SystemWrite systemWrite = ::write);
+
+// Saves the planned package at path, reading the media as it goes.
+KvpOutcome saveKvpPackage(const QString& path, const KvpPlan& plan,
+                          const KvpProgress& progress = {}, SystemWrite systemWrite = ::write);
+
+// Replaces the file at path with these bytes; returns an error text, or an empty string.
+QString writeKvpPackage(const QString& path, const QByteArray& package);
+
+}  // namespace packora
