@@ -1,11 +1,14 @@
 #include "packora/frm_main.h"
 
 #include "tests/packora/package_fixture.h"
+#include "tests/packora/special_files.h"
+#include "tests/support/queued_input.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <deque>
@@ -40,7 +43,21 @@ public:
         messages.push_back({caption, text, kind});
     }
 
+    Progress beginProgress(QWidget*, const QString& caption, const QString& label) override
+    {
+        progressCaption = caption;
+        progressLabel = label;
+        return [this](qint64 done, qint64 total) {
+            progress.append({done, total});
+            return done < stopAt;
+        };
+    }
+
     std::deque<QStringList> answers;
+    QString progressCaption;
+    QString progressLabel;
+    QList<std::pair<qint64, qint64>> progress;
+    qint64 stopAt = std::numeric_limits<qint64>::max();
     QStringList openedDialogs;
     std::vector<ShownMessage> messages;
 };
@@ -63,6 +80,8 @@ protected:
     }
 
     void click(const char* button) { child<QPushButton>(button)->click(); }
+    // As the user's click arrives: through the event loop.
+    void queuedClick(const char* button) { QueuedClick(child<QPushButton>(button)); }
 
     void browse(const QStringList& chosen)
     {
@@ -147,12 +166,142 @@ TEST_F(FrmMainTest, WindowHasItsLayoutCaptionsAndDialogs)
 TEST_F(FrmMainTest, BrowseAddsEachNewPathInSortedOrder)
 {
     browse({QStringLiteral("/m/c.jpg"), QStringLiteral("/m/a.smil")});
-    browse({QStringLiteral("/M/A.SMIL"), QStringLiteral("/m/b.amr"), QStringLiteral("/m/c.jpg")});
+    browse({QStringLiteral("/m/b.amr"), QStringLiteral("/m/c.jpg")});
     browse({});  // cancelled
     EXPECT_EQ(m_dialogs->openedDialogs, QStringList(3, QStringLiteral("OpenDialog1")));
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("/m/a.smil"), QStringLiteral("/m/b.amr"),
                                      QStringLiteral("/m/c.jpg")}));
     EXPECT_TRUE(m_dialogs->messages.empty());
+}
+
+TEST_F(FrmMainTest, FileOfANameAlreadyListedIsRefusedNamingBoth)
+{
+    // The package keeps names only, so neither could be told apart from the first in it.
+    const QString first = writeFile(QStringLiteral("a/pic.jpg"), QByteArray("1"));
+    const QString sameName = writeFile(QStringLiteral("b/pic.jpg"), QByteArray("22"));
+    const QString otherCase = writeFile(QStringLiteral("a/Pic.JPG"), QByteArray("333"));
+    const QString target = pathOf(QStringLiteral("out.kvp"));
+    m_dialogs->answers.push_back({first, sameName, first, otherCase});
+    queuedClick("Button1");
+
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+    const QString refusal = QStringLiteral("同名（包中只存文件名，不分大小写），未加入");
+    EXPECT_EQ(m_dialogs->messages[0].text,
+              QStringLiteral("文件:") + sameName + QStringLiteral("与已加入的文件:") + first + refusal
+                  + QStringLiteral("\n文件:") + otherCase + QStringLiteral("与已加入的文件:")
+                  + first + refusal);
+    EXPECT_EQ(listed(), QStringList{first});
+
+    m_dialogs->answers.push_back({target});
+    queuedClick("Button16");
+    EXPECT_EQ(m_dialogs->messages.back().text, QStringLiteral("保存成功"));
+    EXPECT_EQ(readFile(target), QByteArray("pic.jpg\0\1\0\0\0" "1", 13));
+}
+
+TEST_F(FrmMainTest, FailedSaveIsToldWithItsReasonAndKeepsTheEarlierPackage)
+{
+    const QString earlier = writeFile(QStringLiteral("out.kvp"), QByteArray("old content"));
+    const QString pipe = pathOf(QStringLiteral("pipe.kvp"));
+    ASSERT_TRUE(MakeSpecialNode(SpecialNode::Fifo, pipe));
+    const QString folder = pathOf(QStringLiteral("folder.jpg"));
+    QDir().mkpath(folder);
+    const QString emoji = writeFile(QStringLiteral("\U0001F600.jpg"), QByteArray("x"));
+    const QString full = QStringLiteral("无法写入文件 ") + earlier
+                         + QStringLiteral(": 文件超出允许的大小");
+
+    struct Case {
+        const char* what;
+        QString media;
+        QString target;
+        rlim_t sizeLimit;  // 0: none
+        QString message;
+    };
+    const Case cases[] = {
+        {"disk full within the write buffer",
+         writeFile(QStringLiteral("small.jpg"), QByteArray(3000, 's')), earlier, 1024, full},
+        {"disk full with a 300 KB package",
+         writeFile(QStringLiteral("large.jpg"), QByteArray(300000, 'l')), earlier, 65536, full},
+        {"pipe as the package", writeFile(QStringLiteral("a.smil"), QByteArray("xyz")), pipe, 0,
+         QStringLiteral("无法保存到 ") + pipe
+             + QStringLiteral(": 这不是普通文件（管道或设备），请另选文件名")},
+        {"folder listed", folder, earlier, 0,
+         QStringLiteral("文件:") + folder + QStringLiteral("是一个文件夹，不是文件")},
+        {"emoji in a name", emoji, earlier, 0,
+         QStringLiteral("文件:") + emoji
+             + QStringLiteral("的文件名含有GBK编码不能表示的字符“\U0001F600”，请改名后再保存")},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        m_dialogs->messages.clear();
+        browse({testCase.media});
+        m_dialogs->answers.push_back({testCase.target});
+        {
+            std::optional<FileSizeLimit> limit;
+            if (testCase.sizeLimit != 0) {
+                limit.emplace(testCase.sizeLimit);
+            }
+            queuedClick("Button16");
+        }
+        ASSERT_EQ(m_dialogs->messages.size(), 1u);
+        EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+        EXPECT_EQ(m_dialogs->messages[0].text, testCase.message);
+        EXPECT_EQ(readFile(earlier), QByteArray("old content"));
+        EXPECT_EQ(NodeKind(pipe), static_cast<mode_t>(S_IFIFO));
+        EXPECT_EQ(listed(), QStringList{testCase.media});
+        click("BtnClear");
+    }
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).size(),
+              6);
+}
+
+TEST_F(FrmMainTest, LongSaveShowsItsProgressAndCanBeStopped)
+{
+    const QString media = writeFile(QStringLiteral("clip.mp4"), QByteArray(3 * 1024 * 1024, 'v'));
+    const QString target = writeFile(QStringLiteral("out.kvp"), QByteArray("old content"));
+    browse({media});
+
+    m_dialogs->stopAt = 1024 * 1024;
+    save(target);
+    EXPECT_TRUE(m_dialogs->messages.empty());
+    EXPECT_EQ(readFile(target), QByteArray("old content"));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Hidden | QDir::Files).size(), 2);
+
+    m_dialogs->progress.clear();
+    m_dialogs->stopAt = std::numeric_limits<qint64>::max();
+    m_dialogs->answers.push_back({target});
+    queuedClick("Button16");
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].text, QStringLiteral("保存成功"));
+    EXPECT_EQ(QFileInfo(target).size(), 13 + 3 * 1024 * 1024);
+    EXPECT_EQ(m_dialogs->progressCaption, QStringLiteral("Kvp生成器"));
+    EXPECT_EQ(m_dialogs->progressLabel, QStringLiteral("正在保存 ") + target + QStringLiteral(" ……"));
+    ASSERT_GE(m_dialogs->progress.size(), 3);
+    EXPECT_EQ(m_dialogs->progress.last(),
+              std::make_pair(QFileInfo(target).size(), QFileInfo(target).size()));
+}
+
+TEST(PackoraDialogRunner, ProgressIsAChineseWindowModalDialogThatGoesWithTheWork)
+{
+    QWidget window;
+    packora::DialogRunner runner;
+    DialogRunner::Progress progress =
+        runner.beginProgress(&window, QStringLiteral("Kvp生成器"), QStringLiteral("正在保存 x ……"));
+    auto* dialog = window.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kvp生成器"));
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("正在保存 x ……"));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    auto* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+
+    EXPECT_TRUE(progress(250, 1000));
+    EXPECT_EQ(dialog->value(), 250);
+    dialog->cancel();
+    EXPECT_FALSE(progress(500, 1000));
+    progress = nullptr;
+    EXPECT_EQ(window.findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(FrmMainTest, RemoveTakesExactlyTheSelectedEntriesAndClearTakesAll)

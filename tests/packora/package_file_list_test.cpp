@@ -28,6 +28,29 @@ TEST(PackageFileList, PathAlreadyListedInAnyLetterCaseIsNotAddedAgain)
     EXPECT_EQ(list.size(), 2);
 }
 
+TEST(PackageFileList, FileOfANameAlreadyListedIsNotAddedAndTheListedOneIsNamed)
+{
+    PackageFileList list;
+    list.add(QStringLiteral("/a/pic.jpg"));
+    struct Case {
+        const char* path;
+        const char* sameName;
+    };
+    const Case cases[] = {
+        {"/a/pic.jpg", ""},  // the listed path itself
+        {"/b/pic.jpg", "/a/pic.jpg"},
+        {"/a/Pic.JPG", "/a/pic.jpg"},
+        {"/b/pic.jpg.amr", ""},
+    };
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(list.sameNameAs(QString::fromUtf8(testCase.path)),
+                  QString::fromUtf8(testCase.sameName))
+            << testCase.path;
+    }
+    EXPECT_EQ(list.add(QStringLiteral("/b/PIC.jpg")), -1);
+    EXPECT_EQ(list.paths(), QStringList{QStringLiteral("/a/pic.jpg")});
+}
+
 TEST(PackageFileList, RemovesExactlyTheGivenEntries)
 {
     PackageFileList list;
