@@ -315,4 +315,23 @@ TEST_F(KvpPackageTest, FolderWithoutRightToCreateIsWrittenInPlace)
     }
 }
 
+TEST_F(KvpPackageTest, FileWrittenInPlaceIsKeptWholeWhenTheRoomRunsOut)
+{
+    const QString folder = pathOf(QStringLiteral("locked"));
+    const QString target = writeFile(QStringLiteral("locked/out.kvp"), QByteArray(100, 'o'));
+    QString error;
+    {
+        OrdinaryUser user(m_folder.path());
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        {
+            FileSizeLimit limit(1024);
+            error = packora::writeKvpPackage(target, QByteArray(3000, 'n'));
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+    }
+    EXPECT_EQ(error, QStringLiteral("无法写入文件 ") + target + QStringLiteral(": 文件超出允许的大小"));
+    EXPECT_EQ(readFile(target), QByteArray(100, 'o'));
+}
+
 }  // namespace
