@@ -1,3 +1,4 @@
+#include "packora/application_setup.h"
 #include "packora/frm_main.h"
 
 #include "tests/packora/package_fixture.h"
@@ -6,11 +7,17 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
+#include <QApplication>
 #include <QListWidget>
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <csignal>
 #include <deque>
 
 namespace {
@@ -302,6 +309,33 @@ TEST(PackoraDialogRunner, ProgressIsAChineseWindowModalDialogThatGoesWithTheWork
     EXPECT_FALSE(progress(500, 1000));
     progress = nullptr;
     EXPECT_EQ(window.findChild<QProgressDialog*>(), nullptr);
+}
+
+// The program's own set-up makes Qt's message boxes speak Chinese ("OK" would show otherwise).
+TEST(PackoraApplication, MessageBoxesOfTheRealRunnerSpeakChinese)
+{
+    const QLocale locale;
+    packora::PrepareApplication(*qApp);
+    QStringList buttons;
+    QTimer::singleShot(0, [&buttons] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (const QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        box->accept();
+    });
+    packora::DialogRunner().showMessage(nullptr, QStringLiteral("Kvp生成器"),
+                                        QStringLiteral("无法写入文件"),
+                                        DialogRunner::MessageKind::Error);
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
+
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(locale);
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 TEST_F(FrmMainTest, RemoveTakesExactlyTheSelectedEntriesAndClearTakesAll)
