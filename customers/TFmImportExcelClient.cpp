@@ -1,5 +1,6 @@
 #include "customers/TFmImportExcelClient.h"
 
+#include "platform/vcl/busy_work.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
 
@@ -8,6 +9,16 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Columns offered for import: those the old file format holds (A to IV). A sheet whose
+// used range reaches further (a stray cell in XFD) would offer thousands of empty ones.
+constexpr int ColumnLimit = 256;
+
+} // namespace
 
 TFmImportExcelClient::TFmImportExcelClient(QWidget *parent) : TFmImportExcelClient(MemberDestination(), parent) {}
 
@@ -40,7 +51,8 @@ bool TFmImportExcelClient::openSource(const QString &fileName)
     if (fileName == m_openedPath && m_workbook)
         return true;
     QString error;
-    std::unique_ptr<excel::WorkbookReader> workbook = excel::OpenWorkbook(fileName, &error);
+    std::unique_ptr<excel::WorkbookReader> workbook;
+    vcl::RunBusy(this, [&] { workbook = excel::OpenWorkbook(fileName, &error); });
     if (!workbook) {
         vcl::ShowError(error);
         return false;
@@ -61,11 +73,12 @@ void TFmImportExcelClient::lbSheetsListBoxClick()
     m_columns = 0;
     if (m_workbook && lbSheets->currentRow() >= 0) {
         QString error;
-        m_sheet = m_workbook->readSheet(lbSheets->currentRow(), &error);
+        const int sheet = lbSheets->currentRow();
+        vcl::RunBusy(this, [&] { m_sheet = m_workbook->readSheet(sheet, &error); });
         if (!m_sheet)
             vcl::ShowError(error);
         else
-            m_columns = m_sheet->columnCount();
+            m_columns = std::min(m_sheet->columnCount(), ColumnLimit);
     }
     refreshPreview();
 }
@@ -88,8 +101,10 @@ int TFmImportExcelClient::sourceRowCount() const
 ImportSourceRow TFmImportExcelClient::sourceRow(int index) const
 {
     ImportSourceRow row;
+    const int used = m_sheet ? m_sheet->columnCount(index) : 0;
+    row.reserve(m_columns);
     for (int column = 0; column < m_columns; ++column)
-        row.append(m_sheet->text(index, column));
+        row.append(column < used ? m_sheet->text(index, column) : QString());
     return row;
 }
 

@@ -1,5 +1,6 @@
 #include "messaging/number_lists/TFmImportFromExcel.h"
 
+#include "platform/vcl/busy_work.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QCheckBox>
@@ -68,7 +69,8 @@ void TFmImportFromExcel::lbSheetsClick()
     if (!m_workbook || lbSheets->currentRow() < 0)
         return;
     QString error;
-    m_cells = m_workbook->readSheet(lbSheets->currentRow(), &error);
+    const int sheet = lbSheets->currentRow();
+    vcl::RunBusy(this, [&] { m_cells = m_workbook->readSheet(sheet, &error); });
     if (!m_cells) {
         vcl::MessageBox(error, vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
         return;

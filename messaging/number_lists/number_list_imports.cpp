@@ -6,6 +6,7 @@
 #include "messaging/number_lists/TFmImportFromExcel.h"
 #include "messaging/number_lists/number_list_commands.h"
 #include "platform/excel/workbook_reader.h"
+#include "platform/vcl/busy_work.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QFile>
@@ -90,7 +91,8 @@ void ImportNumbersFromExcel(QWidget *parent)
     if (fileName.isEmpty())
         return;
     QString error;
-    const std::unique_ptr<excel::WorkbookReader> workbook = excel::OpenWorkbook(fileName, &error);
+    std::unique_ptr<excel::WorkbookReader> workbook;
+    vcl::RunBusy(parent, [&] { workbook = excel::OpenWorkbook(fileName, &error); });
     if (!workbook) {
         ShowError(error);
         return;

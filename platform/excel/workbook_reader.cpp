@@ -14,7 +14,18 @@ QString SheetCells::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return QString();
-    return m_rows[static_cast<size_t>(row)].value(column);
+    const std::vector<Cell> &cells = m_rows[static_cast<size_t>(row)];
+    const auto cell = std::lower_bound(
+        cells.begin(), cells.end(), column,
+        [](const Cell &each, int wanted) { return each.column < wanted; });
+    return cell != cells.end() && cell->column == column ? cell->text : QString();
+}
+
+int SheetCells::columnCount(int row) const
+{
+    if (row < 0 || row >= rowCount() || m_rows[static_cast<size_t>(row)].empty())
+        return 0;
+    return m_rows[static_cast<size_t>(row)].back().column + 1;
 }
 
 void SheetCells::setText(int row, int column, const QString &text)
@@ -23,18 +34,20 @@ void SheetCells::setText(int row, int column, const QString &text)
         return;
     if (static_cast<size_t>(row) >= m_rows.size())
         m_rows.resize(static_cast<size_t>(row) + 1);
-    QStringList &cells = m_rows[static_cast<size_t>(row)];
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
-}
-
-int SheetCells::columnCount() const
-{
-    int columns = 0;
-    for (const QStringList &cells : m_rows)
-        columns = std::max(columns, static_cast<int>(cells.size()));
-    return columns;
+    m_columns = std::max(m_columns, column + 1);
+    std::vector<Cell> &cells = m_rows[static_cast<size_t>(row)];
+    // Cells mostly arrive in order: the new one goes at the end.
+    if (cells.empty() || cells.back().column < column) {
+        cells.push_back({column, text});
+        return;
+    }
+    const auto cell = std::lower_bound(
+        cells.begin(), cells.end(), column,
+        [](const Cell &each, int wanted) { return each.column < wanted; });
+    if (cell->column == column)
+        cell->text = text;
+    else
+        cells.insert(cell, {column, text});
 }
 
 QString NumberText(double value)
@@ -53,6 +66,11 @@ bool ExcelInstalled()
 QString DamagedWorkbookText(const QString &fileName)
 {
     return QStringLiteral("Excel文件已损坏或已加密，无法读取：%1").arg(QFileInfo(fileName).fileName());
+}
+
+QString TooLargeWorkbookText(const QString &fileName)
+{
+    return QStringLiteral("Excel文件的内容太大，无法读取：%1").arg(QFileInfo(fileName).fileName());
 }
 
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &fileName, QString *error)

@@ -19,11 +19,19 @@ public:
     // Rows up to the last one that holds a cell (the used range's rows, counted from row 0).
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     // Columns up to the last one that holds a cell in any row.
-    int columnCount() const;
+    int columnCount() const { return m_columns; }
+    // Columns of one row up to its last cell.
+    int columnCount(int row) const;
     void setText(int row, int column, const QString &text);
 
 private:
-    std::vector<QStringList> m_rows;
+    // A row holds only its cells, by column: an empty cell costs nothing.
+    struct Cell {
+        int column;
+        QString text;
+    };
+    std::vector<std::vector<Cell>> m_rows;
+    int m_columns = 0;
 };
 
 class WorkbookReader {

@@ -13,6 +13,8 @@ std::unique_ptr<WorkbookReader> OpenXlsx(const QString &fileName, QString *error
 std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error);
 
 QString DamagedWorkbookText(const QString &fileName);
+// Refused unread: it would unpack to more than a reading may take.
+QString TooLargeWorkbookText(const QString &fileName);
 
 // Zero-based column and row of a cell reference such as "AB12"; -1 when it names none inside
 // the largest sheet (XFD1048576), so that a damaged reference cannot ask for a huge sheet.

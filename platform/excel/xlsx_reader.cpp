@@ -9,45 +9,103 @@
 namespace excel {
 namespace {
 
-// The XML parts of the archive by their names; nothing when the archive cannot be read.
-std::optional<QHash<QString, QByteArray>> ReadParts(const QString &fileName)
-{
-    unzFile archive = unzOpen64(QFile::encodeName(fileName).constData());
-    if (!archive)
-        return std::nullopt;
-    QHash<QString, QByteArray> parts;
-    bool sound = true;
-    for (int status = unzGoToFirstFile(archive); status == UNZ_OK && sound;
-         status = unzGoToNextFile(archive)) {
-        char name[512] = {};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name - 1, nullptr, 0, nullptr,
-                                    0)
-            != UNZ_OK) {
-            sound = false;
-            break;
+// What one reading may unpack: each part up to 512 MiB (a sheet of 1,048,576 rows of a few
+// columns is about half that), and the parts read together (the workbook's own parts and one
+// sheet) up to 1 GiB. Sizes are taken from the archive's directory before anything is
+// unpacked, and an entry never unpacks past the size the directory gives it.
+constexpr qint64 PartLimit = 512LL * 1024 * 1024;
+constexpr qint64 WholeLimit = 1024LL * 1024 * 1024;
+// Shared strings beyond four for every row of the largest sheet are refused unread.
+constexpr qsizetype StringLimit = 4 * 1048576;
+
+// The archive's entries by name; parts are unpacked one at a time when the reading needs them.
+class Archive {
+public:
+    enum class Status { Read, Missing, TooLarge, Damaged };
+
+    ~Archive()
+    {
+        if (m_file)
+            unzClose(m_file);
+    }
+
+    // False when the file is no readable zip archive (cut short, damaged directory).
+    bool open(const QString &fileName)
+    {
+        m_file = unzOpen64(QFile::encodeName(fileName).constData());
+        if (!m_file)
+            return false;
+        int status = unzGoToFirstFile(m_file);
+        for (; status == UNZ_OK; status = unzGoToNextFile(m_file)) {
+            char name[512] = {};
+            unz_file_info64 info{};
+            if (unzGetCurrentFileInfo64(m_file, &info, name, sizeof name - 1, nullptr, 0,
+                                        nullptr, 0)
+                != UNZ_OK)
+                return false;
+            unz64_file_pos position{};
+            if (unzGetFilePos64(m_file, &position) != UNZ_OK)
+                return false;
+            m_entries.insert(QString::fromUtf8(name),
+                             Entry{position, static_cast<qint64>(info.uncompressed_size)});
         }
-        const QString partName = QString::fromUtf8(name);
-        if (!partName.endsWith(u".xml") && !partName.endsWith(u".rels"))
-            continue;
-        if (unzOpenCurrentFile(archive) != UNZ_OK) {
-            sound = false;
-            break;
-        }
-        QByteArray content;
+        return status == UNZ_END_OF_LIST_OF_FILE;
+    }
+
+    // The size the directory gives a part; 0 when there is none.
+    qint64 size(const QString &name) const { return m_entries.value(name).size; }
+
+    // The part's bytes into *content; `budget` is what may still be unpacked.
+    Status read(const QString &name, qint64 budget, QByteArray *content)
+    {
+        content->clear();
+        const auto entry = m_entries.constFind(name);
+        if (entry == m_entries.constEnd())
+            return Status::Missing;
+        if (entry->size > PartLimit || entry->size > budget)
+            return Status::TooLarge;
+        unz64_file_pos position = entry->position;
+        if (unzGoToFilePos64(m_file, &position) != UNZ_OK
+            || unzOpenCurrentFile(m_file) != UNZ_OK)
+            return Status::Damaged;
+        content->reserve(static_cast<qsizetype>(entry->size));
         char buffer[65536];
         int read = 0;
-        while ((read = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
-            content.append(buffer, read);
-        // A damaged entry fails its read or its checksum at the close.
-        if (read < 0 || unzCloseCurrentFile(archive) != UNZ_OK)
-            sound = false;
-        parts.insert(partName, content);
+        while ((read = unzReadCurrentFile(m_file, buffer, sizeof buffer)) > 0
+               && content->size() + read <= entry->size)
+            content->append(buffer, read);
+        // A damaged entry fails its read, its size or its checksum at the close.
+        const bool sound = read == 0 && content->size() == entry->size;
+        if (unzCloseCurrentFile(m_file) != UNZ_OK || !sound) {
+            *content = QByteArray();
+            return Status::Damaged;
+        }
+        return Status::Read;
     }
-    unzClose(archive);
-    if (!sound)
-        return std::nullopt;
-    return parts;
+
+private:
+    struct Entry {
+        unz64_file_pos position{};
+        qint64 size = 0;
+    };
+    unzFile m_file = nullptr;
+    QHash<QString, Entry> m_entries;
+};
+
+// How many string items a shared-strings part holds at most, counted in its bytes: every
+// element named "si" (with or without a prefix) starts with "<si" or ":si".
+qsizetype StringItemsAtMost(QByteArrayView xml)
+{
+    qsizetype count = 0;
+    for (qsizetype at = xml.indexOf("si"); at >= 0; at = xml.indexOf("si", at + 2)) {
+        if (at == 0 || at + 2 >= xml.size() || (xml[at - 1] != '<' && xml[at - 1] != ':'))
+            continue;
+        const char next = xml[at + 2];
+        if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n'
+            || next == '\r')
+            ++count;
+    }
+    return count;
 }
 
 // The texts of the <t> elements of a string item (its element named `item`), phonetic runs
@@ -147,17 +205,23 @@ namespace {
 
 class XlsxReader final : public WorkbookReader {
 public:
-    XlsxReader(QString fileName, QHash<QString, QByteArray> parts)
-        : m_fileName(std::move(fileName)), m_parts(std::move(parts))
-    {
-    }
+    explicit XlsxReader(QString fileName) : m_fileName(std::move(fileName)) {}
 
-    bool load()
+    // Nothing when the workbook reads; else why not, for the user.
+    std::optional<QString> load()
     {
-        if (!m_parts.contains(QStringLiteral("xl/workbook.xml")))
-            return false;
+        if (!m_archive.open(m_fileName))
+            return DamagedWorkbookText(m_fileName);
+        QByteArray relationsXml;
+        QByteArray workbookXml;
+        if (const std::optional<QString> refusal =
+                need(QStringLiteral("xl/_rels/workbook.xml.rels"), &relationsXml, true))
+            return refusal;
+        if (const std::optional<QString> refusal =
+                need(QStringLiteral("xl/workbook.xml"), &workbookXml, false))
+            return refusal;
         QHash<QString, QString> targets;
-        QXmlStreamReader relations(m_parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        QXmlStreamReader relations(relationsXml);
         while (!relations.atEnd()) {
             relations.readNext();
             if (relations.isStartElement() && relations.name() == u"Relationship") {
@@ -168,7 +232,7 @@ public:
                 targets.insert(attributes.value(QLatin1String("Id")).toString(), target);
             }
         }
-        QXmlStreamReader workbook(m_parts.value(QStringLiteral("xl/workbook.xml")));
+        QXmlStreamReader workbook(workbookXml);
         while (!workbook.atEnd()) {
             workbook.readNext();
             if (workbook.isStartElement() && workbook.name() == u"sheet") {
@@ -183,10 +247,18 @@ public:
             }
         }
         if (workbook.hasError())
-            return false;
-        readSharedStrings();
-        readDateStyles();
-        return true;
+            return DamagedWorkbookText(m_fileName);
+        QByteArray xml;
+        if (const std::optional<QString> refusal =
+                need(QStringLiteral("xl/sharedStrings.xml"), &xml, true))
+            return refusal;
+        if (const std::optional<QString> refusal = readSharedStrings(xml))
+            return refusal;
+        if (const std::optional<QString> refusal =
+                need(QStringLiteral("xl/styles.xml"), &xml, true))
+            return refusal;
+        readDateStyles(xml);
+        return std::nullopt;
     }
 
     QStringList sheetNames() const override { return m_names; }
@@ -194,26 +266,45 @@ public:
     std::optional<SheetCells> readSheet(int index, QString *error) override
     {
         const QString part = m_sheetParts.value(index);
-        if (!m_parts.contains(part)) {
-            if (error)
-                *error = DamagedWorkbookText(m_fileName);
-            return std::nullopt;
+        QByteArray xml;
+        std::optional<QString> refusal =
+            part.isEmpty() ? DamagedWorkbookText(m_fileName) : need(part, &xml, false);
+        std::optional<SheetCells> cells;
+        if (!refusal) {
+            cells = ReadPlainSheet(xml, m_dateStyles, m_strings);
+            if (!cells)
+                cells = ReadXmlSheet(xml, m_dateStyles, m_strings);
+            if (!cells)
+                refusal = DamagedWorkbookText(m_fileName);
         }
-        const QByteArray xml = m_parts.value(part);
-        std::optional<SheetCells> cells = ReadPlainSheet(xml, m_dateStyles, m_strings);
-        if (!cells)
-            cells = ReadXmlSheet(xml, m_dateStyles, m_strings);
-        if (!cells && error)
-            *error = DamagedWorkbookText(m_fileName);
+        if (refusal && error)
+            *error = *refusal;
         return cells;
     }
 
 private:
+    // The part's bytes, within what one reading may unpack; a refusal when it is too large,
+    // damaged, or missing and not `optional`.
+    std::optional<QString> need(const QString &part, QByteArray *content, bool optional)
+    {
+        switch (m_archive.read(part, WholeLimit - m_unpacked, content)) {
+        case Archive::Status::Read:
+            return std::nullopt;
+        case Archive::Status::Missing:
+            return optional ? std::nullopt : std::optional(DamagedWorkbookText(m_fileName));
+        case Archive::Status::TooLarge:
+            return TooLargeWorkbookText(m_fileName);
+        case Archive::Status::Damaged:
+            break;
+        }
+        return DamagedWorkbookText(m_fileName);
+    }
+
     // Which cell styles (cellXfs, by position) show their numbers as dates.
-    void readDateStyles()
+    void readDateStyles(const QByteArray &xml)
     {
         QHash<int, QString> codes;
-        QXmlStreamReader reader(m_parts.value(QStringLiteral("xl/styles.xml")));
+        QXmlStreamReader reader(xml);
         bool inCellStyles = false;
         while (!reader.atEnd()) {
             reader.readNext();
@@ -230,18 +321,33 @@ private:
         }
     }
 
-    void readSharedStrings()
+    // The strings stay for the sheets, so their part counts against what a sheet read with
+    // them may unpack.
+    std::optional<QString> readSharedStrings(const QByteArray &xml)
     {
-        QXmlStreamReader reader(m_parts.value(QStringLiteral("xl/sharedStrings.xml")));
+        const qsizetype items = StringItemsAtMost(xml);
+        if (items > StringLimit)
+            return TooLargeWorkbookText(m_fileName);
+        m_strings.reserve(items);
+        QXmlStreamReader reader(xml);
         while (!reader.atEnd()) {
             reader.readNext();
-            if (reader.isStartElement() && reader.name() == u"si")
+            if (reader.isStartElement() && reader.name() == u"si") {
+                // Items that an entity brings in are counted here.
+                if (m_strings.size() >= StringLimit) {
+                    m_strings = QStringList();
+                    return TooLargeWorkbookText(m_fileName);
+                }
                 m_strings.append(ItemText(reader, u"si"));
+            }
         }
+        m_unpacked += xml.size();
+        return std::nullopt;
     }
 
     QString m_fileName;
-    QHash<QString, QByteArray> m_parts;
+    Archive m_archive;
+    qint64 m_unpacked = 0;
     QStringList m_names;
     QStringList m_sheetParts;
     QStringList m_strings;
@@ -252,11 +358,10 @@ private:
 
 std::unique_ptr<WorkbookReader> OpenXlsx(const QString &fileName, QString *error)
 {
-    std::optional<QHash<QString, QByteArray>> parts = ReadParts(fileName);
-    auto reader = parts ? std::make_unique<XlsxReader>(fileName, std::move(*parts)) : nullptr;
-    if (!reader || !reader->load()) {
+    auto reader = std::make_unique<XlsxReader>(fileName);
+    if (const std::optional<QString> refusal = reader->load()) {
         if (error)
-            *error = DamagedWorkbookText(fileName);
+            *error = *refusal;
         return nullptr;
     }
     return reader;

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QFile>
@@ -195,6 +196,49 @@ TEST_F(MemberImportTest, TitleRowOnOrOffAndAutomaticMapping)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Custom WHERE khmc = ?"), {QStringLiteral("姓名")}), 1);
     EXPECT_EQ(member(QStringLiteral("甲"), QStringLiteral("group_concat(sj || xb)")),
               QStringLiteral("13700000001女,13700000001女"));
+}
+
+// A stray cell in the last column (XFD) of every row: the window offers the first 256
+// columns, reads the sheet off its own thread while it keeps turning its events, and imports.
+TEST_F(MemberImportTest, SheetReachingTheLastColumnIsReadAwayFromTheWindowAndImports)
+{
+    QTemporaryDir folder;
+    excel::XlsxWorkbook book;
+    book.addWorksheet(QStringLiteral("名单"));
+    book.writeText(0, 0, QStringLiteral("姓名"));
+    book.writeText(0, 1, QStringLiteral("手机"));
+    constexpr int Rows = 3000;
+    for (int row = 1; row <= Rows; ++row) {
+        book.writeText(row, 0, QStringLiteral("会员%1").arg(row));
+        book.writeNumber(row, 1, 13700000000.0 + row);
+        book.writeText(row, 16383, QStringLiteral("x"));
+    }
+    const QString path = folder.filePath(QStringLiteral("wide.xlsx"));
+    ASSERT_TRUE(book.save(path));
+
+    const auto wizard = open<TFmImportExcelClient>();
+    chooseFile(*wizard, path);
+    ASSERT_EQ(wizard->pages->currentIndex(), 1);
+    // Due before the click: it runs inside the wait for the reading.
+    bool disabledWhileReading = false;
+    QTimer::singleShot(0, wizard.get(),
+                       [&] { disabledWhileReading = !wizard->isEnabled(); });
+    clickItem(wizard->lbSheets, 0);
+    EXPECT_TRUE(disabledWhileReading);
+    EXPECT_TRUE(wizard->isEnabled());
+    ASSERT_EQ(wizard->lvSampleData->columnCount(), 256);
+    EXPECT_EQ(wizard->lvSampleData->horizontalHeaderItem(1)->text(), QStringLiteral("手机"));
+    EXPECT_EQ(wizard->lvSampleData->item(0, 1)->text(), QStringLiteral("13700000001"));
+    click(wizard->btnNext);
+    EXPECT_EQ(wizard->lvExcelCols->topLevelItemCount(), 256);
+    map(*wizard, 1, 1);
+    map(*wizard, 2, 2);
+    click(wizard->btnNext);
+    click(wizard->btnImport);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isVisible(); }, 60000));
+    EXPECT_EQ(imported(), Rows);
+    EXPECT_EQ(member(QStringLiteral("会员3000"), QStringLiteral("sj")),
+              QStringLiteral("13700003000"));
 }
 
 class MemberImportTextTest : public MemberImportTest,

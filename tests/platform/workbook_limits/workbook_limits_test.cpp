@@ -1,0 +1,304 @@
+// Workbooks made to hurt: each is read or refused with its reason, and none takes the
+// process's memory. The program holds these cases alone, so that its peak is theirs.
+#include "platform/excel/workbook_reader.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <functional>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+const QByteArray WorkbookXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const QByteArray RelationsXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+const QByteArray SheetStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<sheetData>";
+const QByteArray SheetEnd = "</sheetData></worksheet>";
+const QByteArray SmallSheet = SheetStart
+    + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>13800138000</t></is></c></row>"
+    + SheetEnd;
+
+// A part's bytes as a raw deflate stream: `start`, `filler` `repeats` times, then `end`,
+// with its checksum and unpacked size. Each piece is compressed on its own and flushed, so
+// that the filler is compressed once however often it repeats.
+struct RawPart {
+    QByteArray compressed;
+    uLong crc = crc32(0, nullptr, 0);
+    qint64 size = 0;
+};
+
+QByteArray DeflatePiece(const QByteArray &bytes, int flush, int level = Z_BEST_COMPRESSION)
+{
+    z_stream stream{};
+    deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, bytes.size())) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, flush);
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+RawPart RepeatedPart(const QByteArray &start, const QByteArray &filler, qint64 repeats,
+                     const QByteArray &end)
+{
+    RawPart part;
+    part.compressed = DeflatePiece(start, Z_FULL_FLUSH);
+    const QByteArray piece = DeflatePiece(filler, Z_FULL_FLUSH);
+    part.crc = crc32(part.crc, reinterpret_cast<const Bytef *>(start.constData()),
+                     static_cast<uInt>(start.size()));
+    const uLong fillerCrc = crc32(0, reinterpret_cast<const Bytef *>(filler.constData()),
+                                  static_cast<uInt>(filler.size()));
+    for (qint64 index = 0; index < repeats; ++index) {
+        part.compressed += piece;
+        part.crc = crc32_combine(part.crc, fillerCrc, filler.size());
+    }
+    part.compressed += DeflatePiece(end, Z_FINISH);
+    part.crc = crc32(part.crc, reinterpret_cast<const Bytef *>(end.constData()),
+                     static_cast<uInt>(end.size()));
+    part.size = start.size() + filler.size() * repeats + end.size();
+    return part;
+}
+
+RawPart PlainPart(const QByteArray &bytes)
+{
+    return RepeatedPart(bytes, QByteArray(), 0, QByteArray());
+}
+
+// The archive's entries in order: a name and its part.
+using Entries = std::vector<std::pair<const char *, RawPart>>;
+
+Entries Workbook(const RawPart &sheet)
+{
+    return {{"xl/workbook.xml", PlainPart(WorkbookXml)},
+            {"xl/_rels/workbook.xml.rels", PlainPart(RelationsXml)},
+            {"xl/worksheets/sheet1.xml", sheet}};
+}
+
+QByteArray ZipBytes(const QString &folder, const Entries &entries)
+{
+    const QString fileName = folder + QStringLiteral("/made.zip");
+    zipFile zip = zipOpen64(QFile::encodeName(fileName).constData(), APPEND_STATUS_CREATE);
+    for (const auto &[name, part] : entries) {
+        zip_fileinfo info{};
+        const bool large = part.size >= 0xFFFFFFFFLL;
+        zipOpenNewFileInZip2_64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_BEST_COMPRESSION, 1, large ? 1 : 0);
+        zipWriteInFileInZip(zip, part.compressed.constData(),
+                            static_cast<unsigned>(part.compressed.size()));
+        zipCloseFileInZipRaw64(zip, static_cast<ZPOS64_T>(part.size), part.crc);
+    }
+    zipClose(zip, nullptr);
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    file.remove();
+    return bytes;
+}
+
+struct HostileCase {
+    const char *name;
+    std::function<QByteArray(const QString &folder)> make;
+    // A part of the refusal, or nothing when the file reads.
+    const char *refusal;
+    // For a file that reads: a cell (row, column) and its text, and the sheet's size.
+    int row = 0;
+    int column = 0;
+    const char *text = "";
+    int rows = 0;
+    int columns = 0;
+};
+
+// 10,000 rows, each with one cell in the last column (XFD).
+QByteArray LastColumnRows(const QString &folder)
+{
+    QByteArray xml = SheetStart;
+    for (int row = 1; row <= 10000; ++row)
+        xml += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"XFD" + QByteArray::number(row)
+            + "\"><v>" + QByteArray::number(row) + "</v></c></row>";
+    xml += SheetEnd;
+    return ZipBytes(folder, Workbook(PlainPart(xml)));
+}
+
+// The sheet part unpacks to 1 GiB of spaces inside the sheet data: well formed, and a
+// thousand times its packed size.
+QByteArray SheetBomb(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024,
+                                                  SheetEnd)));
+}
+
+// The same sheet, its size given as that of a small part: the unpacking outgrows what the
+// archive says.
+QByteArray LyingSheetBomb(const QString &folder)
+{
+    RawPart sheet = RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd);
+    sheet.size = 4096;
+    return ZipBytes(folder, Workbook(sheet));
+}
+
+// A readable workbook with a 1 GiB part that no reading needs.
+QByteArray UnusedBomb(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries.emplace_back("docProps/custom.xml",
+                         RepeatedPart("<Properties>", QByteArray(MiB, ' '), 1024,
+                                      "</Properties>"));
+    return ZipBytes(folder, entries);
+}
+
+// 10 million shared strings in a few hundred kB.
+QByteArray ManyStrings(const QString &folder)
+{
+    QByteArray items;
+    for (int index = 0; index < 10000; ++index)
+        items += "<si><t>x</t></si>";
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries.emplace_back(
+        "xl/sharedStrings.xml",
+        RepeatedPart("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                     "count=\"10000000\" uniqueCount=\"10000000\">",
+                     items, 1000, "</sst>"));
+    return ZipBytes(folder, entries);
+}
+
+// A readable workbook cut short in its sheet's data, and at its end.
+QByteArray CutInside(const QString &folder)
+{
+    QByteArray xml = SheetStart;
+    for (int row = 1; row <= 2000; ++row)
+        xml += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row)
+            + "\"><v>" + QByteArray::number(row * 7919) + "</v></c></row>";
+    xml += SheetEnd;
+    RawPart sheet = PlainPart(xml);
+    sheet.compressed.chop(sheet.compressed.size() / 2);
+    return ZipBytes(folder, Workbook(sheet));
+}
+
+QByteArray CutAtEnd(const QString &folder)
+{
+    const QByteArray bytes = ZipBytes(folder, Workbook(PlainPart(SmallSheet)));
+    return bytes.left(bytes.size() - 10);
+}
+
+// The largest sheet a spreadsheet program makes, 1,048,576 rows of three columns: a number,
+// a shared string and a text.
+QByteArray LargestSheet(const QString &folder)
+{
+    QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    for (int index = 0; index < 1000; ++index)
+        strings += "<si><t>会员" + QByteArray::number(index) + "</t></si>";
+    strings += "</sst>";
+    RawPart sheet;
+    {
+        QByteArray xml = SheetStart;
+        xml.reserve(160 * MiB);
+        for (int row = 1; row <= 1048576; ++row) {
+            const QByteArray number = QByteArray::number(row);
+            xml += "<row r=\"" + number + "\"><c r=\"A" + number + "\"><v>"
+                + QByteArray::number(13900000000LL + row) + "</v></c><c r=\"B" + number
+                + "\" t=\"s\"><v>" + QByteArray::number(row % 1000) + "</v></c><c r=\"C" + number
+                + "\" t=\"str\"><v>备注" + number + "</v></c></row>";
+        }
+        xml += SheetEnd;
+        sheet.compressed = DeflatePiece(xml, Z_FINISH, Z_BEST_SPEED);
+        sheet.crc = crc32(sheet.crc, reinterpret_cast<const Bytef *>(xml.constData()),
+                          static_cast<uInt>(xml.size()));
+        sheet.size = xml.size();
+    }
+    Entries entries = Workbook(sheet);
+    entries.emplace_back("xl/sharedStrings.xml", PlainPart(strings));
+    return ZipBytes(folder, entries);
+}
+
+const HostileCase HostileCases[] = {
+    {"largest_sheet.xlsx", LargestSheet, nullptr, 1048575, 2, "备注1048576", 1048576, 3},
+    {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "10000", 10000, 16384},
+    {"sheet_bomb.xlsx", SheetBomb, "太大"},
+    {"lying_bomb.xlsx", LyingSheetBomb, "已损坏"},
+    {"unused_bomb.xlsx", UnusedBomb, nullptr, 0, 0, "13800138000", 1, 1},
+    {"many_strings.xlsx", ManyStrings, "太大"},
+    {"cut_inside.xlsx", CutInside, "已损坏"},
+    {"cut_at_end.xlsx", CutAtEnd, "已损坏"},
+};
+
+qint64 PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<qint64>(usage.ru_maxrss) * 1024;
+}
+
+void PrintTo(const HostileCase &item, std::ostream *out)
+{
+    *out << item.name;
+}
+
+class HostileWorkbooks : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileWorkbooks, AreReadOrRefusedWithTheirReasonWithinBoundedMemory)
+{
+    const HostileCase &item = GetParam();
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QString::fromLatin1(item.name));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(item.make(folder.path()));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    std::optional<excel::SheetCells> cells;
+    if (const auto workbook = excel::OpenWorkbook(fileName, &error))
+        cells = workbook->readSheet(0, &error);
+    std::cout << item.name << ": " << clock.elapsed() << " ms, peak "
+              << PeakResidentBytes() / MiB << " MiB\n";
+    if (item.refusal) {
+        EXPECT_FALSE(cells);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(item.refusal))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(item.name))) << error.toStdString();
+    } else {
+        ASSERT_TRUE(cells) << error.toStdString();
+        EXPECT_EQ(cells->text(item.row, item.column), QString::fromUtf8(item.text));
+        EXPECT_EQ(cells->rowCount(), item.rows);
+        EXPECT_EQ(cells->columnCount(), item.columns);
+    }
+#ifndef __SANITIZE_ADDRESS__
+    // Under AddressSanitizer freed memory stays resident in its quarantine.
+    EXPECT_LT(PeakResidentBytes(), 600 * MiB);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileWorkbooks, testing::ValuesIn(HostileCases),
+                         [](const testing::TestParamInfo<HostileCase> &info) {
+                             return QString::fromLatin1(info.param.name)
+                                 .section(u'.', 0, 0)
+                                 .toStdString();
+                         });
+
+} // namespace
