@@ -96,8 +96,10 @@ TEST_F(SpecialFiles, EveryOpenerRefusesANodeAtOnce)
         for (const std::string &node : nodes) {
             const std::optional<int32_t> result =
                 RunInChild([&] { return opener.call(*this, node.c_str()); });
-            ASSERT_TRUE(result.has_value()) << opener.name << " on " << node << " never returned";
-            EXPECT_EQ(*result, opener.refused) << opener.name << " on " << node;
+            if (!result.has_value())
+                ADD_FAILURE() << opener.name << " on " << node << " never returned";
+            else
+                EXPECT_EQ(*result, opener.refused) << opener.name << " on " << node;
             struct stat status {};
             ASSERT_EQ(lstat(Fifo().c_str(), &status), 0);
             EXPECT_TRUE(S_ISFIFO(status.st_mode)) << opener.name << " replaced the FIFO";
