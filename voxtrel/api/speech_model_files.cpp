@@ -1,20 +1,18 @@
 #include "voxtrel/api/speech_model_files.h"
 
-#include <fstream>
 #include <vector>
+
+#include "voxtrel/support/regular_file.h"
 
 namespace voxtrel {
 
 std::optional<speech::SpeechModel> ReadSpeechModelFile(const std::string &path)
 {
-    std::ifstream file(path, std::ios::binary);
+    const std::optional<std::string> file =
+        ReadRegularFile(path.c_str(), static_cast<size_t>(speech::kModelFileMaxBytes));
     if (!file)
         return std::nullopt;
-    // One byte more than allowed tells an oversized file from a full one.
-    std::vector<uint8_t> bytes(speech::kModelFileMaxBytes + 1);
-    file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    return speech::SpeechModel::Read(bytes);
+    return speech::SpeechModel::Read(std::vector<uint8_t>(file->begin(), file->end()));
 }
 
 } // namespace voxtrel

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
 #include <sstream>
+
+#include "voxtrel/support/regular_file.h"
 
 namespace voxtrel::audio {
 
@@ -65,12 +67,12 @@ bool WaveDriverInstalled()
     const char *path = std::getenv(kDrivers32Variable);
     if (path == nullptr || *path == '\0')
         return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const FileDescriptor file = OpenRegularFile(path, O_RDONLY);
+    if (!file.Valid())
         return false;
     std::string text(kFileLimit, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
+    text.resize(static_cast<size_t>(
+        std::max<int64_t>(ReadAll(file.Get(), text.data(), kFileLimit), 0)));
     return Drivers32NamesWaveDriver(text);
 }
 

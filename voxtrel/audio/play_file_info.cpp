@@ -8,6 +8,7 @@
 #include "voxtrel/audio/record_file_header.h"
 #include "voxtrel/codecs/codec_stream.h"
 #include "voxtrel/codecs/wave_format.h"
+#include "voxtrel/support/regular_file.h"
 
 namespace voxtrel::audio {
 
@@ -120,12 +121,8 @@ bool ProbePlayFile(const char *path, PlayFileInfo &info)
     info = PlayFileInfo();
     if (path == nullptr)
         return false;
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool supported = ProbePlayFile(descriptor, info);
-    close(descriptor);
-    return supported;
+    const FileDescriptor file = OpenRegularFile(path, O_RDONLY);
+    return file.Valid() && ProbePlayFile(file.Get(), info);
 }
 
 } // namespace voxtrel::audio

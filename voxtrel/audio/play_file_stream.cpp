@@ -7,6 +7,7 @@
 
 #include "voxtrel/audio/record_file_header.h"
 #include "voxtrel/codecs/g711.h"
+#include "voxtrel/support/regular_file.h"
 
 namespace voxtrel::audio {
 
@@ -38,7 +39,7 @@ bool PlayFileStream::OpenFile(const char *path)
     CloseFile();
     if (path == nullptr || path[0] == '\0')
         return false;
-    m_descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    m_descriptor = OpenRegularFile(path, O_RDONLY).Release();
     if (m_descriptor < 0)
         return false;
     ProbePlayFile(m_descriptor, m_info);

@@ -1,10 +1,10 @@
 #include "voxtrel/audio/prompt_list.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "voxtrel/audio/play_file_path.h"
+#include "voxtrel/support/regular_file.h"
 
 namespace voxtrel::audio {
 
@@ -29,10 +29,6 @@ int32_t NumberKey(const std::string &key)
     return value;
 }
 
-struct FileCloser {
-    void operator()(FILE *file) const { std::fclose(file); }
-};
-
 } // namespace
 
 PromptList::PromptList(std::string programFolder) : m_programFolder(std::move(programFolder)) {}
@@ -46,50 +42,88 @@ bool PromptList::Load(const char *path)
     std::string resolved(path);
     if (!AbsolutePlayPath(resolved) && m_programFolder.size() + resolved.size() <= kMaximumPath)
         resolved = m_programFolder + resolved;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(resolved.c_str(), "rb"));
-    if (file == nullptr)
+    const std::optional<std::string> text = ReadRegularFile(resolved.c_str(), kMaximumListBytes);
+    if (!text)
         return false;
-    std::string line;
-    bool overlong = false;
-    for (int character = std::fgetc(file.get());; character = std::fgetc(file.get())) {
-        if (character != EOF && character != '\n') {
-            // A line too long for the table is dropped whole.
-            overlong = overlong || line.size() >= kMaximumLine;
-            if (!overlong)
-                line.push_back(static_cast<char>(character));
-            continue;
-        }
-        if (!overlong)
-            AddLine(std::move(line));
-        line.clear();
-        overlong = false;
-        if (character == EOF)
-            break;
+    TableBuilder table;
+    for (size_t start = 0; start <= text->size();) {
+        size_t end = text->find('\n', start);
+        if (end == std::string::npos)
+            end = text->size();
+        // A line too long for the table is dropped whole.
+        if (end - start <= kMaximumLine && !table.Add(text->substr(start, end - start)))
+            return false;
+        start = end + 1;
     }
+    m_entries = table.Take();
     return true;
 }
 
-void PromptList::AddLine(std::string line)
+// Builds the table in the order that adding the lines one by one gives, in time linear in
+// the lines: a numeric key goes in front of the table; a word key goes after the last
+// entry, walking back over words at least as long as it, stopping at a shorter word, at a
+// number, or at entry 0, which is never passed.
+//
+// Walked that way the words other than the first of the file always run from shorter to
+// longer, the later of two of one length first. The first word stays in front of them until
+// a number comes; after that a word goes in front of it when it is no longer than the first
+// word and no longer than every word behind it, so the words in front of it are the
+// shortest ones.
+bool PromptList::TableBuilder::Add(std::string line)
 {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     const size_t comma = line.find(',');
     if (line.size() < 3 || comma == std::string::npos || comma == 0)
-        return;
+        return true;
+    if (m_numbers.size() + m_words.size() + (m_firstWord ? 1 : 0) >= kMaximumEntries)
+        return false;
     Entry entry;
     entry.key = line.substr(0, comma);
     entry.path = line.substr(comma + 1);
     if (Digit(entry.key[0])) {
         entry.number = NumberKey(entry.key);
-        m_entries.insert(m_entries.begin(), std::move(entry));
-        return;
+        m_numbers.push_back(std::move(entry));
+        return true;
     }
-    // Word keys run from shorter to longer towards the end; entry 0 stays put.
-    size_t at = m_entries.size();
-    while (at > 1 && m_entries[at - 1].number < 0 &&
-           m_entries[at - 1].key.size() >= entry.key.size())
-        --at;
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    if (!m_firstWord) {
+        m_firstWord = std::move(entry);
+        return true;
+    }
+    const size_t length = entry.key.size();
+    if (!m_numbers.empty() && length <= m_firstWord->key.size() && length <= m_shortestBehind)
+        ++m_wordsInFront;
+    else
+        m_shortestBehind = std::min(m_shortestBehind, length);
+    m_words.push_back(std::move(entry));
+    return true;
+}
+
+std::vector<PromptList::Entry> PromptList::TableBuilder::Take()
+{
+    std::vector<Entry> table;
+    table.reserve(m_numbers.size() + m_words.size() + 1);
+    for (auto number = m_numbers.rbegin(); number != m_numbers.rend(); ++number)
+        table.push_back(std::move(*number));
+    // The words by length, the later line first among those of one length (a counting sort).
+    std::vector<size_t> starts(kMaximumLine + 2, 0);
+    for (const Entry &word : m_words)
+        ++starts[word.key.size() + 1];
+    for (size_t length = 1; length < starts.size(); ++length)
+        starts[length] += starts[length - 1];
+    std::vector<Entry> sorted(m_words.size());
+    for (auto word = m_words.rbegin(); word != m_words.rend(); ++word) {
+        const size_t at = starts[word->key.size()]++;
+        sorted[at] = std::move(*word);
+    }
+    for (size_t index = 0; index < sorted.size(); ++index) {
+        if (index == m_wordsInFront && m_firstWord)
+            table.push_back(std::move(*m_firstWord));
+        table.push_back(std::move(sorted[index]));
+    }
+    if (m_wordsInFront == sorted.size() && m_firstWord)
+        table.push_back(std::move(*m_firstWord));
+    return table;
 }
 
 int32_t PromptList::FindKey(const char *text, size_t length) const

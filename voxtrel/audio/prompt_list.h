@@ -18,12 +18,15 @@ class PromptList {
 public:
     static constexpr size_t kMaximumLine = 511;
     static constexpr size_t kMaximumPath = 260;
+    // A list file larger than this, or with more entries, is refused whole.
+    static constexpr size_t kMaximumListBytes = 8 * 1024 * 1024;
+    static constexpr size_t kMaximumEntries = 100000;
 
     // Relative list files are taken under `programFolder`.
     explicit PromptList(std::string programFolder);
 
-    // Replaces the table with the file's lines; false when it cannot be read
-    // (the table is then empty).
+    // Replaces the table with the file's lines; false when it cannot be read, is
+    // not a regular file or is past the bounds above (the table is then empty).
     bool Load(const char *path);
     // Each prompt file followed by the separator; nothing when the table is
     // empty or no prompt fits.
@@ -50,7 +53,20 @@ private:
         std::string text;
     };
 
-    void AddLine(std::string line);
+    class TableBuilder {
+    public:
+        // False when the table would grow past its bound.
+        bool Add(std::string line);
+        std::vector<Entry> Take();
+
+    private:
+        std::vector<Entry> m_numbers; // in the order of the file
+        std::optional<Entry> m_firstWord;
+        std::vector<Entry> m_words; // the other words, in the order of the file
+        size_t m_wordsInFront = 0;  // of the first word
+        size_t m_shortestBehind = SIZE_MAX;
+    };
+
     void Tokenize(const std::string &text);
     void SplitWords();
     void SplitAt(const std::string &key);

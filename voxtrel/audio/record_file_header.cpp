@@ -207,34 +207,4 @@ int64_t G729FilePosition(int64_t frameBytes)
         + frameBytes / kG729BlockBytes * CodecStream::BlockHeaderBytes;
 }
 
-int64_t WriteAll(int descriptor, const void *data, int64_t count)
-{
-    const auto *bytes = static_cast<const uint8_t *>(data);
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t written = write(descriptor, bytes + done, static_cast<size_t>(count - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += written;
-    }
-    return done;
-}
-
-int64_t ReadAll(int descriptor, void *data, int64_t count)
-{
-    auto *bytes = static_cast<uint8_t *>(data);
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t got = read(descriptor, bytes + done, static_cast<size_t>(count - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    return done;
-}
-
 } // namespace voxtrel::audio

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "voxtrel/support/regular_file.h"
+
 namespace voxtrel {
 class CodecStream;
 }
@@ -57,9 +59,5 @@ std::optional<ExistingRecording> ReadRecordFile(int descriptor);
 
 // The file position after `frameBytes` bytes of G.729 frames, block headers included.
 int64_t G729FilePosition(int64_t frameBytes);
-
-// Whole writes and reads on a descriptor, retried after interruptions; the count done.
-int64_t WriteAll(int descriptor, const void *data, int64_t count);
-int64_t ReadAll(int descriptor, void *data, int64_t count);
 
 } // namespace voxtrel::audio

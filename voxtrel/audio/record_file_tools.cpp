@@ -4,6 +4,7 @@
 #include "voxtrel/codecs/codec_stream.h"
 #include "voxtrel/codecs/g711.h"
 #include "voxtrel/codecs/gain.h"
+#include "voxtrel/support/regular_file.h"
 
 #include <climits>
 #include <cstring>
@@ -21,47 +22,69 @@ namespace {
 
 constexpr int32_t kG729TagBytes = 14;
 
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
+bool SameFile(int first, const struct stat &second)
+{
+    struct stat status {};
+    return fstat(first, &status) == 0 && status.st_dev == second.st_dev
+        && status.st_ino == second.st_ino;
+}
+
+// The new contents of a file, written beside it and put in its place only once they are
+// whole: a failure leaves the old file (or none) as it was, and no part-written one.
+class ReplacementFile {
 public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~Descriptor()
+    // Refuses a target that exists and is not a regular file. The new file keeps the old
+    // one's permissions; a file made where none was is owner-only.
+    explicit ReplacementFile(const std::string &target) : m_target(target)
     {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
+        struct stat status {};
+        const bool exists = stat(target.c_str(), &status) == 0;
+        if (exists && !S_ISREG(status.st_mode))
+            return;
+        m_temporary = target + ".XXXXXX";
+        m_file = FileDescriptor(mkstemp(m_temporary.data()));
+        if (!m_file.Valid()) {
+            m_temporary.clear();
+            return;
+        }
+        if (exists)
+            fchmod(m_file.Get(), status.st_mode & 07777);
     }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_descriptor; }
-    bool valid() const { return m_descriptor >= 0; }
+    ~ReplacementFile()
+    {
+        if (!m_temporary.empty())
+            unlink(m_temporary.c_str());
+    }
+    ReplacementFile(const ReplacementFile &) = delete;
+    ReplacementFile &operator=(const ReplacementFile &) = delete;
+
+    bool Valid() const { return m_file.Valid(); }
+    int Get() const { return m_file.Get(); }
+    // Puts the new file in the target's place; false when it could not be finished.
+    bool Commit()
+    {
+        if (fsync(m_file.Get()) != 0 || rename(m_temporary.c_str(), m_target.c_str()) != 0)
+            return false;
+        m_temporary.clear();
+        return true;
+    }
 
 private:
-    int m_descriptor;
+    std::string m_target;
+    std::string m_temporary;
+    FileDescriptor m_file;
 };
-
-bool SameFile(int first, int second)
-{
-    struct stat a {};
-    struct stat b {};
-    return fstat(first, &a) == 0 && fstat(second, &b) == 0 && a.st_dev == b.st_dev
-        && a.st_ino == b.st_ino;
-}
 
 // Writes the A-law file in a new file beside `path` and puts it in its place.
 int ReplaceWithAlawFile(const std::string &path, const std::vector<uint8_t> &data)
 {
-    std::string temporary = path + ".XXXXXX";
-    Descriptor file(mkstemp(temporary.data()));
-    if (!file.valid())
+    ReplacementFile file(path);
+    if (!file.Valid())
         return -6;
     const auto size = static_cast<int64_t>(data.size());
-    const bool written = WriteFileHeader(nullptr, file.get(), kRecordAlaw, size)
-        && WriteAll(file.get(), data.data(), size) == size && fsync(file.get()) == 0;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return -6;
-    }
-    return 1;
+    const bool written = WriteFileHeader(nullptr, file.Get(), kRecordAlaw, size)
+        && WriteAll(file.Get(), data.data(), size) == size;
+    return written && file.Commit() ? 1 : -6;
 }
 
 } // namespace
@@ -72,10 +95,10 @@ int SetFileVolume(const char *path, int32_t percent)
         return 0;
     if (path == nullptr)
         return -2;
-    Descriptor file(open(path, O_RDWR | O_CLOEXEC));
-    if (!file.valid())
+    const FileDescriptor file = OpenRegularFile(path, O_RDWR);
+    if (!file.Valid())
         return -2;
-    const std::optional<ExistingRecording> recording = ReadRecordFile(file.get());
+    const std::optional<ExistingRecording> recording = ReadRecordFile(file.Get());
     if (!recording || recording->format != kRecordAlaw || recording->dataBytes <= 0)
         return -5;
     if (recording->dataBytes > INT_MAX)
@@ -86,10 +109,10 @@ int SetFileVolume(const char *path, int32_t percent)
     } catch (const std::bad_alloc &) {
         return -3;
     }
-    if (lseek(file.get(), kRecordHeaderBytes, SEEK_SET) != kRecordHeaderBytes)
+    if (lseek(file.Get(), kRecordHeaderBytes, SEEK_SET) != kRecordHeaderBytes)
         return -4;
     data.resize(static_cast<size_t>(
-        ReadAll(file.get(), data.data(), static_cast<int64_t>(data.size()))));
+        ReadAll(file.Get(), data.data(), static_cast<int64_t>(data.size()))));
     if (data.empty())
         return -4;
     ScaleAlawBufferPercent(data.data(), static_cast<int32_t>(data.size()), percent);
@@ -105,25 +128,27 @@ int DecodeG729File(const char *source, const char *destination)
     if (source == nullptr || destination == nullptr || source[0] == '\0'
         || destination[0] == '\0')
         return -1;
-    Descriptor input(open(source, O_RDONLY | O_CLOEXEC));
-    if (!input.valid())
+    const FileDescriptor input = OpenRegularFile(source, O_RDONLY);
+    if (!input.Valid())
         return -2;
     struct stat status {};
-    if (fstat(input.get(), &status) != 0 || status.st_size <= kRecordHeaderBytes)
+    if (fstat(input.Get(), &status) != 0 || status.st_size <= kRecordHeaderBytes)
         return -3;
     uint8_t header[kRecordHeaderBytes] = {};
     uint8_t tag[kRecordHeaderBytes] = {};
     CodecStream::WriteG729Header(tag, kRecordHeaderBytes, 0, 0);
-    if (ReadAll(input.get(), header, kRecordHeaderBytes) != kRecordHeaderBytes
+    if (ReadAll(input.Get(), header, kRecordHeaderBytes) != kRecordHeaderBytes
         || std::memcmp(header, tag, kG729TagBytes) != 0)
         return -4;
 
-    Descriptor output(open(destination, O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!output.valid() || SameFile(input.get(), output.get()))
+    // The decoded file replaces the destination only once it is whole.
+    struct stat target {};
+    if (stat(destination, &target) == 0 && SameFile(input.Get(), target))
         return -5;
-    fchmod(output.get(), 0600);
-    if (ftruncate(output.get(), 0) != 0
-        || WriteAll(output.get(), header, kRecordHeaderBytes) != kRecordHeaderBytes)
+    ReplacementFile output(destination);
+    if (!output.Valid())
+        return -5;
+    if (WriteAll(output.Get(), header, kRecordHeaderBytes) != kRecordHeaderBytes)
         return -6;
 
     try {
@@ -136,20 +161,21 @@ int DecodeG729File(const char *source, const char *destination)
         uint8_t alaw[kBlockSamples];
         int64_t total = 0;
         for (;;) {
-            const int64_t got = ReadAll(input.get(), block, kBlock);
+            const int64_t got = ReadAll(input.Get(), block, kBlock);
             if (got > CodecStream::BlockHeaderBytes) {
                 decoder->DecodeBytes(block + CodecStream::BlockHeaderBytes,
                                      static_cast<int32_t>(got - CodecStream::BlockHeaderBytes));
                 const int32_t count = decoder->TakeDecoded(samples, kBlockSamples);
                 LinearBufferToAlaw(samples, count, alaw);
-                if (WriteAll(output.get(), alaw, count) != count)
+                if (WriteAll(output.Get(), alaw, count) != count)
                     return -6;
                 total += count;
             }
             if (got < kBlock)
                 break;
         }
-        if (total > INT_MAX || !WriteFileHeader(nullptr, output.get(), kRecordAlaw, total))
+        if (total > INT_MAX || !WriteFileHeader(nullptr, output.Get(), kRecordAlaw, total)
+            || !output.Commit())
             return -6;
         return static_cast<int>(total);
     } catch (const std::bad_alloc &) {

@@ -2,6 +2,7 @@
 
 #include "voxtrel/codecs/g711.h"
 #include "voxtrel/codecs/wave_format.h"
+#include "voxtrel/support/regular_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +40,26 @@ std::vector<uint8_t> LittleEndian(const int16_t *linear, int32_t count)
     return bytes;
 }
 
+// The placeholder of the header (and for G.729 the first block header) in place of what the
+// file held; false when they could not be written, the file then keeping its old length.
+bool WriteStart(int descriptor, int32_t format)
+{
+    std::vector<uint8_t> start(static_cast<size_t>(RecordDataOffset(format)), kHeaderPlaceholder);
+    if (format == kRecordG729) {
+        uint8_t header[CodecStream::BlockHeaderBytes];
+        CodecStream::WriteBlockHeader(header, CodecStream::BlockHeaderBytes);
+        start.insert(start.end(), header, header + CodecStream::BlockHeaderBytes);
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return false;
+    const auto size = static_cast<int64_t>(start.size());
+    if (WriteAll(descriptor, start.data(), size) == size && ftruncate(descriptor, size) == 0)
+        return true;
+    ftruncate(descriptor, status.st_size);
+    return false;
+}
+
 } // namespace
 
 RecordFileWriter::~RecordFileWriter()
@@ -64,28 +85,26 @@ int RecordFileWriter::StartFile(const char *path, int append)
 
     ExistingRecording existing;
     existing.format = format;
-    int descriptor = -1;
+    FileDescriptor file;
     if (append == 0) {
-        descriptor = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (descriptor < 0)
+        bool created = false;
+        file = CreateOrOpenRegularFile(path, created);
+        if (!file.Valid() || !WriteStart(file.Get(), format)) {
+            // A file that cannot take its first bytes is not left behind.
+            if (file.Valid() && created)
+                unlink(path);
             return -2;
-        // Recordings are the caller's private data, also when an older file is reused.
-        fchmod(descriptor, 0600);
-        const std::vector<uint8_t> placeholder(
-            static_cast<size_t>(RecordDataOffset(format)), kHeaderPlaceholder);
-        WriteAll(descriptor, placeholder.data(), static_cast<int64_t>(placeholder.size()));
-    } else {
-        descriptor = open(path, O_RDWR | O_CLOEXEC);
-        if (descriptor < 0)
-            return -3;
-        const std::optional<ExistingRecording> found = ReadRecordFile(descriptor);
-        if (!found || found->format != format || lseek(descriptor, 0, SEEK_END) < 0) {
-            close(descriptor);
-            return -3;
         }
+    } else {
+        file = OpenRegularFile(path, O_RDWR);
+        const std::optional<ExistingRecording> found =
+            file.Valid() ? ReadRecordFile(file.Get()) : std::nullopt;
+        if (!found || found->format != format || lseek(file.Get(), 0, SEEK_END) < 0)
+            return -3;
         existing = *found;
     }
 
+    const int descriptor = file.Release();
     slot->descriptor = descriptor;
     slot->format = format;
     slot->dataBytes = existing.dataBytes;
@@ -93,13 +112,9 @@ int RecordFileWriter::StartFile(const char *path, int append)
     slot->startSamples = existing.samples;
     slot->imaEncoder.reset();
     slot->imaWaiting = 0;
+    slot->failed = false;
     if (format == kRecordG729) {
         slot->codec.ResetEncoder();
-        if (append == 0) {
-            uint8_t header[CodecStream::BlockHeaderBytes];
-            CodecStream::WriteBlockHeader(header, CodecStream::BlockHeaderBytes);
-            WriteAll(descriptor, header, CodecStream::BlockHeaderBytes);
-        }
     } else if (format == kRecordImaAdpcm) {
         slot->imaEncoder = WaveConverter::Create(PcmFormat(kRecordSampleRate, 1),
                                                  ImaRecordFormat());
@@ -123,7 +138,7 @@ void RecordFileWriter::WriteBlock(const uint8_t *block, const int16_t *samples16
         samples16 = decoded.data();
     }
     for (RecordSlot &slot : m_slots) {
-        if (slot.descriptor != -1 && !slot.paused)
+        if (slot.descriptor != -1 && !slot.paused && !slot.failed)
             WriteSamples(slot, block, samples16, count);
     }
 }
@@ -152,18 +167,20 @@ void RecordFileWriter::WriteSamples(RecordSlot &slot, const uint8_t *alaw, const
 
 void RecordFileWriter::WriteAlaw(RecordSlot &slot, const uint8_t *alaw, int32_t count)
 {
-    const int64_t written = WriteAll(slot.descriptor, alaw, count);
-    slot.dataBytes += written;
-    slot.samples += written;
+    if (WriteAll(slot.descriptor, alaw, count) != count)
+        return WriteFailed(slot);
+    slot.dataBytes += count;
+    slot.samples += count;
 }
 
 void RecordFileWriter::WritePcm(RecordSlot &slot, const int16_t *linear, int32_t count)
 {
     const std::vector<uint8_t> bytes = LittleEndian(linear, count);
-    const int64_t written = WriteAll(slot.descriptor, bytes.data(),
-                                     static_cast<int64_t>(bytes.size()));
-    slot.dataBytes += written;
-    slot.samples += written / 2;
+    const auto size = static_cast<int64_t>(bytes.size());
+    if (WriteAll(slot.descriptor, bytes.data(), size) != size)
+        return WriteFailed(slot);
+    slot.dataBytes += size;
+    slot.samples += count;
 }
 
 void RecordFileWriter::WriteIma(RecordSlot &slot, const int16_t *linear, int32_t count)
@@ -179,12 +196,10 @@ void RecordFileWriter::WriteIma(RecordSlot &slot, const int16_t *linear, int32_t
     slot.imaWaiting = (slot.imaWaiting + count) % kImaBlockSamples;
     slot.samples += count;
     if (result->made > 0) {
-        const int64_t written = WriteAll(slot.descriptor, blocks.data(),
-                                         static_cast<int64_t>(result->made));
-        // Only whole blocks count: a torn one is written over by the next.
-        slot.dataBytes += written / kImaBlockBytes * kImaBlockBytes;
-        if (written % kImaBlockBytes != 0)
-            lseek(slot.descriptor, RecordDataOffset(slot.format) + slot.dataBytes, SEEK_SET);
+        const auto size = static_cast<int64_t>(result->made);
+        if (WriteAll(slot.descriptor, blocks.data(), size) != size)
+            return WriteFailed(slot);
+        slot.dataBytes += size;
     }
 }
 
@@ -212,12 +227,9 @@ void RecordFileWriter::WriteG729(RecordSlot &slot, const int16_t *linear, int32_
         }
     }
     const auto size = static_cast<int64_t>(bytes.size());
-    if (WriteAll(slot.descriptor, bytes.data(), size) == size) {
-        slot.dataBytes = total;
-    } else {
-        // A failed write adds nothing: the next frames go where these should have been.
-        lseek(slot.descriptor, G729FilePosition(slot.dataBytes), SEEK_SET);
-    }
+    if (WriteAll(slot.descriptor, bytes.data(), size) != size)
+        return WriteFailed(slot);
+    slot.dataBytes = total;
 }
 
 void RecordFileWriter::Pad(RecordSlot &slot)
@@ -226,7 +238,7 @@ void RecordFileWriter::Pad(RecordSlot &slot)
     std::vector<int16_t> linear(kStopPadding);
     AlawBufferToLinear(padding.data(), kStopPadding, linear.data());
     WriteSamples(slot, padding.data(), linear.data(), kStopPadding);
-    if (slot.format == kRecordImaAdpcm && slot.imaWaiting > 0) {
+    if (slot.format == kRecordImaAdpcm && slot.imaWaiting > 0 && !slot.failed) {
         // The last block is filled with silence.
         const std::vector<int16_t> silence(
             static_cast<size_t>(kImaBlockSamples - slot.imaWaiting), 0);
@@ -276,6 +288,18 @@ void RecordFileWriter::Trim(RecordSlot &slot, int64_t tail)
     }
 }
 
+// A write that did not go through whole ends the recording there: the file is cut back to
+// its last whole block, its header tells what it holds, and nothing more is written to it.
+void RecordFileWriter::WriteFailed(RecordSlot &slot)
+{
+    slot.failed = true;
+    const int64_t end = slot.format == kRecordG729
+        ? G729FilePosition(slot.dataBytes)
+        : RecordDataOffset(slot.format) + slot.dataBytes;
+    ftruncate(slot.descriptor, end);
+    WriteFileHeader(&slot.codec, slot.descriptor, slot.format, HeaderCounter(slot));
+}
+
 int64_t RecordFileWriter::HeaderCounter(const RecordSlot &slot)
 {
     if (slot.format == kRecordG729)
@@ -289,6 +313,7 @@ int RecordFileWriter::StopFile(int slotIndex, int64_t tail)
         return 0;
     m_stopping.store(1);
     int64_t seconds = 0;
+    bool failed = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         RecordSlot &slot = m_slots[slotIndex];
@@ -297,23 +322,30 @@ int RecordFileWriter::StopFile(int slotIndex, int64_t tail)
         tail = std::clamp<int64_t>(tail, 0, slot.samples - slot.startSamples);
         seconds = (slot.samples - slot.startSamples - tail) / kRecordSampleRate;
         if (slot.descriptor != -1) {
-            if (pad) {
+            if (slot.failed) {
+                // The file stays as the failed write left it.
+            } else if (pad) {
                 Pad(slot);
                 seconds = (slot.samples - slot.startSamples) / kRecordSampleRate;
             } else {
                 Trim(slot, tail);
             }
-            WriteFileHeader(&slot.codec, slot.descriptor, slot.format, HeaderCounter(slot));
-            close(slot.descriptor);
+            failed = slot.failed
+                || !WriteFileHeader(&slot.codec, slot.descriptor, slot.format,
+                                    HeaderCounter(slot));
+            failed = close(slot.descriptor) != 0 || failed;
             slot.descriptor = -1;
             slot.codec.ResetEncoder();
             slot.imaEncoder.reset();
             slot.imaWaiting = 0;
+            slot.failed = false;
         }
         slot.path.clear();
         slot.paused = false;
     }
     m_stopping.store(0);
+    if (failed)
+        return kWriteFailed;
     return static_cast<int>(std::max<int64_t>(seconds, 0));
 }
 

@@ -23,6 +23,8 @@ public:
     // A stop without a tail appends half a second of this A-law value.
     static constexpr int32_t kStopPadding = 4000;
     static constexpr uint8_t kPadValue = 0x55;
+    // What a stop returns when a write to the file failed: the recording ended there.
+    static constexpr int kWriteFailed = -6;
 
     RecordFileWriter() = default;
     ~RecordFileWriter();
@@ -30,13 +32,15 @@ public:
     RecordFileWriter &operator=(const RecordFileWriter &) = delete;
 
     // Starts a file in the first free slot; when all three are busy, stops them first. The
-    // slot 0..2; -2 the file could not be created or the path is too long, -3 it could not be
-    // opened for appending or holds no record file of the current format.
+    // slot 0..2; -2 the file could not be created or written, the path is too long or names
+    // no regular file, -3 it could not be opened for appending or holds no record file of the
+    // current format. Only a file it creates is made owner-only.
     int StartRecording(const char *path, int append);
     // One recorded block, with its 16-bit values when the record path has them (else null).
     void WriteBlock(const uint8_t *block, const int16_t *samples16, int32_t count);
     // Closes the slot's file, padded (tail <= 0) or with `tail` samples trimmed off its end;
-    // the seconds recorded since the start without the tail.
+    // the seconds recorded since the start without the tail, or kWriteFailed when a write to
+    // the file failed (the file then ends whole where the failure came).
     int StopFile(int slot, int64_t tail);
     void StopAll();
 
@@ -63,6 +67,7 @@ private:
         CodecStream codec;
         std::unique_ptr<WaveConverter> imaEncoder;
         int32_t imaWaiting = 0; // samples of an unfinished ADPCM block
+        bool failed = false;    // a write failed: nothing more goes into the file
     };
 
     // As StartRecording, but -4 when no slot is free.
@@ -76,6 +81,7 @@ private:
     void WriteG729(RecordSlot &slot, const int16_t *linear, int32_t count);
     void Pad(RecordSlot &slot);
     void Trim(RecordSlot &slot, int64_t tail);
+    void WriteFailed(RecordSlot &slot);
     // The data counter of the header: data bytes, or the samples of the G.729 frames.
     static int64_t HeaderCounter(const RecordSlot &slot);
 

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "voxtrel/audio/prompt_list.h"
@@ -107,6 +109,65 @@ TEST_F(Prompts, BadLinesAreSkippedAndAMissingFileLeavesTheTableEmpty)
     EXPECT_FALSE(m_list.Load("missing.txt"));
     EXPECT_EQ(m_list.Size(), 0u);
     EXPECT_EQ(Say("1"), "(nothing)");
+}
+
+// The table is built in one pass, yet in the order that adding the lines one by one gives: a
+// numeric key in front, a word key walked back over the words at least as long as it, never
+// past a number or entry 0. Random lists, against that rule applied line by line.
+TEST_F(Prompts, TableOrderIsThatOfAddingTheLinesOneByOne)
+{
+    struct Line {
+        std::string key;
+        bool number;
+    };
+    std::mt19937 random(97);
+    for (int list = 0; list < 400; ++list) {
+        std::vector<Line> lines(random() % 30);
+        for (Line &line : lines) {
+            line.number = random() % 3 == 0;
+            line.key.resize(1 + random() % 4);
+            for (char &character : line.key)
+                character = static_cast<char>(line.number ? '0' + random() % 10 : 'a' + random() % 3);
+        }
+        std::string file;
+        std::vector<std::string> expected; // paths, in table order
+        for (size_t index = 0; index < lines.size(); ++index) {
+            const std::string path = "p" + std::to_string(index);
+            file += lines[index].key + "," + path + "\n";
+            const Line &line = lines[index];
+            if (line.number) {
+                expected.insert(expected.begin(), path);
+                continue;
+            }
+            size_t at = expected.size();
+            auto lineOf = [&](size_t entry) {
+                return lines[static_cast<size_t>(std::stoi(expected[entry].substr(1)))];
+            };
+            while (at > 1 && !lineOf(at - 1).number
+                   && lineOf(at - 1).key.size() >= line.key.size())
+                --at;
+            expected.insert(expected.begin() + static_cast<long>(at), path);
+        }
+        ASSERT_TRUE(Load(file));
+        ASSERT_EQ(m_list.Size(), expected.size());
+        for (size_t entry = 0; entry < expected.size(); ++entry)
+            ASSERT_EQ(m_list.Path(static_cast<int32_t>(entry)), expected[entry])
+                << "list " << list << ":\n" << file;
+    }
+}
+
+// A list up to the bound loads whole; one entry more, or a file of no lines at all that
+// never ends, is refused.
+TEST_F(Prompts, AListPastTheBoundIsRefused)
+{
+    std::string lines;
+    for (size_t entry = 0; entry < PromptList::kMaximumEntries; ++entry)
+        lines += "k" + std::to_string(entry) + ",f\n";
+    ASSERT_TRUE(Load(lines));
+    EXPECT_EQ(m_list.Size(), PromptList::kMaximumEntries);
+    EXPECT_FALSE(Load(lines + "one,more\n"));
+    EXPECT_EQ(m_list.Size(), 0u);
+    EXPECT_FALSE(Load(std::string(PromptList::kMaximumListBytes + 1, '\n')));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/voxtrel/audio/child_process.h"
 #include "tests/voxtrel/audio/guarded_bytes.h"
 #include "voxtrel/api/voxtrel.h"
 #include "voxtrel/audio/record_data_sink.h"
@@ -495,6 +496,99 @@ TEST_F(RecordFiles, DecodeRefusesItsOwnSource)
     EXPECT_EQ(TV_DecodeG729File(File("none").c_str(), File("x").c_str()), -2);
     WriteBytes(File("short.729"), Bytes(before.begin(), before.begin() + 44));
     EXPECT_EQ(TV_DecodeG729File(File("short.729").c_str(), File("x").c_str()), -3);
+}
+
+// A file system that is full from the start: the start fails and leaves no file behind.
+TEST_F(RecordFiles, StartOnAFullFileSystemFailsAndLeavesNoFile)
+{
+    for (int format = kRecordAlaw; format <= kRecordG729; ++format) {
+        const std::string name = "full" + std::to_string(format) + ".wav";
+        const std::optional<int32_t> started = RunInChild(
+            [&] {
+                m_writer.SetCurrentFormat(format);
+                return m_writer.StartRecording(File(name).c_str(), 0);
+            },
+            0);
+        ASSERT_TRUE(started.has_value()) << format;
+        EXPECT_EQ(*started, -2) << format;
+        EXPECT_FALSE(fs::exists(File(name))) << format;
+    }
+}
+
+// A file system that fills up during a recording: the file ends whole at the first failed
+// write, nothing is written to it once there is room again, and the stop says so.
+TEST_F(RecordFiles, AFailedWriteEndsTheRecordingWholeAndTheStopTellsIt)
+{
+    struct Row {
+        const char *name;
+        int format;
+        rlim_t limit; // bytes the file may take: reached halfway through the recording
+    };
+    const Row rows[] = {{"a.wav", kRecordAlaw, 5000},
+                        {"p.wav", kRecordPcm16, 10000},
+                        {"i.wav", kRecordImaAdpcm, 3000},
+                        {"g.729", kRecordG729, 700}};
+    const Bytes speech = Recorded(16000);
+    for (const Row &row : rows) {
+        const std::optional<int32_t> stopped = RunInChild(
+            [&] {
+                m_writer.SetCurrentFormat(row.format);
+                if (m_writer.StartRecording(File(row.name).c_str(), 0) != 0)
+                    return 100;
+                Feed(Bytes(speech.begin(), speech.begin() + 8000));
+                LiftFileSizeLimit();
+                Feed(Bytes(speech.begin() + 8000, speech.end()));
+                return m_writer.StopFile(0, 0);
+            },
+            row.limit);
+        ASSERT_TRUE(stopped.has_value()) << row.name;
+        EXPECT_EQ(*stopped, RecordFileWriter::kWriteFailed) << row.name;
+        const Bytes file = ReadBytes(File(row.name));
+        EXPECT_LE(file.size(), row.limit) << row.name;
+        EXPECT_GT(file.size() + 300, row.limit) << row.name << " stopped long before the limit";
+        switch (row.format) {
+        case kRecordAlaw:
+            ExpectAlawHeader(file, static_cast<uint32_t>(file.size() - 44));
+            EXPECT_TRUE(std::equal(file.begin() + 44, file.end(), speech.begin()));
+            EXPECT_EQ(SoxSamples(File(row.name)), static_cast<long>(file.size() - 44));
+            break;
+        case kRecordPcm16:
+            EXPECT_EQ(Little32(file, 40), file.size() - 44);
+            EXPECT_EQ(SoxSamples(File(row.name)), static_cast<long>(file.size() - 44) / 2);
+            break;
+        case kRecordImaAdpcm:
+            EXPECT_EQ((file.size() - 60) % 256, 0u);
+            EXPECT_EQ(Little32(file, 48), (file.size() - 60) / 256 * 505);
+            EXPECT_EQ(SoxSamples(File(row.name)), static_cast<long>(Little32(file, 48)));
+            break;
+        default:
+            EXPECT_GT(Little32(file, 40), 0u);
+            EXPECT_EQ(TV_DecodeG729File(File(row.name).c_str(), File("g.wav").c_str()),
+                      static_cast<int>(Little32(file, 40)));
+        }
+    }
+}
+
+// A decode that cannot be written whole leaves the destination as it was: absent, or the
+// earlier file; nothing part-written is left beside it.
+TEST_F(RecordFiles, AFailedDecodeLeavesTheDestinationAsItWas)
+{
+    ASSERT_EQ(Start("g.729", kRecordG729), 0);
+    Feed(Recorded(16000));
+    m_writer.StopFile(0, 0);
+    const Bytes earlier{'o', 'l', 'd'};
+    WriteBytes(File("earlier.wav"), earlier);
+    for (const char *destination : {"new.wav", "earlier.wav"}) {
+        const std::optional<int32_t> decoded = RunInChild(
+            [&] { return TV_DecodeG729File(File("g.729").c_str(), File(destination).c_str()); },
+            44 + 5000);
+        ASSERT_TRUE(decoded.has_value()) << destination;
+        EXPECT_EQ(*decoded, -6) << destination;
+    }
+    EXPECT_FALSE(fs::exists(File("new.wav")));
+    EXPECT_EQ(ReadBytes(File("earlier.wav")), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 2)
+        << "a part-written file was left";
 }
 
 // The record data format is read as 18 bytes and at most 64 extra bytes, whatever cbSize says.

@@ -4,12 +4,18 @@
 #include "tests/voxtrel/dlopen_box/box_fixture.h"
 #include "tests/voxtrel/dlopen_box/minute_of_speech.h"
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +83,27 @@ Bytes Joined(std::initializer_list<const char *> pinyins)
         joined.insert(joined.end(), data.begin(), data.end());
     }
     return joined;
+}
+
+// Runs the work on a thread of its own; false when it has not ended within a minute. Its
+// FIFO's other end is then opened and closed until it ends, so the test fails, not hangs.
+bool EndsWithoutAWriter(const std::function<void()> &work, const fs::path &fifo)
+{
+    std::promise<void> done;
+    std::future<void> ended = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    const bool inTime = ended.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    while (ended.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        const int end = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (end >= 0)
+            close(end);
+    }
+    worker.join();
+    return inTime;
 }
 
 class PlayListsOnBox : public DlopenBox {
@@ -191,6 +218,34 @@ TEST_F(PlayListsOnBox, AFileListPlaysItsFilesAndHoldsItsKindUntilStopped)
     ASSERT_EQ(Call("TV_Disable"), 1);
     ASSERT_EQ(Open(), 1);
     EXPECT_EQ(StartText("1"), 1);
+}
+
+// A FIFO in a list is refused when its turn comes: the list ends there with its end event,
+// and neither the play thread nor a later start waits for a writer.
+TEST_F(PlayListsOnBox, AFifoInAListEndsItWithoutWaitingForAWriter)
+{
+    const fs::path fifo = PromptFolder() / ("pipe" + std::to_string(getpid()));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string list = Prompt("yi1") + "," + fifo.string();
+    ASSERT_EQ(StartFiles(list.c_str()), 1);
+    std::pair<Bytes, std::vector<intptr_t>> played;
+    EXPECT_TRUE(EndsWithoutAWriter([&] { played = PlayToEnd(); }, fifo));
+    EXPECT_EQ(played, std::make_pair(Joined({"yi1"}), std::vector<intptr_t>{1}));
+    EXPECT_EQ(Call("TV_StopPlayMultiFile"), 1);
+
+    auto startFile = Get<int(const char *, int, int, int, int, int, int)>("TV_StartPlayFile");
+    int fromFifo = 0;
+    int fromFile = -1;
+    EXPECT_TRUE(EndsWithoutAWriter(
+        [&] {
+            fromFifo = startFile(fifo.c_str(), 0, 0, 1, 0, 1, 0);
+            fromFile = startFile(Prompt("er4").c_str(), 0, 0, 1, 0, 1, 0);
+        },
+        fifo));
+    EXPECT_EQ(fromFifo, -2);
+    EXPECT_GE(fromFile, 0);
+    Call("TV_StopPlayFile", fromFile);
+    fs::remove(fifo);
 }
 
 } // namespace
