@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 
 // More than the texts of the largest sheet an .xls holds; the reader is stopped beyond it.
 constexpr qsizetype OutputLimit = qsizetype{256} << 20;
-// The reader's processor time is limited to 10 s; this covers a busy machine too.
-constexpr std::chrono::milliseconds ReaderTimeout = 30s;
+// The reader's processor time is limited to 5 s; this covers a busy machine too.
+constexpr std::chrono::milliseconds ReaderTimeout = 20s;
 constexpr qsizetype SheetNameLimit = 1024;
 
 QString ReaderProgram()

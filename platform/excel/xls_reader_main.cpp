@@ -43,7 +43,7 @@ void ApplyLimits()
     // The address sanitizer reserves terabytes of address space for itself.
     Limit(RLIMIT_AS, rlim_t{1} << 30);
 #endif
-    Limit(RLIMIT_CPU, 10);
+    Limit(RLIMIT_CPU, 5);
     Limit(RLIMIT_CORE, 0);
     Limit(RLIMIT_FSIZE, 0);
 }

@@ -64,14 +64,13 @@ public:
     }
 
 private:
-    // Sectors of the file, counting from 0 after the header sector.
+    // Sectors of the file (counting from 0 after the header sector) or of the mini stream.
     struct Sectors {
         std::string_view bytes;
-        std::size_t size;
         std::size_t first;
     };
 
-    Sectors sectorView() const { return {m_file, m_sectorSize, m_sectorSize}; }
+    Sectors sectorView() const { return {m_file, m_sectorSize}; }
 
     bool readHeader()
     {
@@ -177,7 +176,7 @@ private:
         std::vector<std::uint32_t> miniFat;
         for (std::size_t at = 0; at + 4 <= miniFatBytes->size(); at += 4)
             miniFat.push_back(U32(*miniFatBytes, at));
-        return chain(start, miniFat, 64, Sectors{*miniStream, 64, 0}, size);
+        return chain(start, miniFat, 64, Sectors{*miniStream, 0}, size);
     }
 
     static bool NameIs(std::string_view entry, std::u16string_view name)

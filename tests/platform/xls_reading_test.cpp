@@ -95,6 +95,9 @@ TEST(XlsFormulaCellsTest, StoredResultsReadAsShownAndAsTheXlsxReadsThem)
     xlsxWithoutErrors[1][7].clear();
     xlsxWithoutErrors[2][7].clear();
     EXPECT_EQ(xlsxWithoutErrors, expected);
+    // The same records in a stream short enough for the compound file's mini stream.
+    EXPECT_EQ(Read(QStringLiteral(TELVORO_EXCEL_TEST_DATA "/formulas_small.xls")).sheets,
+              xls.sheets);
 }
 
 TEST(XlsHostileFilesTest, DamagedFilesAreRefusedOrReadNeverCrashing)

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes formulas.xls and formulas.xlsx, one sheet of formula cells with stored results (a
-number, a text, Booleans, a date, an error, an empty text) beside ordinary cells (run once;
-needs python3-xlwt). xlwt stores no results, so each formula record gets its result here, and a
-STRING record after a text result, as a spreadsheet program saves them."""
+"""Writes formulas.xls, formulas_small.xls and formulas.xlsx: one sheet of formula cells with
+stored results (a number, a text, Booleans, a date, errors, an empty text) beside ordinary cells
+(run once; needs python3-xlwt). xlwt stores no results, so each formula record gets its result
+here, and a STRING record after a text result, as a spreadsheet program saves them."""
 import datetime
 import os
 import struct
@@ -120,3 +120,56 @@ parts = {
 with zipfile.ZipFile(os.path.join(here, "formulas.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
     for name, content in parts.items():
         z.writestr(name, content)
+
+
+# The same workbook with its stream cut to its records and kept in the compound file's mini
+# stream (as writers do for streams under 4096 bytes).
+def records_end(stream):
+    """The end of the last sheet's EOF record: the globals and each sheet end with one."""
+    at, sheets, ends = 0, 0, 0
+    while ends < sheets + 1:
+        kind, length = struct.unpack_from("<HH", stream, at)
+        at += 4 + length
+        sheets += kind == 0x0085
+        ends += kind == 0x000A
+    return at
+
+
+def mini_stream_copy(source, target):
+    whole = open(source, "rb").read()
+    stream = whole[512:512 + 4096]
+    stream = stream[:records_end(stream)]
+    free, end, fat_mark = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD
+    minis = (len(stream) + 63) // 64
+    mini = stream.ljust(minis * 64, b"\0")
+    sectors = (len(mini) + 511) // 512
+    mini = mini.ljust(sectors * 512, b"\0")
+    fat = [fat_mark, end, end] + [4 + i for i in range(sectors - 1)] + [end]
+    header = bytearray(512)
+    header[0:8] = bytes.fromhex("D0CF11E0A1B11AE1")
+    struct.pack_into("<HHHH", header, 24, 0x3E, 3, 0xFFFE, 9)
+    struct.pack_into("<H", header, 32, 6)
+    struct.pack_into("<8I", header, 44, 1, 1, 0, 4096, 2, 1, end, 0)
+    for slot in range(109):
+        struct.pack_into("<I", header, 76 + 4 * slot, 0 if slot == 0 else free)
+
+    def entry(name, kind, start, size, child=free):
+        data = bytearray(128)
+        encoded = name.encode("utf-16-le") + b"\0\0"
+        data[0:len(encoded)] = encoded
+        struct.pack_into("<HBB", data, 64, len(encoded), kind, 1)
+        struct.pack_into("<3I", data, 68, free, free, child)
+        struct.pack_into("<2I", data, 116, start, size)
+        return bytes(data)
+
+    directory = entry("Root Entry", 5, 3, minis * 64, 1) + entry("Workbook", 2, 0, len(stream))
+    mini_fat = [i + 1 for i in range(minis - 1)] + [end]
+    with open(target, "wb") as f:
+        f.write(bytes(header))
+        f.write(struct.pack("<128I", *(fat + [free] * (128 - len(fat)))))
+        f.write(directory.ljust(512, b"\0"))
+        f.write(struct.pack("<128I", *(mini_fat + [free] * (128 - len(mini_fat)))))
+        f.write(mini)
+
+
+mini_stream_copy(os.path.join(here, "formulas.xls"), os.path.join(here, "formulas_small.xls"))
