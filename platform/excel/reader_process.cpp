@@ -1,0 +1,147 @@
+#include "platform/excel/reader_process.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace excel {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+    void reset()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+
+private:
+    int m_descriptor;
+};
+
+// Kills the child (when told to) and reaps it, so that no zombie stays behind.
+int Reap(pid_t child, bool kill)
+{
+    if (kill)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return status;
+}
+
+} // namespace
+
+std::optional<QByteArray> RunReaderProcess(const QString &program, const QStringList &arguments,
+                                           qsizetype outputLimit,
+                                           std::chrono::milliseconds timeout)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return std::nullopt;
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The child starts with default signal handling and no blocked signals, whatever this
+    // process set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> texts{path};
+    for (const QString &argument : arguments)
+        texts.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    pid_t child = -1;
+    const int spawned =
+        posix_spawn(&child, path.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+        return std::nullopt;
+    writeEnd.reset();
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    QByteArray output;
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                              - Clock::now());
+        if (left.count() <= 0) {
+            Reap(child, true);
+            return std::nullopt;
+        }
+        pollfd wait{readEnd.get(), POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<qint64>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) {
+            Reap(child, true);
+            return std::nullopt;
+        }
+        if (ready <= 0)
+            continue;
+        const ssize_t read = ::read(readEnd.get(), buffer, sizeof buffer);
+        if (read < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (read < 0 || output.size() + read > outputLimit) {
+            Reap(child, true);
+            return std::nullopt;
+        }
+        if (read == 0)
+            break;
+        output.append(buffer, read);
+    }
+    // The output is complete; the child ends right after writing it, but a damaged file must
+    // not keep it (or us) waiting either.
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::optional(output)
+                                                                 : std::nullopt;
+        if (done < 0 && errno != EINTR)
+            return std::nullopt;
+        if (Clock::now() >= deadline) {
+            Reap(child, true);
+            return std::nullopt;
+        }
+        ::usleep(1000);
+    }
+}
+
+} // namespace excel

@@ -1,0 +1,207 @@
+#include "platform/excel/reader_process.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/excel/xls_records.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+using excel::OpenWorkbook;
+
+const QString Formulas = QStringLiteral(TELVORO_EXCEL_TEST_DATA "/formulas.xls");
+const QString Members = QStringLiteral(TELVORO_EXCEL_TEST_DATA "/../../customers/data/members.xls");
+
+QByteArray Contents(const QString &fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return file.readAll();
+}
+
+QString Write(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString fileName = folder.filePath(name);
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return fileName;
+}
+
+// Every sheet of a workbook as texts, or the error that refused it.
+struct Reading {
+    QList<QList<QStringList>> sheets;
+    QString error;
+};
+
+Reading Read(const QString &fileName)
+{
+    Reading reading;
+    const auto reader = OpenWorkbook(fileName, &reading.error);
+    for (int index = 0; reader && index < reader->sheetNames().size(); ++index) {
+        const std::optional<excel::SheetCells> cells = reader->readSheet(index, &reading.error);
+        if (!cells)
+            return {{}, reading.error};
+        QList<QStringList> rows;
+        for (int row = 0; row < cells->rowCount(); ++row) {
+            QStringList texts;
+            for (int column = 0; column < cells->columnCount(); ++column)
+                texts.append(cells->text(row, column));
+            rows.append(texts);
+        }
+        reading.sheets.append(rows);
+    }
+    return reading;
+}
+
+// The offset of the record of the type whose data starts with the bytes.
+qsizetype RecordOffset(const QByteArray &file, quint16 type, const QByteArray &start)
+{
+    for (qsizetype at = file.indexOf(start); at >= 4; at = file.indexOf(start, at + 1)) {
+        if (static_cast<quint8>(file[at - 4]) == (type & 0xFF)
+            && static_cast<quint8>(file[at - 3]) == type >> 8)
+            return at - 4;
+    }
+    ADD_FAILURE() << "no record " << type;
+    return 0;
+}
+
+// Row 1, column 4 of the formula sheet: its FORMULA record and the STRING record after it.
+const QByteArray TextFormulaCell("\x01\x00\x04\x00", 4);
+const QByteArray TextResult("\x03\x00\x01", 3); // 3 characters of two bytes: "苹果好"
+
+TEST(XlsFormulaCellsTest, StoredResultsReadAsShownAndAsTheXlsxReadsThem)
+{
+    const Reading xls = Read(Formulas);
+    const Reading xlsx = Read(QStringLiteral(TELVORO_EXCEL_TEST_DATA "/formulas.xlsx"));
+    ASSERT_EQ(xls.sheets.size(), 1) << xls.error.toStdString();
+    ASSERT_EQ(xlsx.sheets.size(), 1) << xlsx.error.toStdString();
+    const QList<QStringList> expected = {
+        {"品名", "单价", "数量", "金额", "说明", "日期", "贵", "错误", "空"},
+        {"苹果", "12", "7", "84", "苹果好", "2024-01-15", "TRUE", "", ""},
+        {"6901234567890", "0.1", "0.2", "0.3", "条码6901234567890", "1990-05-06", "FALSE", "",
+         "13800138000"},
+    };
+    EXPECT_EQ(xls.sheets[0], expected);
+    // The .xlsx reader shows an error result as its code; the .xls one as empty.
+    QList<QStringList> xlsxWithoutErrors = xlsx.sheets[0];
+    EXPECT_EQ(xlsxWithoutErrors[1][7], QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(xlsxWithoutErrors[2][7], QStringLiteral("#N/A"));
+    xlsxWithoutErrors[1][7].clear();
+    xlsxWithoutErrors[2][7].clear();
+    EXPECT_EQ(xlsxWithoutErrors, expected);
+    // The same records in a stream short enough for the compound file's mini stream.
+    EXPECT_EQ(Read(QStringLiteral(TELVORO_EXCEL_TEST_DATA "/formulas_small.xls")).sheets,
+              xls.sheets);
+}
+
+TEST(XlsHostileFilesTest, DamagedFilesAreRefusedOrReadNeverCrashing)
+{
+    QTemporaryDir folder;
+    const QByteArray members = Contents(Members);
+    const QByteArray formulas = Contents(Formulas);
+    ASSERT_EQ(members.size(), 5632);
+    ASSERT_EQ(static_cast<quint8>(members[1990]), 0x02);
+
+    QByteArray flipped = members;
+    flipped[1990] = static_cast<char>(0xF5);
+    // 256 bytes of 0xFF over the first sheet's cells: the .xls library read two empty sheets.
+    QByteArray block = members;
+    block.replace(2048, 256, QByteArray(256, static_cast<char>(0xFF)));
+    const qsizetype formula = RecordOffset(formulas, 0x0006, TextFormulaCell);
+    const qsizetype string = RecordOffset(formulas, 0x0207, TextResult);
+    QByteArray longFormula = formulas;
+    longFormula[formula + 2] = static_cast<char>(0xF0);
+    longFormula[formula + 3] = static_cast<char>(0x7F);
+    QByteArray shortFormula = formulas;
+    shortFormula[formula + 2] = 6; // the rest of the record reads as records of no meaning
+    QByteArray longString = formulas;
+    longString[string + 4] = static_cast<char>(0xFF); // more characters than the record holds
+    longString[string + 5] = static_cast<char>(0x7F);
+    QByteArray oddResult = formulas;
+    oddResult[formula + 4 + 6] = 0x55; // no result type of the format
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        // Empty: refused as damaged; otherwise the text the damaged formula cell reads as.
+        const char *cell;
+    } cases[] = {
+        {"一字节.xls", flipped, nullptr},
+        {"ff块.xls", block, nullptr},
+        {"long-formula.xls", longFormula, nullptr},
+        {"short-formula.xls", shortFormula, nullptr},
+        {"long-string.xls", longString, ""},
+        {"odd-result.xls", oddResult, ""},
+    };
+    for (const auto &item : cases) {
+        const QString name = QString::fromUtf8(item.name);
+        const Reading reading = Read(Write(folder, name, item.bytes));
+        if (!item.cell) {
+            EXPECT_TRUE(reading.sheets.isEmpty()) << item.name;
+            EXPECT_EQ(reading.error, QStringLiteral("Excel文件已损坏或已加密，无法读取：") + name)
+                << item.name;
+            continue;
+        }
+        ASSERT_EQ(reading.sheets.size(), 1) << item.name << reading.error.toStdString();
+        EXPECT_EQ(reading.sheets[0].value(1).value(4), QString::fromUtf8(item.cell)) << item.name;
+        EXPECT_EQ(reading.sheets[0].value(1).value(3), QStringLiteral("84")) << item.name;
+    }
+}
+
+// Our own record reading runs here, in this process, so that the sanitizer build checks it;
+// the whole reading runs through the reader program.
+TEST(XlsHostileFilesTest, EveryOneByteChangeEndsInAReadingOrARefusal)
+{
+    QTemporaryDir folder;
+    const QByteArray members = Contents(Members);
+    ASSERT_FALSE(members.isEmpty());
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<qsizetype> offsets(0, members.size() - 1);
+    std::uniform_int_distribution<int> values(1, 255);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray changed = members;
+        // The first change is one that crashed the .xls library.
+        const qsizetype offset = round == 0 ? 1990 : offsets(random);
+        changed[offset] = static_cast<char>(round == 0 ? 0xF5 : members[offset] ^ values(random));
+        const std::optional<std::string> stream =
+            excel::xls::WorkbookStream(std::string_view(changed.constData(), changed.size()));
+        if (stream)
+            excel::xls::ReadWorksheets(*stream);
+        const QString name = QStringLiteral("changed-%1.xls").arg(offset);
+        const Reading reading = Read(Write(folder, name, changed));
+        EXPECT_TRUE(!reading.sheets.isEmpty() || reading.error.endsWith(name))
+            << offset << " " << reading.error.toStdString();
+    }
+}
+
+TEST(ReaderProcessTest, OnlyACleanEndGivesTheOutput)
+{
+    const struct {
+        const char *script;
+        std::optional<QByteArray> output;
+    } cases[] = {
+        {"printf abc", QByteArray("abc")},
+        {"printf abc; exit 3", std::nullopt},
+        {"printf abc; kill -SEGV $$", std::nullopt},
+        {"exec sleep 60", std::nullopt},
+        {"exec yes", std::nullopt},
+    };
+    for (const auto &item : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(excel::RunReaderProcess(QStringLiteral("/bin/sh"),
+                                          {QStringLiteral("-c"), QString::fromUtf8(item.script)},
+                                          1 << 20, 2s),
+                  item.output)
+            << item.script;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << item.script;
+    }
+    EXPECT_FALSE(excel::RunReaderProcess(QStringLiteral("/nonexistent/reader"), {}, 1 << 20, 2s));
+}
+
+} // namespace
