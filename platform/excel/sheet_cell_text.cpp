@@ -61,8 +61,11 @@ QString CellText(QStringView type, const QString &value, bool dateStyle,
 {
     if (type == u"s")
         return strings.value(value.toInt());
-    if (type == u"inlineStr" || type == u"str" || type == u"e")
+    if (type == u"inlineStr" || type == u"str")
         return value;
+    // An error result ("#N/A", "#DIV/0!") is no value to import.
+    if (type == u"e")
+        return QString();
     if (type == u"b")
         return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     bool number = false;

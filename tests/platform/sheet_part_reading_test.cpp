@@ -50,7 +50,7 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          true,
          {{"名称", "2024-03-15 12:00:00", "TRUE"},
           {"13800138000", "名称x", ""},
-          {"#N/A", "", "可乐 & 雪碧"}}},
+          {"", "", "可乐 & 雪碧"}}},
         {"no cells", Sheet(""), true, {}},
         {"an attribute of a declared prefix, a break inside a value",
          "<worksheet xmlns=\"x\" xmlns:x14ac=\"y\"><sheetData><row x14ac:dyDescent=\"0.25\">"

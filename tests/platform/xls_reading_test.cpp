@@ -88,13 +88,8 @@ TEST(XlsFormulaCellsTest, StoredResultsReadAsShownAndAsTheXlsxReadsThem)
          "13800138000"},
     };
     EXPECT_EQ(xls.sheets[0], expected);
-    // The .xlsx reader shows an error result as its code; the .xls one as empty.
-    QList<QStringList> xlsxWithoutErrors = xlsx.sheets[0];
-    EXPECT_EQ(xlsxWithoutErrors[1][7], QStringLiteral("#DIV/0!"));
-    EXPECT_EQ(xlsxWithoutErrors[2][7], QStringLiteral("#N/A"));
-    xlsxWithoutErrors[1][7].clear();
-    xlsxWithoutErrors[2][7].clear();
-    EXPECT_EQ(xlsxWithoutErrors, expected);
+    // Error results ("#DIV/0!", "#N/A") read as empty in both formats.
+    EXPECT_EQ(xlsx.sheets[0], expected);
     // The same records in a stream short enough for the compound file's mini stream.
     EXPECT_EQ(Read(QStringLiteral(TELVORO_EXCEL_TEST_DATA "/formulas_small.xls")).sheets,
               xls.sheets);
