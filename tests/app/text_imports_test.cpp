@@ -7,6 +7,7 @@
 #include "sales/goods_import/TFmspImportTextClient.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/queued_input.h"
+#include "tests/support/utf16_text.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,18 +24,6 @@
 
 namespace {
 
-QByteArray Utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (const QChar unit : text) {
-        const char high = static_cast<char>(unit.unicode() >> 8);
-        const char low = static_cast<char>(unit.unicode() & 0xFF);
-        bytes.append(bigEndian ? high : low);
-        bytes.append(bigEndian ? low : high);
-    }
-    return bytes;
-}
-
 struct Encoding {
     const char *name;
     std::function<QByteArray(const QString &)> encode;
@@ -44,8 +33,8 @@ const Encoding Encodings[] = {
     {"UTF-8", [](const QString &text) { return text.toUtf8(); }},
     {"UTF-8 with BOM", [](const QString &text) { return "\xEF\xBB\xBF" + text.toUtf8(); }},
     {"GBK", [](const QString &text) { return EncodeGbk(text).value_or(QByteArray()); }},
-    {"UTF-16LE with BOM", [](const QString &text) { return Utf16(text, false); }},
-    {"UTF-16BE with BOM", [](const QString &text) { return Utf16(text, true); }},
+    {"UTF-16LE with BOM", [](const QString &text) { return Utf16WithMark(text, false); }},
+    {"UTF-16BE with BOM", [](const QString &text) { return Utf16WithMark(text, true); }},
 };
 
 const std::pair<const char *, QString> LineEnds[] = {
@@ -243,13 +232,10 @@ TEST_F(TextImportsTest, RefusedAndDamagedLinesAreNamedAndNoNulIsStored)
         return form->result();
     });
     m_sms->sendPage->menuImportClipboard->trigger();
-    if (m_dialogs.lastText() != QStringLiteral("导入完毕。")) {
-        EXPECT_EQ(numbers(), (QStringList{QStringLiteral("13800000001"),
-                                          QStringLiteral("13800000003")}));
-        EXPECT_EQ(m_dialogs.lastText(),
-                  QStringLiteral("导入完毕。\n第 2 行含有空字符（NUL），未导入。"));
-    }
-    EXPECT_FALSE(numbers().join(QString()).contains(QChar(0)));
+    EXPECT_EQ(numbers(),
+              (QStringList{QStringLiteral("13800000001"), QStringLiteral("13800000003")}));
+    EXPECT_EQ(m_dialogs.lastText(),
+              QStringLiteral("导入完毕。\n第 2 行含有空字符（NUL），未导入。"));
 }
 
 TEST_F(TextImportsTest, ThePreviewShowsABoundedNumberOfColumnsAndRows)

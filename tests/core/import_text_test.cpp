@@ -1,23 +1,12 @@
 #include "core/gbk_text.h"
 #include "core/import_text.h"
+#include "tests/support/utf16_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 namespace {
-
-QByteArray Utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (const QChar unit : text) {
-        const char high = static_cast<char>(unit.unicode() >> 8);
-        const char low = static_cast<char>(unit.unicode() & 0xFF);
-        bytes.append(bigEndian ? high : low);
-        bytes.append(bigEndian ? low : high);
-    }
-    return bytes;
-}
 
 // Every encoding the imports read, written the way other programs write it.
 QByteArray Encode(const QString &encoding, const QString &text)
@@ -28,7 +17,7 @@ QByteArray Encode(const QString &encoding, const QString &text)
         return "\xEF\xBB\xBF" + text.toUtf8();
     if (encoding == QLatin1String("GBK"))
         return EncodeGbk(text).value_or(QByteArray());
-    return Utf16(text, encoding == QLatin1String("UTF-16BE"));
+    return Utf16WithMark(text, encoding == QLatin1String("UTF-16BE"));
 }
 
 const QStringList Lines = {QStringLiteral("姓名,手机"), QStringLiteral("张三,13800000001"),
@@ -63,7 +52,7 @@ TEST(ImportTextTest, LinesWithANulAreRefusedAndNamed)
 {
     const QString text = QStringLiteral("李") + QChar(0) + QStringLiteral("四,1\n王五,2\n13800")
                          + QChar(0) + QStringLiteral("0002\n");
-    for (const QByteArray &bytes : {text.toUtf8(), Utf16(text, false), Utf16(text, true)}) {
+    for (const QByteArray &bytes : {text.toUtf8(), Utf16WithMark(text, false), Utf16WithMark(text, true)}) {
         const ImportTextLines read = ReadImportText(bytes);
         EXPECT_EQ(read.lines, QStringList{QStringLiteral("王五,2")});
         EXPECT_EQ(read.nulLines, (QList<int>{1, 3}));
@@ -96,7 +85,7 @@ TEST(ImportTextTest, UndecodableBytesAreCountedByLine)
           QStringLiteral("王五,3")},
          1},
         {"lone surrogate in UTF-16",
-         Utf16(QStringLiteral("张三,1\n") + QChar(0xD800) + QStringLiteral("四,2\n"), false) + "x",
+         Utf16WithMark(QStringLiteral("张三,1\n") + QChar(0xD800) + QStringLiteral("四,2\n"), false) + "x",
          {QStringLiteral("张三,1"), replaced + QStringLiteral("四,2")}, 2},
     };
     for (const Case &test : cases) {
@@ -140,7 +129,7 @@ TEST(ImportTextTest, OverlongLinesAreRefusedWithTheirNumbers)
     EXPECT_EQ(split.notes(),
               QStringList{QStringLiteral(
                   "第 1、2、3、4、5、6、7、8、9、10 等 12 行太长（超过 65536 字节），未导入。")});
-    EXPECT_EQ(ReadImportText(Utf16(many + u'1', false)).longLines, QList<int>{1});
+    EXPECT_EQ(ReadImportText(Utf16WithMark(many + u'1', false)).longLines, QList<int>{1});
 }
 
 } // namespace
