@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -207,6 +208,8 @@ TEST_F(TextImportsTest, RefusedAndDamagedLinesAreNamedAndNoNulIsStored)
     runImport(wizard);
     EXPECT_EQ(wizard.lblImportStatus->text(), QStringLiteral("已导入 3 条。"));
     EXPECT_EQ(log(wizard), notes);
+    EXPECT_TRUE(wizard.grab().save(
+        QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/text_import_refused_lines.png")));
     EXPECT_EQ(members(), (QStringList{QStringLiteral("张三|13800000001"),
                                       QStringLiteral("王\uFFFD五|13800000003"),
                                       QStringLiteral("赵六|13800000005")}));

@@ -39,8 +39,9 @@ TEST(ImportTextTest, EveryEncodingAndLineEndGivesTheSameLines)
                 const ImportTextLines read = ReadImportText(Encode(encoding, text));
                 EXPECT_EQ(read.lines, Lines);
                 EXPECT_TRUE(read.notes().isEmpty());
-                if (encoding == QLatin1String("UTF-8"))
+                if (encoding == QLatin1String("UTF-8")) {
                     EXPECT_EQ(SplitImportText(text).lines, Lines);
+                }
             }
         }
     }
