@@ -261,6 +261,23 @@ TEST_F(TextImportsTest, ThePreviewShowsABoundedNumberOfColumnsAndRows)
     EXPECT_EQ(wizard.lvExcelCols->topLevelItemCount(), 200);
     runImport(wizard);
     EXPECT_EQ(wizard.lblImportStatus->text(), QStringLiteral("已导入 150 条。"));
+
+    // One 50 MB line of fields: refused with its number before any preview is built.
+    QByteArray single;
+    single.reserve(50 * 1024 * 1024);
+    while (single.size() < 50 * 1024 * 1024)
+        single += "1234567,";
+    const QString huge = write(QStringLiteral("huge.txt"), single);
+    single.clear();
+    TFmImportTextClient second;
+    second.setGroup(QString::number(m_memberGroup), QStringLiteral("新客"));
+    second.show();
+    m_dialogs.queueFileName(huge);
+    QueuedClick(second.bsSkinSpeedButton1);
+    QueuedClick(second.btnNext);
+    EXPECT_EQ(second.pages->currentIndex(), 0);
+    EXPECT_EQ(m_dialogs.lastText(),
+              QStringLiteral("文件中没有可导入的内容：huge.txt\n第 1 行太长（超过 65536 字节），未导入。"));
 }
 
 } // namespace
