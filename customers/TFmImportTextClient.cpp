@@ -1,6 +1,6 @@
 #include "customers/TFmImportTextClient.h"
 
-#include "core/gbk_text.h"
+#include "core/import_text.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
 
@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFmImportTextClient::TFmImportTextClient(QWidget *parent) : TFmImportTextClient(MemberDestination(), parent) {}
 
@@ -63,19 +65,25 @@ bool TFmImportTextClient::openSource(const QString &fileName)
         vcl::ShowError(QStringLiteral("无法读取文件：%1").arg(QFileInfo(fileName).fileName()));
         return false;
     }
-    QString text = DecodeTextFile(file.readAll());
-    text.remove(u'\r');
-    QStringList lines = text.split(u'\n');
-    if (text.endsWith(u'\n'))
-        lines.removeLast();
-    if (text.trimmed().isEmpty()) {
-        vcl::ShowError(QStringLiteral("文件中没有可导入的内容：%1")
-                           .arg(QFileInfo(fileName).fileName()));
+    const ImportTextLines text = ReadImportText(file.readAll());
+    const bool blank = std::all_of(text.lines.cbegin(), text.lines.cend(),
+                                   [](const QString &line) { return line.trimmed().isEmpty(); });
+    if (blank) {
+        const QStringList said = QStringList(QStringLiteral("文件中没有可导入的内容：%1")
+                                                 .arg(QFileInfo(fileName).fileName()))
+                                 + text.notes();
+        vcl::ShowError(said.join(u'\n'));
         return false;
     }
-    m_lines = lines;
+    m_lines = text.lines;
+    m_notes = text.notes();
     refreshPreview();
     return true;
+}
+
+QStringList TFmImportTextClient::sourceNotes() const
+{
+    return m_notes;
 }
 
 QString TFmImportTextClient::separator() const

@@ -34,8 +34,11 @@ protected:
     QString fileFilter() const override;
     bool openSource(const QString &fileName) override;
     bool sourceReady() override;
+    QStringList sourceNotes() const override;
 
 private:
     QStringList m_lines;
+    // What the reading refused or could not decode, for the import's log.
+    QStringList m_notes;
     QString m_separator;
 };

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int PreviewRows = 100;
+// A line of many thousand fields would stall the window; the mapping needs far fewer.
+constexpr int PreviewColumns = 200;
 constexpr int MappedColumnRole = Qt::UserRole;
 
 void ShowMissing(const QString &text)
@@ -319,7 +321,7 @@ void TMemberImportWizard::chkFirstRowClick()
 void TMemberImportWizard::refreshPreview()
 {
     lvSampleData->clear();
-    const int columns = sourceColumnCount();
+    const int columns = std::min(sourceColumnCount(), PreviewColumns);
     const int first = chkFirstRow->isChecked() ? 1 : 0;
     const int last = std::min(sourceRowCount(), PreviewRows);
     lvSampleData->setColumnCount(columns);
@@ -399,6 +401,8 @@ void TMemberImportWizard::btnImportClick()
     m_stop = false;
     setRunning(true);
     mmolog->clear();
+    for (const QString &note : sourceNotes())
+        mmolog->appendPlainText(note);
     ImportRun run;
     run.mapping = mapping();
     run.target = m_target;

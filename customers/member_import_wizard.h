@@ -86,6 +86,8 @@ protected:
     virtual bool openSource(const QString &fileName) = 0;
     // Page 2's "下一步": false after telling what is missing.
     virtual bool sourceReady() = 0;
+    // What the import's log starts with: lines of the source that were refused or damaged.
+    virtual QStringList sourceNotes() const { return {}; }
     // After the import ran to its end or was stopped.
     virtual void importEnded() {}
 

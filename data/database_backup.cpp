@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,43 @@ QString freeBackupName(const QString &folder, const QString &base)
     for (int number = 2; QFileInfo::exists(path); ++number)
         path = folder + base + QStringLiteral("-%1.ddat").arg(number);
     return path;
+}
+
+// The tables and columns (as "table.column") that a main database of `version` must hold
+// and `database` lacks; what later versions added is left to the upgrade on opening.
+QStringList missingStructure(const QSqlDatabase &database, const DatabaseFileSchema &schema,
+                             int version)
+{
+    // A file without a version still needs what the first version had.
+    version = std::max(version, 1);
+    QStringList missing;
+    for (const TableDefinition &table : schema.tables) {
+        if (table.since > version)
+            continue;
+        QSqlQuery info =
+            RunStatement(database, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.name));
+        QStringList present;
+        while (info.next())
+            present << info.value(1).toString();
+        if (present.isEmpty()) {
+            missing << table.name;
+            continue;
+        }
+        for (const ColumnDefinition &column : table.columns) {
+            if (column.since <= version && !present.contains(column.name, Qt::CaseInsensitive))
+                missing << table.name + u'.' + column.name;
+        }
+    }
+    return missing;
+}
+
+QString listed(const QStringList &names)
+{
+    constexpr int Shown = 10;
+    const QString list = names.mid(0, Shown).join(QStringLiteral("、"));
+    if (names.size() > Shown)
+        return list + QStringLiteral(" 等 %1 项").arg(names.size());
+    return list;
 }
 
 void removeDatabaseSideFiles(const QString &path)
@@ -134,6 +172,14 @@ void SaveBackupSchedule(const TelvoroBackupSchedule &schedule)
 
 QString BackupAccountDatabase(const QString &folder)
 {
+    // An empty folder would put the backup at the root of the file system, a relative one
+    // wherever the program happened to start.
+    if (folder.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("备份路径为空，请选择一个备份文件夹。"));
+    if (!QDir::isAbsolutePath(folder)) {
+        throw DatabaseError(
+            QStringLiteral("备份路径必须是完整的文件夹路径（以“/”开头）：%1").arg(folder));
+    }
     const QString source = mainDatabaseFile();
     if (!QFileInfo(source).isFile())
         throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(source));
@@ -210,13 +256,20 @@ void CheckRestoreFile(const QString &path)
     try {
         withConnection(copy, "restore-check", [&](QSqlDatabase &database) {
             QSqlQuery version = RunStatement(database, QStringLiteral("PRAGMA user_version"));
-            if (version.next() && version.value(0).toInt() > schema.version) {
+            const int fileVersion = version.next() ? version.value(0).toInt() : 0;
+            if (fileVersion > schema.version) {
                 throw DatabaseError(
                     QStringLiteral("备份文件由较新版本的程序建立：%1").arg(path));
             }
             QSqlQuery check = RunStatement(database, QStringLiteral("PRAGMA integrity_check"));
             if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
                 throw DatabaseError(QStringLiteral("备份文件已损坏：%1").arg(path));
+            const QStringList missing = missingStructure(database, schema, fileVersion);
+            if (!missing.isEmpty()) {
+                throw DatabaseError(
+                    QStringLiteral("备份文件缺少程序需要的数据表或字段（%1）：%2")
+                        .arg(path, listed(missing)));
+            }
         });
     } catch (const DatabaseError &error) {
         QFile::remove(copy);

@@ -2,6 +2,7 @@
 
 #include "bench/support/peak_memory.h"
 #include "core/gbk_text.h"
+#include "core/import_text.h"
 #include "core/large_buffers.h"
 #include "platform/excel/workbook_reader.h"
 
@@ -53,9 +54,8 @@ void TimeTextImport(benchmark::State &state, ImportBenchFixture &fixture)
         QFile file(fixture.textPath);
         if (!file.open(QIODevice::ReadOnly))
             break;
-        QString text = DecodeTextFile(file.readAll());
-        text.remove(u'\r');
-        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        // Read as the text wizards read.
+        const QStringList lines = ReadImportText(file.readAll()).lines;
         stored = fixture.import(static_cast<int>(lines.size()), [&](int row) {
             return lines[row].split(u',', Qt::KeepEmptyParts, Qt::CaseInsensitive);
         });

@@ -1,5 +1,6 @@
 #include "messaging/number_lists/TFmImportFromClipboard.h"
 
+#include "core/import_text.h"
 #include "messaging/number_lists/number_list_imports.h"
 #include "platform/vcl/dialogs.h"
 
@@ -43,8 +44,9 @@ void TFmImportFromClipboard::btnImportClick()
                         vcl::Icon::Error);
         return;
     }
+    const ImportTextLines lines = SplitImportText(text);
     if (m_importLines)
-        m_importLines(SplitLines(text));
-    vcl::MessageBox(QStringLiteral("导入完毕。"), vcl::CaptionNotice);
+        m_importLines(lines.lines);
+    ShowImportResult(QStringLiteral("导入完毕。"), lines);
     accept();
 }

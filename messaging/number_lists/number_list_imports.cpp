@@ -1,6 +1,6 @@
 #include "messaging/number_lists/number_list_imports.h"
 
-#include "core/gbk_text.h"
+#include "core/import_text.h"
 #include "core/main_window_state.h"
 #include "messaging/number_lists/TFmImportFromClipboard.h"
 #include "messaging/number_lists/TFmImportFromExcel.h"
@@ -26,16 +26,15 @@ void ShowError(const QString &text)
 
 } // namespace
 
-QStringList SplitLines(const QString &text)
+void ShowImportResult(const QString &done, const ImportTextLines &text)
 {
-    if (text.isEmpty())
-        return {};
-    QString cleaned = text;
-    cleaned.remove(u'\r');
-    QStringList lines = cleaned.split(u'\n');
-    if (cleaned.endsWith(u'\n'))
-        lines.removeLast();
-    return lines;
+    const QStringList notes = text.notes();
+    if (notes.isEmpty()) {
+        vcl::MessageBox(done, vcl::CaptionNotice);
+        return;
+    }
+    vcl::MessageBox((QStringList(done) + notes).join(u'\n'), vcl::CaptionNotice,
+                    vcl::Buttons::Ok, vcl::Icon::Warning);
 }
 
 QStringList ColumnNumbers(const excel::SheetCells &cells, int column, int firstRow)
@@ -63,8 +62,9 @@ void ImportNumbersFromTextFile()
         ShowError(QStringLiteral("无法读取文件：%1").arg(fileName));
         return;
     }
-    target->AppendNumbers(SplitLines(DecodeTextFile(file.readAll())));
-    vcl::MessageBox(QStringLiteral("导入成功。"), vcl::CaptionNotice);
+    const ImportTextLines text = ReadImportText(file.readAll());
+    target->AppendNumbers(text.lines);
+    ShowImportResult(QStringLiteral("导入成功。"), text);
 }
 
 void ImportNumbersFromClipboard(QWidget *parent)

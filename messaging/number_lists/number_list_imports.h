@@ -7,9 +7,9 @@ class QWidget;
 
 // The imports of the menu "导入号码" into the list of MainWindowState.ImportTargetList.
 
-// Lines of a text as a list keeps them: "\r" dropped, the empty piece after a final line
-// break left out, every other blank line kept.
-QStringList SplitLines(const QString &text);
+struct ImportTextLines;
+// The import's message: `done`, then what the reading refused or could not decode.
+void ShowImportResult(const QString &done, const ImportTextLines &text);
 
 namespace excel {
 class SheetCells;

@@ -9,8 +9,10 @@
 #include "core/rights.h"
 #include "data/database_backup.h"
 #include "data/database_error.h"
+#include "data/schema/database_schema.h"
 #include "data/sql_statement.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/queued_input.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -265,6 +267,46 @@ TEST_F(BackupTest, BackupCommandNeedsItsRightAndSaysSuccessAfterABackup)
     EXPECT_EQ(backupsIn(fixedAccountBackups()).size(), 1);
 }
 
+TEST_F(BackupTest, ManualBackupRefusesAnEmptyOrRelativeFolder)
+{
+    // Today's folder, so that a relative folder would land in the test's home.
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_home.path()));
+    const bool rootHadAccount = QFileInfo::exists(QStringLiteral("/v100"));
+    const std::pair<QString, const char16_t *> cases[] = {
+        {QString(), u"数据库备份失败：备份路径为空，请选择一个备份文件夹。"},
+        {QStringLiteral("   "), u"数据库备份失败：备份路径为空，请选择一个备份文件夹。"},
+        {QStringLiteral("backups"),
+         u"数据库备份失败：备份路径必须是完整的文件夹路径（以“/”开头）：backups"},
+        {QStringLiteral("d:\\Quenlow短信数据备份\\"),
+         u"数据库备份失败：备份路径必须是完整的文件夹路径（以“/”开头）：d:\\Quenlow短信数据备份\\"},
+    };
+    for (const auto &[folder, said] : cases) {
+        SCOPED_TRACE(folder.toStdString());
+        m_dialogs.clear();
+        m_dialogs.queueModal([&folder](QDialog *form) {
+            auto *dialog = static_cast<Tdatabakform *>(form);
+            dialog->show();
+            dialog->edtCardNo->setText(folder);
+            QueuedClick(dialog->btnBackupNow);
+            // The dialog stays open after the refusal; "关闭" ends it.
+            EXPECT_TRUE(dialog->isVisible());
+            QueuedClick(dialog->btnClose);
+            return form->result();
+        });
+        QWidget parent;
+        ShowBackupDialog(parent);
+        EXPECT_EQ(m_dialogs.texts(), QStringList(QString::fromUtf16(said)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/backups")));
+    EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/d:")));
+    EXPECT_TRUE(QDir(m_home.path()).entryList({QStringLiteral("d:*")}).isEmpty());
+    EXPECT_EQ(QFileInfo::exists(QStringLiteral("/v100")), rootHadAccount);
+    if (!rootHadAccount)
+        QDir(QStringLiteral("/v100")).removeRecursively();
+    QDir::setCurrent(startFolder);
+}
+
 TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisSystem)
 {
     addMember(QStringLiteral("张三"));
@@ -294,6 +336,27 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisSystem)
         database.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    // The right id and version, but none of the account's tables; and one column short.
+    const QString hollow = m_home.path() + QStringLiteral("/hollow.ddat");
+    const QString shortColumn = m_home.path() + QStringLiteral("/short.ddat");
+    ASSERT_TRUE(QFile::copy(good, shortColumn));
+    {
+        const DatabaseFileSchema &schema = SchemaOf(DatabaseFile::Main);
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hollow"));
+        database.setDatabaseName(hollow);
+        ASSERT_TRUE(database.open());
+        RunStatement(database,
+                     QStringLiteral("PRAGMA application_id = %1").arg(schema.applicationId));
+        RunStatement(database, QStringLiteral("PRAGMA user_version = %1").arg(schema.version));
+        RunStatement(database, QStringLiteral("CREATE TABLE notes (text TEXT)"));
+        database.close();
+        database.setDatabaseName(shortColumn);
+        ASSERT_TRUE(database.open());
+        RunStatement(database, QStringLiteral("ALTER TABLE Custom DROP COLUMN bz"));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("hollow"));
 
     const QByteArray before = [&] {
         QFile file(accountFile(DatabaseFile::Main));
@@ -305,6 +368,8 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisSystem)
         {truncated, u"备份文件已损坏"},
         {accountFile(DatabaseFile::MsgLib), u"不是本系统的会员数据库备份文件"},
         {newer, u"较新版本"},
+        {hollow, u"备份文件缺少程序需要的数据表或字段"},
+        {shortColumn, u"Custom.bz"},
         {m_home.path() + QStringLiteral("/missing.ddat"), u"无法读取文件"},
     };
     for (const auto &[path, reason] : cases) {
