@@ -198,8 +198,8 @@ TEST_F(MemberImportTest, TitleRowOnOrOffAndAutomaticMapping)
               QStringLiteral("13700000001女,13700000001女"));
 }
 
-// A stray cell in the last column (XFD) of every row: the window offers the first 256
-// columns, reads the sheet off its own thread while it keeps turning its events, and imports.
+// A stray cell in the last column (XFD) of every row: the window reads the first 256 columns
+// and offers the first 200 of them, reads the sheet off its own thread while it keeps turning its events, and imports.
 TEST_F(MemberImportTest, SheetReachingTheLastColumnIsReadAwayFromTheWindowAndImports)
 {
     QTemporaryDir folder;
@@ -226,11 +226,11 @@ TEST_F(MemberImportTest, SheetReachingTheLastColumnIsReadAwayFromTheWindowAndImp
     clickItem(wizard->lbSheets, 0);
     EXPECT_TRUE(disabledWhileReading);
     EXPECT_TRUE(wizard->isEnabled());
-    ASSERT_EQ(wizard->lvSampleData->columnCount(), 256);
+    ASSERT_EQ(wizard->lvSampleData->columnCount(), 200);
     EXPECT_EQ(wizard->lvSampleData->horizontalHeaderItem(1)->text(), QStringLiteral("手机"));
     EXPECT_EQ(wizard->lvSampleData->item(0, 1)->text(), QStringLiteral("13700000001"));
     click(wizard->btnNext);
-    EXPECT_EQ(wizard->lvExcelCols->topLevelItemCount(), 256);
+    EXPECT_EQ(wizard->lvExcelCols->topLevelItemCount(), 200);
     map(*wizard, 1, 1);
     map(*wizard, 2, 2);
     click(wizard->btnNext);
