@@ -86,6 +86,26 @@ protected:
     }
 
     // Shows the member page and its tree, with the node of that caption selected.
+    // system.ini as given, and a login whose operator may not see the mobile numbers; with
+    // the account's password the main window's first show reads system.ini too.
+    void startWithoutNumberRight(const QByteArray &systemIni, bool withPassword)
+    {
+        QFile ini(homePath(QStringLiteral("system.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(systemIni);
+        ini.close();
+        setLoginProcedure([withPassword](TFmMain *) {
+            Session.SmsAccount = QStringLiteral("v100");
+            if (withPassword)
+                Session.SmsPassword = QStringLiteral("secret");
+            Account.SmsBalance = 9000;
+            Account.TriggerSmsBalance = 9000;
+            Session.OperatorRights.fill(true);
+            Session.OperatorRights[3] = false;
+            return true;
+        });
+    }
+
     static void selectGroup(TFmMain &window, TMemberPage &page, const QString &caption)
     {
         window.bsSkinPageControl1->setCurrentWidget(window.page(QStringLiteral("bsSkinTabSheet4")));
@@ -142,18 +162,7 @@ TEST_F(MemberGroupsAreaTest, TheRootsNumbersSurviveTheSwitchFromAPersonalisedPag
 
 TEST_F(MemberGroupsAreaTest, HiddenNumbersDisableTheGroupImportsAndHideTheNumberColumns)
 {
-    QFile ini(homePath(QStringLiteral("system.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[system]\nxszl=1\n");
-    ini.close();
-    setLoginProcedure([](TFmMain *) {
-        Session.SmsAccount = QStringLiteral("v100");
-        Account.SmsBalance = 9000;
-        Account.TriggerSmsBalance = 9000;
-        Session.OperatorRights.fill(true);
-        Session.OperatorRights[3] = false;
-        return true;
-    });
+    startWithoutNumberRight("[system]\nxszl=1\n", false);
     TFmMain window;
     window.FormCreate();
     window.resize(1100, 700);
@@ -207,20 +216,7 @@ class MemberGridHiddenColumns : public MemberGroupsAreaTest,
 TEST_P(MemberGridHiddenColumns, FollowTheSettingsOfTheFirstShow)
 {
     const HiddenColumnsCase &each = GetParam();
-    QFile ini(homePath(QStringLiteral("system.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(each.systemIni);
-    ini.close();
-    // With the account's password, so that the first show reads the settings.
-    setLoginProcedure([](TFmMain *) {
-        Session.SmsAccount = QStringLiteral("v100");
-        Session.SmsPassword = QStringLiteral("secret");
-        Account.SmsBalance = 9000;
-        Account.TriggerSmsBalance = 9000;
-        Session.OperatorRights.fill(true);
-        Session.OperatorRights[3] = false;
-        return true;
-    });
+    startWithoutNumberRight(each.systemIni, true);
     TFmMain window;
     window.FormCreate();
     window.resize(1100, 700);
