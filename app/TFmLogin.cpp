@@ -1,6 +1,8 @@
 #include "app/TFmLogin.h"
 
+#include "app/login_seam.h"
 #include "app/login_steps.h"
+#include "app/operator_accounts.h"
 #include "app/TFmMain.h"
 #include "app/Tshowpic.h"
 #include "app/system_commands/notice_pictures.h"
@@ -11,6 +13,7 @@
 #include "core/public_config.h"
 #include "core/session.h"
 #include "data/database_error.h"
+#include "data/database_failure.h"
 #include "data/database_files.h"
 #include "data/string_cipher.h"
 #include "data/text_routines.h"
@@ -30,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextBrowser>
 #include <QTimer>
@@ -249,6 +253,7 @@ void TFmLogin::showEvent(QShowEvent *event)
         vcl::MessageBox(QStringLiteral("账号数据库无法使用，程序将退出。\n") + error.message(),
                         vcl::CaptionError, vcl::Buttons::Ok, vcl::Icon::Error);
         m_terminateRequested = true;
+        noteFatalLoginFailure();
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }
 }
@@ -260,15 +265,24 @@ void TFmLogin::LoadOperators()
     const QString mainFile = accountMainFile(account);
     if (!IsSafeFolderName(account) || !QFile::exists(mainFile))
         return;
+    QString damage;
     {
         QSqlQuery query(database_files::ConnectionFor(mainFile));
-        if (query.exec(QStringLiteral("Select czyname from czyb"))) {
+        const QString sql = QStringLiteral("Select czyname from czyb");
+        if (query.exec(sql)) {
             while (query.next())
                 cboSearchClientType->addItem(query.value(0).toString());
         }
+        if (query.lastError().isValid())
+            damage = DatabaseFailure(QStringLiteral("读取操作员失败"), query.lastError(), sql)
+                         .message();
     }
     database_files::CloseConnectionFor(mainFile);
     cboSearchClientType->setCurrentIndex(cboSearchClientType->count() - 1);
+    // An empty list would look like an account without operators.
+    if (!damage.isEmpty())
+        vcl::MessageBox(OperatorTableDamagedText(damage), vcl::CaptionError, vcl::Buttons::Ok,
+                        vcl::Icon::Error);
 }
 
 void TFmLogin::tmrAutoLoginTimer()

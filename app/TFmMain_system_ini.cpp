@@ -4,6 +4,7 @@
 #include "app/system_options.h"
 #include "core/ini_file.h"
 #include "core/main_window_state.h"
+#include "customers/member_list_commands.h"
 #include "data/base64.h"
 #include "data/password_hash.h"
 #include "platform/vcl/dialogs.h"
@@ -64,6 +65,8 @@ void TFmMain::read_syjf()
         if (auto *widget = findChild<QWidget *>(QString::fromLatin1(name)))
             widget->setVisible(false);
     }
+    if (TMemberListCommands *members = MemberListCommandsOf(*this))
+        members->hidePointsColumn(true);
 }
 
 bool TFmMain::write_syjf(const QString &value)

@@ -26,7 +26,6 @@
 #include <QSqlDatabase>
 
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -145,6 +144,8 @@ private:
     const LoginReporter &m_report;
     LoginOutcome m_outcome;
     bool m_databasesOpened = false;
+    // Why the operator table could not be read; empty when it could.
+    QString m_damage;
 };
 
 bool LoginAttempt::steps()
@@ -220,6 +221,12 @@ bool LoginAttempt::steps()
     bool rightsLoaded = false;
     const std::optional<OperatorLogin> login = checkOperator(accountMainFile(account),
                                                              rightsLoaded);
+    // A table that cannot be read is no wrong password: told as such, no attempt counted.
+    if (!m_damage.isEmpty()) {
+        box(OperatorTableDamagedText(m_damage), vcl::CaptionError, vcl::Buttons::Ok,
+            vcl::Icon::Error);
+        stop(QStringLiteral("账号数据库已损坏。"));
+    }
     if (!login) {
         m_outcome.operatorRefused = true;
         box(QStringLiteral("操作员密码错误，请重试！"), vcl::CaptionError);
@@ -290,8 +297,7 @@ std::optional<OperatorLogin> LoginAttempt::checkOperator(const QString &mainFile
             rightsLoaded = true;
         }
     } catch (const DatabaseError &error) {
-        // An unreadable operator table refuses the operator like a wrong password does.
-        std::fprintf(stderr, "telvoro: operator check: %s\n", qPrintable(error.message()));
+        m_damage = error.message();
     }
     database_files::CloseConnectionFor(mainFile);
     return login;

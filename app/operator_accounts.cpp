@@ -53,6 +53,12 @@ std::optional<OperatorLogin> CheckOperatorLogin(const QSqlDatabase &database, co
     return std::nullopt;
 }
 
+QString OperatorTableDamagedText(const QString &reason)
+{
+    return QStringLiteral("账号数据库已损坏，无法读取操作员，不能登录。请从备份恢复数据库。\n")
+           + reason;
+}
+
 void LoadOperatorRights(int group)
 {
     LoadOperatorRights(dmSMS->connClient.database(), group);

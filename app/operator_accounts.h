@@ -32,6 +32,10 @@ std::optional<OperatorLogin> CheckOperatorLogin(const QString &name, const QStri
 std::optional<OperatorLogin> CheckOperatorLogin(const QSqlDatabase &database, const QString &name,
                                                 const QString &password);
 
+// What the login says when the operators cannot be read (`reason`, in words): the account
+// database is damaged.
+QString OperatorTableDamagedText(const QString &reason);
+
 // Loads OperatorRights from the qx rows of a group: every right off first, then a right is
 // on for a non-zero isok.
 void LoadOperatorRights(int group);

@@ -1,12 +1,22 @@
 #include "app/process_end.h"
 
+#include "core/backup_schedule.h"
 #include "core/main_window_services.h"
+#include "core/session.h"
+#include "data/database_backup.h"
 #include "data/database_error.h"
 #include "data/TdmSMS.h"
+#include "platform/vcl/clock.h"
 
+#include <QDebug>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -54,6 +64,38 @@ void closeDatabases()
     }
 }
 
+// How long the end waits for its backup.
+constexpr std::chrono::seconds BackupLimit{20};
+
+// The backup that leaving would make today, without questions. It runs on a thread of its own
+// so that the end waits for it at most the limit (a shutdown does not wait for ever); a backup
+// still running then is given up with the process.
+void backUpBySchedule()
+{
+    if (Session.SmsAccount.isEmpty() || !BackupSchedule.IsBackupDay(vcl::Today()))
+        return;
+    auto outcome = std::make_shared<std::promise<QString>>();
+    std::future<QString> failure = outcome->get_future();
+    std::thread([outcome] {
+        try {
+            database_backup::BackupDatabase();
+            outcome->set_value(QString());
+        } catch (const DatabaseError &error) {
+            outcome->set_value(error.message());
+        } catch (const std::exception &error) {
+            outcome->set_value(QString::fromLocal8Bit(error.what()));
+        }
+    }).detach();
+    if (failure.wait_for(BackupLimit) != std::future_status::ready) {
+        qWarning().noquote() << QStringLiteral("数据库备份失败：%1 秒内没有完成，程序不再等待。")
+                                    .arg(BackupLimit.count());
+        return;
+    }
+    const QString text = failure.get();
+    if (!text.isEmpty())
+        qWarning().noquote() << QStringLiteral("数据库备份失败：") + text;
+}
+
 } // namespace
 
 void EndProcessNow()
@@ -87,5 +129,6 @@ void EndWithoutQuestions()
         reportError("closing the voice boxes", error.what());
     }
     closeDatabases();
+    backUpBySchedule();
     EndProcessNow();
 }

@@ -11,6 +11,7 @@ void setProcessEndHandler(std::function<void()> handler);
 void setProcessEndCleanup(std::function<void()> cleanup);
 
 // The end asked for from outside (a termination signal): what is open on the databases is
-// rolled back and the files closed, the voice boxes are closed, then EndProcessNow with 0.
-// Nothing is asked and nothing backed up.
+// rolled back and the files closed, the voice boxes are closed, the backup that the schedule
+// asks for today is made (waited for 20 s at most; a failure is logged), then EndProcessNow
+// with 0. Nothing is asked.
 void EndWithoutQuestions();

@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "app/telvoro_application.h"
 #include "app/termination_signals.h"
+#include "app/window_forward.h"
 #include "app/TFmLogin.h"
 #include "app/TFmMain.h"
 #include "core/app_path.h"
@@ -124,10 +125,7 @@ int runProgram()
         return 1;
     }
 
-    instance.setRaiseHandler([] {
-        if (FmMain && FmMain->isVisible())
-            FmMain->bringToFront();
-    });
+    instance.setRaiseHandler(BringProgramWindowForward);
 
     QApplication::setApplicationName(QStringLiteral("telvoro"));
     QApplication::setApplicationVersion(QStringLiteral(TELVORO_VERSION));
@@ -149,7 +147,8 @@ int runProgram()
 
     if (!mainWindow.loginAccepted()) {
         WsReqObject = nullptr;
-        return 0;
+        // Closing the login is an ordinary end; a database it could not use is not.
+        return loginFailedFatally() ? 1 : 0;
     }
     // Leaving ends the program, not only the window.
     EndLoopsOnLeaving();

@@ -130,7 +130,7 @@ TMemberListCommands::TMemberListCommands(QWidget &window, TMemberPage &page)
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &Self::qryClientTypeTitleClick);
     if (grid->model())
-        connect(grid->model(), &QAbstractItemModel::modelReset, this, &Self::applyHiddenNumbers);
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, &Self::applyHiddenColumns);
 }
 
 int TMemberListCommands::currentRow() const
@@ -428,10 +428,10 @@ void TMemberListCommands::qryClientTypeTitleClick(int column)
 void TMemberListCommands::hideNumberColumns(bool hidden)
 {
     m_numbersHidden = hidden;
-    applyHiddenNumbers();
+    applyHiddenColumns();
 }
 
-void TMemberListCommands::applyHiddenNumbers()
+void TMemberListCommands::applyHiddenColumns()
 {
     QTableView *grid = m_page.qryClientType;
     const auto *numbered = qobject_cast<const NumberedColumnsModel *>(grid->model());
@@ -443,7 +443,15 @@ void TMemberListCommands::applyHiddenNumbers()
         if (field.compare(QLatin1String("sj"), Qt::CaseInsensitive) == 0
             || field.compare(QLatin1String("sj2"), Qt::CaseInsensitive) == 0)
             grid->setColumnHidden(column, m_numbersHidden);
+        else if (field.compare(QLatin1String("hyjf"), Qt::CaseInsensitive) == 0)
+            grid->setColumnHidden(column, m_pointsHidden);
     }
+}
+
+void TMemberListCommands::hidePointsColumn(bool hidden)
+{
+    m_pointsHidden = hidden;
+    applyHiddenColumns();
 }
 
 TMemberListCommands *MemberListCommandsOf(QWidget &window)

@@ -38,6 +38,8 @@ public:
     void qryClientTypeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // Hides the mobile columns (sj, sj2) of the grid, now and after every new statement.
     void hideNumberColumns(bool hidden);
+    // Hides the points column (hyjf) of the grid, now and after every new statement.
+    void hidePointsColumn(bool hidden);
 
     QPushButton *btnDeleteClient = nullptr;
     QPushButton *bsSkinButton22 = nullptr;
@@ -69,11 +71,13 @@ private:
     // Runs the member grid's statement and shows the count; errors are told.
     void openClients(const QString &sql, const QVariantList &values = {});
     void sortByPoints(bool descending);
-    void applyHiddenNumbers();
+    // The mobile and points columns hidden as they were asked.
+    void applyHiddenColumns();
 
     QWidget &m_window;
     TMemberPage &m_page;
     bool m_numbersHidden = false;
+    bool m_pointsHidden = false;
     GridRangeSelection m_rangeSelection;
 };
 

@@ -1,6 +1,6 @@
 // 100,000 goods imported into one group beside 20,000 goods, from a text file and from an
-// .xlsx sheet: reading the file, then the wizards' destination storing one row per turn of the
-// event loop, each with its stock movement in a transaction of its own.
+// .xlsx sheet: reading the file, then the wizards' destination storing a slice of rows per turn
+// of the event loop, each row with its stock movement, each slice committed before the turn.
 #include "bench/support/import_bench.h"
 #include "core/session.h"
 #include "data/sql_statement.h"

@@ -1,5 +1,6 @@
 #include "data/schema/schema_query_model.h"
 
+#include "data/database_failure.h"
 #include "data/schema/field_text.h"
 #include "data/sqlite_handle.h"
 
@@ -81,8 +82,11 @@ SchemaQueryModel::readUnfetchedRows(const QList<int> &columns,
         row(texts);
     }
     if (rest.lastError().isValid()) {
+        // In words; the driver's text goes to the log.
+        const DatabaseError failure =
+            DatabaseFailure(QStringLiteral("无法读取其余的行"), rest.lastError());
         if (error)
-            *error = rest.lastError().text();
+            *error = failure.message();
         return Reading::Failed;
     }
     return Reading::Done;

@@ -7,6 +7,7 @@
 #include "platform/vcl/dialogs.h"
 #include "sales/goods_import/goods_import_rows.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 QStringList GoodsImportDestination::fieldCaptions() const
@@ -25,24 +26,14 @@ QString GoodsImportDestination::missingField(const std::vector<std::optional<int
 
 namespace {
 
-// The rows stored within about this long share one commit.
-constexpr int TransactionMilliseconds = 100;
+// The rows stored within about this long, in one turn of the event loop, share one commit.
+// No transaction of the import is open when the loop turns, so any other save meanwhile is
+// its own.
+constexpr int SliceMilliseconds = 50;
 
 } // namespace
 
-GoodsImportDestination::~GoodsImportDestination()
-{
-    if (!m_inTransaction || !dmSMS)
-        return;
-    try {
-        dmSMS->connClient.commit();
-    } catch (const DatabaseError &) {
-        try {
-            dmSMS->connClient.rollback();
-        } catch (const DatabaseError &) {
-        }
-    }
-}
+GoodsImportDestination::~GoodsImportDestination() = default;
 
 void GoodsImportDestination::start(ImportRun run)
 {
@@ -56,35 +47,47 @@ void GoodsImportDestination::start(ImportRun run)
     }
     m_turns->setInterval(0);
     m_turns->disconnect();
-    QObject::connect(m_turns.get(), &QTimer::timeout, m_turns.get(), [this] { nextRow(); });
+    QObject::connect(m_turns.get(), &QTimer::timeout, m_turns.get(), [this] { nextSlice(); });
     m_turns->start();
 }
 
-void GoodsImportDestination::nextRow()
+void GoodsImportDestination::nextSlice()
 {
     if (!dmSMS || !m_statements || m_run.stopped() || m_next >= m_run.last) {
-        if (m_inTransaction && dmSMS)
-            commitRows();
         finish();
         return;
     }
-    if (!m_inTransaction) {
+    // Another writer's transaction is left to finish first.
+    if (dmSMS->connClient.inTransaction())
+        return;
+    try {
+        dmSMS->connClient.beginTransaction();
+    } catch (const DatabaseError &error) {
+        m_run.report(m_count, {error.message()});
+        finish();
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    bool duplicate = false;
+    try {
+        do {
+            duplicate = storeRow();
+        } while (!duplicate && m_next < m_run.last && slice.elapsed() < SliceMilliseconds);
+    } catch (...) {
+        // Nothing of the slice stays open past this turn.
         try {
-            dmSMS->connClient.beginTransaction();
-        } catch (const DatabaseError &error) {
-            m_run.report(m_count, {error.message()});
-            finish();
-            return;
+            dmSMS->connClient.rollback();
+        } catch (const DatabaseError &) {
         }
-        m_inTransaction = true;
-        m_transactionAge.start();
+        m_count = m_committedCount;
+        throw;
     }
-    const bool duplicate = storeRow();
-    if ((duplicate || m_transactionAge.elapsed() >= TransactionMilliseconds) && !commitRows()) {
+    if (!commitRows()) {
         finish();
         return;
     }
-    // Told after the row's transaction has ended, with no row stored meanwhile.
+    // Told after the slice's transaction has ended, with no row stored meanwhile.
     if (duplicate) {
         m_turns->stop();
         vcl::MessageBox(QStringLiteral(" 导入有错误,编号重复。"));
@@ -116,7 +119,6 @@ bool GoodsImportDestination::storeRow()
 
 bool GoodsImportDestination::commitRows()
 {
-    m_inTransaction = false;
     try {
         dmSMS->connClient.commit();
         m_committedCount = m_count;

@@ -1,4 +1,5 @@
-// The real program, offscreen, on an account whose main database cannot be used.
+// The real program, offscreen, on an account whose main database cannot be used: it says so
+// and ends with a failure.
 #include "app/single_instance.h"
 #include "core/ini_file.h"
 #include "data/database_files.h"
@@ -166,6 +167,7 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     ASSERT_TRUE(finished) << errors.toStdString();
     EXPECT_EQ(telvoro.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_NE(telvoro.exitCode(), 0) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("账号数据库无法使用")) && errors.contains(mainFile))
         << errors.toStdString();
     EXPECT_FALSE(QFile::exists(home + QStringLiteral("Quenlowcl.lock")));

@@ -28,13 +28,17 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -429,6 +433,162 @@ TEST_F(LoginTest, WindowListsTheOperatorsOfTheAccount)
     EXPECT_FALSE(login.edtUserName->isVisible());
     EXPECT_FALSE(login.chkAlertOnStart->isVisible());
     login.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/login_window.png"));
+}
+
+enum class OperatorTableDamage { Missing, BrokenPage };
+
+struct DamagedOperatorsCase {
+    const char *name;
+    OperatorTableDamage damage;
+    // Damaged once the window has listed the operators (one is chosen), or before.
+    bool afterTheList;
+};
+
+void PrintTo(const DamagedOperatorsCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DamagedOperatorTable : public LoginTest,
+                             public ::testing::WithParamInterface<DamagedOperatorsCase> {
+protected:
+    // The demo account's folder made as the login makes it, its operator table damaged.
+    void damageOperators(OperatorTableDamage damage)
+    {
+        const QString file = homePath(DemoAccount + QStringLiteral("/netlkt.dll"));
+        qint64 pageSize = 0;
+        qint64 rootPage = 0;
+        {
+            QSqlDatabase database =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+            database.setDatabaseName(file);
+            ASSERT_TRUE(database.open());
+            QSqlQuery query(database);
+            if (damage == OperatorTableDamage::Missing) {
+                ASSERT_TRUE(query.exec(QStringLiteral("DROP TABLE czyb")));
+            } else {
+                ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+                ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA page_size")) && query.next());
+                pageSize = query.value(0).toLongLong();
+                ASSERT_TRUE(query.exec(QStringLiteral(
+                                "SELECT rootpage FROM sqlite_master WHERE name = 'czyb'"))
+                            && query.next());
+                rootPage = query.value(0).toLongLong();
+            }
+            query = QSqlQuery();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+        if (damage == OperatorTableDamage::BrokenPage) {
+            ASSERT_GT(rootPage, 1);
+            QFile bytes(file);
+            ASSERT_TRUE(bytes.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(bytes.seek((rootPage - 1) * pageSize));
+            bytes.write(QByteArray(pageSize, char(0xff)));
+        }
+    }
+};
+
+// A damaged operator table is said to be one, by the list of the window's show and by every
+// attempt, and no attempt counts as a wrong password.
+TEST_P(DamagedOperatorTable, IsToldAndCountsNoAttempt)
+{
+    const DamagedOperatorsCase &row = GetParam();
+    ASSERT_TRUE(database_files::MakeAccountFolder(Session.AppPath, DemoAccount).isEmpty());
+    if (!row.afterTheList)
+        damageOperators(row.damage);
+    if (HasFatalFailure())
+        return;
+    const QString told = QStringLiteral("账号数据库已损坏，无法读取操作员");
+    int listed = -1;
+    QString chosen;
+    bool terminated = true;
+    m_dialogs.queueModal([&](QDialog *dialog) {
+        auto *login = static_cast<TFmLogin *>(dialog);
+        login->show();
+        QCoreApplication::processEvents();
+        listed = login->cboSearchClientType->count();
+        chosen = login->cboSearchClientType->currentText();
+        if (row.afterTheList)
+            damageOperators(row.damage);
+        // Four attempts: one more than the wrong passwords that end the program.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            login->Edit2->setText(QString());
+            // Enter in the password box: "登录" stays disabled after a stopped attempt.
+            QCoreApplication::postEvent(login->Edit2, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return,
+                                                                    Qt::NoModifier));
+            QCoreApplication::processEvents();
+        }
+        terminated = login->terminateRequested();
+        return int(QDialog::Rejected);
+    });
+    setLoginProcedure(RunLoginWindow);
+    TFmMain window;
+    window.FormCreate();
+    EXPECT_FALSE(window.loginAccepted());
+    EXPECT_FALSE(loginFailedFatally());
+    if (row.afterTheList)
+        EXPECT_GE(listed, 1);
+    else
+        EXPECT_EQ(listed, 0);
+    EXPECT_EQ(chosen, row.afterTheList ? Administrator : QString());
+    const QStringList texts = m_dialogs.texts();
+    int damagedTold = 0;
+    for (const QString &text : texts)
+        damagedTold += text.startsWith(told) ? 1 : 0;
+    // Once by the list, when it is damaged by then, and once by each attempt.
+    EXPECT_EQ(damagedTold, row.afterTheList ? 4 : 5) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("操作员密码错误，请重试！")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("操作员密码错误输入超过三次，软件自动关闭！")));
+    EXPECT_FALSE(terminated);
+    EXPECT_FALSE(m_module->connClient.connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedOperatorTable,
+    ::testing::Values(
+        DamagedOperatorsCase{"MissingTable", OperatorTableDamage::Missing, false},
+        DamagedOperatorsCase{"BrokenPage", OperatorTableDamage::BrokenPage, false},
+        DamagedOperatorsCase{"BrokenPageAfterTheList", OperatorTableDamage::BrokenPage, true}),
+    [](const ::testing::TestParamInfo<DamagedOperatorsCase> &info) {
+        return std::string(info.param.name);
+    });
+
+// A login that cannot use the account database ends the program with a failure; one that the
+// user closes does not.
+TEST_F(LoginTest, AnUnusableAccountDatabaseIsAFailedEnd)
+{
+    setLoginProcedure(RunLoginWindow);
+    m_dialogs.queueModal([](QDialog *dialog) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        return int(QDialog::Rejected);
+    });
+    {
+        TFmMain window;
+        window.FormCreate();
+        EXPECT_FALSE(window.loginAccepted());
+        EXPECT_FALSE(loginFailedFatally());
+    }
+
+    ASSERT_TRUE(database_files::MakeAccountFolder(Session.AppPath, DemoAccount).isEmpty());
+    QFile file(homePath(DemoAccount + QStringLiteral("/netlkt.dll")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+    setLoginProcedure(RunLoginWindow);
+    m_dialogs.queueModal([](QDialog *dialog) {
+        auto *login = static_cast<TFmLogin *>(dialog);
+        login->show();
+        QCoreApplication::processEvents();
+        return login->result();
+    });
+    TFmMain window;
+    window.FormCreate();
+    EXPECT_FALSE(window.loginAccepted());
+    EXPECT_TRUE(loginFailedFatally());
+    EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("账号数据库无法使用，程序将退出。")))
+        << m_dialogs.lastText().toStdString();
 }
 
 } // namespace

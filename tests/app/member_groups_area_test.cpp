@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <ostream>
+
 namespace {
 
 // The main window with the member page and the SMS page, over an open account with members
@@ -84,6 +86,26 @@ protected:
     }
 
     // Shows the member page and its tree, with the node of that caption selected.
+    // system.ini as given, and a login whose operator may not see the mobile numbers; with
+    // the account's password the main window's first show reads system.ini too.
+    void startWithoutNumberRight(const QByteArray &systemIni, bool withPassword)
+    {
+        QFile ini(homePath(QStringLiteral("system.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(systemIni);
+        ini.close();
+        setLoginProcedure([withPassword](TFmMain *) {
+            Session.SmsAccount = QStringLiteral("v100");
+            if (withPassword)
+                Session.SmsPassword = QStringLiteral("secret");
+            Account.SmsBalance = 9000;
+            Account.TriggerSmsBalance = 9000;
+            Session.OperatorRights.fill(true);
+            Session.OperatorRights[3] = false;
+            return true;
+        });
+    }
+
     static void selectGroup(TFmMain &window, TMemberPage &page, const QString &caption)
     {
         window.bsSkinPageControl1->setCurrentWidget(window.page(QStringLiteral("bsSkinTabSheet4")));
@@ -140,18 +162,7 @@ TEST_F(MemberGroupsAreaTest, TheRootsNumbersSurviveTheSwitchFromAPersonalisedPag
 
 TEST_F(MemberGroupsAreaTest, HiddenNumbersDisableTheGroupImportsAndHideTheNumberColumns)
 {
-    QFile ini(homePath(QStringLiteral("system.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[system]\nxszl=1\n");
-    ini.close();
-    setLoginProcedure([](TFmMain *) {
-        Session.SmsAccount = QStringLiteral("v100");
-        Account.SmsBalance = 9000;
-        Account.TriggerSmsBalance = 9000;
-        Session.OperatorRights.fill(true);
-        Session.OperatorRights[3] = false;
-        return true;
-    });
+    startWithoutNumberRight("[system]\nxszl=1\n", false);
     TFmMain window;
     window.FormCreate();
     window.resize(1100, 700);
@@ -184,6 +195,74 @@ TEST_F(MemberGroupsAreaTest, HiddenNumbersDisableTheGroupImportsAndHideTheNumber
     EXPECT_TRUE(window.grab().save(
         QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window_member_numbers_hidden.png")));
 }
+
+struct HiddenColumnsCase {
+    const char *name;
+    const char *systemIni;
+    // The member grid's hidden columns, by field.
+    QStringList hidden;
+};
+
+void PrintTo(const HiddenColumnsCase &each, std::ostream *out)
+{
+    *out << each.name;
+}
+
+class MemberGridHiddenColumns : public MemberGroupsAreaTest,
+                                public ::testing::WithParamInterface<HiddenColumnsCase> {};
+
+// Without the points system the points column goes as its commands do; hidden numbers take
+// the mobile columns; each leaves the other's columns shown, after a new statement too.
+TEST_P(MemberGridHiddenColumns, FollowTheSettingsOfTheFirstShow)
+{
+    const HiddenColumnsCase &each = GetParam();
+    startWithoutNumberRight(each.systemIni, true);
+    TFmMain window;
+    window.FormCreate();
+    window.resize(1100, 700);
+    window.show();
+    TMemberPage *page = MemberPageOf(window);
+    ASSERT_TRUE(page);
+    // "积分管理" of the counter goes with the column.
+    const auto *points = window.findChild<QPushButton *>(QStringLiteral("bsSkinButton6"));
+    ASSERT_TRUE(points);
+    EXPECT_EQ(points->text(), QStringLiteral("积分管理"));
+    EXPECT_EQ(points->isHidden(), each.hidden.contains(QStringLiteral("hyjf")));
+    for (const QString &group : {QStringLiteral("门店"), QStringLiteral("默认分组")}) {
+        selectGroup(window, *page, group);
+        QTest::mouseClick(page->tvClientType->viewport(), Qt::LeftButton, {},
+                          page->tvClientType->visualItemRect(page->tvClientType->currentItem())
+                              .center());
+        const auto *grid = page->qryClientType;
+        const auto *model = qobject_cast<const NumberedColumnsModel *>(grid->model());
+        ASSERT_TRUE(model);
+        const QSqlRecord fields = m_module->qryClient.model()->record();
+        QStringList hidden;
+        bool points = false;
+        for (int column = 1; column < model->columnCount(); ++column) {
+            const QString field = fields.fieldName(model->sourceColumn(column)).toLower();
+            points = points || field == u"hyjf";
+            if (grid->isColumnHidden(column) && !hidden.contains(field))
+                hidden.append(field);
+        }
+        EXPECT_TRUE(points) << qPrintable(group);
+        hidden.sort();
+        EXPECT_EQ(hidden, each.hidden) << qPrintable(group);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MemberGridHiddenColumns,
+    ::testing::Values(
+        HiddenColumnsCase{"Neither", "[system]\nsyjf=0\nxszl=0\n", {}},
+        HiddenColumnsCase{"NoPointsSystem", "[system]\nsyjf=1\n", {QStringLiteral("hyjf")}},
+        HiddenColumnsCase{"HiddenNumbers", "[system]\nxszl=1\n",
+                          {QStringLiteral("sj"), QStringLiteral("sj2")}},
+        HiddenColumnsCase{"Both", "[system]\nsyjf=1\nxszl=1\n",
+                          {QStringLiteral("hyjf"), QStringLiteral("sj"), QStringLiteral("sj2")}}),
+    [](const ::testing::TestParamInfo<HiddenColumnsCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(MemberGroupsAreaTest, ADoubleClickInTheExpiryListOpensTheEditorOnThatMember)
 {

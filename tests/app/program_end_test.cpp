@@ -5,10 +5,12 @@
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
 #include "app/TFmMain.h"
+#include "core/backup_schedule.h"
 #include "core/ini_file.h"
 #include "core/main_window_services.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
 #include "tests/support/as_nobody.h"
@@ -24,6 +26,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -399,5 +403,95 @@ TEST_F(EndWithoutQuestionsTest, RollsBackClosesTheBoxesAndTheFilesThenEnds)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Custom")), members);
     dmSMS = nullptr;
 }
+
+struct SignalBackupCase {
+    const char *name;
+    TelvoroBackupSchedule schedule;
+    // The backup folder is a file, so no backup can be made there.
+    bool folderIsAFile = false;
+    int backups = 0;
+    bool failureLogged = false;
+};
+
+void PrintTo(const SignalBackupCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+TelvoroBackupSchedule ScheduleOf(int mode, int dayIndex = -1)
+{
+    TelvoroBackupSchedule schedule;
+    schedule.dbfs = mode;
+    schedule.dbhs = dayIndex;
+    return schedule;
+}
+
+class SignalBackup : public DatabaseFixture,
+                     public ::testing::WithParamInterface<SignalBackupCase> {};
+
+// The end by a signal makes the backup that leaving would make that day (the 5th here), with no
+// question; one that fails is logged and the end goes on.
+TEST_P(SignalBackup, FollowsTheScheduleOfTheDayThenEnds)
+{
+    const SignalBackupCase &row = GetParam();
+    m_clock.set(QDateTime(QDate(2026, 3, 5), QTime(18, 0, 0)));
+    m_module->OpenDatabases();
+    dmSMS = m_module.get();
+    m_module->ExecSql(QStringLiteral("INSERT INTO Custom (lid, khmc) VALUES (1, ?)"),
+                      {QStringLiteral("备份前")});
+    const QString folder = homePath(QStringLiteral("backups"));
+    if (row.folderIsAFile) {
+        QFile file(folder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    BackupSchedule = row.schedule;
+    BackupSchedule.dbps = folder;
+    int ended = 0;
+    Services().CloseVoiceBoxes = [] {};
+    setProcessEndHandler([&] { ++ended; });
+    QString log;
+    {
+        const LogCapture capture;
+        TerminationSignals watcher([](int) { EndWithoutQuestions(); });
+        ASSERT_TRUE(watcher.isWatching());
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        QDeadlineTimer deadline(60000);
+        while (ended == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        log = LogCapture::text();
+    }
+    setProcessEndHandler(nullptr);
+    ResetMainWindowServices();
+    dmSMS = nullptr;
+    EXPECT_EQ(ended, 1);
+    const QStringList backups =
+        QDir(folder + QStringLiteral("/v100")).entryList({QStringLiteral("*.ddat")}, QDir::Files);
+    ASSERT_EQ(backups.size(), row.backups) << log.toStdString();
+    EXPECT_EQ(log.contains(QStringLiteral("数据库备份失败")), row.failureLogged) << log.toStdString();
+    if (row.backups == 1) {
+        QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                      QStringLiteral("signal-backup"));
+        copy.setDatabaseName(folder + QStringLiteral("/v100/") + backups.first());
+        ASSERT_TRUE(copy.open());
+        QSqlQuery query(copy);
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM Custom WHERE khmc = '备份前'"))
+                    && query.next() && query.value(0).toInt() == 1);
+        query = QSqlQuery();
+        copy.close();
+        copy = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("signal-backup"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignalBackup,
+    ::testing::Values(SignalBackupCase{"Always", ScheduleOf(0), false, 1, false},
+                      SignalBackupCase{"OnThisDayOfTheMonth", ScheduleOf(2, 4), false, 1, false},
+                      SignalBackupCase{"OnAnotherDayOfTheMonth", ScheduleOf(2, 3), false, 0, false},
+                      SignalBackupCase{"ByHandOnly", ScheduleOf(-1), false, 0, false},
+                      SignalBackupCase{"FolderCannotBeMade", ScheduleOf(0), true, 0, true}),
+    [](const ::testing::TestParamInfo<SignalBackupCase> &info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

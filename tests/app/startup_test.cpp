@@ -1,17 +1,24 @@
 #include "app/login_seam.h"
 #include "app/single_instance.h"
+#include "app/TFmLogin.h"
 #include "app/TFmMain.h"
+#include "app/window_forward.h"
 #include "core/app_path.h"
 #include "core/private_files.h"
 #include "data/database_files.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/telvoro_process.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <ostream>
 
 namespace {
 
@@ -95,5 +102,84 @@ TEST_F(StartUp, TwoProcessesOnOneHomeLeaveOneRunning)
     EXPECT_EQ(first.state(), QProcess::Running);
     EndTelvoro(first, Session.AppPath);
 }
+
+struct ForwardCase {
+    const char *name;
+    // The main window is shown; otherwise only the login window is up.
+    bool mainWindow;
+    bool minimised;
+};
+
+void PrintTo(const ForwardCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SecondStart : public StartUp, public ::testing::WithParamInterface<ForwardCase> {
+protected:
+    // Another window in front of `window` (or `window` minimised), then a second start: the
+    // window comes to the front.
+    void expectBroughtForward(QWidget &window)
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+        if (GetParam().minimised)
+            window.showMinimized();
+        SingleInstance first(Session.AppPath);
+        ASSERT_TRUE(first.acquire());
+        first.setRaiseHandler(BringProgramWindowForward);
+        SingleInstance second(Session.AppPath);
+        EXPECT_FALSE(second.acquire());
+        EXPECT_TRUE(second.askRunningToRaise());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; },
+                                    60000));
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_TRUE(window.isVisible());
+    }
+};
+
+TEST_P(SecondStart, BringsTheWindowThatIsUpForward)
+{
+    const ForwardCase &row = GetParam();
+    if (row.mainWindow) {
+        setLoginProcedure([](TFmMain *) { return true; });
+        TFmMain window;
+        window.FormCreate();
+        setLoginProcedure(nullptr);
+        window.show();
+        expectBroughtForward(window);
+        return;
+    }
+    // The real login window, modal over the main window that is not shown yet. No account is
+    // remembered: its account dialog comes first and is closed.
+    setLoginProcedure(RunLoginWindow);
+    m_dialogs.queueModal([](QDialog *) { return int(QDialog::Rejected); });
+    bool shown = false;
+    m_dialogs.queueModal([&](QDialog *dialog) {
+        auto *login = qobject_cast<TFmLogin *>(dialog);
+        EXPECT_TRUE(login);
+        if (!login)
+            return int(QDialog::Rejected);
+        login->show();
+        shown = true;
+        expectBroughtForward(*login);
+        return int(QDialog::Rejected);
+    });
+    TFmMain window;
+    window.FormCreate();
+    setLoginProcedure(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SecondStart,
+    ::testing::Values(ForwardCase{"LoginWindowBehindAnother", false, false},
+                      ForwardCase{"LoginWindowMinimised", false, true},
+                      ForwardCase{"MainWindowBehindAnother", true, false},
+                      ForwardCase{"MainWindowMinimised", true, true}),
+    [](const ::testing::TestParamInfo<ForwardCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/excel/grid_export.h"
 #include "platform/excel/workbook_reader.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <QSqlDatabase>
 #include <QTableView>
@@ -115,6 +116,29 @@ TEST_F(GridExportStreamingTest, RowsStoredAfterTheGridWasFilledStayOut)
     rows = exported();
     EXPECT_EQ(rows, before);
     EXPECT_EQ(rows, gridRows());
+}
+
+TEST_F(GridExportStreamingTest, ARestThatCannotBeReadIsToldInWordsWithTheDriverTextInTheLog)
+{
+    // The last bill's amount cannot be computed: the read fails after the rows the grid holds.
+    bills().open(QStringLiteral("SELECT fdid, abs(CASE WHEN fdid = ? THEN -9223372036854775808 "
+                                "ELSE xfje END) AS xfje, xfrq, bz FROM xfxx ORDER BY ID"),
+                 {QStringLiteral("XF%1").arg(Bills)});
+    m_grid.setModel(bills().model());
+    ASSERT_LT(bills().model()->rowCount(), Bills);
+    const QString path = homePath(QStringLiteral("bills.xlsx"));
+    m_dialogs.queueFileName(path);
+    QString log;
+    {
+        const LogCapture capture;
+        EXPECT_FALSE(ExportGridToExcel(&m_grid, QStringLiteral("单据")));
+        log = LogCapture::text();
+    }
+    EXPECT_EQ(m_dialogs.lastText(),
+              QStringLiteral("保存失败：无法读取其余的行：数据库语句无法执行（数据库结构与程序不符）。"));
+    EXPECT_FALSE(m_dialogs.lastText().contains(QStringLiteral("overflow")));
+    EXPECT_TRUE(log.contains(QStringLiteral("integer overflow"))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

@@ -200,8 +200,10 @@ TEST_F(GoodsImportTest, ManyRowsShareCommitsAndADuplicateAmongThemDropsOnlyItsel
 
 TEST_F(GoodsImportTest, StopMidImportOfAGbkFileKeepsEachStoredRowWithItsMovement)
 {
+    // More rows than one slice of the import stores.
+    constexpr int Rows = 20000;
     QString text = QStringLiteral("名称\t编号\t数量\r\n");
-    for (int row = 1; row <= 6; ++row)
+    for (int row = 1; row <= Rows; ++row)
         text += QStringLiteral("果汁%1\tG%1\t%1\r\n").arg(row);
     const std::optional<QByteArray> gbk = EncodeGbk(text);
     ASSERT_TRUE(gbk);
@@ -215,14 +217,14 @@ TEST_F(GoodsImportTest, StopMidImportOfAGbkFileKeepsEachStoredRowWithItsMovement
     map(*wizard, 2, 2);
     map(*wizard, 10, 3);
     click(wizard->btnNext);
-    // "停止" queued while rows are being stored: the import ends before its next row.
+    // "停止" queued while rows are being stored: the import ends before its next slice.
     click(wizard->btnImport);
     QCoreApplication::processEvents();
     click(wizard->btnStop);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->btnStop->isEnabled(); }, 5000));
     const qint64 stored = rows(QStringLiteral("SELECT COUNT(*) FROM spxx")).toLongLong();
     EXPECT_GT(stored, 0);
-    EXPECT_LT(stored, 6);
+    EXPECT_LT(stored, Rows);
     EXPECT_EQ(wizard->lblImportStatus->text(), QStringLiteral("已导入 %1 条。").arg(stored));
     // Each stored row with its own movement of its quantity.
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM spxx s JOIN spkc k ON k.spid = s.ID "

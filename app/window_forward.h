@@ -1,0 +1,5 @@
+#pragma once
+
+// A later start's request to come forward: the main window when it is shown, else the login
+// window while it is up, brought to the front (restored when minimised).
+void BringProgramWindowForward();
