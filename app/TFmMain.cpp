@@ -6,6 +6,7 @@
 #include "app/exit_sequence.h"
 #include "app/login_seam.h"
 #include "app/main_window_skins.h"
+#include "app/page_scrolling.h"
 #include "app/rights.h"
 #include "app/system_options.h"
 #include "core/account_state.h"
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -151,6 +153,10 @@ TFmMain::TFmMain(QWidget *parent) : Tfform(parent)
     for (const MainWindowExtension &extension : MainWindowExtensions())
         extension(*this);
     bindCounterKeys();
+    m_naturalSize = sizeHint().expandedTo(minimumSizeHint());
+    for (int index = 0; index < bsSkinPageControl1->count(); ++index)
+        ScrollPageContent(*bsSkinPageControl1->widget(index));
+    resize(m_naturalSize);
     // Until the sales area brings their forms, these commands stay disabled.
     bsSkinButton138->setEnabled(static_cast<bool>(Services().OpenEmployeeList));
     bsSkinButton58->setEnabled(static_cast<bool>(Services().OpenReceiptPrinterSettings));
@@ -170,6 +176,19 @@ TFmMain::~TFmMain()
         Services().ShowPage = nullptr;
         Services().SaveSmsConfig = nullptr;
         Services().ShowReminderOptions = nullptr;
+    }
+}
+
+void TFmMain::ShowOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    // The frame is not known before the window is shown: leave room for a usual one.
+    const QSize frame(16, 48);
+    if (m_naturalSize.width() + frame.width() <= available.width()
+        && m_naturalSize.height() + frame.height() <= available.height()) {
+        show();
+    } else {
+        showMaximized();
     }
 }
 

@@ -43,6 +43,9 @@ public:
     // The steps of the window's creation: system options, the voice box, the run count, the
     // modal login and what the login found. Start-up runs it right after construction.
     void FormCreate();
+    // Shows the window at the size its pages would like, or filling its screen when the screen
+    // is smaller; the pages scroll then.
+    void ShowOnScreen();
 
     // Shows a text in one of the window's labels; pages that do not exist yet get it when
     // they attach. The text last shown is kept under the label's component name.
@@ -201,6 +204,7 @@ private:
     QHash<QString, QString> m_labelTexts;
     bool m_loginAccepted = false;
     bool m_formShown = false;
+    QSize m_naturalSize;
     bool m_dayAlertChecked = false;
     // hyglmm holds neither a hash nor Base64: the area stays locked until it is set again.
     bool m_memberAreaPasswordDamaged = false;

@@ -152,8 +152,13 @@ int runProgram()
     }
     // Leaving ends the program, not only the window.
     EndLoopsOnLeaving();
-    mainWindow.show();
+    mainWindow.ShowOnScreen();
     const int result = QApplication::exec();
+    // The windows are left as they are: with a screen reader connected, Qt takes their grids'
+    // cells down one by one, for minutes with a few thousand cells. What must be closed is
+    // closed, the lock and the sockets are removed, and the process ends.
+    if (result == 0)
+        EndWithoutQuestions();
     WsReqObject = nullptr;
     return result;
 }

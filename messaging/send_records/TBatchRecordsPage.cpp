@@ -60,6 +60,8 @@ TBatchRecordsPage::TBatchRecordsPage(BatchRecordsPageSetup setup, QWidget *paren
     m_queryButton = button(QStringLiteral("查询"), m_setup.queryButton, this);
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(m_setup.countLabel);
+    // The count wraps rather than widening the bar (and the window) once a query fills it.
+    m_countLabel->setWordWrap(true);
     m_detailsButton = button(QStringLiteral("查看详细信息"), m_setup.detailsButton, this);
     m_exportButton = button(QStringLiteral("导出当前发送记录"), m_setup.exportButton, this);
     m_bar->addWidget(new QLabel(QStringLiteral("发送时间："), this));

@@ -125,7 +125,8 @@ void PrintTo(const SignalCase &row, std::ostream *out)
     *out << row.name;
 }
 
-class TerminationSignal : public ::testing::TestWithParam<SignalCase> {
+// The real program on a home of its own, logging in to the demo account by itself.
+class ProgramRun : public ::testing::Test {
 protected:
     void TearDown() override
     {
@@ -172,6 +173,9 @@ protected:
     ProgramFolders m_folders;
     std::unique_ptr<providersim::ProviderSimulator> m_provider;
     QProcess m_telvoro;
+};
+
+class TerminationSignal : public ProgramRun, public ::testing::WithParamInterface<SignalCase> {
 };
 
 TEST_P(TerminationSignal, EndsAtOnceWithZeroAndLeavesNoFiles)
@@ -222,6 +226,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"TermInMainWindow", SIGTERM, Stage::MainWindow},
                       SignalCase{"HupInMainWindow", SIGHUP, Stage::MainWindow}),
     [](const ::testing::TestParamInfo<SignalCase> &info) { return std::string(info.param.name); });
+
+// Leaving normally ends the process at once with the windows as they are: taking down grids of
+// many rows one by one held the process for minutes with a screen reader connected. What must
+// be closed still is: zero, no lock, no socket, no open database journal.
+TEST_F(ProgramRun, LeavingEndsWithoutTakingTheWindowsDown)
+{
+    ASSERT_TRUE(m_folders.isValid());
+    prepareLogin();
+    if (HasFatalFailure())
+        return;
+    QProcessEnvironment environment = m_folders.environment();
+    environment.insert(QStringLiteral("TELVORO_VOICEBOX"), QStringLiteral("1x2"));
+    m_telvoro.setProcessEnvironment(environment);
+    m_telvoro.start(QStringLiteral(LEAVING_PROGRAM_BINARY),
+                    {QStringLiteral("--home"), m_folders.home()});
+    ASSERT_TRUE(m_telvoro.waitForStarted());
+    ASSERT_TRUE(m_telvoro.waitForFinished(240000)) << "still running after leaving";
+    const QString errors = QString::fromUtf8(m_telvoro.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("leaving: numbers listed"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("leaving: leaving directly"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("destroyed"))) << errors.toStdString();
+    EXPECT_EQ(m_telvoro.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_telvoro.exitCode(), 0) << errors.toStdString();
+    EXPECT_EQ(m_folders.leftBehind(), QStringList()) << errors.toStdString();
+}
 
 // Hands the tree to another user, so that a program run as that user meets the modes.
 void giveTo(const QString &path, uid_t user)

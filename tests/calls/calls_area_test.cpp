@@ -39,7 +39,7 @@ TEST_F(CallsArea, MainWindowOpensTheBoxAndGetsItsEvents)
     window->FormCreate();
     auto *panel = window->findChild<TVoiceDevicePanel *>(QStringLiteral("Panel6"));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->parentWidget(), window->page(QStringLiteral("bsSkinTabSheet2")));
+    EXPECT_TRUE(window->page(QStringLiteral("bsSkinTabSheet2"))->isAncestorOf(panel));
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(panel->channellist->count(), 3);
     EXPECT_TRUE(m_dialogs.shown().isEmpty());

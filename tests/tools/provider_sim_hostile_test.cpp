@@ -11,8 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +56,101 @@ std::string envelope(const std::string &prologue, const std::string &operation,
 std::string contentCheck(const std::string &text, const std::string &prologue = {})
 {
     return envelope(prologue, "CheckBkey", "<sendtxt>" + text + "</sendtxt>");
+}
+
+enum class Framing { Length, Chunked, Gzip, ChunkedGzip };
+
+std::string gzipped(const std::string &data)
+{
+    z_stream stream{};
+    // 16 over the window bits asks for the gzip wrapper.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return {};
+    std::string packed(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+struct RawAnswer {
+    int status = 0; // 0: the connection closed with no answer
+    std::string text;
+};
+
+// Posts over a plain socket and reads the answer as soon as one comes, also when the server
+// answers before the body is sent whole and the rest cannot be written any more.
+RawAnswer postRaw(int port, const std::string &path,
+                  const std::vector<std::pair<std::string, std::string>> &headers,
+                  const std::string &body, Framing framing)
+{
+    RawAnswer answer;
+    const int socketHandle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketHandle < 0)
+        return answer;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(socketHandle);
+        return answer;
+    }
+    const bool packed = framing == Framing::Gzip || framing == Framing::ChunkedGzip;
+    const bool chunked = framing == Framing::Chunked || framing == Framing::ChunkedGzip;
+    const std::string content = packed ? gzipped(body) : body;
+    std::string wire = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Content-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
+    for (const auto &[name, value] : headers)
+        wire += name + ": " + value + "\r\n";
+    if (packed)
+        wire += "Content-Encoding: gzip\r\n";
+    if (chunked) {
+        wire += "Transfer-Encoding: chunked\r\n\r\n";
+        constexpr size_t ChunkBytes = 64 * 1024;
+        for (size_t offset = 0; offset < content.size(); offset += ChunkBytes) {
+            const std::string chunk = content.substr(offset, ChunkBytes);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+            wire += size + chunk + "\r\n";
+        }
+        wire += "0\r\n\r\n";
+    } else {
+        wire += "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+    }
+
+    size_t sent = 0;
+    bool writable = true;
+    for (;;) {
+        pollfd watched{socketHandle, static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0};
+        // Generous: the server may be slow on a busy machine, never silent this long.
+        if (::poll(&watched, 1, 60000) <= 0)
+            break;
+        if (watched.revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            const ssize_t length = ::recv(socketHandle, buffer, sizeof buffer, 0);
+            if (length <= 0)
+                break;
+            answer.text.append(buffer, static_cast<size_t>(length));
+            continue;
+        }
+        const ssize_t length = ::send(socketHandle, wire.data() + sent,
+                                      std::min<size_t>(wire.size() - sent, 256 * 1024),
+                                      MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (length < 0 && errno != EAGAIN && errno != EINTR)
+            writable = false;
+        else if (length > 0 && (sent += static_cast<size_t>(length)) == wire.size())
+            writable = false;
+    }
+    ::close(socketHandle);
+    if (answer.text.rfind("HTTP/1.1 ", 0) == 0)
+        answer.status = std::atoi(answer.text.c_str() + 9);
+    return answer;
 }
 
 class HostileRequests : public ::testing::Test {
@@ -139,19 +246,40 @@ TEST_F(HostileRequests, BodyOverTheLimitIsRefusedOnEveryListener)
     struct Case {
         const char *listener;
         const char *path;
+        Framing framing;
+        qint64 unpackedBytes;
+        int status;
     };
-    const Case cases[] = {{"gw-host", "/SDK/LinkWS.asmx"},
-                          {"gw-ip", "/QLBKeyServer.asmx"},
-                          {"api", "/Partner/FileUpload"},
-                          {"ctl", "/ctl/accounts"}};
-    const std::string body = contentCheck(std::string(20 * MiB, 'x'));
+    const Case cases[] = {
+        {"gw-host", "/SDK/LinkWS.asmx", Framing::Length, 20 * MiB, 413},
+        {"gw-ip", "/QLBKeyServer.asmx", Framing::Length, 20 * MiB, 413},
+        {"api", "/Partner/FileUpload", Framing::Length, 20 * MiB, 413},
+        {"ctl", "/ctl/accounts", Framing::Length, 20 * MiB, 413},
+        {"gw-host", "/QLBKeyServer.asmx", Framing::Chunked, 24 * MiB, 413},
+        {"api", "/API.asmx", Framing::Chunked, 24 * MiB, 413},
+        {"ctl", "/ctl/accounts", Framing::Chunked, 24 * MiB, 413},
+        // Small on the wire, large once unpacked.
+        {"gw-ip", "/QLBKeyServer.asmx", Framing::Gzip, 64 * MiB, 413},
+        {"api", "/Partner/FileUpload", Framing::Gzip, 64 * MiB, 413},
+        {"gw-host", "/QLBKeyServer.asmx", Framing::ChunkedGzip, 64 * MiB, 413},
+        // Within the limit, every framing is read.
+        {"gw-host", "/QLBKeyServer.asmx", Framing::Chunked, 64 * 1024, 200},
+        {"gw-ip", "/QLBKeyServer.asmx", Framing::Gzip, 64 * 1024, 200},
+        {"gw-host", "/QLBKeyServer.asmx", Framing::ChunkedGzip, 64 * 1024, 200},
+    };
     for (const Case &each : cases) {
-        SCOPED_TRACE(each.listener);
-        httplib::Client http = client(each.listener);
+        SCOPED_TRACE(std::string(each.listener) + " " + each.path + " framing "
+                     + std::to_string(static_cast<int>(each.framing)) + " "
+                     + std::to_string(each.unpackedBytes));
         const qint64 before = resident();
-        const auto refused = http.Post(each.path, body, "text/xml; charset=utf-8");
-        ASSERT_TRUE(refused) << httplib::to_string(refused.error());
-        EXPECT_EQ(refused->status, 413);
+        const std::string body = contentCheck(std::string(each.unpackedBytes, 'x'));
+        const RawAnswer answer =
+            postRaw(m_ports.value(QLatin1String(each.listener)).toInt(), each.path,
+                    {{"SOAPAction", "\"http://tempuri.org/CheckBkey\""}}, body, each.framing);
+        EXPECT_EQ(answer.status, each.status) << answer.text.substr(0, 300);
+        if (each.status == 200) {
+            EXPECT_NE(answer.text.find(">ok<"), std::string::npos) << answer.text.substr(0, 300);
+        }
         EXPECT_LT(resident() - before, 16 * MiB);
     }
     httplib::Client http = client("gw-host");

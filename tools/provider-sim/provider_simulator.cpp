@@ -1,5 +1,6 @@
 #include "tools/provider-sim/provider_simulator.h"
 
+#include "tools/provider-sim/body_reading.h"
 #include "tools/provider-sim/provider_model.h"
 #include "tools/provider-sim/request_log.h"
 #include "tools/provider-sim/soap_text.h"
@@ -457,8 +458,36 @@ void ProviderSimulator::Impl::install(httplib::Server &server, const QString &li
                                           httplib::Response &response) {
         serve(listener, request, response);
     };
+    // Bodies are read here, within the limit, rather than whole by the server.
+    const auto reading = [this, listener](const httplib::Request &request,
+                                          httplib::Response &response,
+                                          const httplib::ContentReader &reader) {
+        httplib::Request whole = request;
+        switch (ReadBodyWithin(request, reader, MaximumBodyBytes, whole)) {
+        case BodyReading::TooLarge:
+            AnswerAndClose(response, 413, "Payload Too Large");
+            return;
+        case BodyReading::Unreadable:
+            AnswerAndClose(response, 400, "Bad Request");
+            return;
+        case BodyReading::Read:
+            break;
+        }
+        serve(listener, whole, response);
+    };
+    const auto unrouted = [](const httplib::Request &request, httplib::Response &response,
+                             const httplib::ContentReader &reader) {
+        httplib::Request whole = request;
+        if (ReadBodyWithin(request, reader, MaximumBodyBytes, whole) == BodyReading::Read)
+            response.status = 404;
+        else
+            AnswerAndClose(response, 413, "Payload Too Large");
+    };
     server.Get(".*", handler);
-    server.Post(".*", handler);
+    server.Post(".*", reading);
+    server.Put(".*", unrouted);
+    server.Patch(".*", unrouted);
+    server.Delete(".*", unrouted);
     server.set_read_timeout(ClientTimeoutSeconds, 0);
     server.set_write_timeout(ClientTimeoutSeconds, 0);
     server.set_keep_alive_timeout(ClientTimeoutSeconds);
