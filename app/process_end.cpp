@@ -120,7 +120,9 @@ void setProcessEndCleanup(std::function<void()> replacement)
     cleanup() = std::move(replacement);
 }
 
-void EndWithoutQuestions()
+namespace {
+
+void closeEverything()
 {
     rollBackOpenWork();
     try {
@@ -129,6 +131,19 @@ void EndWithoutQuestions()
         reportError("closing the voice boxes", error.what());
     }
     closeDatabases();
+}
+
+} // namespace
+
+void EndWithoutQuestions()
+{
+    closeEverything();
     backUpBySchedule();
+    EndProcessNow();
+}
+
+void EndAfterLeaving()
+{
+    closeEverything();
     EndProcessNow();
 }

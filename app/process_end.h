@@ -15,3 +15,6 @@ void setProcessEndCleanup(std::function<void()> cleanup);
 // asks for today is made (waited for 20 s at most; a failure is logged), then EndProcessNow
 // with 0. Nothing is asked.
 void EndWithoutQuestions();
+// The end after the user left through the program's own exit, which has made its backup:
+// the same without the backup.
+void EndAfterLeaving();

@@ -158,7 +158,7 @@ int runProgram()
     // cells down one by one, for minutes with a few thousand cells. What must be closed is
     // closed, the lock and the sockets are removed, and the process ends.
     if (result == 0)
-        EndWithoutQuestions();
+        EndAfterLeaving();
     WsReqObject = nullptr;
     return result;
 }

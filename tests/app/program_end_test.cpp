@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Leaving normally ends the process at once with the windows as they are: taking down grids of
 // many rows one by one held the process for minutes with a screen reader connected. What must
-// be closed still is: zero, no lock, no socket, no open database journal.
+// be closed still is: zero, no lock, no socket, no open database journal. The backup that the
+// schedule asks for on leaving is made once.
 TEST_F(ProgramRun, LeavingEndsWithoutTakingTheWindowsDown)
 {
     ASSERT_TRUE(m_folders.isValid());
@@ -238,6 +239,9 @@ TEST_F(ProgramRun, LeavingEndsWithoutTakingTheWindowsDown)
         return;
     QProcessEnvironment environment = m_folders.environment();
     environment.insert(QStringLiteral("TELVORO_VOICEBOX"), QStringLiteral("1x2"));
+    const QTemporaryDir backups;
+    ASSERT_TRUE(backups.isValid());
+    environment.insert(QStringLiteral("LEAVING_BACKUP_FOLDER"), backups.path());
     m_telvoro.setProcessEnvironment(environment);
     m_telvoro.start(QStringLiteral(LEAVING_PROGRAM_BINARY),
                     {QStringLiteral("--home"), m_folders.home()});
@@ -250,6 +254,12 @@ TEST_F(ProgramRun, LeavingEndsWithoutTakingTheWindowsDown)
     EXPECT_EQ(m_telvoro.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_telvoro.exitCode(), 0) << errors.toStdString();
     EXPECT_EQ(m_folders.leftBehind(), QStringList()) << errors.toStdString();
+    QStringList made;
+    QDirIterator files(backups.path(), {QStringLiteral("*.ddat")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        made << files.next();
+    EXPECT_EQ(made.size(), 1) << made.join(u' ').toStdString();
 }
 
 // Hands the tree to another user, so that a program run as that user meets the modes.

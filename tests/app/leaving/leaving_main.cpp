@@ -1,8 +1,10 @@
 // The program as it runs, left by its user: once the main window shows, the SMS page's
 // number list is filled, then "退出系统" and "直接退出" arrive through the event loop. The
 // list and the main window say on standard error when they are destroyed, which the normal
-// end never does: it ends the process without taking the windows down.
+// end never does: it ends the process without taking the windows down. With
+// LEAVING_BACKUP_FOLDER set, the schedule backs up on every exit into that folder.
 #include "app/startup.h"
+#include "core/backup_schedule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +48,11 @@ void step()
         for (int row = 0; row < Numbers; ++row)
             numbers << QString::number(13900000000LL + row);
         list->addItems(numbers);
+        const QString backups = qEnvironmentVariable("LEAVING_BACKUP_FOLDER");
+        if (!backups.isEmpty()) {
+            BackupSchedule.dbfs = 0;
+            BackupSchedule.dbps = backups;
+        }
         QObject::connect(list, &QObject::destroyed, [] { say("number list destroyed"); });
         QObject::connect(window, &QObject::destroyed, [] { say("main window destroyed"); });
         say("numbers listed");
