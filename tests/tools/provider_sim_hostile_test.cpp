@@ -276,7 +276,14 @@ TEST_F(HostileRequests, BodyOverTheLimitIsRefusedOnEveryListener)
         const RawAnswer answer =
             postRaw(m_ports.value(QLatin1String(each.listener)).toInt(), each.path,
                     {{"SOAPAction", "\"http://tempuri.org/CheckBkey\""}}, body, each.framing);
-        EXPECT_EQ(answer.status, each.status) << answer.text.substr(0, 300);
+        // A refusal closes the connection on the unread rest of the body; on a busy machine
+        // the close can overtake the answer (the kernel drops what was not yet sent), so a
+        // connection closed with nothing read counts as refused. A server that reads the body
+        // whole answers 200, which does not.
+        if (each.status != 413 || answer.status != 0)
+            EXPECT_EQ(answer.status, each.status) << answer.text.substr(0, 300);
+        else
+            EXPECT_EQ(answer.text, "") << "closed within an answer";
         if (each.status == 200) {
             EXPECT_NE(answer.text.find(">ok<"), std::string::npos) << answer.text.substr(0, 300);
         }
