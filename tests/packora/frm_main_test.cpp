@@ -1,6 +1,7 @@
 #include "packora/application_setup.h"
 #include "packora/frm_main.h"
 
+#include "tests/packora/ordinary_user.h"
 #include "tests/packora/package_fixture.h"
 #include "tests/packora/special_files.h"
 #include "tests/support/queued_input.h"
@@ -56,6 +57,9 @@ public:
         progressLabel = label;
         return [this](qint64 done, qint64 total) {
             progress.append({done, total});
+            if (duringSave) {
+                duringSave(done);
+            }
             return done < stopAt;
         };
     }
@@ -65,6 +69,7 @@ public:
     QString progressLabel;
     QList<std::pair<qint64, qint64>> progress;
     qint64 stopAt = std::numeric_limits<qint64>::max();
+    std::function<void(qint64 done)> duringSave;  // what happens while the save goes on
     QStringList openedDialogs;
     std::vector<ShownMessage> messages;
 };
@@ -286,6 +291,210 @@ TEST_F(FrmMainTest, LongSaveShowsItsProgressAndCanBeStopped)
     ASSERT_GE(m_dialogs->progress.size(), 3);
     EXPECT_EQ(m_dialogs->progress.last(),
               std::make_pair(QFileInfo(target).size(), QFileInfo(target).size()));
+}
+
+// Where the folder allows no new file, the package is written in place: a save stopped or
+// failing midway leaves the earlier package byte for byte and nothing in the temporary folder.
+TEST_F(FrmMainTest, InPlaceSaveStoppedMidwayKeepsTheEarlierPackageWhole)
+{
+    const QString folder = pathOf(QStringLiteral("locked"));
+    QByteArray earlier;
+    for (int index = 0; index < 4000; ++index) {
+        earlier.append(static_cast<char>(index * 13));
+    }
+    const QString target = writeFile(QStringLiteral("locked/out.kvp"), earlier);
+    const QByteArray firstBytes(1536 * 1024, 'f');
+    const QByteArray secondBytes(1536 * 1024, 's');
+    const QString first = writeFile(QStringLiteral("media/a.jpg"), firstBytes);
+    const QString second = writeFile(QStringLiteral("media/b.amr"), secondBytes);
+    const QString scratchFolder = pathOf(QStringLiteral("scratch"));
+    browse({first, second});
+
+    struct Case {
+        const char* what;
+        qint64 stopAt;
+        std::function<void(const QString& second)> midway;  // done within the first file
+        QString message;                                     // empty: none shown
+    };
+    const Case cases[] = {
+        {"取消 pressed", 1024 * 1024, nullptr, QString()},
+        {"media file changed",
+         std::numeric_limits<qint64>::max(),
+         [](const QString& path) {
+             QFile file(path);
+             file.open(QIODevice::Append);
+             file.write("more");
+         },
+         QStringLiteral("文件:") + second + QStringLiteral("在保存时被改动了，请重新保存")},
+        {"media file unreadable",
+         std::numeric_limits<qint64>::max(),
+         [](const QString& path) { QFile::setPermissions(path, QFileDevice::Permissions()); },
+         QStringLiteral("无法读取文件 ") + second + QStringLiteral(": 没有权限")},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        writeFile(QStringLiteral("media/b.amr"), secondBytes);
+        QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        m_dialogs->messages.clear();
+        m_dialogs->stopAt = testCase.stopAt;
+        bool done = false;
+        m_dialogs->duringSave = [&](qint64 written) {
+            if (testCase.midway && !done && written >= 1024 * 1024) {
+                done = true;
+                testCase.midway(second);
+            }
+        };
+        m_dialogs->answers.push_back({target});
+        {
+            const TemporaryFolder scratch(scratchFolder);
+            OrdinaryUser user(m_folder.path());
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            queuedClick("Button16");
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+        }
+        if (testCase.message.isEmpty()) {
+            EXPECT_TRUE(m_dialogs->messages.empty());
+        } else {
+            ASSERT_EQ(m_dialogs->messages.size(), 1u);
+            EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+            EXPECT_EQ(m_dialogs->messages[0].text, testCase.message);
+        }
+        EXPECT_EQ(readFile(target), earlier);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("out.kvp")});
+        EXPECT_EQ(QDir(scratchFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Once nothing stops it, the same save is written in place whole.
+    writeFile(QStringLiteral("media/b.amr"), secondBytes);
+    QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_dialogs->messages.clear();
+    m_dialogs->stopAt = std::numeric_limits<qint64>::max();
+    m_dialogs->duringSave = nullptr;
+    m_dialogs->answers.push_back({target});
+    {
+        const TemporaryFolder scratch(scratchFolder);
+        OrdinaryUser user(m_folder.path());
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        queuedClick("Button16");
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+    }
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0].text, QStringLiteral("保存成功"));
+    const QByteArray package = readFile(target);
+    EXPECT_EQ(package.size(), 2 * (10 + 1536 * 1024));
+    EXPECT_TRUE(package.startsWith(QByteArray("a.jpg\0\0\0\x18\0", 10) + firstBytes));
+    EXPECT_TRUE(package.endsWith(secondBytes));
+    EXPECT_EQ(QDir(scratchFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A read-only package, and a name that is a loop of links, are refused saying why and left
+// as they were; no "保存成功" is shown.
+TEST_F(FrmMainTest, ReadOnlyPackageAndLoopOfLinksAreRefusedAndLeftAlone)
+{
+    const QString media = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
+    const QString readOnly = writeFile(QStringLiteral("read-only.kvp"), QByteArray("old content"));
+    const QString ownerOnly = writeFile(QStringLiteral("owner-read.kvp"), QByteArray("old content"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                        | QFileDevice::ReadOther);
+    QFile::setPermissions(ownerOnly, QFileDevice::ReadOwner);
+    const QString self = pathOf(QStringLiteral("self.kvp"));
+    ASSERT_TRUE(QFile::link(self, self));
+    const QString loopA = pathOf(QStringLiteral("loop-a.kvp"));
+    const QString loopB = pathOf(QStringLiteral("loop-b.kvp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop-b.kvp"), loopA));
+    ASSERT_TRUE(QFile::link(loopA, loopB));
+    browse({media});
+
+    const QString readOnlyText = QStringLiteral(": 文件是只读的，请另选文件名或先去掉它的只读属性");
+    const QString loopText = QStringLiteral(": 符号链接形成循环（或层数太多），请另选文件名");
+    struct Case {
+        const char* what;
+        QString target;
+        QString message;
+    };
+    const Case cases[] = {
+        {"read-only for all", readOnly, QStringLiteral("无法保存到 ") + readOnly + readOnlyText},
+        {"read-only for its owner", ownerOnly,
+         QStringLiteral("无法保存到 ") + ownerOnly + readOnlyText},
+        {"link to itself", self, QStringLiteral("无法保存到 ") + self + loopText},
+        {"loop of two links", loopA, QStringLiteral("无法保存到 ") + loopA + loopText},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        m_dialogs->messages.clear();
+        m_dialogs->answers.push_back({testCase.target});
+        queuedClick("Button16");
+        ASSERT_EQ(m_dialogs->messages.size(), 1u);
+        EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+        EXPECT_EQ(m_dialogs->messages[0].text, testCase.message);
+    }
+    EXPECT_EQ(readFile(readOnly), QByteArray("old content"));
+    EXPECT_EQ(readFile(ownerOnly), QByteArray("old content"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(readOnly).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    for (const QString& link : {self, loopA, loopB}) {
+        EXPECT_EQ(NodeKind(link), static_cast<mode_t>(S_IFLNK)) << qPrintable(link);
+    }
+    EXPECT_EQ(QFile::symLinkTarget(loopA), loopB);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+              6);
+}
+
+// A link whose file is not there yet is saved through: the file it names is made, the link
+// stays. Where that file cannot be made, the reason is shown instead of "保存成功".
+TEST_F(FrmMainTest, DanglingLinkSavesTheFileItNamesAndKeepsTheLink)
+{
+    const QString media = writeFile(QStringLiteral("a.smil"), QByteArray("xyz"));
+    const QByteArray package("a.smil\0\3\0\0\0xyz", 14);
+    QDir().mkpath(pathOf(QStringLiteral("packages")));
+    browse({media});
+
+    struct Case {
+        const char* what;
+        QString link;
+        QString named;         // what the link says
+        QString made;          // the file that must hold the package; empty: none made
+    };
+    const Case cases[] = {
+        {"relative link", pathOf(QStringLiteral("relative.kvp")),
+         QStringLiteral("packages/relative-real.kvp"), pathOf(QStringLiteral("packages/relative-real.kvp"))},
+        {"absolute link", pathOf(QStringLiteral("absolute.kvp")),
+         pathOf(QStringLiteral("packages/absolute-real.kvp")),
+         pathOf(QStringLiteral("packages/absolute-real.kvp"))},
+        {"link to a dangling link", pathOf(QStringLiteral("chain.kvp")),
+         QStringLiteral("relative.kvp"), pathOf(QStringLiteral("packages/relative-real.kvp"))},
+        {"link into a missing folder", pathOf(QStringLiteral("nowhere.kvp")),
+         QStringLiteral("missing/real.kvp"), QString()},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        if (!testCase.made.isEmpty()) {
+            QFile::remove(testCase.made);
+        }
+        ASSERT_TRUE(QFile::link(testCase.named, testCase.link));
+        m_dialogs->messages.clear();
+        m_dialogs->answers.push_back({testCase.link});
+        queuedClick("Button16");
+        ASSERT_EQ(m_dialogs->messages.size(), 1u);
+        if (testCase.made.isEmpty()) {
+            EXPECT_EQ(m_dialogs->messages[0].kind, DialogRunner::MessageKind::Error);
+            EXPECT_EQ(m_dialogs->messages[0].text, QStringLiteral("无法创建文件 ") + testCase.link
+                                                       + QStringLiteral(": 文件或文件夹不存在"));
+        } else {
+            EXPECT_EQ(m_dialogs->messages[0].text, QStringLiteral("保存成功"));
+            EXPECT_EQ(readFile(testCase.made), package);
+        }
+        EXPECT_EQ(NodeKind(testCase.link), static_cast<mode_t>(S_IFLNK));
+        EXPECT_EQ(QFile::symLinkTarget(testCase.link),
+                  QFileInfo(QFileInfo(testCase.link).dir(), testCase.named).absoluteFilePath());
+    }
+    EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("missing"))));
+    EXPECT_EQ(QDir(pathOf(QStringLiteral("packages"))).entryList(QDir::Files | QDir::Hidden).size(),
+              2);
 }
 
 TEST(PackoraDialogRunner, ProgressIsAChineseWindowModalDialogThatGoesWithTheWork)

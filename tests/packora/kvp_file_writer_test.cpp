@@ -1,5 +1,6 @@
 #include "packora/kvp_file_writer.h"
 
+#include "tests/packora/ordinary_user.h"
 #include "tests/packora/package_fixture.h"
 #include "tests/packora/special_files.h"
 
@@ -143,6 +144,104 @@ TEST_F(KvpFileWriterTest, LinkedTargetReplacesTheFileItNamesAndKeepsItsRights)
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+// A name as long as the file system takes leaves room for the hidden name of the new file.
+TEST_F(KvpFileWriterTest, NamesUpToTheLongestAllowedAreSaved)
+{
+    for (int length = 246; length <= 255; ++length) {
+        SCOPED_TRACE(length);
+        const QString name = QString(length - 4, QLatin1Char('k')) + QStringLiteral(".kvp");
+        const QString target = pathOf(name);
+        EXPECT_EQ(packora::writeKvpPackage(target, QByteArray("first")), QString());
+        EXPECT_EQ(packora::writeKvpPackage(target, QByteArray("second")), QString());
+        EXPECT_EQ(readFile(target), QByteArray("second"));
+        EXPECT_EQ(filesInFolder(), QStringList{name});
+        QFile::remove(target);
+    }
+}
+
+TEST_F(KvpFileWriterTest, ReplacementTakesNoSpecialBitsAndKeepsOwnerAndGroup)
+{
+    struct Case {
+        const char* what;
+        mode_t before;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"setuid", 04755, 0755},     {"setgid", 02750, 0750}, {"sticky", 01644, 0644},
+        {"all three", 07775, 0775},  {"plain", 0640, 0640},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QString target = writeFile(QStringLiteral("out.kvp"), QByteArray("old"));
+        const QByteArray name = QFile::encodeName(target);
+        if (::geteuid() == 0) {
+            // Another user's package, saved over by root.
+            ASSERT_EQ(::chown(name.constData(), OrdinaryUser::Nobody, OrdinaryUser::Nobody), 0);
+        }
+        ASSERT_EQ(::chmod(name.constData(), testCase.before), 0);
+        struct stat earlier {};
+        ASSERT_EQ(::stat(name.constData(), &earlier), 0);
+        ASSERT_EQ(earlier.st_mode & 07777, testCase.before);
+
+        EXPECT_EQ(packora::writeKvpPackage(target, QByteArray("new")), QString());
+
+        struct stat now {};
+        ASSERT_EQ(::stat(name.constData(), &now), 0);
+        EXPECT_EQ(now.st_mode & 07777, testCase.after);
+        EXPECT_EQ(now.st_uid, earlier.st_uid);
+        EXPECT_EQ(now.st_gid, earlier.st_gid);
+        EXPECT_EQ(readFile(target), QByteArray("new"));
+        EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("out.kvp")});
+    }
+}
+
+// Where the folder allows no new file, a write that fails while the package is overwritten
+// in place puts the earlier bytes back; nothing is left in the temporary folder.
+TEST_F(KvpFileWriterTest, FailedWriteInPlacePutsTheEarlierPackageBack)
+{
+    const QString media = writeFile(QStringLiteral("media/clip.amr"), QByteArray(300000, 'a'));
+    QByteArray earlier;
+    for (int index = 0; index < 5000; ++index) {
+        earlier.append(static_cast<char>(index * 7));
+    }
+    const QString folder = pathOf(QStringLiteral("locked"));
+    const QString target = writeFile(QStringLiteral("locked/out.kvp"), earlier);
+    const QString scratchFolder = pathOf(QStringLiteral("scratch"));
+    const packora::KvpPlan plan = packora::planKvpPackage({media});
+    ASSERT_EQ(plan.status, packora::KvpPlan::Status::Ready);
+
+    struct Case {
+        const char* what;
+        qint64 failAfter;  // bytes written in place before the fault
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"disk error at the first byte", 0, EIO, "磁盘读写出错"},
+        {"full disk past the earlier length", 150000, ENOSPC, "磁盘空间不足"},
+        {"write that takes nothing", 3000, 0, "磁盘空间不足"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        // The whole package is made in the temporary folder first, then written in place.
+        g_fault = {plan.packageSize + testCase.failAfter, testCase.error, 0};
+        packora::KvpOutcome outcome;
+        {
+            const TemporaryFolder scratch(scratchFolder);
+            OrdinaryUser user(m_folder.path());
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            outcome = packora::saveKvpPackage(target, plan, {}, faultyWrite);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+        }
+        EXPECT_EQ(outcome.status, packora::KvpOutcome::Status::Failed);
+        EXPECT_EQ(outcome.message, QStringLiteral("无法写入文件 ") + target + QStringLiteral(": ")
+                                       + QString::fromUtf8(testCase.reason));
+        EXPECT_EQ(readFile(target), earlier);
+        EXPECT_EQ(QDir(scratchFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "packora/kvp_file_writer.h"
 #include "packora/kvp_package.h"
 
+#include "tests/packora/ordinary_user.h"
 #include "tests/packora/package_fixture.h"
 #include "tests/packora/special_files.h"
 
 #include <QFileInfo>
-
-#include <filesystem>
 
 #include <unistd.h>
 
@@ -238,35 +237,6 @@ TEST_F(KvpPackageTest, FailedWriteLeavesNoFileBehind)
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/inside")).isDir());
 }
 
-// Runs as an ordinary user for its lifetime, so that folder rights hold for root as well.
-class OrdinaryUser {
-public:
-    explicit OrdinaryUser(const QString& folder)
-    {
-        if (geteuid() != 0) {
-            return;
-        }
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 std::filesystem::path(QFile::encodeName(folder).toStdString()))) {
-            EXPECT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
-        }
-        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
-        m_switched = setegid(Nobody) == 0 && seteuid(Nobody) == 0;
-        EXPECT_TRUE(m_switched);
-    }
-    ~OrdinaryUser()
-    {
-        if (m_switched) {
-            EXPECT_EQ(seteuid(0), 0);
-            EXPECT_EQ(setegid(0), 0);
-        }
-    }
-
-private:
-    static constexpr uid_t Nobody = 65534;
-    bool m_switched = false;
-};
-
 TEST_F(KvpPackageTest, FolderWithoutRightToCreateIsWrittenInPlace)
 {
     struct Case {
@@ -294,6 +264,7 @@ TEST_F(KvpPackageTest, FolderWithoutRightToCreateIsWrittenInPlace)
         }
         QString error;
         {
+            const TemporaryFolder scratch(pathOf(QStringLiteral("scratch")));
             OrdinaryUser user(m_folder.path());
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
             error = packora::writeKvpPackage(target, QByteArray("new"));
@@ -312,6 +283,8 @@ TEST_F(KvpPackageTest, FolderWithoutRightToCreateIsWrittenInPlace)
         }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(),
                   testCase.fileExists ? 1 : 0);
+        EXPECT_EQ(QDir(pathOf(QStringLiteral("scratch"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList());
     }
 }
 
@@ -321,6 +294,7 @@ TEST_F(KvpPackageTest, FileWrittenInPlaceIsKeptWholeWhenTheRoomRunsOut)
     const QString target = writeFile(QStringLiteral("locked/out.kvp"), QByteArray(100, 'o'));
     QString error;
     {
+        const TemporaryFolder scratch(pathOf(QStringLiteral("scratch")));
         OrdinaryUser user(m_folder.path());
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         {

@@ -7,6 +7,7 @@
 #include "voxtrel/support/regular_file.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -21,6 +22,8 @@ namespace voxtrel::audio {
 namespace {
 
 constexpr int32_t kG729TagBytes = 14;
+// Recordings are calls with customers: only their owner reads them.
+constexpr mode_t kOwnerOnly = 0600;
 
 bool SameFile(int first, const struct stat &second)
 {
@@ -33,22 +36,23 @@ bool SameFile(int first, const struct stat &second)
 // whole: a failure leaves the old file (or none) as it was, and no part-written one.
 class ReplacementFile {
 public:
-    // Refuses a target that exists and is not a regular file. The new file keeps the old
-    // one's permissions; a file made where none was is owner-only.
+    // Refuses a target that exists and is not a regular file. The new file is owner-only,
+    // whatever the old one allowed. Its hidden name is short, so any name the target may
+    // have leaves room for it.
     explicit ReplacementFile(const std::string &target) : m_target(target)
     {
         struct stat status {};
-        const bool exists = stat(target.c_str(), &status) == 0;
-        if (exists && !S_ISREG(status.st_mode))
+        if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
             return;
-        m_temporary = target + ".XXXXXX";
-        m_file = FileDescriptor(mkstemp(m_temporary.data()));
+        const size_t slash = target.rfind('/');
+        m_temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1))
+            + ".vx-XXXXXX";
+        m_file = FileDescriptor(mkostemp(m_temporary.data(), O_CLOEXEC));
         if (!m_file.Valid()) {
             m_temporary.clear();
             return;
         }
-        if (exists)
-            fchmod(m_file.Get(), status.st_mode & 07777);
+        fchmod(m_file.Get(), kOwnerOnly);
     }
     ~ReplacementFile()
     {

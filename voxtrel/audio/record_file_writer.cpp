@@ -89,6 +89,9 @@ int RecordFileWriter::StartFile(const char *path, int append)
     if (append == 0) {
         bool created = false;
         file = CreateOrOpenRegularFile(path, created);
+        // Recordings are the caller's private data, also when an older file is reused.
+        if (file.Valid() && !created)
+            fchmod(file.Get(), 0600);
         if (!file.Valid() || !WriteStart(file.Get(), format)) {
             // A file that cannot take its first bytes is not left behind.
             if (file.Valid() && created)

@@ -591,6 +591,101 @@ TEST_F(RecordFiles, AFailedDecodeLeavesTheDestinationAsItWas)
         << "a part-written file was left";
 }
 
+mode_t Permissions(const fs::path &file)
+{
+    struct stat status {};
+    return stat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Every file the library writes is owner-only, also where it takes the place of an older file
+// that others could read.
+TEST_F(RecordFiles, WrittenFilesAreOwnerOnlyAlsoOverAnOlderReadableFile)
+{
+    ASSERT_EQ(Start("g.729", kRecordG729), 0);
+    Feed(Recorded(1600));
+    m_writer.StopFile(0, 0);
+    ASSERT_EQ(Start("volume.wav", kRecordAlaw), 0);
+    Feed(Recorded(1600));
+    m_writer.StopFile(0, 0);
+
+    struct Row {
+        const char *name;
+        const char *file;
+        std::function<bool(RecordFiles &)> write;
+    };
+    const Row rows[] = {
+        {"alaw recording", "a.wav",
+         [](RecordFiles &t) {
+             if (t.Start("a.wav", kRecordAlaw) != 0)
+                 return false;
+             t.Feed(Recorded(800));
+             return t.m_writer.StopFile(0, 0) >= 0;
+         }},
+        {"g729 recording", "b.729",
+         [](RecordFiles &t) {
+             if (t.Start("b.729", kRecordG729) != 0)
+                 return false;
+             t.Feed(Recorded(800));
+             return t.m_writer.StopFile(0, 0) >= 0;
+         }},
+        {"decoded file", "decoded.wav",
+         [](RecordFiles &t) {
+             return TV_DecodeG729File(t.File("g.729").c_str(), t.File("decoded.wav").c_str())
+                 > 0;
+         }},
+        {"volume changed", "volume.wav",
+         [](RecordFiles &t) { return TV_SetFileVolume(t.File("volume.wav").c_str(), 50) == 1; }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!fs::exists(File(row.file)))
+            WriteBytes(File(row.file), Bytes(100, 'o'));
+        ASSERT_EQ(chmod(File(row.file).c_str(), 0644), 0);
+        ASSERT_TRUE(row.write(*this));
+        EXPECT_GT(ReadBytes(File(row.file)).size(), 44u);
+        EXPECT_EQ(Permissions(File(row.file)), 0600u);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 5)
+        << "a temporary file was left";
+}
+
+// A name as long as the file system takes (255 bytes) leaves room for the hidden name the
+// new contents are written under.
+TEST_F(RecordFiles, VolumeAndDecodeTakeNamesOfUpToTheLongestAllowed)
+{
+    ASSERT_EQ(Start("g.729", kRecordG729), 0);
+    Feed(Recorded(1600));
+    m_writer.StopFile(0, 0);
+    const int samples = TV_DecodeG729File(File("g.729").c_str(), File("plain.wav").c_str());
+    ASSERT_GT(samples, 0);
+    fs::remove(File("plain.wav"));
+    const Bytes speech = Recorded(8000);
+    for (size_t length = 247; length <= 255; ++length) {
+        SCOPED_TRACE(length);
+        const fs::path volume = File(std::string(length - 4, 'v') + ".wav");
+        ASSERT_EQ(Start("short.wav", kRecordAlaw), 0);
+        Feed(speech);
+        m_writer.StopFile(0, 0);
+        fs::rename(File("short.wav"), volume);
+        ASSERT_EQ(TV_SetFileVolume(volume.c_str(), 50), 1);
+        Bytes scaled = speech;
+        voxtrel::ScaleAlawBufferPercent(scaled.data(), 8000, 50);
+        const Bytes file = ReadBytes(volume);
+        ASSERT_EQ(file.size(), 44u + 12000u);
+        EXPECT_TRUE(std::equal(scaled.begin(), scaled.end(), file.begin() + 44));
+
+        const fs::path decoded = File(std::string(length - 4, 'd') + ".wav");
+        for (int time = 0; time < 2; ++time)  // a new file, then over the earlier one
+            EXPECT_EQ(TV_DecodeG729File(File("g.729").c_str(), decoded.c_str()), samples);
+        const Bytes decodedFile = ReadBytes(decoded);
+        ASSERT_GE(decodedFile.size(), 44u);
+        EXPECT_EQ(Little32(decodedFile, 40), static_cast<uint32_t>(samples));
+        fs::remove(volume);
+        fs::remove(decoded);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
 // The record data format is read as 18 bytes and at most 64 extra bytes, whatever cbSize says.
 TEST(RecordDataFormat, ReadsNoMoreThanSixtyFourExtraBytes)
 {

@@ -109,8 +109,8 @@ TEST_F(SpecialFiles, EveryOpenerRefusesANodeAtOnce)
     }
 }
 
-// Only a file the library makes is owner-only; one it writes into keeps its permissions.
-TEST_F(SpecialFiles, OnlyNewFilesAreMadeOwnerOnly)
+// Every file the library writes is owner-only: one it makes, and one it writes over.
+TEST_F(SpecialFiles, NewAndReusedFilesAreOwnerOnly)
 {
     auto mode = [](const std::string &path) {
         struct stat status {};
@@ -125,9 +125,9 @@ TEST_F(SpecialFiles, OnlyNewFilesAreMadeOwnerOnly)
     RecordFileWriter writer;
     ASSERT_EQ(writer.StartRecording(recording.c_str(), 0), 0);
     writer.StopFile(0, 0);
-    EXPECT_EQ(mode(recording), 0640u);
+    EXPECT_EQ(mode(recording), 0600u);
     EXPECT_GT(TV_DecodeG729File(Source().c_str(), decoded.c_str()), 0);
-    EXPECT_EQ(mode(decoded), 0640u);
+    EXPECT_EQ(mode(decoded), 0600u);
 
     const std::string fresh = (m_folder / "fresh.wav").string();
     ASSERT_EQ(writer.StartRecording(fresh.c_str(), 0), 0);
