@@ -333,8 +333,8 @@ TEST_F(FrmMainTest, InPlaceSaveStoppedMidwayKeepsTheEarlierPackageWhole)
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
-        writeFile(QStringLiteral("media/b.amr"), secondBytes);
         QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(QStringLiteral("media/b.amr"), secondBytes);
         m_dialogs->messages.clear();
         m_dialogs->stopAt = testCase.stopAt;
         bool done = false;
@@ -367,8 +367,8 @@ TEST_F(FrmMainTest, InPlaceSaveStoppedMidwayKeepsTheEarlierPackageWhole)
     }
 
     // Once nothing stops it, the same save is written in place whole.
-    writeFile(QStringLiteral("media/b.amr"), secondBytes);
     QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeFile(QStringLiteral("media/b.amr"), secondBytes);
     m_dialogs->messages.clear();
     m_dialogs->stopAt = std::numeric_limits<qint64>::max();
     m_dialogs->duringSave = nullptr;
