@@ -89,7 +89,8 @@ int RecordFileWriter::StartFile(const char *path, int append)
     if (append == 0) {
         bool created = false;
         file = CreateOrOpenRegularFile(path, created);
-        // Recordings are the caller's private data, also when an older file is reused.
+        // Recordings are the caller's private data, also when an older file is reused or
+        // appended to.
         if (file.Valid() && !created)
             fchmod(file.Get(), 0600);
         if (!file.Valid() || !WriteStart(file.Get(), format)) {
@@ -104,6 +105,7 @@ int RecordFileWriter::StartFile(const char *path, int append)
             file.Valid() ? ReadRecordFile(file.Get()) : std::nullopt;
         if (!found || found->format != format || lseek(file.Get(), 0, SEEK_END) < 0)
             return -3;
+        fchmod(file.Get(), 0600);
         existing = *found;
     }
 

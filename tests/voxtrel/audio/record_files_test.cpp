@@ -628,6 +628,13 @@ TEST_F(RecordFiles, WrittenFilesAreOwnerOnlyAlsoOverAnOlderReadableFile)
              t.Feed(Recorded(800));
              return t.m_writer.StopFile(0, 0) >= 0;
          }},
+        {"appended recording", "a.wav",
+         [](RecordFiles &t) {
+             if (t.Start("a.wav", kRecordAlaw, 1) != 0)
+                 return false;
+             t.Feed(Recorded(800));
+             return t.m_writer.StopFile(0, 0) >= 0;
+         }},
         {"decoded file", "decoded.wav",
          [](RecordFiles &t) {
              return TV_DecodeG729File(t.File("g.729").c_str(), t.File("decoded.wav").c_str())
