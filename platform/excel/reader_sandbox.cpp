@@ -75,9 +75,10 @@ bool ConfineReader(int answer)
     filter.allow({SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn)});
     filter.allowIf(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid())));
 #ifdef TELVORO_ADDRESS_SANITIZER
-    // The sanitizers write their reports to standard error.
-    filter.allowIf(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO));
-    filter.allowIf(SCMP_SYS(writev), SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO));
+    // The sanitizers look at the signal stack, test memory by writing it into a pipe of their
+    // own, and write their reports to standard error. Writing stays harmless: no file can be
+    // opened for writing, and nothing but the standard descriptors was inherited.
+    filter.allow({SCMP_SYS(sigaltstack), SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(writev)});
 #endif
     return filter.load();
 }

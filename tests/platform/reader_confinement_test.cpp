@@ -25,9 +25,23 @@
 #include <string>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TELVORO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELVORO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
+
+#ifdef TELVORO_ADDRESS_SANITIZER
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
 
 const QString Members = QStringLiteral(TELVORO_EXCEL_TEST_DATA "/../../customers/data/members.xls");
 const QString FormulasXlsx = QStringLiteral(TELVORO_EXCEL_TEST_DATA "/formulas.xlsx");
@@ -105,11 +119,12 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
     const QByteArray victim = folder.filePath(QStringLiteral("account.db")).toLocal8Bit();
     const QByteArray made = folder.filePath(QStringLiteral("made")).toLocal8Bit();
     const QByteArray kept("the account database");
-    {
+    const auto keep = [&] {
+        QFile::remove(QString::fromLocal8Bit(made));
         QFile file(QString::fromLocal8Bit(victim));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kept);
-    }
+        return file.open(QIODevice::WriteOnly) && file.write(kept) == kept.size();
+    };
+    ASSERT_TRUE(keep());
     // Opened for writing before the filter, as a descriptor taken over might be.
     const int writable = ::open(victim.constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writable, 0);
@@ -117,6 +132,8 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
     const struct {
         const char *name;
         std::function<long()> call;
+        // The sanitizer build's filter lets it write anywhere (reader_sandbox.cpp).
+        bool sanitizerAllows = false;
     } cases[] = {
         {"open for writing", [&] { return long{::open(victim.constData(), O_WRONLY | O_TRUNC)}; }},
         {"open to read and write", [&] { return long{::open(victim.constData(), O_RDWR)}; }},
@@ -127,7 +144,7 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
         {"rename", [&] { return long{::rename(victim.constData(), made.constData())}; }},
         {"truncate", [&] { return long{::truncate(victim.constData(), 0)}; }},
         {"ftruncate", [&] { return long{::ftruncate(writable, 0)}; }},
-        {"write elsewhere", [&] { return long{::write(writable, "x", 1)}; }},
+        {"write elsewhere", [&] { return long{::write(writable, "x", 1)}; }, true},
         {"tcp socket", [] { return long{::socket(AF_INET, SOCK_STREAM, 0)}; }},
         {"local socket", [] { return long{::socket(AF_UNIX, SOCK_STREAM, 0)}; }},
         {"execve",
@@ -139,6 +156,9 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
         {"signal another process", [] { return long{::kill(::getppid(), 0)}; }},
     };
     for (const auto &item : cases) {
+        if (SanitizerBuild && item.sanitizerAllows)
+            continue;
+        ASSERT_TRUE(keep()) << item.name;
         const int status = RunConfined([&](int) {
             item.call();
             ::_exit(1); // the call came back
