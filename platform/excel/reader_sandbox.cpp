@@ -21,7 +21,13 @@ namespace {
 
 class Filter {
 public:
-    Filter() : m_context(seccomp_init(SCMP_ACT_KILL_PROCESS)) {}
+    Filter() : m_context(seccomp_init(SCMP_ACT_KILL_PROCESS))
+    {
+        // Calls of another architecture's table (int 0x80) end the process too.
+        m_sound = m_sound
+                  && seccomp_attr_set(m_context, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS)
+                         == 0;
+    }
     ~Filter()
     {
         if (m_context)

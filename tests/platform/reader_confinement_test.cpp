@@ -154,6 +154,14 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
          }},
         {"fork", [] { return long{::fork()}; }},
         {"signal another process", [] { return long{::kill(::getppid(), 0)}; }},
+#ifdef __x86_64__
+        {"32-bit call",
+         [] {
+             long result = 20; // getpid in the 32-bit table
+             asm volatile("int $0x80" : "+a"(result) : : "memory");
+             return result;
+         }},
+#endif
     };
     for (const auto &item : cases) {
         if (SanitizerBuild && item.sanitizerAllows)
