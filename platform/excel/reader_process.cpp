@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -36,28 +37,53 @@ private:
     int m_descriptor;
 };
 
-// Kills the child (when told to) and reaps it, so that no zombie stays behind.
-int Reap(pid_t child, bool kill)
-{
-    if (kill)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
+// The started reader: killed and reaped when the run ends without having reaped it, also
+// when something thrown ends it, so that no zombie and no runaway reader stays behind.
+class Child {
+public:
+    explicit Child(pid_t pid) : m_pid(pid) {}
+    ~Child()
+    {
+        if (m_pid > 0)
+            stop();
     }
-    return status;
-}
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    void stop()
+    {
+        ::kill(m_pid, SIGKILL);
+        wait(0);
+    }
+    // Its status once it has ended; nothing while it runs (WNOHANG) or when it cannot be
+    // waited for.
+    std::optional<int> wait(int options)
+    {
+        int status = 0;
+        pid_t done = -1;
+        while ((done = ::waitpid(m_pid, &status, options)) < 0 && errno == EINTR) {
+        }
+        if (done == 0)
+            return std::nullopt;
+        // Reaped, or gone otherwise: its number is never used again here.
+        m_pid = -1;
+        return done > 0 ? std::optional(status) : std::nullopt;
+    }
+    bool running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid;
+};
 
 } // namespace
 
-std::optional<QByteArray> RunReaderProcess(const QString &program, const QStringList &arguments,
-                                           qsizetype outputLimit,
-                                           std::chrono::milliseconds timeout)
+bool RunReaderProcess(const QString &program, const QStringList &arguments, qsizetype outputLimit,
+                      std::chrono::milliseconds timeout,
+                      const std::function<void(QByteArrayView)> &take)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
-        return std::nullopt;
+        return false;
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
 
@@ -66,6 +92,8 @@ std::optional<QByteArray> RunReaderProcess(const QString &program, const QString
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Nothing else this process has open reaches the child, close-on-exec or not.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // The child starts with default signal handling and no blocked signals, whatever this
     // process set.
     posix_spawnattr_t attributes;
@@ -87,61 +115,61 @@ std::optional<QByteArray> RunReaderProcess(const QString &program, const QString
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
-    pid_t child = -1;
+    pid_t started = -1;
     const int spawned =
-        posix_spawn(&child, path.constData(), &actions, &attributes, argv.data(), environ);
+        posix_spawn(&started, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
-        return std::nullopt;
+        return false;
+    Child child(started);
     writeEnd.reset();
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
-    QByteArray output;
+    qsizetype taken = 0;
     char buffer[65536];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
                                                                               - Clock::now());
-        if (left.count() <= 0) {
-            Reap(child, true);
-            return std::nullopt;
-        }
+        if (left.count() <= 0)
+            return false;
         pollfd wait{readEnd.get(), POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(std::min<qint64>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) {
-            Reap(child, true);
-            return std::nullopt;
-        }
+        if (ready < 0 && errno != EINTR)
+            return false;
         if (ready <= 0)
             continue;
         const ssize_t read = ::read(readEnd.get(), buffer, sizeof buffer);
         if (read < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (read < 0 || output.size() + read > outputLimit) {
-            Reap(child, true);
-            return std::nullopt;
-        }
+        if (read < 0 || taken + read > outputLimit)
+            return false;
         if (read == 0)
             break;
-        output.append(buffer, read);
+        taken += read;
+        take(QByteArrayView(buffer, read));
     }
     // The output is complete; the child ends right after writing it, but a damaged file must
     // not keep it (or us) waiting either.
     for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::optional(output)
-                                                                 : std::nullopt;
-        if (done < 0 && errno != EINTR)
-            return std::nullopt;
-        if (Clock::now() >= deadline) {
-            Reap(child, true);
-            return std::nullopt;
-        }
+        if (const std::optional<int> status = child.wait(WNOHANG))
+            return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+        if (!child.running() || Clock::now() >= deadline)
+            return false;
         ::usleep(1000);
     }
+}
+
+std::optional<QByteArray> RunReaderProcess(const QString &program, const QStringList &arguments,
+                                           qsizetype outputLimit,
+                                           std::chrono::milliseconds timeout)
+{
+    QByteArray output;
+    if (!RunReaderProcess(program, arguments, outputLimit, timeout,
+                          [&output](QByteArrayView piece) { output.append(piece); }))
+        return std::nullopt;
+    return output;
 }
 
 } // namespace excel

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace excel {
@@ -15,5 +17,12 @@ namespace excel {
 std::optional<QByteArray> RunReaderProcess(const QString &program, const QStringList &arguments,
                                            qsizetype outputLimit,
                                            std::chrono::milliseconds timeout);
+
+// The same, handing each piece of the output to `take` as it arrives instead of keeping it;
+// false where the other gives nothing. Whatever `take` throws ends the run: the reader is
+// killed and reaped first. The reader inherits no descriptor but its standard ones.
+bool RunReaderProcess(const QString &program, const QStringList &arguments, qsizetype outputLimit,
+                      std::chrono::milliseconds timeout,
+                      const std::function<void(QByteArrayView)> &take);
 
 } // namespace excel

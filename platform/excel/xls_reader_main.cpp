@@ -2,6 +2,7 @@
 // reading, under limits of memory and processor time, and writes what it read to standard
 // output (xls_reader_protocol.h). A damaged file may crash it or make it run away; the
 // program that started it then only sees a failed reading.
+#include "platform/excel/reader_sandbox.h"
 #include "platform/excel/xls_reader_protocol.h"
 #include "platform/excel/xls_records.h"
 
@@ -84,7 +85,8 @@ std::string ReadFile(const char *fileName)
 {
     std::string bytes;
     std::FILE *file = std::fopen(fileName, "rb");
-    if (!file)
+    // From here on the reader can only read and write its answer.
+    if (!file || !excel::xls::ConfineReader(STDOUT_FILENO))
         Finish(Damaged);
     char buffer[65536];
     for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;)

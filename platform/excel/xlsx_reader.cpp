@@ -6,6 +6,8 @@
 
 #include <unzip.h>
 
+#include <cstdio>
+
 namespace excel {
 namespace {
 
@@ -17,6 +19,15 @@ constexpr qint64 PartLimit = 512LL * 1024 * 1024;
 constexpr qint64 WholeLimit = 1024LL * 1024 * 1024;
 // Shared strings beyond four for every row of the largest sheet are refused unread.
 constexpr qsizetype StringLimit = 4 * 1048576;
+
+// The archive is opened close-on-exec: a program started meanwhile (the .xls reader) must not
+// inherit it.
+voidpf ZCALLBACK OpenClosingOnExec(voidpf, const void *fileName, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    return std::fopen(static_cast<const char *>(fileName), "rbe");
+}
 
 // The archive's entries by name; parts are unpacked one at a time when the reading needs them.
 class Archive {
@@ -32,7 +43,10 @@ public:
     // False when the file is no readable zip archive (cut short, damaged directory).
     bool open(const QString &fileName)
     {
-        m_file = unzOpen64(QFile::encodeName(fileName).constData());
+        zlib_filefunc64_def functions;
+        fill_fopen64_filefunc(&functions);
+        functions.zopen64_file = OpenClosingOnExec;
+        m_file = unzOpen2_64(QFile::encodeName(fileName).constData(), &functions);
         if (!m_file)
             return false;
         int status = unzGoToFirstFile(m_file);
