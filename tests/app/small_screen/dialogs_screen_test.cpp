@@ -82,7 +82,27 @@ namespace {
 // Every dialog of the program, shown over the main window as the program shows it, lies within
 // the 1366×768 screen with each of its commands reachable, and a window manager could make it
 // smaller still.
-TEST_F(SmallScreenTest, EveryDialogFitsTheScreen)
+class DialogsScreenTest : public SmallScreenTest {
+protected:
+    void expectFits(const char *name, QDialog &dialog)
+    {
+        SCOPED_TRACE(name);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_TRUE(screenArea().contains(frame)) << frame.x() << "," << frame.y() << " "
+                                                  << frame.width() << "×" << frame.height();
+        // Room for a usual frame around it.
+        const QSize room = screenArea().size() - QSize(16, 48);
+        EXPECT_LE(dialog.minimumSizeHint().width(), room.width());
+        EXPECT_LE(dialog.minimumSizeHint().height(), room.height());
+        const QStringList unreachable = unreachableButtons(dialog);
+        EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(u", ").toStdString();
+        dialog.hide();
+    }
+};
+
+TEST_F(DialogsScreenTest, EveryDialogFitsTheScreen)
 {
     TFmMain &main = *m_window;
     TdmSMS &module = *m_module;
@@ -155,8 +175,6 @@ TEST_F(SmallScreenTest, EveryDialogFitsTheScreen)
          }},
         {"Tfdxzhset", [&] { return std::make_unique<Tfdxzhset>(QStringLiteral("v100"), &main); }},
         {"TFsctpwj", [&] { return std::make_unique<TFsctpwj>(&main); }},
-        {"TFwxedit", [&] { return std::make_unique<TFwxedit>(&main); }},
-        {"TFwxshow", [&] { return std::make_unique<TFwxshow>(&main); }},
         {"TFyydxxj", [&] { return std::make_unique<TFyydxxj>(&main); }},
         {"Tfluy", [&] { return std::make_unique<Tfluy>(&main); }},
         {"TFmCharge", [&] { return std::make_unique<TFmCharge>(&main); }},
@@ -186,24 +204,19 @@ TEST_F(SmallScreenTest, EveryDialogFitsTheScreen)
                  &main);
          }},
     };
-    const QSize room = screenArea().size() - QSize(16, 48);
-    const auto check = [&](const char *name, QDialog &dialog) {
-        SCOPED_TRACE(name);
-        dialog.show();
-        QCoreApplication::processEvents();
-        const QRect frame = dialog.frameGeometry();
-        EXPECT_TRUE(screenArea().contains(frame)) << frame.x() << "," << frame.y() << " "
-                                                  << frame.width() << "×" << frame.height();
-        EXPECT_LE(dialog.minimumSizeHint().width(), room.width());
-        EXPECT_LE(dialog.minimumSizeHint().height(), room.height());
-        const QStringList unreachable = unreachableButtons(dialog);
-        EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(u", ").toStdString();
-        dialog.hide();
-    };
     for (const auto &[name, make] : dialogs)
-        check(name, *make());
+        expectFits(name, *make());
     // One list of removed numbers, kept by the window.
-    check("TFmInvalidPhone", *TFmInvalidPhone::Instance(&main));
+    expectFits("TFmInvalidPhone", *TFmInvalidPhone::Instance(&main));
+}
+
+// The two that show web pages (Chromium), apart for the sanitizer run's settings.
+TEST_F(DialogsScreenTest, WebMessageDialogsFitTheScreen)
+{
+    TFwxedit editor(m_window.get());
+    expectFits("TFwxedit", editor);
+    TFwxshow viewer(m_window.get());
+    expectFits("TFwxshow", viewer);
 }
 
 } // namespace
