@@ -6,7 +6,6 @@
 #include "app/exit_sequence.h"
 #include "app/login_seam.h"
 #include "app/main_window_skins.h"
-#include "app/page_scrolling.h"
 #include "app/rights.h"
 #include "app/system_options.h"
 #include "core/account_state.h"
@@ -30,6 +29,8 @@
 #include "messaging/triggered_sms/TfmSetxfdx.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/page_scrolling.h"
+#include "platform/vcl/screen_room.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -46,7 +47,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -181,13 +181,12 @@ TFmMain::~TFmMain()
 
 void TFmMain::ShowOnScreen()
 {
-    const QRect available = screen()->availableGeometry();
-    // The frame is not known before the window is shown: leave room for a usual one.
-    const QSize frame(16, 48);
-    if (m_naturalSize.width() + frame.width() <= available.width()
-        && m_naturalSize.height() + frame.height() <= available.height()) {
+    const QSize room = RoomOnScreen(*this);
+    if (m_naturalSize.width() <= room.width() && m_naturalSize.height() <= room.height()) {
         show();
     } else {
+        // Where no window manager maximizes (a bare X session), the window keeps this size.
+        setGeometry(PlaceOnScreen(*this, room));
         showMaximized();
     }
 }

@@ -44,7 +44,7 @@ public:
     // modal login and what the login found. Start-up runs it right after construction.
     void FormCreate();
     // Shows the window at the size its pages would like, or filling its screen when the screen
-    // is smaller; the pages scroll then.
+    // is smaller; the pages scroll then. Its size before maximizing fits the screen as well.
     void ShowOnScreen();
 
     // Shows a text in one of the window's labels; pages that do not exist yet get it when

@@ -6,6 +6,8 @@
 #include "data/sql_statement.h"
 #include "data/transaction.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/page_scrolling.h"
+#include "platform/vcl/screen_room.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -42,7 +44,6 @@ TFmQxAdmin::TFmQxAdmin(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FmQxAdmin"));
     setWindowTitle(QStringLiteral("权限管理"));
-    resize(900, 620);
 
     tv = new QTreeWidget(this);
     tv->setObjectName(QStringLiteral("tv"));
@@ -53,7 +54,10 @@ TFmQxAdmin::TFmQxAdmin(QWidget *parent) : QDialog(parent)
     lblHint = new QLabel(QStringLiteral("使用方法：选择权限组，勾选权限，点击确认保存"), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
 
-    auto *boxesLayout = new QVBoxLayout;
+    auto *boxes = new QWidget(this);
+    boxes->setObjectName(QStringLiteral("RightBoxes"));
+    auto *boxesLayout = new QVBoxLayout(boxes);
+    boxesLayout->setContentsMargins(0, 0, 0, 0);
     const std::vector<RightGroupBox> &groupBoxes = RightGroupBoxes();
     for (std::size_t index = 0; index < groupBoxes.size(); ++index) {
         const RightGroupBox &definition = groupBoxes[index];
@@ -89,7 +93,9 @@ TFmQxAdmin::TFmQxAdmin(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnCancel);
     auto *right = new QVBoxLayout;
     right->addWidget(lblGroupName);
-    right->addLayout(boxesLayout);
+    // On a low screen the rights scroll; the commands below them stay in view.
+    ScrollPageContent(*boxes);
+    right->addWidget(boxes, 1);
     right->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(tv);
@@ -102,6 +108,7 @@ TFmQxAdmin::TFmQxAdmin(QWidget *parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
     FormCreate();
+    FitToScreen(*this);
 }
 
 QCheckBox *TFmQxAdmin::rightBox(int right) const

@@ -3,6 +3,7 @@
 
 #include "data/TdmSMS.h"
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/page_scrolling.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,6 +123,8 @@ void TFmClientManager::buildMemberTab()
     layout->addWidget(buildCardPanel(), 0, 1);
     layout->addWidget(buildPhotoPanel(), 1, 1);
     layout->addWidget(buildCustomFieldPanel(), 2, 0, 1, 2);
+    // On a low screen the member's panels scroll; the commands below the tabs stay in view.
+    ScrollPageContent(*bsSkinTabSheet1);
 }
 
 QWidget *TFmClientManager::buildBasicPanel()

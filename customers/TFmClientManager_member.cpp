@@ -17,6 +17,7 @@
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/screen_room.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,11 +177,17 @@ void TFmClientManager::set_use(bool enable)
 
 void TFmClientManager::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (!m_shown) {
+    const bool first = !m_shown;
+    if (first) {
         m_shown = true;
         FormShow();
+        // As large as its panels want where the screen has room; they scroll where not.
+        FitToScreen(*this);
     }
+    QDialog::showEvent(event);
+    // Centred over a small call window, its bottom could lie below the screen.
+    if (first)
+        KeepWithinScreen(*this);
 }
 
 void TFmClientManager::FormShow()

@@ -60,8 +60,10 @@ TBatchRecordsPage::TBatchRecordsPage(BatchRecordsPageSetup setup, QWidget *paren
     m_queryButton = button(QStringLiteral("查询"), m_setup.queryButton, this);
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(m_setup.countLabel);
-    // The count wraps rather than widening the bar (and the window) once a query fills it.
+    // The count has a line of its own under the commands, kept before the first query too, so
+    // that it reads whole; it wraps rather than widening the page on a narrow window.
     m_countLabel->setWordWrap(true);
+    m_countLabel->setMinimumHeight(m_countLabel->fontMetrics().height());
     m_detailsButton = button(QStringLiteral("查看详细信息"), m_setup.detailsButton, this);
     m_exportButton = button(QStringLiteral("导出当前发送记录"), m_setup.exportButton, this);
     m_bar->addWidget(new QLabel(QStringLiteral("发送时间："), this));
@@ -69,10 +71,11 @@ TBatchRecordsPage::TBatchRecordsPage(BatchRecordsPageSetup setup, QWidget *paren
     m_bar->addWidget(new QLabel(QStringLiteral("至"), this));
     m_bar->addWidget(m_lastDay);
     m_bar->addWidget(m_queryButton);
-    m_bar->addWidget(m_countLabel, 1);
+    m_bar->addStretch(1);
     m_bar->addWidget(m_detailsButton);
     m_bar->addWidget(m_exportButton);
     layout->addLayout(m_bar);
+    layout->addWidget(m_countLabel);
     m_grid = NewGrid(m_setup.grid, this);
     AllowSelectingManyRows(*m_grid);
     layout->addWidget(m_grid, 1);

@@ -1,100 +1,14 @@
-#include "app/TFmMain.h"
-#include "app/area_extensions.h"
-#include "core/main_window_services.h"
-#include "data/TDataModule1.h"
 #include "messaging/voice/TVoiceRecordsPage.h"
 #include "messaging/voice/TVoiceWebTab.h"
-#include "tests/app/main_window_fixture.h"
+#include "tests/app/small_screen/small_screen_fixture.h"
 #include "tests/support/queued_input.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QStackedWidget>
+#include <QScrollBar>
 #include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTest>
-
-#include <memory>
 
 namespace {
-
-// The real main window with every area, shown as the program shows it, on a 1366×768 screen.
-class SmallScreenTest : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        m_dataModule = std::make_unique<TDataModule1>(nullptr, m_module.get());
-        DataModule1 = m_dataModule.get();
-        ResetMainWindowExtensions();
-        RegisterAreaExtensions();
-        m_window = std::make_unique<TFmMain>();
-        m_window->FormCreate();
-        m_window->ShowOnScreen();
-        Session.OperatorRights.fill(true);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-
-    void TearDown() override
-    {
-        m_window.reset();
-        ResetMainWindowExtensions();
-        DataModule1 = nullptr;
-        m_dataModule.reset();
-        MainWindowFixture::TearDown();
-    }
-
-    QRect screenArea() const { return m_window->screen()->availableGeometry(); }
-
-    // Puts `page` in front in each notebook above it, as a click on its tab would.
-    static void bringForward(QWidget *page)
-    {
-        for (QWidget *child = page; child->parentWidget(); child = child->parentWidget()) {
-            auto *stack = qobject_cast<QStackedWidget *>(child->parentWidget());
-            if (!stack)
-                continue;
-            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-                tabs->setCurrentWidget(child);
-            else
-                stack->setCurrentWidget(child);
-        }
-        QCoreApplication::processEvents();
-    }
-
-    // The visible buttons under `root` that cannot be brought whole onto the screen, each
-    // after the scroll areas around it have scrolled to it.
-    QStringList unreachableButtons(QWidget &root) const
-    {
-        QStringList found;
-        for (QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
-            // The tab bars' arrows and the grids' corner buttons are no commands.
-            if (!button->isVisible() || qobject_cast<QTabBar *>(button->parentWidget())
-                || qobject_cast<QAbstractItemView *>(button->parentWidget()))
-                continue;
-            for (QWidget *holder = button->parentWidget(); holder;
-                 holder = holder->parentWidget()) {
-                if (auto *area = qobject_cast<QScrollArea *>(holder))
-                    area->ensureWidgetVisible(button, 0, 0);
-            }
-            QCoreApplication::processEvents();
-            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
-            if (!screenArea().contains(onScreen)
-                || button->visibleRegion().boundingRect() != button->rect())
-                found << QString::fromLatin1(button->metaObject()->className()) + u' '
-                             + button->objectName() + u'(' + button->text() + QStringLiteral(")@")
-                             + button->parentWidget()->objectName();
-        }
-        return found;
-    }
-
-    std::unique_ptr<TDataModule1> m_dataModule;
-};
 
 TEST_F(SmallScreenTest, EveryCommandOfEveryPageCanBeReached)
 {
@@ -148,6 +62,61 @@ TEST_F(SmallScreenTest, TheVoiceRecordsCountDoesNotWidenTheWindow)
     EXPECT_TRUE(unreachableButtons(*simulatedCall->parentWidget()).isEmpty());
     QDir().mkpath(QStringLiteral(TELVORO_TEST_OUTPUT_DIR));
     m_window->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/voice_records_1366x768.png"));
+}
+
+} // namespace
+
+namespace {
+
+// After a query the count reads as one or two whole lines, and the page fits its tab without a
+// scroll bar.
+TEST_F(SmallScreenTest, TheVoiceRecordsCountReadsWholeWithoutAPageScrollBar)
+{
+    auto *voiceWeb = m_window->findChild<TVoiceWebTab *>();
+    auto *records = m_window->findChild<TVoiceRecordsPage *>();
+    ASSERT_NE(voiceWeb, nullptr);
+    ASSERT_NE(records, nullptr);
+    QWidget *sheet = m_window->page(QStringLiteral("bsSkinTabSheet27"));
+    bringForward(sheet);
+    QueuedClick(voiceWeb->bsSkinXFormButton27);
+    bringForward(records);
+    QueuedClick(records->bsSkinButton168);
+    QCoreApplication::processEvents();
+    QLabel *count = records->bsSkinStdLabel75;
+    ASSERT_TRUE(count->text().startsWith(QStringLiteral("共发送 0  批语音短信。")))
+        << count->text().toStdString();
+    const int lineHeight = count->fontMetrics().lineSpacing();
+    const int wrapped = count->heightForWidth(count->contentsRect().width());
+    EXPECT_LE(wrapped, 2 * lineHeight) << count->contentsRect().width() << " px wide";
+    EXPECT_GE(count->height(), wrapped);
+    EXPECT_EQ(count->visibleRegion().boundingRect(), count->rect());
+    auto *scroller = sheet->findChild<QScrollArea *>(QStringLiteral("bsSkinTabSheet27Scroller"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible())
+        << scroller->verticalScrollBar()->maximum() << " px to scroll";
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible())
+        << scroller->horizontalScrollBar()->maximum() << " px to scroll";
+    savePicture(*m_window, QStringLiteral("voice_records_count_1366x768.png"));
+}
+
+// Where no window manager maximizes the window (a bare X session), it keeps the size it had
+// before: that size lies within the screen's available area too.
+TEST_F(SmallScreenTest, UnmaximizedTheWindowStillFitsTheScreen)
+{
+    ASSERT_TRUE(m_window->isMaximized());
+    // As if the maximize had never applied.
+    m_window->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    const QRect frame = m_window->frameGeometry();
+    EXPECT_TRUE(screenArea().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
+    // Nearly the whole area: room for a frame is all it leaves.
+    EXPECT_GE(m_window->width(), screenArea().width() - 16);
+    EXPECT_GE(m_window->height(), screenArea().height() - 48);
+    const QStringList unreachable =
+        unreachableButtons(*m_window->page(QStringLiteral("bsSkinTabSheet1")));
+    EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(u", ").toStdString();
+    savePicture(*m_window, QStringLiteral("main_window_unmaximized_1366x768.png"));
 }
 
 } // namespace

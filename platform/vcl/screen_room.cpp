@@ -1,0 +1,62 @@
+#include "platform/vcl/screen_room.h"
+
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// Borders and a title bar of the usual window managers.
+constexpr QMargins UsualFrameMargins(8, 40, 8, 8);
+constexpr QSize UsualFrame(UsualFrameMargins.left() + UsualFrameMargins.right(),
+                           UsualFrameMargins.top() + UsualFrameMargins.bottom());
+constexpr QPoint UsualFrameTopLeft(UsualFrameMargins.left(), UsualFrameMargins.top());
+
+// How far a span must move along one axis to lie within `first`..`last`, its start first.
+int shiftInto(int start, int end, int first, int last)
+{
+    int shift = 0;
+    if (end > last)
+        shift = last - end;
+    if (start + shift < first)
+        shift = first - start;
+    return shift;
+}
+
+QRect availableArea(const QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+QSize RoomOnScreen(const QWidget &window)
+{
+    return availableArea(window).size() - UsualFrame;
+}
+
+QRect PlaceOnScreen(const QWidget &window, QSize size)
+{
+    return QRect(availableArea(window).topLeft() + UsualFrameTopLeft,
+                 size.boundedTo(RoomOnScreen(window)));
+}
+
+void FitToScreen(QWidget &window)
+{
+    window.resize(
+        window.sizeHint().boundedTo(RoomOnScreen(window)).expandedTo(window.minimumSizeHint()));
+}
+
+void KeepWithinScreen(QWidget &window)
+{
+    const QRect available = availableArea(window);
+    QRect frame = window.frameGeometry();
+    if (frame == window.geometry())
+        frame = frame.marginsAdded(UsualFrameMargins);
+    const QPoint shift(shiftInto(frame.left(), frame.right(), available.left(), available.right()),
+                       shiftInto(frame.top(), frame.bottom(), available.top(), available.bottom()));
+    if (!shift.isNull())
+        window.move(window.pos() + shift);
+}
