@@ -49,15 +49,26 @@ int Reap(pid_t child, bool kill)
     return status;
 }
 
+// How a reaped child ended: a run past its processor time ends on SIGXCPU.
+ReaderEnd EndOf(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0                      ? ReaderEnd::Done
+               : WEXITSTATUS(status) == ReaderTooLargeStatus ? ReaderEnd::TooLarge
+                                                             : ReaderEnd::Failed;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? ReaderEnd::TimedOut
+                                                               : ReaderEnd::Failed;
+}
+
 } // namespace
 
-std::optional<QByteArray> RunReaderProcess(const QString &program, const QStringList &arguments,
-                                           qsizetype outputLimit,
-                                           std::chrono::milliseconds timeout)
+ReaderEnd RunReaderProcess(const QString &program, const QStringList &arguments,
+                           qsizetype outputLimit, std::chrono::milliseconds timeout,
+                           const std::function<bool(QByteArrayView)> &consume)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
-        return std::nullopt;
+        return ReaderEnd::Failed;
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
 
@@ -93,38 +104,46 @@ std::optional<QByteArray> RunReaderProcess(const QString &program, const QString
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
-        return std::nullopt;
+        return ReaderEnd::Failed;
     writeEnd.reset();
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
-    QByteArray output;
+    qsizetype total = 0;
     char buffer[65536];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
                                                                               - Clock::now());
         if (left.count() <= 0) {
             Reap(child, true);
-            return std::nullopt;
+            return ReaderEnd::TimedOut;
         }
         pollfd wait{readEnd.get(), POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(std::min<qint64>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR) {
             Reap(child, true);
-            return std::nullopt;
+            return ReaderEnd::Failed;
         }
         if (ready <= 0)
             continue;
         const ssize_t read = ::read(readEnd.get(), buffer, sizeof buffer);
         if (read < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (read < 0 || output.size() + read > outputLimit) {
+        if (read < 0) {
             Reap(child, true);
-            return std::nullopt;
+            return ReaderEnd::Failed;
+        }
+        if (total + read > outputLimit) {
+            Reap(child, true);
+            return ReaderEnd::TooLarge;
         }
         if (read == 0)
             break;
-        output.append(buffer, read);
+        total += read;
+        if (!consume(QByteArrayView(buffer, read))) {
+            Reap(child, true);
+            return ReaderEnd::Failed;
+        }
     }
     // The output is complete; the child ends right after writing it, but a damaged file must
     // not keep it (or us) waiting either.
@@ -132,16 +151,28 @@ std::optional<QByteArray> RunReaderProcess(const QString &program, const QString
         int status = 0;
         const pid_t done = ::waitpid(child, &status, WNOHANG);
         if (done == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::optional(output)
-                                                                 : std::nullopt;
+            return EndOf(status);
         if (done < 0 && errno != EINTR)
-            return std::nullopt;
+            return ReaderEnd::Failed;
         if (Clock::now() >= deadline) {
             Reap(child, true);
-            return std::nullopt;
+            return ReaderEnd::TimedOut;
         }
         ::usleep(1000);
     }
+}
+
+std::optional<QByteArray> RunReaderProcess(const QString &program, const QStringList &arguments,
+                                           qsizetype outputLimit,
+                                           std::chrono::milliseconds timeout)
+{
+    QByteArray output;
+    const ReaderEnd end = RunReaderProcess(program, arguments, outputLimit, timeout,
+                                           [&](QByteArrayView bytes) {
+                                               output.append(bytes);
+                                               return true;
+                                           });
+    return end == ReaderEnd::Done ? std::optional(output) : std::nullopt;
 }
 
 } // namespace excel

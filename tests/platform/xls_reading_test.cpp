@@ -1,6 +1,8 @@
 #include "platform/excel/reader_process.h"
 #include "platform/excel/workbook_reader.h"
+#include "platform/excel/workbook_reader_parts.h"
 #include "platform/excel/xls_records.h"
+#include "tests/support/xls_writing.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -197,6 +199,109 @@ TEST(ReaderProcessTest, OnlyACleanEndGivesTheOutput)
         EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << item.script;
     }
     EXPECT_FALSE(excel::RunReaderProcess(QStringLiteral("/nonexistent/reader"), {}, 1 << 20, 2s));
+}
+
+// Every bound of the reading, reached: each is told as what it is, never as damage.
+TEST(XlsReadingBounds, ABoundReachedIsToldAsWhatItIsNotAsDamage)
+{
+    QTemporaryDir folder;
+    XlsWriting numbers(QStringLiteral("号码"));
+    for (int row = 0; row < 2000; ++row)
+        numbers.number(row, 0, 13800000000.0 + row);
+    XlsWriting longText(QStringLiteral("备注"));
+    longText.text(0, 0, QStringLiteral("名"));
+    longText.text(1, 0, QString(40000, u'长'));
+    const QString numbersFile = Write(folder, QStringLiteral("号码.xls"), numbers.bytes());
+
+    const struct {
+        const char *name;
+        QString fileName;
+        std::optional<excel::XlsBudget> budget;
+        const char *refusal;
+    } cases[] = {
+        // The reading runs past its time.
+        {"time", numbersFile, excel::XlsBudget{1 << 20, 0ms}, "Excel文件读取超时，无法读取：号码.xls"},
+        // The reader writes more than its output may hold (the names fit, the cells do not).
+        {"output", numbersFile, excel::XlsBudget{1024, 20s}, "Excel文件的内容太大，无法读取：号码.xls"},
+        // A cell holds more than Excel's 32,767 characters.
+        {"text", Write(folder, QStringLiteral("长.xls"), longText.bytes()), std::nullopt,
+         "Excel文件的内容太大，无法读取：长.xls"},
+    };
+    for (const auto &item : cases) {
+        QString error;
+        std::optional<excel::SheetCells> cells;
+        if (const auto reader = excel::OpenXls(item.fileName, &error, item.budget))
+            cells = reader->readSheet(0, &error);
+        EXPECT_FALSE(cells) << item.name;
+        EXPECT_EQ(error, QString::fromUtf8(item.refusal)) << item.name;
+    }
+    // With the default budget the numbers read.
+    EXPECT_EQ(Read(numbersFile).sheets.value(0).value(1999).value(0), QStringLiteral("13800001999"));
+}
+
+TEST(ReaderProcessTest, EachEndIsToldApart)
+{
+    using excel::ReaderEnd;
+    const struct {
+        const char *script;
+        ReaderEnd end;
+    } cases[] = {
+        {"printf abc", ReaderEnd::Done},
+        {"exit 2", ReaderEnd::Failed},
+        {"kill -SEGV $$", ReaderEnd::Failed},
+        {"exit 3", ReaderEnd::TooLarge},
+        {"exec yes", ReaderEnd::TooLarge},
+        {"exec sleep 60", ReaderEnd::TimedOut},
+        // Past its (soft) processor time the reader ends on SIGXCPU.
+        {"ulimit -S -t 1; while :; do :; done", ReaderEnd::TimedOut},
+    };
+    for (const auto &item : cases) {
+        EXPECT_EQ(excel::RunReaderProcess(QStringLiteral("/bin/sh"),
+                                          {QStringLiteral("-c"), QString::fromUtf8(item.script)},
+                                          1 << 20, 5s, [](QByteArrayView) { return true; }),
+                  item.end)
+            << item.script;
+    }
+}
+
+// A sheet as long as an .xls holds, with one cell in its last column (IV): read whole, each
+// cell in its place, by one reading of the records.
+TEST(XlsSheetReading, LongestSheetWithACellInTheLastColumnReadsWhole)
+{
+    QTemporaryDir folder;
+    XlsWriting members(QStringLiteral("会员"));
+    members.text(0, 0, QStringLiteral("姓名"));
+    members.text(0, 1, QStringLiteral("手机"));
+    members.text(0, 2, QStringLiteral("余额"));
+    for (int row = 1; row < 65535; ++row) {
+        members.text(row, 0, QStringLiteral("会员%1").arg(row));
+        members.number(row, 1, 13800000000.0 + row);
+        members.number(row, 2, row * 1.25);
+    }
+    members.text(70, 255, QStringLiteral("备注"));
+    QString error;
+    const auto reader = OpenWorkbook(Write(folder, QStringLiteral("会员.xls"), members.bytes()),
+                                     &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->sheetNames(), QStringList{QStringLiteral("会员")});
+    const std::optional<excel::SheetCells> cells = reader->readSheet(0, &error);
+    ASSERT_TRUE(cells) << error.toStdString();
+    EXPECT_EQ(cells->rowCount(), 65535);
+    EXPECT_EQ(cells->columnCount(), 256);
+    EXPECT_EQ(cells->columnCount(69), 3);
+    EXPECT_EQ(cells->columnCount(70), 256);
+    const struct {
+        int row;
+        int column;
+        const char *text;
+    } expected[] = {
+        {0, 0, "姓名"},         {1, 0, "会员1"},       {1, 1, "13800000001"}, {1, 2, "1.25"},
+        {70, 255, "备注"},      {70, 254, ""},         {65534, 0, "会员65534"},
+        {65534, 1, "13800065534"}, {65534, 2, "81917.5"}, {65535, 0, ""},
+    };
+    for (const auto &cell : expected)
+        EXPECT_EQ(cells->text(cell.row, cell.column), QString::fromUtf8(cell.text))
+            << cell.row << " " << cell.column;
 }
 
 } // namespace

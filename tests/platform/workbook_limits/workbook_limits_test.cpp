@@ -1,6 +1,7 @@
 // Workbooks made to hurt: each is read or refused with its reason, and none takes the
 // process's memory. The program holds these cases alone, so that its peak is theirs.
 #include "platform/excel/workbook_reader.h"
+#include "tests/support/xls_writing.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -12,7 +13,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <functional>
+#include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -300,5 +304,50 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileWorkbooks, testing::ValuesIn(HostileCases
                                  .section(u'.', 0, 0)
                                  .toStdString();
                          });
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+qint64 StatusBytes(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoll(line.substr(field.size() + 1)) * 1024;
+    }
+    return 0;
+}
+
+// One text of 16,436 characters shown in 16,000 cells of a 260 kB .xls: the program keeps it
+// once, whatever the number of cells showing it.
+TEST(XlsAnswer, OneLongTextInManyCellsIsKeptOnce)
+{
+    QTemporaryDir folder;
+    const QString text(16436, u'货');
+    XlsWriting book(QStringLiteral("货品"));
+    for (int row = 0; row < 16000; ++row)
+        book.text(row, row % 4, text);
+    const QString fileName = folder.filePath(QStringLiteral("重复.xls"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(book.bytes());
+    }
+    malloc_trim(0);
+    // The peak starts again from here (the kernel resets it on "5").
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 before = StatusBytes("VmRSS");
+    QString error;
+    std::optional<excel::SheetCells> cells;
+    if (const auto workbook = excel::OpenWorkbook(fileName, &error))
+        cells = workbook->readSheet(0, &error);
+    ASSERT_TRUE(cells) << error.toStdString();
+    EXPECT_EQ(cells->rowCount(), 16000);
+    EXPECT_EQ(cells->text(15999, 3), text);
+    EXPECT_EQ(cells->text(15999, 2), QString());
+    const qint64 growth = StatusBytes("VmHWM") - before;
+    std::cout << "one text in 16,000 cells: peak grew by " << growth / MiB << " MiB\n";
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(growth, 100 * MiB);
+#endif
+}
 
 } // namespace
