@@ -221,15 +221,16 @@ private:
     QHash<std::uint32_t, QString> m_shared;
 };
 
-// The budget of a reading of the file: the reader's output is at most about three bytes for
-// each byte of the file, and the time the reading takes here and in the reader grows with the
-// file too. 20 s and 1 s a MB leave a machine four times slower and busy room for the largest
-// sheet (65,536 x 256 numbers, 101 MB: about 6 s here).
+// The budget of a reading of the file. The reader's output is at most about three bytes for
+// each byte of the file. The time covers the reader and the cells made here, both linear in
+// the file: the largest sheet (65,536 x 256 numbers, 101 MB) takes about 7 s here, 10 s and
+// 0.6 s a MB (70 s for it) leave a machine four times slower and busy room; a small file
+// that hangs the reader is stopped within 10 s.
 XlsBudget BudgetFor(const QString &fileName)
 {
     const qint64 size = QFileInfo(fileName).size();
     return {(qsizetype{16} << 20) + 4 * size,
-            20s + std::chrono::seconds(size / (1024 * 1024))};
+            10s + std::chrono::milliseconds(size * 600 / (1024 * 1024))};
 }
 
 QString FailureText(ReaderEnd end, bool tooLarge, const QString &fileName)

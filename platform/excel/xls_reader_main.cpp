@@ -181,7 +181,7 @@ private:
     }
     const std::vector<std::string> names = workbook->sheetNames();
     if (!sheet) {
-        if (!workbook->sheetsHoldTogether())
+        if (!workbook->sheetsStartWhereTheySay())
             Finish(Damaged);
         for (const std::string &name : names) {
             PutTag('S');

@@ -30,12 +30,13 @@ inline constexpr std::uint32_t ReaderRowLimit = 65536;
 inline constexpr std::uint32_t ReaderColumnLimit = 256;
 inline constexpr std::uint32_t ReaderTextLimit = 32767 * 3;
 
-// The reader's processor time. The reading takes time in proportion to the file (about
-// 0.1 s for 10 MB here); the budget is a base for the start plus 1 s a MB, which leaves a
-// machine ten times slower room, while a runaway stops within seconds of its share.
+// The reader's processor time, in whole seconds. The reading is linear in the file: here
+// about 0.015 s a MB (the largest sheet, 65,536 x 256 numbers in 101 MB, 1.6 s). 2 s and
+// 0.08 s a MB give a machine four times slower room twice over, and stop anything that runs
+// away within 10 s here even for the largest file.
 inline constexpr std::uint64_t ReaderProcessorSeconds(std::uint64_t fileSize)
 {
-    return 4 + fileSize / (1024 * 1024);
+    return 2 + fileSize * 8 / (100 * 1024 * 1024);
 }
 
 } // namespace excel::xls

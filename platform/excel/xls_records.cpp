@@ -428,10 +428,19 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
             globals.worksheets.push_back({U32(data, 0), std::move(*name)});
         }
     }
+    // Each format is looked at once, however many styles use it.
+    std::map<int, bool> dateFormats;
     for (int format : formatOfStyle) {
-        const auto code = formats.find(format);
-        globals.dateStyles.push_back(
-            IsDateFormat(format, code == formats.end() ? std::string_view() : code->second));
+        auto known = dateFormats.find(format);
+        if (known == dateFormats.end()) {
+            const auto code = formats.find(format);
+            known = dateFormats
+                        .emplace(format, IsDateFormat(format, code == formats.end()
+                                                                  ? std::string_view()
+                                                                  : code->second))
+                        .first;
+        }
+        globals.dateStyles.push_back(known->second);
     }
     return globals;
 }
@@ -737,20 +746,12 @@ std::vector<std::string> Workbook::sheetNames() const
     return names;
 }
 
-bool Workbook::sheetsHoldTogether() const
+bool Workbook::sheetsStartWhereTheySay() const
 {
     for (const auto &[offset, name] : m_sheets) {
-        std::optional<Record> item = RecordAt(m_stream, offset);
+        const std::optional<Record> item = RecordAt(m_stream, offset);
         if (!item || item->type != record::BeginOfFile)
             return false;
-        for (int depth = 1; depth > 0;) {
-            item = RecordAt(m_stream, item->next);
-            if (!item)
-                return false;
-            depth += item->type == record::BeginOfFile ? 1
-                     : item->type == record::EndOfFile ? -1
-                                                        : 0;
-        }
     }
     return true;
 }

@@ -72,9 +72,9 @@ public:
     bool encrypted() const { return m_encrypted; }
     // The worksheets' names (UTF-8) in their order.
     std::vector<std::string> sheetNames() const;
-    // False when a sheet does not start where the workbook says or its records run past the
-    // stream.
-    bool sheetsHoldTogether() const;
+    // False when a sheet does not start where the workbook says (its records are checked when
+    // it is read).
+    bool sheetsStartWhereTheySay() const;
     Reading readCells(std::size_t sheet, CellVisitor &visitor) const;
     std::size_t sharedTextCount() const { return m_sharedStarts.size(); }
     // The shared text at the index in UTF-8; TooLarge over CellTextLimit characters.
