@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 
 #include <stdexcept>
@@ -113,16 +114,24 @@ QByteArray XlsWriting::workbookStream() const
         };
         constexpr qsizetype Full = 8224;
         for (const QString &text : m_strings) {
-            if (table.size() + 3 + 2 > Full)
+            // One byte a character where every character fits in one, as writers do.
+            const bool wide = std::any_of(text.begin(), text.end(),
+                                          [](QChar character) { return character.unicode() > 0xFF; });
+            const char flags = wide ? '\x01' : '\x00';
+            const qsizetype width = wide ? 2 : 1;
+            if (table.size() + 3 + width > Full)
                 flush();
             Put16(table, static_cast<quint16>(text.size()));
-            table.append('\x01');
+            table.append(flags);
             for (QChar character : text) {
-                if (table.size() + 2 > Full) {
+                if (table.size() + width > Full) {
                     flush();
-                    table.append('\x01');
+                    table.append(flags);
                 }
-                Put16(table, character.unicode());
+                if (wide)
+                    Put16(table, character.unicode());
+                else
+                    table.append(static_cast<char>(character.unicode()));
             }
         }
         flush();
