@@ -151,6 +151,31 @@ TEST(XlsHostileFilesTest, DamagedFilesAreRefusedOrReadNeverCrashing)
     }
 }
 
+// Takes every cell and shared text of every sheet, as the reader program does.
+void ReadEveryCell(std::string_view stream)
+{
+    struct Cells final : excel::xls::CellVisitor {
+        explicit Cells(const excel::xls::Workbook &book) : workbook(book) {}
+        void number(std::uint16_t, std::uint16_t, double) override {}
+        void date(std::uint16_t, std::uint16_t, double) override {}
+        void sharedText(std::uint16_t, std::uint16_t, std::uint32_t index) override
+        {
+            std::string text;
+            workbook.sharedText(index, text);
+        }
+        void text(std::uint16_t, std::uint16_t, std::string_view) override {}
+        void boolean(std::uint16_t, std::uint16_t, bool) override {}
+        const excel::xls::Workbook &workbook;
+    };
+    excel::xls::ReadWorksheets(stream);
+    const std::optional<excel::xls::Workbook> workbook = excel::xls::Workbook::Open(stream);
+    if (!workbook)
+        return;
+    Cells cells(*workbook);
+    for (std::size_t sheet = 0; sheet < workbook->sheetNames().size(); ++sheet)
+        workbook->readCells(sheet, cells);
+}
+
 // Our own record reading runs here, in this process, so that the sanitizer build checks it;
 // the whole reading runs through the reader program.
 TEST(XlsHostileFilesTest, EveryOneByteChangeEndsInAReadingOrARefusal)
@@ -169,7 +194,7 @@ TEST(XlsHostileFilesTest, EveryOneByteChangeEndsInAReadingOrARefusal)
         const std::optional<std::string> stream =
             excel::xls::WorkbookStream(std::string_view(changed.constData(), changed.size()));
         if (stream)
-            excel::xls::ReadWorksheets(*stream);
+            ReadEveryCell(*stream);
         const QString name = QStringLiteral("changed-%1.xls").arg(offset);
         const Reading reading = Read(Write(folder, name, changed));
         EXPECT_TRUE(!reading.sheets.isEmpty() || reading.error.endsWith(name))
