@@ -223,14 +223,15 @@ private:
 
 // The budget of a reading of the file. The reader's output is at most about three bytes for
 // each byte of the file. The time covers the reader and the cells made here, both linear in
-// the file: the largest sheet (65,536 x 256 numbers, 101 MB) takes about 7 s here, 10 s and
-// 0.6 s a MB (70 s for it) leave a machine four times slower and busy room; a small file
-// that hangs the reader is stopped within 10 s.
+// the file: the largest sheet (65,536 x 256 numbers, 101 MB) takes about 7 s here; 10 s and
+// 1 s a MB (110 s for it) leave a machine four times slower and busy room, and a reader that
+// hangs on a small file is stopped within 10 s. A reader that runs away is stopped sooner by
+// its processor time (ReaderProcessorSeconds).
 XlsBudget BudgetFor(const QString &fileName)
 {
     const qint64 size = QFileInfo(fileName).size();
     return {(qsizetype{16} << 20) + 4 * size,
-            10s + std::chrono::milliseconds(size * 600 / (1024 * 1024))};
+            10s + std::chrono::milliseconds(size * 1000 / (1024 * 1024))};
 }
 
 QString FailureText(ReaderEnd end, bool tooLarge, const QString &fileName)

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +55,30 @@ void ApplyLimits(std::uint64_t fileSize)
     Limit(RLIMIT_FSIZE, 0, 0);
 }
 
+// What is written goes through a buffer of our own: a cell is a few small values.
+char OutputBuffer[1 << 16];
+std::size_t OutputUsed = 0;
+
+bool FlushOutput()
+{
+    std::size_t done = 0;
+    while (done < OutputUsed) {
+        const ssize_t written = ::write(STDOUT_FILENO, OutputBuffer + done, OutputUsed - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    OutputUsed = 0;
+    return true;
+}
+
 // Leaves at once: no exit handlers, so no leak report of the sanitizer build either (the
 // .xls library keeps what a damaged file made it allocate).
 [[noreturn]] void Finish(int status)
 {
-    if (status == 0 && std::fflush(stdout) != 0)
+    if (status == 0 && !FlushOutput())
         status = Damaged;
     _exit(status);
 }
@@ -71,8 +92,16 @@ void ApplyLimits(std::uint64_t fileSize)
 
 void Put(const void *bytes, std::size_t size)
 {
-    if (std::fwrite(bytes, 1, size, stdout) != size)
-        Finish(Damaged);
+    const char *from = static_cast<const char *>(bytes);
+    while (size > 0) {
+        if (OutputUsed == sizeof OutputBuffer && !FlushOutput())
+            Finish(Damaged);
+        const std::size_t step = std::min(size, sizeof OutputBuffer - OutputUsed);
+        std::memcpy(OutputBuffer + OutputUsed, from, step);
+        OutputUsed += step;
+        from += step;
+        size -= step;
+    }
 }
 
 template <typename Value> void PutValue(Value value) { Put(&value, sizeof value); }
@@ -290,8 +319,6 @@ int main(int argc, char **argv)
         Finish(Damaged);
     struct stat status {};
     ApplyLimits(stat(argv[1], &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0);
-    static char output[1 << 16];
-    std::setvbuf(stdout, output, _IOFBF, sizeof output);
     const char *sheet = argc == 3 ? argv[2] : nullptr;
     try {
         std::string stream;

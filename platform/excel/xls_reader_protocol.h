@@ -31,9 +31,9 @@ inline constexpr std::uint32_t ReaderColumnLimit = 256;
 inline constexpr std::uint32_t ReaderTextLimit = 32767 * 3;
 
 // The reader's processor time, in whole seconds. The reading is linear in the file: here
-// about 0.015 s a MB (the largest sheet, 65,536 x 256 numbers in 101 MB, 1.6 s). 2 s and
-// 0.08 s a MB give a machine four times slower room twice over, and stop anything that runs
-// away within 10 s here even for the largest file.
+// about 0.006 s a MB (the largest sheet, 65,536 x 256 numbers in 101 MB: 0.6 s). 2 s and
+// 0.08 s a MB (10 s for it) leave a machine four times slower room several times over, and
+// stop anything that runs away within 10 s here, whatever the file.
 inline constexpr std::uint64_t ReaderProcessorSeconds(std::uint64_t fileSize)
 {
     return 2 + fileSize * 8 / (100 * 1024 * 1024);
