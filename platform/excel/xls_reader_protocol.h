@@ -36,7 +36,8 @@ inline constexpr std::uint32_t ReaderTextLimit = 32767 * 3;
 // stop anything that runs away within 10 s here, whatever the file.
 inline constexpr std::uint64_t ReaderProcessorSeconds(std::uint64_t fileSize)
 {
-    return 2 + fileSize * 8 / (100 * 1024 * 1024);
+    const std::uint64_t seconds = 2 + fileSize * 8 / (100 * 1024 * 1024);
+    return seconds < 10 ? seconds : 10;
 }
 
 } // namespace excel::xls
