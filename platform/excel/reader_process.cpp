@@ -75,15 +75,26 @@ private:
     pid_t m_pid;
 };
 
+// How a reaped child ended: a run past its processor time ends on SIGXCPU.
+ReaderEnd EndOf(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0                      ? ReaderEnd::Done
+               : WEXITSTATUS(status) == ReaderTooLargeStatus ? ReaderEnd::TooLarge
+                                                             : ReaderEnd::Failed;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? ReaderEnd::TimedOut
+                                                               : ReaderEnd::Failed;
+}
+
 } // namespace
 
-bool RunReaderProcess(const QString &program, const QStringList &arguments, qsizetype outputLimit,
-                      std::chrono::milliseconds timeout,
-                      const std::function<void(QByteArrayView)> &take)
+ReaderEnd RunReaderProcess(const QString &program, const QStringList &arguments,
+                           qsizetype outputLimit, std::chrono::milliseconds timeout,
+                           const std::function<bool(QByteArrayView)> &consume)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
-        return false;
+        return ReaderEnd::Failed;
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
 
@@ -121,42 +132,47 @@ bool RunReaderProcess(const QString &program, const QStringList &arguments, qsiz
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
-        return false;
+        return ReaderEnd::Failed;
     Child child(started);
     writeEnd.reset();
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
-    qsizetype taken = 0;
+    qsizetype total = 0;
     char buffer[65536];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
                                                                               - Clock::now());
         if (left.count() <= 0)
-            return false;
+            return ReaderEnd::TimedOut;
         pollfd wait{readEnd.get(), POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(std::min<qint64>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
-            return false;
+            return ReaderEnd::Failed;
         if (ready <= 0)
             continue;
         const ssize_t read = ::read(readEnd.get(), buffer, sizeof buffer);
         if (read < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (read < 0 || taken + read > outputLimit)
-            return false;
+        if (read < 0)
+            return ReaderEnd::Failed;
+        if (total + read > outputLimit)
+            return ReaderEnd::TooLarge;
         if (read == 0)
             break;
-        taken += read;
-        take(QByteArrayView(buffer, read));
+        total += read;
+        if (!consume(QByteArrayView(buffer, read)))
+            return ReaderEnd::Failed;
     }
     // The output is complete; the child ends right after writing it, but a damaged file must
     // not keep it (or us) waiting either.
     for (;;) {
         if (const std::optional<int> status = child.wait(WNOHANG))
-            return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-        if (!child.running() || Clock::now() >= deadline)
-            return false;
+            return EndOf(*status);
+        if (!child.running())
+            return ReaderEnd::Failed;
+        if (Clock::now() >= deadline)
+            return ReaderEnd::TimedOut;
         ::usleep(1000);
     }
 }
@@ -166,10 +182,12 @@ std::optional<QByteArray> RunReaderProcess(const QString &program, const QString
                                            std::chrono::milliseconds timeout)
 {
     QByteArray output;
-    if (!RunReaderProcess(program, arguments, outputLimit, timeout,
-                          [&output](QByteArrayView piece) { output.append(piece); }))
-        return std::nullopt;
-    return output;
+    const ReaderEnd end = RunReaderProcess(program, arguments, outputLimit, timeout,
+                                           [&](QByteArrayView bytes) {
+                                               output.append(bytes);
+                                               return true;
+                                           });
+    return end == ReaderEnd::Done ? std::optional(output) : std::nullopt;
 }
 
 } // namespace excel

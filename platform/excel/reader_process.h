@@ -10,19 +10,30 @@
 
 namespace excel {
 
-// Runs a reader program and takes what it writes to standard output: nothing when it cannot
-// start, crashes, ends with a status other than 0, writes more than outputLimit bytes or runs
-// longer than timeout (it is killed then). Its standard input and error are /dev/null.
+// How a reader program's run ended.
+enum class ReaderEnd {
+    Done,     // it ended with status 0
+    Failed,   // it could not start, crashed, ended with another status, or was stopped
+    TooLarge, // it wrote more than its limit, or ended with ReaderTooLargeStatus
+    TimedOut, // it ran past its time, or past its processor time (SIGXCPU)
+};
+
+// The status a reader program ends with when its input is more than it may read.
+inline constexpr int ReaderTooLargeStatus = 3;
+
+// Runs a reader program and hands what it writes to standard output to consume as it comes;
+// consume returns false to stop the program (the run then ends Failed). Whatever consume
+// throws ends the run too: the reader is killed and reaped first. The program is killed
+// past outputLimit bytes or past timeout. Its standard input and error are /dev/null; it
+// inherits no other descriptor.
 // Safe in a program with threads (posix_spawn), and from any thread.
+ReaderEnd RunReaderProcess(const QString &program, const QStringList &arguments,
+                           qsizetype outputLimit, std::chrono::milliseconds timeout,
+                           const std::function<bool(QByteArrayView)> &consume);
+
+// The same, keeping the whole output: nothing unless the run ends Done.
 std::optional<QByteArray> RunReaderProcess(const QString &program, const QStringList &arguments,
                                            qsizetype outputLimit,
                                            std::chrono::milliseconds timeout);
-
-// The same, handing each piece of the output to `take` as it arrives instead of keeping it;
-// false where the other gives nothing. Whatever `take` throws ends the run: the reader is
-// killed and reaped first. The reader inherits no descriptor but its standard ones.
-bool RunReaderProcess(const QString &program, const QStringList &arguments, qsizetype outputLimit,
-                      std::chrono::milliseconds timeout,
-                      const std::function<void(QByteArrayView)> &take);
 
 } // namespace excel

@@ -73,6 +73,11 @@ QString TooLargeWorkbookText(const QString &fileName)
     return QStringLiteral("Excel文件的内容太大，无法读取：%1").arg(QFileInfo(fileName).fileName());
 }
 
+QString TimedOutWorkbookText(const QString &fileName)
+{
+    return QStringLiteral("Excel文件读取超时，无法读取：%1").arg(QFileInfo(fileName).fileName());
+}
+
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &fileName, QString *error)
 {
     QFile file(fileName);

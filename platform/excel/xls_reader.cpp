@@ -4,22 +4,25 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstring>
 
 // A legacy .xls is read by a program of its own (xls_reader_main.cpp): the .xls library
 // crashes or runs away on some damaged files, and there that takes only the reader program
-// with it. Whatever it writes is checked here before a cell is made of it.
+// with it. Whatever it writes is checked here, item by item as it arrives, before a cell is
+// made of it; the output is never held whole.
 namespace excel {
 namespace {
 
 using namespace std::chrono_literals;
 
-// More than the texts of the largest sheet an .xls holds; the reader is stopped beyond it.
-constexpr qsizetype OutputLimit = qsizetype{256} << 20;
-// The reader's processor time is limited to 5 s; this covers a busy machine too.
-constexpr std::chrono::milliseconds ReaderTimeout = 20s;
+static_assert(xls::ReaderTooLarge == ReaderTooLargeStatus);
+
 constexpr qsizetype SheetNameLimit = 1024;
+// What an item's reading gives besides the bytes it took.
+constexpr qsizetype NeedMore = -2;
+constexpr qsizetype Invalid = -1;
 
 QString ReaderProgram()
 {
@@ -38,143 +41,227 @@ QString ReaderProgram()
     return QString();
 }
 
-// The reader's output, taken apart with every count checked against what is left.
-class Output {
-public:
-    explicit Output(const QByteArray &bytes) : m_bytes(bytes) {}
+template <typename Value> Value ValueAt(QByteArrayView bytes, qsizetype at)
+{
+    Value value{};
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
 
-    bool startsWithMagic()
+// The reader's output as it arrives: complete items are taken out, what is left of the last
+// one waits for the next bytes. Every count is checked before its bytes are waited for.
+class ItemReader {
+public:
+    virtual ~ItemReader() = default;
+
+    // Whether the bytes could be taken (false: garbage, or a text over its limit).
+    bool add(QByteArrayView bytes)
     {
-        return take(ReaderMagicSize)
-               && std::memcmp(m_bytes.constData(), xls::ReaderMagic, ReaderMagicSize) == 0;
+        m_pending.append(bytes);
+        qsizetype at = 0;
+        while (at < m_pending.size()) {
+            const QByteArrayView rest(m_pending.constData() + at, m_pending.size() - at);
+            const qsizetype used = m_magicSeen ? takeItem(rest) : takeMagic(rest);
+            if (used == Invalid)
+                return false;
+            if (used == NeedMore)
+                break;
+            at += used;
+        }
+        m_pending.remove(0, at);
+        return true;
     }
-    bool atEnd() const { return m_at == m_bytes.size(); }
-    std::optional<char> tag()
+    // The end tag was read, and nothing after it.
+    bool complete() const { return m_ended && m_pending.isEmpty(); }
+    bool tooLarge() const { return m_tooLarge; }
+
+protected:
+    // The item of the tag from the bytes after it: the number of bytes it took, NeedMore or
+    // Invalid.
+    virtual qsizetype item(char tag, QByteArrayView bytes) = 0;
+
+    // A text counted by the 32 bits at the offset: the offset past it, NeedMore, or Invalid
+    // past the limit.
+    qsizetype countedText(QByteArrayView bytes, qsizetype at, std::uint32_t limit, QString *text)
     {
-        const qsizetype at = m_at;
-        return take(1) ? std::optional(m_bytes[at]) : std::nullopt;
-    }
-    template <typename Value> std::optional<Value> value()
-    {
-        Value value{};
-        const qsizetype at = m_at;
-        if (!take(sizeof value))
-            return std::nullopt;
-        std::memcpy(&value, m_bytes.constData() + at, sizeof value);
-        return value;
-    }
-    std::optional<QString> text(std::uint32_t limit)
-    {
-        const std::optional<std::uint32_t> size = value<std::uint32_t>();
-        const qsizetype at = m_at;
-        if (!size || *size > limit || !take(*size))
-            return std::nullopt;
-        return QString::fromUtf8(m_bytes.constData() + at, *size);
+        if (bytes.size() < at + 4)
+            return NeedMore;
+        const auto size = ValueAt<std::uint32_t>(bytes, at);
+        if (size > limit) {
+            m_tooLarge = true;
+            return Invalid;
+        }
+        if (bytes.size() < at + 4 + static_cast<qsizetype>(size))
+            return NeedMore;
+        *text = QString::fromUtf8(bytes.data() + at + 4, size);
+        return at + 4 + size;
     }
 
 private:
-    static constexpr qsizetype ReaderMagicSize = xls::ReaderMagicSize;
-
-    bool take(qsizetype count)
+    qsizetype takeMagic(QByteArrayView bytes)
     {
-        if (count > m_bytes.size() - m_at)
-            return false;
-        m_at += count;
-        return true;
+        if (bytes.size() < xls::ReaderMagicSize)
+            return NeedMore;
+        if (std::memcmp(bytes.data(), xls::ReaderMagic, xls::ReaderMagicSize) != 0)
+            return Invalid;
+        m_magicSeen = true;
+        return xls::ReaderMagicSize;
+    }
+    qsizetype takeItem(QByteArrayView bytes)
+    {
+        if (m_ended)
+            return Invalid;
+        if (bytes[0] == 'E') {
+            m_ended = true;
+            return 1;
+        }
+        const qsizetype used = item(bytes[0], bytes.sliced(1));
+        return used < 0 ? used : used + 1;
     }
 
-    const QByteArray &m_bytes;
-    qsizetype m_at = 0;
+    QByteArray m_pending;
+    bool m_magicSeen = false;
+    bool m_ended = false;
+    bool m_tooLarge = false;
 };
 
-struct Names {
+class NameItems final : public ItemReader {
+public:
     QStringList names;
     bool encrypted = false;
+
+protected:
+    qsizetype item(char tag, QByteArrayView bytes) override
+    {
+        if (tag == 'P') {
+            encrypted = true;
+            return 0;
+        }
+        if (tag != 'S' || names.size() > 0xFFFF)
+            return Invalid;
+        QString name;
+        const qsizetype used = countedText(bytes, 0, SheetNameLimit, &name);
+        if (used > 0)
+            names.append(name);
+        return used;
+    }
 };
 
-std::optional<Names> ReadNames(const QByteArray &bytes)
-{
-    Output output(bytes);
-    if (!output.startsWithMagic())
-        return std::nullopt;
-    Names names;
-    for (;;) {
-        const std::optional<char> tag = output.tag();
-        if (tag == 'E')
-            return output.atEnd() ? std::optional(names) : std::nullopt;
-        if (tag == 'P') {
-            names.encrypted = true;
-        } else if (tag == 'S') {
-            const std::optional<QString> name = output.text(SheetNameLimit);
-            if (!name || names.names.size() > 0xFFFF)
-                return std::nullopt;
-            names.names.append(*name);
-        } else {
-            return std::nullopt;
-        }
-    }
-}
-
-std::optional<QString> CellValueText(char tag, Output &output)
-{
-    switch (tag) {
-    case 'i':
-        if (const auto value = output.value<std::int32_t>())
-            return QString::number(*value);
-        break;
-    case 'd':
-        if (const auto value = output.value<double>())
-            return NumberText(*value);
-        break;
-    case 'D':
-        if (const auto value = output.value<double>())
-            return CellText(u"n", QString::number(*value, 'g', 17), true, {});
-        break;
-    case 'b':
-        if (const auto value = output.value<unsigned char>())
-            return CellText(u"b", *value ? QStringLiteral("1") : QStringLiteral("0"), false, {});
-        break;
-    case 't':
-        return output.text(xls::ReaderTextLimit);
-    }
-    return std::nullopt;
-}
-
-std::optional<SheetCells> ReadCells(const QByteArray &bytes)
-{
-    Output output(bytes);
-    if (!output.startsWithMagic())
-        return std::nullopt;
+class CellItems final : public ItemReader {
+public:
     SheetCells cells;
-    for (;;) {
-        const std::optional<char> tag = output.tag();
-        if (tag == 'E')
-            return output.atEnd() ? std::optional(std::move(cells)) : std::nullopt;
-        const std::optional<std::uint32_t> row = output.value<std::uint32_t>();
-        const std::optional<std::uint32_t> column = output.value<std::uint32_t>();
-        if (!tag || !row || !column || *row >= xls::ReaderRowLimit
-            || *column >= xls::ReaderColumnLimit)
-            return std::nullopt;
-        const std::optional<QString> text = CellValueText(*tag, output);
-        if (!text)
-            return std::nullopt;
-        if (!text->isEmpty())
-            cells.setText(static_cast<int>(*row), static_cast<int>(*column), *text);
+
+protected:
+    qsizetype item(char tag, QByteArrayView bytes) override
+    {
+        if (tag == 'T') {
+            // A shared text, kept once: the cells showing it share its characters.
+            if (bytes.size() < 4)
+                return NeedMore;
+            QString text;
+            const qsizetype used = countedText(bytes, 4, xls::ReaderTextLimit, &text);
+            if (used > 0)
+                m_shared.insert(ValueAt<std::uint32_t>(bytes, 0), text);
+            return used;
+        }
+        if (bytes.size() < 4)
+            return NeedMore;
+        const auto row = ValueAt<std::uint16_t>(bytes, 0);
+        const auto column = ValueAt<std::uint16_t>(bytes, 2);
+        if (column >= xls::ReaderColumnLimit)
+            return Invalid;
+        QString text;
+        qsizetype used = 4;
+        switch (tag) {
+        case 'i':
+            used += 4;
+            if (bytes.size() < used)
+                return NeedMore;
+            text = QString::number(ValueAt<std::int32_t>(bytes, 4));
+            break;
+        case 'd':
+        case 'D':
+            used += 8;
+            if (bytes.size() < used)
+                return NeedMore;
+            text = tag == 'd' ? NumberText(ValueAt<double>(bytes, 4))
+                              : CellText(u"n", QString::number(ValueAt<double>(bytes, 4), 'g', 17),
+                                         true, {});
+            break;
+        case 'b':
+            used += 1;
+            if (bytes.size() < used)
+                return NeedMore;
+            text = bytes[4] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            break;
+        case 's': {
+            used += 4;
+            if (bytes.size() < used)
+                return NeedMore;
+            const auto shared = m_shared.constFind(ValueAt<std::uint32_t>(bytes, 4));
+            if (shared == m_shared.cend())
+                return Invalid;
+            text = *shared;
+            break;
+        }
+        case 't':
+            used = countedText(bytes, 4, xls::ReaderTextLimit, &text);
+            if (used < 0)
+                return used;
+            break;
+        default:
+            return Invalid;
+        }
+        if (!text.isEmpty())
+            cells.setText(row, column, text);
+        return used;
     }
+
+private:
+    QHash<std::uint32_t, QString> m_shared;
+};
+
+// The budget of a reading of the file. The reader's output is at most about three bytes for
+// each byte of the file. The time covers the reader and the cells made here, both linear in
+// the file: the largest sheet (65,536 x 256 numbers, 101 MB) takes about 7 s here; 10 s and
+// 1 s a MB (110 s for it) leave a machine four times slower and busy room, and a reader that
+// hangs on a small file is stopped within 10 s. A reader that runs away is stopped sooner by
+// its processor time (ReaderProcessorSeconds).
+XlsBudget BudgetFor(const QString &fileName)
+{
+    const qint64 size = QFileInfo(fileName).size();
+    return {(qsizetype{16} << 20) + 4 * size,
+            10s + std::chrono::milliseconds(size * 1000 / (1024 * 1024))};
 }
 
-std::optional<QByteArray> RunReader(const QStringList &arguments)
+QString FailureText(ReaderEnd end, bool tooLarge, const QString &fileName)
 {
-    const QString program = ReaderProgram();
-    if (program.isEmpty())
-        return std::nullopt;
-    return RunReaderProcess(program, arguments, OutputLimit, ReaderTimeout);
+    if (end == ReaderEnd::TimedOut)
+        return TimedOutWorkbookText(fileName);
+    if (end == ReaderEnd::TooLarge || tooLarge)
+        return TooLargeWorkbookText(fileName);
+    return DamagedWorkbookText(fileName);
+}
+
+// Runs the reader on the file (the names, or the cells of a sheet) into the items; the
+// reason it failed in *error.
+bool RunReader(const QString &fileName, const QStringList &arguments, const XlsBudget &budget,
+               ItemReader &items, QString *error)
+{
+    const ReaderEnd end = RunReaderProcess(ReaderProgram(), QStringList{fileName} + arguments,
+                                           budget.output, budget.time,
+                                           [&](QByteArrayView bytes) { return items.add(bytes); });
+    if (end == ReaderEnd::Done && items.complete())
+        return true;
+    if (error)
+        *error = FailureText(end, items.tooLarge(), fileName);
+    return false;
 }
 
 class XlsReader final : public WorkbookReader {
 public:
-    XlsReader(QString fileName, QStringList names)
-        : m_fileName(std::move(fileName)), m_names(std::move(names))
+    XlsReader(QString fileName, QStringList names, XlsBudget budget)
+        : m_fileName(std::move(fileName)), m_names(std::move(names)), m_budget(budget)
     {
     }
 
@@ -182,25 +269,27 @@ public:
 
     std::optional<SheetCells> readSheet(int index, QString *error) override
     {
-        std::optional<SheetCells> cells;
-        if (index >= 0 && index < m_names.size()) {
-            if (const std::optional<QByteArray> output =
-                    RunReader({m_fileName, QString::number(index)}))
-                cells = ReadCells(*output);
+        if (index < 0 || index >= m_names.size()) {
+            if (error)
+                *error = DamagedWorkbookText(m_fileName);
+            return std::nullopt;
         }
-        if (!cells && error)
-            *error = DamagedWorkbookText(m_fileName);
-        return cells;
+        CellItems items;
+        if (!RunReader(m_fileName, {QString::number(index)}, m_budget, items, error))
+            return std::nullopt;
+        return std::move(items.cells);
     }
 
 private:
     QString m_fileName;
     QStringList m_names;
+    XlsBudget m_budget;
 };
 
 } // namespace
 
-std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error)
+std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error,
+                                        std::optional<XlsBudget> budget)
 {
     if (ReaderProgram().isEmpty()) {
         if (error)
@@ -208,20 +297,17 @@ std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error)
                          .arg(QFileInfo(fileName).fileName());
         return nullptr;
     }
-    const std::optional<QByteArray> output = RunReader({fileName});
-    const std::optional<Names> names = output ? ReadNames(*output) : std::nullopt;
-    if (!names) {
-        if (error)
-            *error = DamagedWorkbookText(fileName);
+    const XlsBudget used = budget.value_or(BudgetFor(fileName));
+    NameItems names;
+    if (!RunReader(fileName, {}, used, names, error))
         return nullptr;
-    }
-    if (names->encrypted) {
+    if (names.encrypted) {
         if (error)
             *error = QStringLiteral("Excel文件有密码保护，无法读取：%1")
                          .arg(QFileInfo(fileName).fileName());
         return nullptr;
     }
-    return std::make_unique<XlsReader>(fileName, names->names);
+    return std::make_unique<XlsReader>(fileName, names.names, used);
 }
 
 } // namespace excel

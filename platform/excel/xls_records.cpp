@@ -1,5 +1,6 @@
 #include "platform/excel/xls_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -224,6 +225,14 @@ constexpr std::uint16_t Table = 0x0236;
 constexpr std::uint16_t String = 0x0207;
 constexpr std::uint16_t BeginOfFile = 0x0809;
 constexpr std::uint16_t Format = 0x041E;
+constexpr std::uint16_t SharedStrings = 0x00FC;
+constexpr std::uint16_t LabelShared = 0x00FD;
+constexpr std::uint16_t Label = 0x0204;
+constexpr std::uint16_t RichLabel = 0x00D6;
+constexpr std::uint16_t Number = 0x0203;
+constexpr std::uint16_t Rk = 0x027E;
+constexpr std::uint16_t MultipleRk = 0x00BD;
+constexpr std::uint16_t BoolOrError = 0x0205;
 } // namespace record
 
 // The largest record the format allows (Excel 97 and later; Excel 95 stays below it).
@@ -265,6 +274,25 @@ void AppendUtf8(std::string &text, char32_t code)
     }
 }
 
+// UTF-16 units as UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8(std::u16string_view units)
+{
+    std::string text;
+    text.reserve(units.size());
+    for (std::size_t index = 0; index < units.size(); ++index) {
+        char32_t code = units[index];
+        if (code >= 0xD800 && code <= 0xDBFF && index + 1 < units.size()
+            && units[index + 1] >= 0xDC00 && units[index + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[index + 1] - 0xDC00);
+            ++index;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        AppendUtf8(text, code);
+    }
+    return text;
+}
+
 // Characters of a BIFF8 string, possibly split over CONTINUE records: each part after the
 // first starts with its own flag byte (one byte a character, or two). Nothing when the parts
 // hold fewer characters than the count.
@@ -287,19 +315,7 @@ std::optional<std::string> ReadCharacters(std::vector<std::string_view> parts, s
     }
     if (units.size() < count)
         return std::nullopt;
-    std::string text;
-    for (std::size_t index = 0; index < units.size(); ++index) {
-        char32_t code = units[index];
-        if (code >= 0xD800 && code <= 0xDBFF && index + 1 < units.size()
-            && units[index + 1] >= 0xDC00 && units[index + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (units[index + 1] - 0xDC00);
-            ++index;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        AppendUtf8(text, code);
-    }
-    return text;
+    return Utf8(units);
 }
 
 // A string with a 16-bit character count at the offset of the first part (FORMAT, STRING);
@@ -363,6 +379,8 @@ struct Globals {
     };
     std::vector<Sheet> worksheets;
     bool encrypted = false;
+    // The data of the shared-string table's record and of the CONTINUE records after it.
+    std::vector<std::string_view> sharedParts;
 };
 
 std::optional<Globals> ReadGlobals(std::string_view stream)
@@ -371,12 +389,23 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
     std::map<int, std::string> formats;
     std::vector<int> formatOfStyle;
     std::size_t at = 0;
+    bool sharedStrings = false;
     for (;;) {
         const std::optional<Record> item = RecordAt(stream, at);
         if (!item)
             return std::nullopt;
         at = item->next;
         const std::string_view data = item->data;
+        if (item->type == record::SharedStrings && globals.sharedParts.empty()) {
+            globals.sharedParts.push_back(data);
+            sharedStrings = true;
+            continue;
+        }
+        if (item->type == record::Continue && sharedStrings) {
+            globals.sharedParts.push_back(data);
+            continue;
+        }
+        sharedStrings = false;
         if (item->type == record::EndOfFile) {
             break;
         } else if (item->type == record::FilePass) {
@@ -399,10 +428,19 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
             globals.worksheets.push_back({U32(data, 0), std::move(*name)});
         }
     }
+    // Each format is looked at once, however many styles use it.
+    std::map<int, bool> dateFormats;
     for (int format : formatOfStyle) {
-        const auto code = formats.find(format);
-        globals.dateStyles.push_back(
-            IsDateFormat(format, code == formats.end() ? std::string_view() : code->second));
+        auto known = dateFormats.find(format);
+        if (known == dateFormats.end()) {
+            const auto code = formats.find(format);
+            known = dateFormats
+                        .emplace(format, IsDateFormat(format, code == formats.end()
+                                                                  ? std::string_view()
+                                                                  : code->second))
+                        .first;
+        }
+        globals.dateStyles.push_back(known->second);
     }
     return globals;
 }
@@ -500,6 +538,130 @@ std::optional<std::vector<FormulaValue>> ReadSheetFormulas(std::string_view stre
     return formulas;
 }
 
+
+// A position in a sequence of record data parts (a record and its CONTINUE records), read
+// across their ends: plain bytes go on in the next part, while characters of a string go on
+// after the flag byte that starts each part (one byte a character, or two).
+class PartCursor {
+public:
+    PartCursor(const std::vector<std::string_view> &parts, std::size_t part, std::size_t at)
+        : m_parts(parts), m_part(part), m_at(at)
+    {
+    }
+
+    std::size_t part() const { return m_part; }
+    std::size_t at() const { return m_at; }
+    // At a part's end, moves to the next part's start (where a string may begin).
+    void settle()
+    {
+        while (m_part < m_parts.size() && m_at >= m_parts[m_part].size()) {
+            ++m_part;
+            m_at = 0;
+        }
+    }
+
+    bool skip(std::size_t count, unsigned char *out = nullptr)
+    {
+        while (count > 0) {
+            if (m_part >= m_parts.size())
+                return false;
+            const std::string_view bytes = m_parts[m_part];
+            if (m_at >= bytes.size()) {
+                ++m_part;
+                m_at = 0;
+                continue;
+            }
+            const std::size_t step = std::min(count, bytes.size() - m_at);
+            if (out) {
+                std::memcpy(out, bytes.data() + m_at, step);
+                out += step;
+            }
+            m_at += step;
+            count -= step;
+        }
+        return true;
+    }
+
+    bool characters(std::size_t count, bool wide, std::u16string *out)
+    {
+        while (count > 0) {
+            if (m_part >= m_parts.size())
+                return false;
+            const std::string_view bytes = m_parts[m_part];
+            if (m_at >= bytes.size()) {
+                if (++m_part >= m_parts.size() || m_parts[m_part].empty())
+                    return false;
+                wide = (m_parts[m_part][0] & 1) != 0;
+                m_at = 1;
+                continue;
+            }
+            const std::size_t width = wide ? 2 : 1;
+            const std::size_t fit = std::min(count, (bytes.size() - m_at) / width);
+            if (fit == 0)
+                return false; // half a character at a record's end
+            if (out) {
+                for (std::size_t index = 0; index < fit; ++index)
+                    out->push_back(wide ? static_cast<char16_t>(U16(bytes, m_at + index * 2))
+                                        : static_cast<char16_t>(
+                                            static_cast<unsigned char>(bytes[m_at + index])));
+            }
+            m_at += fit * width;
+            count -= fit;
+        }
+        return true;
+    }
+
+private:
+    const std::vector<std::string_view> &m_parts;
+    std::size_t m_part;
+    std::size_t m_at;
+};
+
+// A shared-table string at the cursor: its characters into *units (when given) and the cursor
+// past its formatting runs and phonetic block. Nothing when the parts end inside it.
+std::optional<std::size_t> SharedString(PartCursor &cursor, std::u16string *units,
+                                        std::size_t limit)
+{
+    unsigned char head[3];
+    if (!cursor.skip(3, head))
+        return std::nullopt;
+    const std::size_t count = head[0] | head[1] << 8;
+    const unsigned char flags = head[2];
+    std::size_t runs = 0;
+    std::size_t phonetic = 0;
+    unsigned char extra[4];
+    if (flags & 0x08) {
+        if (!cursor.skip(2, extra))
+            return std::nullopt;
+        runs = extra[0] | extra[1] << 8;
+    }
+    if (flags & 0x04) {
+        if (!cursor.skip(4, extra))
+            return std::nullopt;
+        phonetic = static_cast<std::size_t>(extra[0] | extra[1] << 8 | extra[2] << 16)
+                   | static_cast<std::size_t>(extra[3]) << 24;
+    }
+    if (count > limit)
+        return count;
+    if (!cursor.characters(count, (flags & 0x01) != 0, units) || !cursor.skip(runs * 4)
+        || !cursor.skip(phonetic))
+        return std::nullopt;
+    return count;
+}
+
+// The number of an RK value: a whole number or the top of a double, possibly times 100.
+double RkNumber(std::uint32_t rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 0x01 ? value / 100 : value;
+}
+
 } // namespace
 
 std::optional<std::string> WorkbookStream(std::string_view file)
@@ -529,6 +691,232 @@ std::optional<std::vector<Worksheet>> ReadWorksheets(std::string_view stream)
         sheets.push_back({sheet.name, std::move(*formulas)});
     }
     return sheets;
+}
+
+bool IsBiff8(std::string_view stream)
+{
+    const std::optional<Record> first = RecordAt(stream, 0);
+    return first && first->type == record::BeginOfFile && first->data.size() >= 2
+           && U16(first->data, 0) == 0x0600;
+}
+
+std::optional<Workbook> Workbook::Open(std::string_view stream)
+{
+    if (!IsBiff8(stream))
+        return std::nullopt;
+    std::optional<Globals> globals = ReadGlobals(stream);
+    if (!globals)
+        return std::nullopt;
+    Workbook workbook;
+    workbook.m_stream = stream;
+    workbook.m_encrypted = globals->encrypted;
+    workbook.m_from1904 = globals->from1904;
+    workbook.m_dateStyles = std::move(globals->dateStyles);
+    for (Globals::Sheet &sheet : globals->worksheets)
+        workbook.m_sheets.emplace_back(sheet.offset, std::move(sheet.name));
+    workbook.m_sharedParts = std::move(globals->sharedParts);
+    std::size_t start = 0;
+    for (std::string_view part : workbook.m_sharedParts) {
+        workbook.m_partStarts.push_back(start);
+        start += part.size();
+    }
+    // Where each text starts: the count at the table's start says how many there are, but
+    // only those the records hold are taken.
+    if (!workbook.m_sharedParts.empty() && workbook.m_sharedParts[0].size() >= 8) {
+        const std::size_t count = U32(workbook.m_sharedParts[0], 4);
+        PartCursor cursor(workbook.m_sharedParts, 0, 8);
+        while (workbook.m_sharedStarts.size() < count) {
+            cursor.settle();
+            if (cursor.part() >= workbook.m_sharedParts.size())
+                break;
+            const std::size_t position = workbook.m_partStarts[cursor.part()] + cursor.at();
+            if (!SharedString(cursor, nullptr, SIZE_MAX))
+                break;
+            workbook.m_sharedStarts.push_back(static_cast<std::uint32_t>(position));
+        }
+    }
+    return workbook;
+}
+
+std::vector<std::string> Workbook::sheetNames() const
+{
+    std::vector<std::string> names;
+    for (const auto &[offset, name] : m_sheets)
+        names.push_back(name);
+    return names;
+}
+
+bool Workbook::sheetsStartWhereTheySay() const
+{
+    for (const auto &[offset, name] : m_sheets) {
+        const std::optional<Record> item = RecordAt(m_stream, offset);
+        if (!item || item->type != record::BeginOfFile)
+            return false;
+    }
+    return true;
+}
+
+Reading Workbook::sharedText(std::uint32_t index, std::string &text) const
+{
+    if (index >= m_sharedStarts.size())
+        return Reading::Damaged;
+    const std::size_t position = m_sharedStarts[index];
+    const std::size_t part =
+        static_cast<std::size_t>(std::upper_bound(m_partStarts.begin(), m_partStarts.end(),
+                                                  position)
+                                 - m_partStarts.begin())
+        - 1;
+    PartCursor cursor(m_sharedParts, part, position - m_partStarts[part]);
+    std::u16string units;
+    const std::optional<std::size_t> count = SharedString(cursor, &units, CellTextLimit);
+    if (!count)
+        return Reading::Damaged;
+    if (*count > CellTextLimit)
+        return Reading::TooLarge;
+    text = Utf8(units);
+    return Reading::Read;
+}
+
+Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
+{
+    if (sheet >= m_sheets.size())
+        return Reading::Damaged;
+    std::optional<Record> item = RecordAt(m_stream, m_sheets[sheet].first);
+    if (!item || item->type != record::BeginOfFile)
+        return Reading::Damaged;
+    const auto putNumber = [&](std::uint16_t row, std::uint16_t column, std::size_t style,
+                               double value) {
+        if (column >= 256)
+            return;
+        if (style < m_dateStyles.size() && m_dateStyles[style])
+            visitor.date(row, column, m_from1904 ? value + 1462 : value);
+        else
+            visitor.number(row, column, value);
+    };
+    // The data of a record and of the CONTINUE records after it.
+    const auto withContinues = [&](const Record &first) {
+        std::vector<std::string_view> parts{first.data};
+        for (std::optional<Record> next = RecordAt(m_stream, first.next);
+             next && next->type == record::Continue; next = RecordAt(m_stream, next->next))
+            parts.push_back(next->data);
+        return parts;
+    };
+    const Globals globals{m_dateStyles, m_from1904, {}, false, {}};
+    // The formula cell whose text result is due in a STRING record.
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> waitingText;
+    int depth = 1; // charts embedded in the sheet bring their own BOF and EOF
+    while (depth > 0) {
+        item = RecordAt(m_stream, item->next);
+        if (!item)
+            return Reading::Damaged;
+        const std::string_view data = item->data;
+        const std::uint16_t type = item->type;
+        if (type == record::BeginOfFile) {
+            ++depth;
+            continue;
+        }
+        if (type == record::EndOfFile) {
+            --depth;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        if (type == record::String && waitingText) {
+            std::optional<std::string> text = ReadString(withContinues(*item), 0, false);
+            if (text && U16(data, 0) > CellTextLimit)
+                return Reading::TooLarge;
+            if (text && !text->empty() && waitingText->second < 256)
+                visitor.text(waitingText->first, waitingText->second, *text);
+            waitingText.reset();
+            continue;
+        }
+        if (type != record::SharedFormula && type != record::Array && type != record::Table
+            && type != record::Continue)
+            waitingText.reset();
+        switch (type) {
+        case record::Formula: {
+            // A record too short for its result reads as an empty cell.
+            if (data.size() < 14)
+                break;
+            const FormulaValue value = ReadFormula(data, globals);
+            const auto row = static_cast<std::uint16_t>(value.row);
+            const auto column = static_cast<std::uint16_t>(value.column);
+            if (column >= 256)
+                break;
+            switch (value.kind) {
+            case FormulaValue::Kind::Number:
+                visitor.number(row, column, value.number);
+                break;
+            case FormulaValue::Kind::Date:
+                visitor.date(row, column, value.number);
+                break;
+            case FormulaValue::Kind::Text:
+                waitingText.emplace(row, column);
+                break;
+            case FormulaValue::Kind::Boolean:
+                visitor.boolean(row, column, value.boolean);
+                break;
+            case FormulaValue::Kind::Empty:
+                break;
+            }
+            break;
+        }
+        case record::LabelShared: {
+            if (data.size() < 10)
+                return Reading::Damaged;
+            const std::uint32_t index = U32(data, 6);
+            if (index >= m_sharedStarts.size())
+                return Reading::Damaged;
+            if (U16(data, 2) < 256)
+                visitor.sharedText(U16(data, 0), U16(data, 2), index);
+            break;
+        }
+        case record::Label:
+        case record::RichLabel: {
+            if (data.size() < 9)
+                return Reading::Damaged;
+            if (U16(data, 6) > CellTextLimit)
+                return Reading::TooLarge;
+            const std::optional<std::string> text = ReadString(withContinues(*item), 6, false);
+            if (!text)
+                return Reading::Damaged;
+            if (!text->empty() && U16(data, 2) < 256)
+                visitor.text(U16(data, 0), U16(data, 2), *text);
+            break;
+        }
+        case record::Number:
+            if (data.size() < 14)
+                return Reading::Damaged;
+            putNumber(U16(data, 0), U16(data, 2), U16(data, 4), F64(data, 6));
+            break;
+        case record::Rk:
+            if (data.size() < 10)
+                return Reading::Damaged;
+            putNumber(U16(data, 0), U16(data, 2), U16(data, 4), RkNumber(U32(data, 6)));
+            break;
+        case record::MultipleRk: {
+            if (data.size() < 6 || (data.size() - 6) % 6 != 0)
+                return Reading::Damaged;
+            const std::uint16_t row = U16(data, 0);
+            const std::size_t first = U16(data, 2);
+            const std::size_t cells = (data.size() - 6) / 6;
+            for (std::size_t index = 0; index < cells; ++index)
+                putNumber(row, static_cast<std::uint16_t>(std::min<std::size_t>(first + index, 0xFFFF)),
+                          U16(data, 4 + index * 6), RkNumber(U32(data, 6 + index * 6)));
+            break;
+        }
+        case record::BoolOrError:
+            // A Boolean reads as 1 or 0, as the .xls library read it; an error as empty.
+            if (data.size() < 8)
+                return Reading::Damaged;
+            if (data[7] == 0 && U16(data, 2) < 256)
+                visitor.number(U16(data, 0), U16(data, 2), data[6] != 0 ? 1 : 0);
+            break;
+        default:
+            break;
+        }
+    }
+    return Reading::Read;
 }
 
 } // namespace excel::xls

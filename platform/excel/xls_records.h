@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Our own reading of a legacy .xls: the compound file's workbook stream and the records the
@@ -37,5 +38,61 @@ struct Worksheet {
 // Nothing when the records do not hold together: a record longer than the format allows or
 // past the stream's end, a sheet that does not start where the workbook says it does.
 std::optional<std::vector<Worksheet>> ReadWorksheets(std::string_view stream);
+
+// The longest text a cell holds (Excel's own limit).
+inline constexpr std::size_t CellTextLimit = 32767;
+
+// True when the stream is an Excel 97 or later workbook (BIFF8), the one read by Workbook.
+bool IsBiff8(std::string_view stream);
+
+enum class Reading { Read, Damaged, TooLarge };
+
+// What a sheet's reading finds, cell by cell in the order of the file. Rows and columns
+// count from 0; columns past the last one of the format (IV) are left out.
+class CellVisitor {
+public:
+    virtual ~CellVisitor() = default;
+    virtual void number(std::uint16_t row, std::uint16_t column, double value) = 0;
+    // A serial of the 1900 date system.
+    virtual void date(std::uint16_t row, std::uint16_t column, double serial) = 0;
+    // The shared text at the index of the workbook's table (Workbook::sharedText).
+    virtual void sharedText(std::uint16_t row, std::uint16_t column, std::uint32_t index) = 0;
+    virtual void text(std::uint16_t row, std::uint16_t column, std::string_view utf8) = 0;
+    // The Boolean result of a formula.
+    virtual void boolean(std::uint16_t row, std::uint16_t column, bool value) = 0;
+};
+
+// An Excel 97 or later workbook read by our own record reading, in one pass over a sheet's
+// records; empty cells cost nothing. The stream must outlive it.
+class Workbook {
+public:
+    // Nothing when the workbook's global records do not hold together.
+    static std::optional<Workbook> Open(std::string_view stream);
+
+    bool encrypted() const { return m_encrypted; }
+    // The worksheets' names (UTF-8) in their order.
+    std::vector<std::string> sheetNames() const;
+    // False when a sheet does not start where the workbook says (its records are checked when
+    // it is read).
+    bool sheetsStartWhereTheySay() const;
+    Reading readCells(std::size_t sheet, CellVisitor &visitor) const;
+    std::size_t sharedTextCount() const { return m_sharedStarts.size(); }
+    // The shared text at the index in UTF-8; TooLarge over CellTextLimit characters.
+    Reading sharedText(std::uint32_t index, std::string &text) const;
+
+private:
+    Workbook() = default;
+
+    std::string_view m_stream;
+    bool m_encrypted = false;
+    bool m_from1904 = false;
+    std::vector<bool> m_dateStyles;
+    std::vector<std::pair<std::size_t, std::string>> m_sheets; // offset, name
+    // The shared-string table's record data, where each part starts in their sequence, and
+    // where each text starts in it.
+    std::vector<std::string_view> m_sharedParts;
+    std::vector<std::size_t> m_partStarts;
+    std::vector<std::uint32_t> m_sharedStarts;
+};
 
 } // namespace excel::xls

@@ -297,7 +297,7 @@ TEST(ReaderProcessTest, WhatEndsTheRunByThrowingLeavesNoReaderBehind)
         EXPECT_THROW(excel::RunReaderProcess(QStringLiteral("/bin/sh"),
                                              {QStringLiteral("-c"), QString::fromUtf8(script)},
                                              1 << 20, 60s,
-                                             [](QByteArrayView) {
+                                             [](QByteArrayView) -> bool {
                                                  throw std::runtime_error("not an answer");
                                              }),
                      std::runtime_error)

@@ -1,6 +1,8 @@
 #include "platform/excel/reader_process.h"
 #include "platform/excel/workbook_reader.h"
+#include "platform/excel/workbook_reader_parts.h"
 #include "platform/excel/xls_records.h"
+#include "tests/support/xls_writing.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,6 +151,31 @@ TEST(XlsHostileFilesTest, DamagedFilesAreRefusedOrReadNeverCrashing)
     }
 }
 
+// Takes every cell and shared text of every sheet, as the reader program does.
+void ReadEveryCell(std::string_view stream)
+{
+    struct Cells final : excel::xls::CellVisitor {
+        explicit Cells(const excel::xls::Workbook &book) : workbook(book) {}
+        void number(std::uint16_t, std::uint16_t, double) override {}
+        void date(std::uint16_t, std::uint16_t, double) override {}
+        void sharedText(std::uint16_t, std::uint16_t, std::uint32_t index) override
+        {
+            std::string text;
+            workbook.sharedText(index, text);
+        }
+        void text(std::uint16_t, std::uint16_t, std::string_view) override {}
+        void boolean(std::uint16_t, std::uint16_t, bool) override {}
+        const excel::xls::Workbook &workbook;
+    };
+    excel::xls::ReadWorksheets(stream);
+    const std::optional<excel::xls::Workbook> workbook = excel::xls::Workbook::Open(stream);
+    if (!workbook)
+        return;
+    Cells cells(*workbook);
+    for (std::size_t sheet = 0; sheet < workbook->sheetNames().size(); ++sheet)
+        workbook->readCells(sheet, cells);
+}
+
 // Our own record reading runs here, in this process, so that the sanitizer build checks it;
 // the whole reading runs through the reader program.
 TEST(XlsHostileFilesTest, EveryOneByteChangeEndsInAReadingOrARefusal)
@@ -167,7 +194,7 @@ TEST(XlsHostileFilesTest, EveryOneByteChangeEndsInAReadingOrARefusal)
         const std::optional<std::string> stream =
             excel::xls::WorkbookStream(std::string_view(changed.constData(), changed.size()));
         if (stream)
-            excel::xls::ReadWorksheets(*stream);
+            ReadEveryCell(*stream);
         const QString name = QStringLiteral("changed-%1.xls").arg(offset);
         const Reading reading = Read(Write(folder, name, changed));
         EXPECT_TRUE(!reading.sheets.isEmpty() || reading.error.endsWith(name))
@@ -197,6 +224,69 @@ TEST(ReaderProcessTest, OnlyACleanEndGivesTheOutput)
         EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << item.script;
     }
     EXPECT_FALSE(excel::RunReaderProcess(QStringLiteral("/nonexistent/reader"), {}, 1 << 20, 2s));
+}
+
+// Every bound of the reading, reached: each is told as what it is, never as damage.
+TEST(XlsReadingBounds, ABoundReachedIsToldAsWhatItIsNotAsDamage)
+{
+    QTemporaryDir folder;
+    XlsWriting numbers(QStringLiteral("号码"));
+    for (int row = 0; row < 2000; ++row)
+        numbers.number(row, 0, 13800000000.0 + row);
+    XlsWriting longText(QStringLiteral("备注"));
+    longText.text(0, 0, QStringLiteral("名"));
+    longText.text(1, 0, QString(40000, u'长'));
+    const QString numbersFile = Write(folder, QStringLiteral("号码.xls"), numbers.bytes());
+
+    const struct {
+        const char *name;
+        QString fileName;
+        std::optional<excel::XlsBudget> budget;
+        const char *refusal;
+    } cases[] = {
+        // The reading runs past its time.
+        {"time", numbersFile, excel::XlsBudget{1 << 20, 0ms}, "Excel文件读取超时，无法读取：号码.xls"},
+        // The reader writes more than its output may hold (the names fit, the cells do not).
+        {"output", numbersFile, excel::XlsBudget{1024, 20s}, "Excel文件的内容太大，无法读取：号码.xls"},
+        // A cell holds more than Excel's 32,767 characters.
+        {"text", Write(folder, QStringLiteral("长.xls"), longText.bytes()), std::nullopt,
+         "Excel文件的内容太大，无法读取：长.xls"},
+    };
+    for (const auto &item : cases) {
+        QString error;
+        std::optional<excel::SheetCells> cells;
+        if (const auto reader = excel::OpenXls(item.fileName, &error, item.budget))
+            cells = reader->readSheet(0, &error);
+        EXPECT_FALSE(cells) << item.name;
+        EXPECT_EQ(error, QString::fromUtf8(item.refusal)) << item.name;
+    }
+    // With the default budget the numbers read.
+    EXPECT_EQ(Read(numbersFile).sheets.value(0).value(1999).value(0), QStringLiteral("13800001999"));
+}
+
+TEST(ReaderProcessTest, EachEndIsToldApart)
+{
+    using excel::ReaderEnd;
+    const struct {
+        const char *script;
+        ReaderEnd end;
+    } cases[] = {
+        {"printf abc", ReaderEnd::Done},
+        {"exit 2", ReaderEnd::Failed},
+        {"kill -SEGV $$", ReaderEnd::Failed},
+        {"exit 3", ReaderEnd::TooLarge},
+        {"exec yes", ReaderEnd::TooLarge},
+        {"exec sleep 60", ReaderEnd::TimedOut},
+        // Past its (soft) processor time the reader ends on SIGXCPU.
+        {"ulimit -S -t 1; while :; do :; done", ReaderEnd::TimedOut},
+    };
+    for (const auto &item : cases) {
+        EXPECT_EQ(excel::RunReaderProcess(QStringLiteral("/bin/sh"),
+                                          {QStringLiteral("-c"), QString::fromUtf8(item.script)},
+                                          1 << 20, 5s, [](QByteArrayView) { return true; }),
+                  item.end)
+            << item.script;
+    }
 }
 
 } // namespace

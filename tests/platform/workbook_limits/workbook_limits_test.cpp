@@ -1,6 +1,7 @@
 // Workbooks made to hurt: each is read or refused with its reason, and none takes the
 // process's memory. The program holds these cases alone, so that its peak is theirs.
 #include "platform/excel/workbook_reader.h"
+#include "tests/support/xls_writing.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -12,7 +13,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <functional>
+#include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -300,5 +304,102 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileWorkbooks, testing::ValuesIn(HostileCases
                                  .section(u'.', 0, 0)
                                  .toStdString();
                          });
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+qint64 StatusBytes(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoll(line.substr(field.size() + 1)) * 1024;
+    }
+    return 0;
+}
+
+// One text of 16,436 characters shown in 16,000 cells of a 260 kB .xls: the program keeps it
+// once, whatever the number of cells showing it.
+TEST(XlsAnswer, OneLongTextInManyCellsIsKeptOnce)
+{
+    QTemporaryDir folder;
+    // Latin letters: the old answer of 16,000 copies stayed just under its 256 MiB bound.
+    const QString text(16436, u'x');
+    XlsWriting book(QStringLiteral("货品"));
+    for (int row = 0; row < 16000; ++row)
+        book.text(row, row % 4, text);
+    const QString fileName = folder.filePath(QStringLiteral("重复.xls"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(book.bytes());
+    }
+    malloc_trim(0);
+    // The peak starts again from here (the kernel resets it on "5").
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 before = StatusBytes("VmRSS");
+    QString error;
+    std::optional<excel::SheetCells> cells;
+    if (const auto workbook = excel::OpenWorkbook(fileName, &error))
+        cells = workbook->readSheet(0, &error);
+    ASSERT_TRUE(cells) << error.toStdString();
+    EXPECT_EQ(cells->rowCount(), 16000);
+    EXPECT_EQ(cells->text(15999, 3), text);
+    EXPECT_EQ(cells->text(15999, 2), QString());
+    const qint64 growth = StatusBytes("VmHWM") - before;
+    std::cout << "one text in 16,000 cells: peak grew by " << growth / MiB << " MiB\n";
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(growth, 100 * MiB);
+#endif
+}
+
+// A sheet as long as an .xls holds, with one cell in its last column (IV): read whole, each
+// cell in its place, and no grid of 65,535 x 256 cells is made for it (in the reader either).
+TEST(XlsSheets, LongestSheetWithACellInTheLastColumnReadsWholeWithinBoundedMemory)
+{
+    QTemporaryDir folder;
+    XlsWriting members(QStringLiteral("会员"));
+    members.text(0, 0, QStringLiteral("姓名"));
+    members.text(0, 1, QStringLiteral("手机"));
+    members.text(0, 2, QStringLiteral("余额"));
+    for (int row = 1; row < 65535; ++row) {
+        members.text(row, 0, QStringLiteral("会员%1").arg(row));
+        members.number(row, 1, 13800000000.0 + row);
+        members.number(row, 2, row * 1.25);
+    }
+    members.text(70, 255, QStringLiteral("备注"));
+    QString error;
+    const QString fileName = folder.filePath(QStringLiteral("会员.xls"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(members.bytes());
+    }
+    const auto reader = excel::OpenWorkbook(fileName, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->sheetNames(), QStringList{QStringLiteral("会员")});
+    const std::optional<excel::SheetCells> cells = reader->readSheet(0, &error);
+    ASSERT_TRUE(cells) << error.toStdString();
+    EXPECT_EQ(cells->rowCount(), 65535);
+    EXPECT_EQ(cells->columnCount(), 256);
+    EXPECT_EQ(cells->columnCount(69), 3);
+    EXPECT_EQ(cells->columnCount(70), 256);
+    const struct {
+        int row;
+        int column;
+        const char *text;
+    } expected[] = {
+        {0, 0, "姓名"},         {1, 0, "会员1"},       {1, 1, "13800000001"}, {1, 2, "1.25"},
+        {70, 255, "备注"},      {70, 254, ""},         {65534, 0, "会员65534"},
+        {65534, 1, "13800065534"}, {65534, 2, "81917.5"}, {65535, 0, ""},
+    };
+    for (const auto &cell : expected)
+        EXPECT_EQ(cells->text(cell.row, cell.column), QString::fromUtf8(cell.text))
+            << cell.row << " " << cell.column;
+#ifndef __SANITIZE_ADDRESS__
+    rusage readers{};
+    getrusage(RUSAGE_CHILDREN, &readers);
+    std::cout << "reader peak " << readers.ru_maxrss / 1024 << " MiB\n";
+    EXPECT_LT(static_cast<qint64>(readers.ru_maxrss) * 1024, 150 * MiB);
+#endif
+}
 
 } // namespace
