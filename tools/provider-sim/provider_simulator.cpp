@@ -176,12 +176,15 @@ QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters)
 {
     QJsonObject masked;
     for (const auto &parameter : parameters) {
+        // Cut first: a long text is not copied whole into the log only to be cut there. A
+        // password element cut open is masked to the end.
+        const QString value = RequestLog::shortened(parameter.second);
         if (isPasswordKey(parameter.first))
             masked.insert(parameter.first, Masked);
         else if (parameter.first == u"Command")
-            masked.insert(parameter.first, maskCommandPassword(parameter.second));
+            masked.insert(parameter.first, maskCommandPassword(value));
         else
-            masked.insert(parameter.first, parameter.second);
+            masked.insert(parameter.first, value);
     }
     return masked;
 }

@@ -89,7 +89,8 @@ private:
 
 inline constexpr char ControlTokenHeader[] = "X-Control-Token";
 
-// Masks every password of a logged parameter list or command text.
+// Masks every password of a logged parameter list or command text; the list's long texts are
+// cut as the log cuts them.
 QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters);
 QString maskCommandPassword(const QString &command);
 
