@@ -494,12 +494,15 @@ void ProviderSimulator::Impl::install(httplib::Server &server, const QString &li
         }
         if (whole.body.size() <= LargeBodyBytes) {
             serve(listener, whole, response);
-        } else if (takeLargeBodyTurn()) {
-            serve(listener, whole, response);
-            giveLargeBodyTurn();
-        } else {
-            AnswerAndClose(response, 503, "Service Unavailable");
+            return;
         }
+        if (!takeLargeBodyTurn()) {
+            AnswerAndClose(response, 503, "Service Unavailable");
+            return;
+        }
+        const std::unique_ptr<Impl, void (*)(Impl *)> turn(
+            this, [](Impl *impl) { impl->giveLargeBodyTurn(); });
+        serve(listener, whole, response);
     };
     const auto unrouted = [](const httplib::Request &request, httplib::Response &response,
                              const httplib::ContentReader &reader) {
