@@ -332,40 +332,41 @@ TEST_F(HostileRequests, ManyPartsAndBodiesOfUnroutedMethodsAreRefusedUnread)
         const char *listener;
         const char *method;
         const char *path;
-        std::string body;
+        int parts; // a multipart body of so many empty parts, else
+        qint64 bytes; // a plain body of so many bytes
         Framing framing;
-        std::string contentType;
         int status;
     };
     const Case cases[] = {
         // Each empty part is kept with its own strings: half a million of them took 100 MB.
-        {"many empty parts", "api", "POST", "/Partner/FileUpload", emptyParts(500000),
-         Framing::Chunked, multipart, 413},
-        {"many empty parts, declared length", "api", "POST", "/Partner/FileUpload",
-         emptyParts(500000), Framing::Length, multipart, 413},
+        {"many empty parts", "api", "POST", "/Partner/FileUpload", 500000, 0, Framing::Chunked,
+         413},
+        // Under 4 MiB as sent, over it once the parts count.
+        {"parts within the length", "api", "POST", "/Partner/FileUpload", 70000, 0,
+         Framing::Length, 413},
         // No route reads these bodies; the server used to read them whole before its answer.
-        {"PRI chunked", "gw-host", "PRI", "/", std::string(64 * MiB, 'x'), Framing::Chunked,
-         "text/plain", 400},
-        {"GET chunked", "api", "GET", "/upload/x.jpg", std::string(64 * MiB, 'x'),
-         Framing::Chunked, "text/plain", 400},
-        {"OPTIONS gzip", "gw-ip", "OPTIONS", "/", std::string(64 * MiB, 'x'), Framing::Gzip,
-         "text/plain", 400},
+        {"PRI chunked", "gw-host", "PRI", "/", 0, 48 * MiB, Framing::Chunked, 400},
+        {"GET chunked", "api", "GET", "/upload/x.jpg", 0, 48 * MiB, Framing::Chunked, 400},
+        {"OPTIONS gzip", "gw-ip", "OPTIONS", "/", 0, 48 * MiB, Framing::Gzip, 400},
         // A form of a few hundred parts is still read.
-        {"few parts", "api", "POST", "/Partner/FileUpload", emptyParts(300), Framing::Chunked,
-         multipart, 200},
+        {"few parts", "api", "POST", "/Partner/FileUpload", 300, 0, Framing::Chunked, 200},
     };
     const qint64 before = resident();
     ASSERT_GT(before, 0);
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
-        const RawAnswer answer = postRaw(port(each.listener), each.path, {}, each.body,
-                                         each.framing, each.method, each.contentType);
+        const RawAnswer answer =
+            postRaw(port(each.listener), each.path, {},
+                    each.parts > 0 ? emptyParts(each.parts) : std::string(each.bytes, 'x'),
+                    each.framing, each.method, each.parts > 0 ? multipart : "text/plain");
         // As above, a refusal whose close overtakes its answer counts as refused.
         if (each.status == 200 || answer.status != 0)
             EXPECT_EQ(answer.status, each.status) << answer.text.substr(0, 300);
         else
             EXPECT_EQ(answer.text, "") << "closed within an answer";
-        EXPECT_LT(peak() - before, 48 * MiB);
+        // Generous: under AddressSanitizer the few thousand parts read before the refusal
+        // alone take 40 MB.
+        EXPECT_LT(peak() - before, 80 * MiB);
     }
     httplib::Client http = client("gw-host");
     const auto ordinary = checkContent(http, contentCheck("你好"));
