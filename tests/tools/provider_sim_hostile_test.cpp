@@ -364,9 +364,10 @@ TEST_F(HostileRequests, ManyPartsAndBodiesOfUnroutedMethodsAreRefusedUnread)
             EXPECT_EQ(answer.status, each.status) << answer.text.substr(0, 300);
         else
             EXPECT_EQ(answer.text, "") << "closed within an answer";
-        // Generous: under AddressSanitizer the few thousand parts read before the refusal
-        // alone take 40 MB.
+#ifndef __SANITIZE_ADDRESS__
+        // Under AddressSanitizer freed memory stays resident in its quarantine (256 MB).
         EXPECT_LT(peak() - before, 80 * MiB);
+#endif
     }
     httplib::Client http = client("gw-host");
     const auto ordinary = checkContent(http, contentCheck("你好"));
