@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,17 +34,39 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 
-// The resident memory of a running process in bytes; 0 when it cannot be read.
-qint64 residentBytes(qint64 pid)
+// A memory figure of a running process in bytes (VmRSS now, VmHWM its peak); 0 when it
+// cannot be read.
+qint64 memoryBytes(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return 0;
+}
+
+qint64 residentBytes(qint64 pid)
+{
+    return memoryBytes(pid, "VmRSS");
+}
+
+int connectTo(int port)
+{
+    const int socketHandle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketHandle < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(socketHandle);
+        return -1;
+    }
+    return socketHandle;
 }
 
 std::string envelope(const std::string &prologue, const std::string &operation,
@@ -87,25 +113,18 @@ struct RawAnswer {
 // answers before the body is sent whole and the rest cannot be written any more.
 RawAnswer postRaw(int port, const std::string &path,
                   const std::vector<std::pair<std::string, std::string>> &headers,
-                  const std::string &body, Framing framing)
+                  const std::string &body, Framing framing, const std::string &method = "POST",
+                  const std::string &contentType = "text/xml; charset=utf-8")
 {
     RawAnswer answer;
-    const int socketHandle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int socketHandle = connectTo(port);
     if (socketHandle < 0)
         return answer;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(socketHandle);
-        return answer;
-    }
     const bool packed = framing == Framing::Gzip || framing == Framing::ChunkedGzip;
     const bool chunked = framing == Framing::Chunked || framing == Framing::ChunkedGzip;
     const std::string content = packed ? gzipped(body) : body;
-    std::string wire = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                       "Content-Type: text/xml; charset=utf-8\r\nConnection: close\r\n";
+    std::string wire = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                       + contentType + "\r\nConnection: close\r\n";
     for (const auto &[name, value] : headers)
         wire += name + ": " + value + "\r\n";
     if (packed)
@@ -155,9 +174,11 @@ RawAnswer postRaw(int port, const std::string &path,
 
 class HostileRequests : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { start({}); }
+
+    void start(const QStringList &arguments)
     {
-        m_program.start(QStringLiteral(PROVIDER_SIM_PROGRAM), {});
+        m_program.start(QStringLiteral(PROVIDER_SIM_PROGRAM), arguments);
         ASSERT_TRUE(m_program.waitForStarted(5000));
         ASSERT_TRUE(m_program.waitForReadyRead(10000));
         m_ports = QJsonDocument::fromJson(m_program.readLine()).object();
@@ -173,6 +194,8 @@ protected:
     }
 
     qint64 resident() const { return residentBytes(m_program.processId()); }
+    qint64 peak() const { return memoryBytes(m_program.processId(), "VmHWM"); }
+    int port(const char *listener) const { return m_ports.value(QLatin1String(listener)).toInt(); }
 
     httplib::Client client(const char *listener) const
     {
@@ -293,6 +316,208 @@ TEST_F(HostileRequests, BodyOverTheLimitIsRefusedOnEveryListener)
     const auto ordinary = checkContent(http, contentCheck("你好"));
     ASSERT_TRUE(ordinary);
     EXPECT_EQ(ordinary->status, 200);
+}
+
+TEST_F(HostileRequests, ManyPartsAndBodiesOfUnroutedMethodsAreRefusedUnread)
+{
+    const auto emptyParts = [](int count) {
+        std::string body;
+        for (int index = 0; index < count; ++index)
+            body += "--b0und\r\nContent-Disposition: form-data; name=\"\"\r\n\r\n\r\n";
+        return body + "--b0und--\r\n";
+    };
+    const std::string multipart = "multipart/form-data; boundary=b0und";
+    struct Case {
+        const char *name;
+        const char *listener;
+        const char *method;
+        const char *path;
+        int parts; // a multipart body of so many empty parts, else
+        qint64 bytes; // a plain body of so many bytes
+        Framing framing;
+        int status;
+    };
+    const Case cases[] = {
+        // Each empty part is kept with its own strings: half a million of them took 100 MB.
+        {"many empty parts", "api", "POST", "/Partner/FileUpload", 500000, 0, Framing::Chunked,
+         413},
+        // Under 4 MiB as sent, over it once the parts count.
+        {"parts within the length", "api", "POST", "/Partner/FileUpload", 70000, 0,
+         Framing::Length, 413},
+        // No route reads these bodies; the server used to read them whole before its answer.
+        {"PRI chunked", "gw-host", "PRI", "/", 0, 48 * MiB, Framing::Chunked, 400},
+        {"GET chunked", "api", "GET", "/upload/x.jpg", 0, 48 * MiB, Framing::Chunked, 400},
+        {"OPTIONS gzip", "gw-ip", "OPTIONS", "/", 0, 48 * MiB, Framing::Gzip, 400},
+        // A form of a few hundred parts is still read.
+        {"few parts", "api", "POST", "/Partner/FileUpload", 300, 0, Framing::Chunked, 200},
+    };
+    const qint64 before = resident();
+    ASSERT_GT(before, 0);
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const RawAnswer answer =
+            postRaw(port(each.listener), each.path, {},
+                    each.parts > 0 ? emptyParts(each.parts) : std::string(each.bytes, 'x'),
+                    each.framing, each.method, each.parts > 0 ? multipart : "text/plain");
+        // As above, a refusal whose close overtakes its answer counts as refused.
+        if (each.status == 200 || answer.status != 0)
+            EXPECT_EQ(answer.status, each.status) << answer.text.substr(0, 300);
+        else
+            EXPECT_EQ(answer.text, "") << "closed within an answer";
+#ifndef __SANITIZE_ADDRESS__
+        // Under AddressSanitizer freed memory stays resident in its quarantine (256 MB).
+        EXPECT_LT(peak() - before, 80 * MiB);
+#endif
+    }
+    httplib::Client http = client("gw-host");
+    const auto ordinary = checkContent(http, contentCheck("你好"));
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ(ordinary->status, 200);
+}
+
+TEST_F(HostileRequests, SlowHeadersDoNotStarveOtherRequests)
+{
+    // A short deadline for the request's headers, so the test waits seconds, not minutes.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile config(folder.filePath(QStringLiteral("config.json")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"requestDeadlineMilliseconds": 1000})");
+    config.close();
+    TearDown();
+    start({QStringLiteral("--config"), config.fileName()});
+
+    // More slow clients than a listener has workers, each sending a byte every half second
+    // for up to 12 s; before, each held its worker as long as it kept sending.
+    constexpr int SlowClients = 40;
+    std::vector<int> slow;
+    for (int index = 0; index < SlowClients; ++index) {
+        const int socketHandle = connectTo(port("gw-host"));
+        ASSERT_GE(socketHandle, 0);
+        slow.push_back(socketHandle);
+        // One at a time, as slow clients come: a burst is another test.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        const std::string start = "POST /QLBKeyServer.asmx HTTP/1.1\r\nX-Slow: ";
+        for (size_t sent = 0; sent < 24 && !done; ++sent) {
+            const char byte = sent < start.size() ? start[sent] : 'a';
+            for (const int socketHandle : slow)
+                ::send(socketHandle, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    httplib::Client http = client("gw-host");
+    http.set_read_timeout(8, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const auto ordinary = checkContent(http, contentCheck("你好"));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    done = true;
+    trickle.join();
+    ASSERT_TRUE(ordinary) << httplib::to_string(ordinary.error());
+    EXPECT_EQ(ordinary->status, 200);
+    // The deadline (1 s) and some rounds of it for the clients queued before, with room for a
+    // busy machine; before, the request waited for as long as the slow clients kept sending.
+    EXPECT_LT(waited, std::chrono::seconds(8))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+    // The slow clients are told why their connection ends.
+    int timedOut = 0;
+    for (const int socketHandle : slow) {
+        pollfd watched{socketHandle, POLLIN, 0};
+        char buffer[256] = {};
+        if (::poll(&watched, 1, 5000) > 0 && ::recv(socketHandle, buffer, sizeof buffer - 1, 0) > 0
+            && std::string(buffer).rfind("HTTP/1.1 408", 0) == 0)
+            ++timedOut;
+        ::close(socketHandle);
+    }
+    EXPECT_EQ(timedOut, SlowClients);
+}
+
+TEST_F(HostileRequests, BurstOfLargeRequestsIsAnsweredWithinBoundedMemory)
+{
+    // 200 requests of 3.9 MiB sent at once to one listener.
+    constexpr int Clients = 200;
+    const std::string body = contentCheck(std::string(3900 * 1024, 'x'));
+    const std::string wire = "POST /QLBKeyServer.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: text/xml; charset=utf-8\r\nConnection: close\r\n"
+                             "SOAPAction: \"http://tempuri.org/CheckBkey\"\r\nContent-Length: "
+                             + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const qint64 before = resident();
+    ASSERT_GT(before, 0);
+    struct Connection {
+        int socketHandle = -1;
+        size_t sent = 0;
+        std::string answer;
+        bool reset = false;
+        bool open = true;
+    };
+    std::vector<Connection> connections(Clients);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port("gw-host")));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (Connection &connection : connections) {
+        connection.socketHandle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(connection.socketHandle, 0);
+        ::connect(connection.socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    for (int open = Clients; open > 0 && std::chrono::steady_clock::now() < until;) {
+        std::vector<pollfd> watched;
+        std::vector<Connection *> owners;
+        for (Connection &connection : connections) {
+            if (!connection.open)
+                continue;
+            const bool writing = connection.sent < wire.size();
+            watched.push_back({connection.socketHandle,
+                               static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0});
+            owners.push_back(&connection);
+        }
+        if (::poll(watched.data(), watched.size(), 1000) <= 0)
+            continue;
+        for (size_t index = 0; index < watched.size(); ++index) {
+            Connection &connection = *owners[index];
+            const short events = watched[index].revents;
+            if (events & (POLLIN | POLLHUP | POLLERR)) {
+                char buffer[4096];
+                const ssize_t length = ::recv(connection.socketHandle, buffer, sizeof buffer, 0);
+                if (length > 0) {
+                    connection.answer.append(buffer, static_cast<size_t>(length));
+                    continue;
+                }
+                if (length < 0 && (errno == EAGAIN || errno == EINTR))
+                    continue;
+                connection.reset = length < 0;
+                connection.open = false;
+                --open;
+            } else if (events & POLLOUT) {
+                const ssize_t length = ::send(connection.socketHandle,
+                                              wire.data() + connection.sent,
+                                              std::min<size_t>(wire.size() - connection.sent,
+                                                               256 * 1024),
+                                              MSG_NOSIGNAL);
+                if (length > 0)
+                    connection.sent += static_cast<size_t>(length);
+            }
+        }
+    }
+    int answered = 0;
+    int reset = 0;
+    for (Connection &connection : connections) {
+        ::close(connection.socketHandle);
+        reset += connection.reset ? 1 : 0;
+        if (connection.answer.rfind("HTTP/1.1 200", 0) == 0
+            && connection.answer.find(">ok<") != std::string::npos)
+            ++answered;
+    }
+    EXPECT_EQ(reset, 0);
+    EXPECT_EQ(answered, Clients);
+#ifndef __SANITIZE_ADDRESS__
+    // Before: 700 MB and more, each request in progress holding several copies of its body.
+    EXPECT_LT(peak() - before, 300 * MiB) << "before " << before << " peak " << peak();
+#endif
 }
 
 TEST_F(HostileRequests, ThousandLargeRequestsLeaveMemoryNearWhereItStarted)

@@ -1,10 +1,19 @@
 #include "tools/provider-sim/body_reading.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace providersim {
+
+namespace {
+
+// What a part costs besides its content and header fields, so that many empty parts reach
+// the limit too: each is kept with its own strings.
+constexpr std::size_t PartBytes = 256;
+
+} // namespace
 
 BodyReading ReadBodyWithin(const httplib::Request &request, const httplib::ContentReader &reader,
                            std::size_t limit, httplib::Request &whole)
@@ -21,6 +30,9 @@ BodyReading ReadBodyWithin(const httplib::Request &request, const httplib::Conte
         auto part = whole.files.end();
         read = reader(
             [&](const httplib::MultipartFormData &file) {
+                if (!within(PartBytes + file.name.size() + file.filename.size()
+                            + file.content_type.size()))
+                    return false;
                 part = whole.files.emplace(file.name, file);
                 return true;
             },
@@ -31,6 +43,9 @@ BodyReading ReadBodyWithin(const httplib::Request &request, const httplib::Conte
                 return true;
             });
     } else {
+        // Read into one buffer of the declared size: growing it would hold two copies at once.
+        whole.body.reserve(static_cast<std::size_t>(
+            std::min<uint64_t>(request.get_header_value<uint64_t>("Content-Length"), limit)));
         read = reader([&](const char *data, std::size_t length) {
             if (!within(length))
                 return false;

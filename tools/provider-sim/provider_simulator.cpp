@@ -1,6 +1,7 @@
 #include "tools/provider-sim/provider_simulator.h"
 
 #include "tools/provider-sim/body_reading.h"
+#include "tools/provider-sim/guarded_server.h"
 #include "tools/provider-sim/provider_model.h"
 #include "tools/provider-sim/request_log.h"
 #include "tools/provider-sim/soap_text.h"
@@ -36,14 +37,19 @@ const QString FeedbackPath = QStringLiteral("/update/html/ly/ly.asp");
 constexpr qint64 Rfc868EpochOffsetSeconds = 2208988800LL;
 const QString Masked = QStringLiteral("***");
 
-// A client must send its request within this, and take the reply within it; connections
-// left open wait no longer for the next request either.
+// A client must send each part of its request within this, and take the reply within it;
+// connections left open wait no longer for the next request either.
 constexpr int ClientTimeoutSeconds = 2;
-// Connections served at once per listener, so a few slow clients block nobody.
+// Connections served at once per listener; more wait in the queue. A slow client holds one
+// no longer than its request's deadline (RequestBounds).
 constexpr size_t WorkersPerListener = 32;
 // Longer request bodies are refused (413), read past without being kept; the largest
 // voice file, Base64 in its command, is under a third of it.
 constexpr size_t MaximumBodyBytes = 4 * 1024 * 1024;
+// Read bodies longer than this are worked on by so many requests at once, the others wait
+// with only their body read: working on one takes a few times its size for a while.
+constexpr size_t LargeBodyBytes = 1024 * 1024;
+constexpr int LargeBodiesAtOnce = 8;
 
 QString randomToken()
 {
@@ -170,12 +176,15 @@ QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters)
 {
     QJsonObject masked;
     for (const auto &parameter : parameters) {
+        // Cut first: a long text is not copied whole into the log only to be cut there. A
+        // password element cut open is masked to the end.
+        const QString value = RequestLog::shortened(parameter.second);
         if (isPasswordKey(parameter.first))
             masked.insert(parameter.first, Masked);
         else if (parameter.first == u"Command")
-            masked.insert(parameter.first, maskCommandPassword(parameter.second));
+            masked.insert(parameter.first, maskCommandPassword(value));
         else
-            masked.insert(parameter.first, parameter.second);
+            masked.insert(parameter.first, value);
     }
     return masked;
 }
@@ -202,12 +211,15 @@ struct ProviderSimulator::Impl {
     std::mutex stopMutex;
     std::condition_variable stopCondition;
     bool stopping = false;
+    // Under stopMutex.
+    int largeBodies = 0;
 
     TimeAnswer timeAnswer = TimeAnswer::Time;
     std::optional<quint32> timeSeconds;
     std::unique_ptr<TimeListener> timeListener;
 
-    std::array<std::unique_ptr<httplib::Server>, 4> servers;
+    RequestBounds bounds;
+    std::array<std::unique_ptr<GuardedServer>, 4> servers;
     std::array<std::thread, 4> threads;
     Ports ports;
     bool running = false;
@@ -228,11 +240,18 @@ struct ProviderSimulator::Impl {
     QString runOperation(const QString &service, const SoapRequest &soap);
     // Waits the given time unless the simulator stops first.
     void delay(int milliseconds);
+    // Waits for a turn to work on a large body; false when the simulator stops first.
+    bool takeLargeBodyTurn();
+    void giveLargeBodyTurn();
 };
 
 ProviderSimulator::ProviderSimulator(const QJsonObject &config) : m_impl(std::make_unique<Impl>())
 {
     m_impl->config = config;
+    // Tests shorten the deadline so that waiting for it takes no minutes.
+    if (const qint64 deadline = config.value(u"requestDeadlineMilliseconds").toInteger();
+        deadline > 0)
+        m_impl->bounds.headerDeadline = std::chrono::milliseconds(deadline);
     m_impl->model.load(config);
     m_impl->log = RequestLog(config.value(u"logLimit").toInteger(RequestLog::DefaultEntryLimit));
 }
@@ -258,7 +277,7 @@ bool ProviderSimulator::start(const Ports &requested, QString *error)
         m_impl->stopping = false;
     }
     for (size_t index = 0; index < names.size(); ++index) {
-        m_impl->servers[index] = std::make_unique<httplib::Server>();
+        m_impl->servers[index] = std::make_unique<GuardedServer>(m_impl->bounds);
         m_impl->install(*m_impl->servers[index], names[index]);
         if (wanted[index] == 0) {
             bound[index] = m_impl->servers[index]->bind_to_any_port("127.0.0.1");
@@ -267,7 +286,7 @@ bool ProviderSimulator::start(const Ports &requested, QString *error)
                                ? wanted[index]
                                : -1;
         }
-        if (bound[index] <= 0) {
+        if (bound[index] <= 0 || !m_impl->servers[index]->widenListenQueue()) {
             if (error != nullptr)
                 *error = QStringLiteral("cannot bind the %1 listener on 127.0.0.1:%2")
                              .arg(names[index])
@@ -473,6 +492,16 @@ void ProviderSimulator::Impl::install(httplib::Server &server, const QString &li
         case BodyReading::Read:
             break;
         }
+        if (whole.body.size() <= LargeBodyBytes) {
+            serve(listener, whole, response);
+            return;
+        }
+        if (!takeLargeBodyTurn()) {
+            AnswerAndClose(response, 503, "Service Unavailable");
+            return;
+        }
+        const std::unique_ptr<Impl, void (*)(Impl *)> turn(
+            this, [](Impl *impl) { impl->giveLargeBodyTurn(); });
         serve(listener, whole, response);
     };
     const auto unrouted = [](const httplib::Request &request, httplib::Response &response,
@@ -483,6 +512,20 @@ void ProviderSimulator::Impl::install(httplib::Server &server, const QString &li
         else
             AnswerAndClose(response, 413, "Payload Too Large");
     };
+    // Only these methods have their body read within the limit above; any other one with a
+    // chunked or packed body (whose size nothing bounds before it is read) is refused unread.
+    server.set_pre_routing_handler([](const httplib::Request &request,
+                                      httplib::Response &response) {
+        static const std::array<std::string, 4> reading = {"POST", "PUT", "PATCH", "DELETE"};
+        const bool unbounded = request.has_header("Transfer-Encoding")
+                               || (request.has_header("Content-Encoding")
+                                   && request.get_header_value("Content-Encoding") != "identity");
+        if (!unbounded
+            || std::find(reading.begin(), reading.end(), request.method) != reading.end())
+            return httplib::Server::HandlerResponse::Unhandled;
+        AnswerAndClose(response, 400, "Bad Request");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.Get(".*", handler);
     server.Post(".*", reading);
     server.Put(".*", unrouted);
@@ -507,6 +550,25 @@ void ProviderSimulator::Impl::delay(int milliseconds)
     std::unique_lock lock(stopMutex);
     stopCondition.wait_for(lock, std::chrono::milliseconds(milliseconds),
                            [this] { return stopping; });
+}
+
+bool ProviderSimulator::Impl::takeLargeBodyTurn()
+{
+    std::unique_lock lock(stopMutex);
+    stopCondition.wait(lock, [this] { return stopping || largeBodies < LargeBodiesAtOnce; });
+    if (stopping)
+        return false;
+    ++largeBodies;
+    return true;
+}
+
+void ProviderSimulator::Impl::giveLargeBodyTurn()
+{
+    {
+        std::lock_guard lock(stopMutex);
+        --largeBodies;
+    }
+    stopCondition.notify_all();
 }
 
 std::optional<FaultRule> ProviderSimulator::Impl::takeFault(const QString &service,
@@ -606,7 +668,8 @@ Outcome ProviderSimulator::Impl::soapCall(const QString &listener, const QString
 {
     Q_UNUSED(listener);
     Outcome outcome;
-    const SoapRequest soap = parseSoapRequest(QByteArray::fromStdString(request.body));
+    const SoapRequest soap = parseSoapRequest(QByteArray::fromRawData(
+        request.body.data(), static_cast<qsizetype>(request.body.size())));
     QString action = fromUtf8(request.get_header_value("SOAPAction")).trimmed();
     if (action.size() >= 2 && action.startsWith(u'"') && action.endsWith(u'"'))
         action = action.mid(1, action.size() - 2);

@@ -38,7 +38,8 @@ struct FaultRule {
 class ProviderSimulator {
 public:
     // The configuration holds accounts, logins, cards, phrases, inbox and options; reset()
-    // goes back to it.
+    // goes back to it. Option "requestDeadlineMilliseconds" (10,000 unless set) is the time a
+    // request's headers may take, and its body's time before what the body's length adds.
     explicit ProviderSimulator(const QJsonObject &config = QJsonObject());
     ~ProviderSimulator();
     ProviderSimulator(const ProviderSimulator &) = delete;
@@ -89,7 +90,8 @@ private:
 
 inline constexpr char ControlTokenHeader[] = "X-Control-Token";
 
-// Masks every password of a logged parameter list or command text.
+// Masks every password of a logged parameter list or command text; the list's long texts are
+// cut as the log cuts them.
 QJsonObject maskedParameters(const QList<QPair<QString, QString>> &parameters);
 QString maskCommandPassword(const QString &command);
 

@@ -27,17 +27,13 @@ QJsonValue cutCopy(const QJsonValue &value, qsizetype *characters)
     }
     if (!value.isString())
         return value;
-    const QString text = value.toString();
-    if (text.size() <= RequestLog::TextLimit) {
-        *characters += text.size();
-        return text;
-    }
-    const QString cut = text.left(RequestLog::TextLimit)
-                        + QStringLiteral("…(%1 more characters)")
-                              .arg(text.size() - RequestLog::TextLimit);
+    const QString cut = RequestLog::shortened(value.toString());
     *characters += cut.size();
     return cut;
 }
+
+const QString CutMark = QStringLiteral("…(");
+const QString CutEnd = QStringLiteral(" more characters)");
 
 } // namespace
 
@@ -60,6 +56,16 @@ void RequestLog::append(const QJsonObject &entry)
         m_characters -= m_entries.front().characters;
         m_entries.pop_front();
     }
+}
+
+QString RequestLog::shortened(const QString &text)
+{
+    if (text.size() <= TextLimit)
+        return text;
+    const QStringView rest = QStringView(text).sliced(TextLimit);
+    if (rest.size() < 32 && rest.startsWith(CutMark) && rest.endsWith(CutEnd))
+        return text;
+    return text.left(TextLimit) + CutMark + QString::number(text.size() - TextLimit) + CutEnd;
 }
 
 void RequestLog::clear()

@@ -20,6 +20,8 @@ public:
                         qsizetype characterLimit = DefaultCharacterLimit);
 
     void append(const QJsonObject &entry);
+    // A text as the log keeps it; a text so cut is kept as it is.
+    static QString shortened(const QString &text);
     void clear();
     QJsonArray entries() const;
     // Characters of the keys and texts kept.

@@ -2,17 +2,24 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <functional>
+
 namespace providersim {
 
 namespace {
 
 // The text of the element just started and of every element inside it, read without
 // recursion however deep they nest.
-QString readAllText(QXmlStreamReader &reader)
+QString readAllText(QXmlStreamReader &reader, const std::function<bool()> &feed)
 {
     QString text;
-    for (int depth = 1; depth > 0 && !reader.atEnd();) {
+    for (int depth = 1; depth > 0;) {
         reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
+            continue;
+        if (reader.atEnd())
+            break;
         if (reader.isStartElement())
             ++depth;
         else if (reader.isEndElement())
@@ -37,11 +44,27 @@ QString SoapRequest::parameter(const QString &name) const
 SoapRequest parseSoapRequest(const QByteArray &body)
 {
     SoapRequest request;
-    QXmlStreamReader reader(body);
+    // Fed in pieces, the reader decodes one piece at a time instead of the whole body at once.
+    constexpr qsizetype PieceBytes = 64 * 1024;
+    QXmlStreamReader reader;
+    qsizetype fed = 0;
+    const auto feed = [&] {
+        if (fed >= body.size())
+            return false;
+        const qsizetype length = std::min(PieceBytes, body.size() - fed);
+        reader.addData(QByteArray(body.constData() + fed, length));
+        fed += length;
+        return true;
+    };
+    feed();
     int depth = 0;
     int bodyDepth = -1;
-    while (!reader.atEnd()) {
+    for (;;) {
         reader.readNext();
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
+            continue;
+        if (reader.atEnd())
+            break;
         if (reader.tokenType() == QXmlStreamReader::DTD) {
             request.declaresDocumentType = true;
             return request;
@@ -54,7 +77,7 @@ SoapRequest parseSoapRequest(const QByteArray &body)
                 request.operation = reader.name().toString();
             } else if (bodyDepth > 0 && depth == bodyDepth + 2) {
                 const QString name = reader.name().toString();
-                const QString value = readAllText(reader);
+                const QString value = readAllText(reader, feed);
                 request.parameters.append({name, value});
                 --depth;
             }
