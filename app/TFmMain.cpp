@@ -53,6 +53,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -604,6 +605,7 @@ void TFmMain::FormCreate()
 void TFmMain::showEvent(QShowEvent *event)
 {
     Tfform::showEvent(event);
+    m_hiddenInTray = false;
     FormShow();
 }
 
@@ -798,7 +800,8 @@ void TFmMain::BitBtn2Click()
 
 void TFmMain::bsTrayIcon1DblClick()
 {
-    showNormal();
+    if (!m_hiddenInTray)
+        showNormal();
     bringToFront();
 }
 
@@ -806,8 +809,18 @@ void TFmMain::changeEvent(QEvent *event)
 {
     Tfform::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && SmsConfig.MinimizeTotray
-        && bsTrayIcon1->isVisible())
-        QTimer::singleShot(0, this, &QWidget::hide);
+        && bsTrayIcon1->isVisible()) {
+        const bool maximized = isMaximized()
+                               || static_cast<QWindowStateChangeEvent *>(event)->oldState()
+                                      .testFlag(Qt::WindowMaximized);
+        QTimer::singleShot(0, this, [this, maximized] {
+            if (!isMinimized())
+                return;
+            m_maximizedBeforeTray = maximized;
+            hide();
+            m_hiddenInTray = true;
+        });
+    }
 }
 
 void TFmMain::Timer4Timer()
@@ -956,8 +969,14 @@ void TFmMain::closeEvent(QCloseEvent *event)
 
 void TFmMain::bringToFront()
 {
-    if (isMinimized())
+    if (m_hiddenInTray) {
+        if (m_maximizedBeforeTray)
+            showMaximized();
+        else
+            showNormal();
+    } else if (isMinimized()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     raise();
     activateWindow();
 }

@@ -35,8 +35,11 @@ public:
     ~TFmMain() override;
 
     bool loginAccepted() const { return m_loginAccepted; }
-    // Brings the window to the front without moving or sizing it.
+    // Brings the window to the front without moving or sizing it; a window hidden in the tray
+    // is shown again as it was before it was minimised.
     void bringToFront();
+    // Minimised with "最小化时隐藏到系统托盘" on: hidden, with only the tray icon left.
+    bool hiddenInTray() const { return m_hiddenInTray; }
     // A page of bsSkinPageControl1 by its component name (bsSkinTabSheet1...).
     QWidget *page(const QString &name) const;
 
@@ -205,6 +208,8 @@ private:
     bool m_loginAccepted = false;
     bool m_formShown = false;
     QSize m_naturalSize;
+    bool m_hiddenInTray = false;
+    bool m_maximizedBeforeTray = false;
     bool m_dayAlertChecked = false;
     // hyglmm holds neither a hash nor Base64: the area stays locked until it is set again.
     bool m_memberAreaPasswordDamaged = false;

@@ -3,6 +3,7 @@
 #include "core/backup_schedule.h"
 #include "core/main_window_services.h"
 #include "core/session.h"
+#include "data/backup_abandonment.h"
 #include "data/database_backup.h"
 #include "data/database_error.h"
 #include "data/TdmSMS.h"
@@ -65,20 +66,27 @@ void closeDatabases()
 }
 
 // How long the end waits for its backup.
-constexpr std::chrono::seconds BackupLimit{20};
+constexpr std::chrono::milliseconds UsualBackupLimit{20000};
+
+std::chrono::milliseconds &backupLimit()
+{
+    static std::chrono::milliseconds current = UsualBackupLimit;
+    return current;
+}
 
 // The backup that leaving would make today, without questions. It runs on a thread of its own
 // so that the end waits for it at most the limit (a shutdown does not wait for ever); a backup
-// still running then is given up with the process.
+// still running then is given up, its partial file removed, before the process ends.
 void backUpBySchedule()
 {
     if (Session.SmsAccount.isEmpty() || !BackupSchedule.IsBackupDay(vcl::Today()))
         return;
     auto outcome = std::make_shared<std::promise<QString>>();
+    auto abandonment = std::make_shared<database_backup::BackupAbandonment>();
     std::future<QString> failure = outcome->get_future();
-    std::thread([outcome] {
+    std::thread([outcome, abandonment] {
         try {
-            database_backup::BackupDatabase();
+            database_backup::BackupDatabase(abandonment.get());
             outcome->set_value(QString());
         } catch (const DatabaseError &error) {
             outcome->set_value(error.message());
@@ -86,9 +94,12 @@ void backUpBySchedule()
             outcome->set_value(QString::fromLocal8Bit(error.what()));
         }
     }).detach();
-    if (failure.wait_for(BackupLimit) != std::future_status::ready) {
-        qWarning().noquote() << QStringLiteral("数据库备份失败：%1 秒内没有完成，程序不再等待。")
-                                    .arg(BackupLimit.count());
+    const std::chrono::milliseconds limit = backupLimit();
+    if (failure.wait_for(limit) != std::future_status::ready) {
+        abandonment->abandon();
+        qWarning().noquote()
+            << QStringLiteral("数据库备份失败：%1 秒内没有完成，程序不再等待。")
+                   .arg(QString::number(double(limit.count()) / 1000.0));
         return;
     }
     const QString text = failure.get();
@@ -118,6 +129,11 @@ void setProcessEndHandler(std::function<void()> replacement)
 void setProcessEndCleanup(std::function<void()> replacement)
 {
     cleanup() = std::move(replacement);
+}
+
+void setEndBackupLimit(std::chrono::milliseconds limit)
+{
+    backupLimit() = limit.count() > 0 ? limit : UsualBackupLimit;
 }
 
 namespace {

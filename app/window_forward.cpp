@@ -7,7 +7,7 @@
 
 void BringProgramWindowForward()
 {
-    if (FmMain && FmMain->isVisible()) {
+    if (FmMain && (FmMain->isVisible() || FmMain->hiddenInTray())) {
         FmMain->bringToFront();
         return;
     }

@@ -1,5 +1,7 @@
 #include "data/database_backup.h"
 
+#include "data/backup_abandonment.h"
+
 #include "core/ini_file.h"
 #include "core/private_files.h"
 #include "core/session.h"
@@ -17,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -44,14 +47,16 @@ QString uniqueConnectionName(const char *purpose)
 
 // Runs `work` on a connection of its own to `path`, closed again whatever happens.
 template <typename Work>
-void withConnection(const QString &path, const char *purpose, Work work)
+void withConnection(const QString &path, const char *purpose, Work work,
+                    const QString &moreOptions = QString())
 {
     const QString name = uniqueConnectionName(purpose);
     try {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         database.setDatabaseName(path);
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
-                                       .arg(database_files::BusyTimeoutMilliseconds));
+                                       .arg(database_files::BusyTimeoutMilliseconds)
+                                   + moreOptions);
         if (!database.open())
             throw DatabaseFailure(QStringLiteral("无法打开数据库文件"), database.lastError());
         work(database);
@@ -170,7 +175,7 @@ void SaveBackupSchedule(const TelvoroBackupSchedule &schedule)
         throw DatabaseError(ini.errorString());
 }
 
-QString BackupAccountDatabase(const QString &folder)
+QString BackupAccountDatabase(const QString &folder, BackupAbandonment *abandonment)
 {
     // An empty folder would put the backup at the root of the file system, a relative one
     // wherever the program happened to start.
@@ -187,40 +192,62 @@ QString BackupAccountDatabase(const QString &folder)
     if (!MakePrivateFolder(target))
         throw DatabaseError(QStringLiteral("无法建立文件夹：%1").arg(target));
 
-    // The snapshot is written under a name of its own and renamed once it is whole.
+    // The snapshot is written under a name of its own and renamed once it is whole. That file
+    // is made here and SQLite only opens it ("mode=rw"): once the backup is given up and the
+    // file removed, nothing makes it again.
+    BackupAbandonment own;
+    BackupAbandonment &guard = abandonment ? *abandonment : own;
     const QString partial = target + QStringLiteral(".") + uniqueConnectionName("backup");
+    const QString givenUp = QStringLiteral("备份已放弃，没有留下文件");
     try {
-        withConnection(source, "backup", [&](QSqlDatabase &database) {
-            RunStatement(database, QStringLiteral("VACUUM INTO ?"), {partial});
-        });
+        if (!guard.makePartial(partial)) {
+            if (guard.abandoned())
+                throw DatabaseError(givenUp);
+            throw DatabaseError(QStringLiteral("无法建立备份文件：%1（%2）")
+                                    .arg(partial, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        const QString partialUri =
+            QUrl::fromLocalFile(partial).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+        withConnection(
+            source, "backup",
+            [&](QSqlDatabase &database) {
+                RunStatement(database, QStringLiteral("VACUUM INTO ?"), {partialUri});
+            },
+            QStringLiteral(";QSQLITE_OPEN_URI"));
         if (!MakeOwnerOnly(partial))
             throw DatabaseError(QStringLiteral("无法设置文件权限：%1").arg(partial));
-        QString path = freeBackupName(target, TimestampText());
-        while (!QFile::rename(partial, path)) {
-            if (!QFileInfo::exists(path))
-                throw DatabaseError(QStringLiteral("无法写入备份文件：%1").arg(path));
+        QString path;
+        const bool finished = guard.finish([&] {
             path = freeBackupName(target, TimestampText());
-        }
+            while (!QFile::rename(partial, path)) {
+                if (!QFileInfo::exists(path))
+                    throw DatabaseError(QStringLiteral("无法写入备份文件：%1").arg(path));
+                path = freeBackupName(target, TimestampText());
+            }
+        });
+        if (!finished)
+            throw DatabaseError(givenUp);
         return path;
     } catch (const DatabaseError &error) {
         QFile::remove(partial);
-        throw DatabaseError(QStringLiteral("%1（%2）").arg(error.message(), target));
+        throw DatabaseError(QStringLiteral("%1（%2）")
+                                .arg(guard.abandoned() ? givenUp : error.message(), target));
     }
 }
 
-void BackupDatabase()
+void BackupDatabase(BackupAbandonment *abandonment)
 {
     QStringList failures;
     const QString folder =
         BackupSchedule.dbps.isEmpty() ? FixedBackupFolder() : BackupSchedule.dbps;
     try {
-        BackupAccountDatabase(folder);
+        BackupAccountDatabase(folder, abandonment);
     } catch (const DatabaseError &error) {
         failures << error.message();
     }
     if (BackupSchedule.zscbf) {
         try {
-            BackupAccountDatabase(FixedBackupFolder());
+            BackupAccountDatabase(FixedBackupFolder(), abandonment);
         } catch (const DatabaseError &error) {
             failures << error.message();
         }

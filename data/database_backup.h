@@ -7,6 +7,8 @@
 // Backups of the account's main database ("netlkt.dll") and putting one back.
 namespace database_backup {
 
+class BackupAbandonment;
+
 // The fixed backup folder "Quenlow短信数据备份/" in the user's home, with a trailing "/".
 QString FixedBackupFolder();
 // The folder with a trailing "/" (a "\" counts as one).
@@ -25,11 +27,12 @@ void SaveBackupSchedule(const TelvoroBackupSchedule &schedule);
 // A consistent snapshot of the account's main database (the last commit, even while another
 // connection writes) as `folder` + account + "/" + TimestampText() + ".ddat"; a name taken in
 // the same second gets "-2", "-3"... Folders are made owner-only, the file is owner-only.
-// Returns the file's path; throws DatabaseError saying why it failed.
-QString BackupAccountDatabase(const QString &folder);
+// Returns the file's path; throws DatabaseError saying why it failed. With `abandonment`,
+// another thread may give the backup up: it then fails and leaves no file.
+QString BackupAccountDatabase(const QString &folder, BackupAbandonment *abandonment = nullptr);
 // The backup of the schedule: into `dbps` (the fixed folder when empty) and, with `zscbf`,
 // into the fixed folder too. Throws DatabaseError naming every copy that failed.
-void BackupDatabase();
+void BackupDatabase(BackupAbandonment *abandonment = nullptr);
 
 // Throws DatabaseError saying why `path` is not a main database of this system that this
 // program can open (another kind of file, a newer schema, a damaged file). The file is not

@@ -1,5 +1,6 @@
 #include "platform/vcl/dialogs.h"
 
+#include "platform/vcl/file_dialog_fit.h"
 #include "platform/vcl/message_box.h"
 
 #include <QApplication>
@@ -14,6 +15,15 @@
 
 namespace vcl {
 namespace {
+
+// The path chosen in the dialog; empty when it was cancelled.
+QString chosenFile(QFileDialog &dialog)
+{
+    FitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
 
 class QtDialogService final : public DialogService {
 public:
@@ -59,20 +69,27 @@ public:
     QString openFileName(const QString &caption, const QString &filter,
                          const QString &folder) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder,
-                                            filter);
+        QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return chosenFile(dialog);
     }
 
     QString folderName(const QString &prompt, const QString &folder) override
     {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt, folder);
+        QFileDialog dialog(QApplication::activeWindow(), prompt, folder);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        return chosenFile(dialog);
     }
 
     QString saveFileName(const QString &caption, const QString &suggestedName,
                          const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption,
-                                            suggestedName, filter);
+        QFileDialog dialog(QApplication::activeWindow(), caption, suggestedName, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return chosenFile(dialog);
     }
 
     bool openDocument(const QString &target) override

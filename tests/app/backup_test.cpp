@@ -7,16 +7,19 @@
 #include "core/backup_schedule.h"
 #include "core/main_window_services.h"
 #include "core/rights.h"
+#include "data/backup_abandonment.h"
 #include "data/database_backup.h"
 #include "data/database_error.h"
 #include "data/schema/database_schema.h"
 #include "data/sql_statement.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/held_database.h"
 #include "tests/support/queued_input.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QDir>
 #include <QFile>
@@ -24,10 +27,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
+
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -190,6 +198,68 @@ TEST_F(BackupTest, SnapshotHoldsTheCommittedRowsOnly)
     const QStringList members = membersOf(first);
     EXPECT_TRUE(members.contains(QStringLiteral("已提交")));
     EXPECT_FALSE(members.contains(QStringLiteral("未提交")));
+}
+
+// A backup given up from another thread leaves no file, whether given up before it began or
+// while its snapshot waited for the database; one given up once it was whole is kept.
+TEST_F(BackupTest, GivenUpBackupLeavesNoFile)
+{
+    m_module->CloseDatabases();
+    enum class When { BeforeItBegins, WhileItWaits, AfterItIsWhole };
+    struct Case {
+        const char *name;
+        When when;
+        int backups;
+    };
+    const Case cases[] = {
+        {"BeforeItBegins", When::BeforeItBegins, 0},
+        {"WhileItWaits", When::WhileItWaits, 0},
+        {"AfterItIsWhole", When::AfterItIsWhole, 1},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        // Characters that a file URI must escape, since SQLite opens the partial file by URI.
+        const QString folder = m_home.path() + QStringLiteral("/备份 #?%20-") + each.name;
+        const QDir backups(folder + QStringLiteral("/v100"));
+        const auto hiddenFiles = [&] {
+            return backups.entryList(QDir::Files | QDir::Hidden | QDir::System)
+                .filter(QRegularExpression(QStringLiteral("^\\.")))
+                .join(u' ')
+                .toStdString();
+        };
+        database_backup::BackupAbandonment abandonment;
+        if (each.when == When::BeforeItBegins)
+            abandonment.abandon();
+        std::optional<HeldDatabase> held;
+        if (each.when == When::WhileItWaits) {
+            held.emplace(accountFile(DatabaseFile::Main));
+            ASSERT_TRUE(held->held());
+        }
+        QString error;
+        std::thread backup([&] {
+            try {
+                database_backup::BackupAccountDatabase(folder, &abandonment);
+            } catch (const DatabaseError &failure) {
+                error = failure.message();
+            }
+        });
+        if (each.when == When::WhileItWaits) {
+            QDeadlineTimer deadline(60000);
+            while (hiddenFiles().empty() && !deadline.hasExpired())
+                QThread::msleep(2);
+            EXPECT_NE(hiddenFiles(), "");
+            abandonment.abandon();
+            EXPECT_EQ(hiddenFiles(), "");
+            held->release();
+        }
+        backup.join();
+        if (each.when == When::AfterItIsWhole)
+            abandonment.abandon();
+        EXPECT_EQ(backupsIn(backups.path()).size(), each.backups);
+        EXPECT_EQ(hiddenFiles(), "");
+        EXPECT_EQ(error.contains(QStringLiteral("备份已放弃")), each.backups == 0)
+            << error.toStdString();
+    }
 }
 
 TEST_F(BackupTest, FailedBackupOnLeavingIsSaidAndTheWindowStillCloses)

@@ -5,9 +5,28 @@
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/goods_tab/goods_tab_area.h"
 #include "tests/app/main_window_fixture.h"
+#include "platform/vcl/dialogs.h"
+#include "platform/vcl/standard_dialogs.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFont>
+#include <QHash>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,6 +117,193 @@ TEST_F(GoodsImportAreaTest, TextImportFromTheGoodsTabListsTheImportedGoods)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM syslog WHERE cznr = ?"),
                      {QStringLiteral("商品文本导入")}),
               1);
+}
+
+// Qt's own texts in Chinese, as the program starts with them, for one test.
+class ChineseStandardDialogs {
+public:
+    ChineseStandardDialogs()
+        : m_translators(qApp->findChildren<QTranslator *>()), m_locale(QLocale()),
+          m_theme(QIcon::themeName()), m_fallbackTheme(QIcon::fallbackThemeName())
+    {
+        vcl::UseChineseStandardDialogs(*qApp);
+    }
+    ~ChineseStandardDialogs()
+    {
+        for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
+            if (m_translators.contains(translator))
+                continue;
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QLocale::setDefault(m_locale);
+        QIcon::setThemeName(m_theme);
+        QIcon::setFallbackThemeName(m_fallbackTheme);
+    }
+    ChineseStandardDialogs(const ChineseStandardDialogs &) = delete;
+    ChineseStandardDialogs &operator=(const ChineseStandardDialogs &) = delete;
+
+private:
+    const QList<QTranslator *> m_translators;
+    const QLocale m_locale;
+    const QString m_theme;
+    const QString m_fallbackTheme;
+};
+
+// Words of ASCII letters only ("Folder"), which no text of the dialog should hold.
+QStringList englishWords(const QString &text)
+{
+    QStringList words;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+        if (QRegularExpression(QStringLiteral("^[A-Za-z]+$")).match(word).hasMatch())
+            words << word;
+    return words;
+}
+
+// The real file dialog behind "选择要导入的文件", over the skinned main window, in a font whose
+// digits are as wide as its letters (Qt sizes the date column for a sample date that is not):
+// the type column in Chinese for a folder and a file, every date whole in its column and in
+// view, and an icon drawn on every toolbar button. The file chosen in it comes back to the
+// wizard.
+TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("子文件夹")));
+    const QString path = folder.filePath(QStringLiteral("goods.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("名称\r\n");
+    file.close();
+
+    const ChineseStandardDialogs chinese;
+    const QFont font = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(font); });
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    TFmMain window;
+    window.FormCreate();
+    window.ApplySkin(0);
+    window.show();
+    window.bsSkinPageControl1->setCurrentWidget(window.page(QStringLiteral("bsSkinTabSheet7")));
+    TGoodsPage *page = GoodsPageOf(window);
+    ASSERT_TRUE(page);
+    page->pmspType->setCurrentItem(
+        page->pmspType->findItems(QStringLiteral("饮料"), Qt::MatchExactly | Qt::MatchRecursive)
+            .first());
+    Session.OperatorRights.fill(true);
+
+    struct Row {
+        QString type;
+        QString date;
+        int dateWidth = 0;
+    };
+    QHash<QString, Row> rows;
+    int dateColumnWidth = 0;
+    int dateColumnEnd = 0;
+    int viewWidth = 0;
+    int textMargins = 0;
+    QStringList buttonsWithoutIcon;
+    int buttons = 0;
+    bool inspected = false;
+    // Looks at the dialog once it is up, then chooses the file through its own "打开".
+    QTimer inspector;
+    inspector.setInterval(50);
+    QObject::connect(&inspector, &QTimer::timeout, [&] {
+        QFileDialog *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QFileDialog *>(top); candidate && candidate->isVisible())
+                dialog = candidate;
+        if (!dialog)
+            return;
+        inspector.stop();
+        dialog->setDirectory(folder.path());
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        auto *model = view ? qobject_cast<QFileSystemModel *>(view->model()) : nullptr;
+        if (!model) {
+            dialog->reject();
+            return;
+        }
+        const QModelIndex root = model->index(folder.path());
+        const auto cell = [&](const QString &name, int column) {
+            return model->index(model->index(folder.filePath(name)).row(), column, root)
+                .data()
+                .toString();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return model->rowCount(root) == 2 && !cell(QStringLiteral("子文件夹"), 2).isEmpty()
+                   && !cell(QStringLiteral("goods.txt"), 2).isEmpty();
+        }, 60000));
+        QTest::qWait(100);
+        dateColumnWidth = view->header()->sectionSize(3);
+        dateColumnEnd = view->header()->sectionViewportPosition(3) + dateColumnWidth;
+        viewWidth = view->viewport()->width();
+        textMargins =
+            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (const QString &name : {QStringLiteral("子文件夹"), QStringLiteral("goods.txt")}) {
+            Row &row = rows[name];
+            row.type = cell(name, 2);
+            row.date = cell(name, 3);
+            row.dateWidth = view->fontMetrics().horizontalAdvance(row.date);
+        }
+        for (QToolButton *button : dialog->findChildren<QToolButton *>()) {
+            if (!button->isVisible())
+                continue;
+            ++buttons;
+            // Drawn whole: taking the icon away changes at least half as many pixels as the
+            // icon covers (a button with no room for it shows a sliver or nothing).
+            const QImage withIcon = button->grab().toImage();
+            const QIcon icon = button->icon();
+            button->setIcon(QIcon());
+            const QImage withoutIcon = button->grab().toImage();
+            button->setIcon(icon);
+            const QImage drawing = icon.pixmap(button->iconSize()).toImage();
+            int covered = 0;
+            for (int y = 0; y < drawing.height(); ++y)
+                for (int x = 0; x < drawing.width(); ++x)
+                    covered += qAlpha(drawing.pixel(x, y)) > 0 ? 1 : 0;
+            int changed = 0;
+            for (int y = 0; y < withIcon.height(); ++y)
+                for (int x = 0; x < withIcon.width(); ++x)
+                    changed += withIcon.pixel(x, y) != withoutIcon.pixel(x, y) ? 1 : 0;
+            if (icon.isNull() || covered == 0 || changed < covered / 2)
+                buttonsWithoutIcon << button->objectName();
+        }
+        dialog->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/import_file_dialog.png"));
+        inspected = true;
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")),
+                         QStringLiteral("goods.txt"));
+        QPushButton *open = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                                ->button(QDialogButtonBox::Open);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }));
+        QueuedClick(open);
+    });
+
+    m_dialogs.queueModal([&](QDialog *form) {
+        auto &wizard = *static_cast<TFmspImportTextClient *>(form);
+        wizard.show();
+        wizard.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &wizard; }));
+        // The program's own dialogs, not the test's script, for the file.
+        vcl::setDialogService(nullptr);
+        inspector.start();
+        QueuedClick(wizard.bsSkinSpeedButton1);
+        vcl::setDialogService(&m_dialogs);
+        EXPECT_EQ(wizard.edtExcelFile->text(), path);
+        return int(QDialog::Rejected);
+    });
+    QueuedClick(page->bsSkinButton56);
+    ASSERT_TRUE(inspected);
+    EXPECT_EQ(rows.value(QStringLiteral("子文件夹")).type.toStdString(), "文件夹");
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        SCOPED_TRACE(row.key().toStdString());
+        EXPECT_FALSE(row->type.isEmpty());
+        EXPECT_EQ(englishWords(row->type).join(u' ').toStdString(), "")
+            << row->type.toStdString();
+        EXPECT_LE(row->dateWidth + textMargins, dateColumnWidth) << row->date.toStdString();
+    }
+    // In view: the dialog is wide enough for every column.
+    EXPECT_LE(dateColumnEnd, viewWidth);
+    EXPECT_EQ(buttons, 6);
+    EXPECT_EQ(buttonsWithoutIcon.join(u' ').toStdString(), "");
 }
 
 // A large import beside the saves of other windows: a member saved from the editor and a

@@ -9,6 +9,7 @@
 #include "core/ini_file.h"
 #include "core/main_window_services.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/held_database.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tools/provider-sim/demo_config.h"
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -532,5 +534,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignalBackupCase> &info) {
         return std::string(info.param.name);
     });
+
+using SignalBackupTest = DatabaseFixture;
+
+// A backup that cannot finish within the end's wait (its database held by another connection)
+// is given up: the process ends at once and the backup folder holds none of its files, then or
+// after the backup's thread is done.
+TEST_F(SignalBackupTest, GivenUpAfterTheWaitLeavesNoPartialFile)
+{
+    m_clock.set(QDateTime(QDate(2026, 3, 5), QTime(18, 0, 0)));
+    const QString folder = homePath(QStringLiteral("backups"));
+    BackupSchedule = ScheduleOf(0);
+    BackupSchedule.dbps = folder;
+    HeldDatabase held(accountFile(DatabaseFile::Main));
+    ASSERT_TRUE(held.held());
+    int ended = 0;
+    Services().CloseVoiceBoxes = [] {};
+    setProcessEndHandler([&] { ++ended; });
+    setEndBackupLimit(std::chrono::milliseconds(500));
+    QString log;
+    {
+        const LogCapture capture;
+        TerminationSignals watcher([](int) { EndWithoutQuestions(); });
+        ASSERT_TRUE(watcher.isWatching());
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        QDeadlineTimer deadline(60000);
+        while (ended == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        log = LogCapture::text();
+    }
+    setEndBackupLimit(std::chrono::milliseconds(0));
+    setProcessEndHandler(nullptr);
+    ResetMainWindowServices();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("没有完成"))) << log.toStdString();
+    const QDir backups(folder + QStringLiteral("/v100"));
+    const auto everyFile = [&] {
+        return backups.entryList(QDir::Files | QDir::Hidden | QDir::System)
+            .join(u' ')
+            .toStdString();
+    };
+    // What a real end leaves: the process is gone at this point.
+    EXPECT_EQ(everyFile(), "");
+
+    // The thread goes on here: let it finish, and it still leaves nothing.
+    held.release();
+    const auto backupRunning = [] {
+        for (const QString &name : QSqlDatabase::connectionNames())
+            if (name.startsWith(QLatin1String("backup-")))
+                return true;
+        return false;
+    };
+    QDeadlineTimer deadline(60000);
+    while (backupRunning() && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_FALSE(backupRunning());
+    QThread::msleep(200);
+    EXPECT_EQ(everyFile(), "");
+}
 
 } // namespace

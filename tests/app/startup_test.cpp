@@ -5,6 +5,7 @@
 #include "app/window_forward.h"
 #include "core/app_path.h"
 #include "core/private_files.h"
+#include "core/sms_config.h"
 #include "data/database_files.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/telvoro_process.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <memory>
@@ -108,6 +110,9 @@ struct ForwardCase {
     // The main window is shown; otherwise only the login window is up.
     bool mainWindow;
     bool minimised;
+    // "最小化时隐藏到系统托盘" is on: the minimised main window hides, only its tray icon is left.
+    bool toTray = false;
+    bool maximised = false;
 };
 
 void PrintTo(const ForwardCase &row, std::ostream *out)
@@ -127,6 +132,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
         if (GetParam().minimised)
             window.showMinimized();
+        if (GetParam().toTray) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+        }
         SingleInstance first(Session.AppPath);
         ASSERT_TRUE(first.acquire());
         first.setRaiseHandler(BringProgramWindowForward);
@@ -137,6 +145,7 @@ protected:
                                     60000));
         EXPECT_FALSE(window.isMinimized());
         EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.isMaximized(), GetParam().maximised);
     }
 };
 
@@ -148,8 +157,16 @@ TEST_P(SecondStart, BringsTheWindowThatIsUpForward)
         TFmMain window;
         window.FormCreate();
         setLoginProcedure(nullptr);
-        window.show();
+        if (row.toTray) {
+            SmsConfig.MinimizeTotray = true;
+            window.bsTrayIcon1->setVisible(true);
+        }
+        if (row.maximised)
+            window.showMaximized();
+        else
+            window.show();
         expectBroughtForward(window);
+        EXPECT_FALSE(window.hiddenInTray());
         return;
     }
     // The real login window, modal over the main window that is not shown yet. No account is
@@ -179,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ForwardCase{"LoginWindowBehindAnother", false, false},
                       ForwardCase{"LoginWindowMinimised", false, true},
                       ForwardCase{"MainWindowBehindAnother", true, false},
-                      ForwardCase{"MainWindowMinimised", true, true}),
+                      ForwardCase{"MainWindowMinimised", true, true},
+                      ForwardCase{"MainWindowHiddenInTray", true, true, true},
+                      ForwardCase{"MaximisedMainWindowHiddenInTray", true, true, true, true}),
     [](const ::testing::TestParamInfo<ForwardCase> &info) { return std::string(info.param.name); });
 
 } // namespace
