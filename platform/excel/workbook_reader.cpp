@@ -23,6 +23,22 @@ constexpr qsizetype LargestChunk = qsizetype{1} << ChunkBits;
 constexpr qsizetype FirstChunk = 4096;
 constexpr size_t ChunkLimit = LongText >> ChunkBits;
 
+size_t ChunkOf(quint32 place)
+{
+    return place >> ChunkBits;
+}
+
+qsizetype OffsetOf(quint32 place)
+{
+    return place & (LargestChunk - 1);
+}
+
+// The bytes a pooled text takes, from its first byte: its length, and whether it is wide.
+qsizetype PooledBytes(unsigned char head)
+{
+    return 1 + (head >> 1) * ((head & 1) ? 2 : 1);
+}
+
 } // namespace
 
 QString SheetCells::text(int row, int column) const
@@ -58,23 +74,23 @@ void SheetCells::setText(int row, int column, const QString &text)
     std::vector<Cell> &cells = m_rows[static_cast<size_t>(row)];
     // Cells mostly arrive in order: the new one goes at the end.
     if (cells.empty() || cells.back().column < column) {
-        cells.push_back({column, place(text, nullptr)});
+        cells.push_back({column, keep(text, nullptr)});
         return;
     }
     const auto cell = std::lower_bound(
         cells.begin(), cells.end(), column,
         [](const Cell &each, int wanted) { return each.column < wanted; });
     if (cell->column == column)
-        cell->place = place(text, &*cell);
+        cell->place = keep(text, &*cell);
     else
-        cells.insert(cell, {column, place(text, nullptr)});
+        cells.insert(cell, {column, keep(text, nullptr)});
 }
 
 QString SheetCells::placedText(quint32 place) const
 {
     if (place & LongText)
         return m_long[place & ~LongText];
-    const char *at = m_chunks[place >> ChunkBits].data() + (place & (LargestChunk - 1));
+    const char *at = m_chunks[ChunkOf(place)].data() + OffsetOf(place);
     const auto head = static_cast<unsigned char>(at[0]);
     const qsizetype size = head >> 1;
     if (size == 0)
@@ -86,7 +102,7 @@ QString SheetCells::placedText(quint32 place) const
     return text;
 }
 
-quint32 SheetCells::place(const QString &text, const Cell *old)
+quint32 SheetCells::keep(const QString &text, const Cell *old)
 {
     if (text.size() >= ShortText)
         return keepLong(text);
@@ -97,24 +113,25 @@ quint32 SheetCells::place(const QString &text, const Cell *old)
     char *at = nullptr;
     if (old && !(old->place & LongText)) {
         // A text replaced by one that fits takes its place.
-        char *oldAt = m_chunks[old->place >> ChunkBits].data() + (old->place & (LargestChunk - 1));
-        const auto head = static_cast<unsigned char>(oldAt[0]);
-        if (bytes <= 1 + (head >> 1) * ((head & 1) ? 2 : 1)) {
+        char *oldAt = m_chunks[ChunkOf(old->place)].data() + OffsetOf(old->place);
+        if (bytes <= PooledBytes(static_cast<unsigned char>(oldAt[0]))) {
             place = old->place;
             at = oldAt;
         }
     }
     if (!at) {
-        if (m_chunks.empty() || m_chunkUsed + bytes > static_cast<qsizetype>(m_chunks.back().size())) {
+        const qsizetype chunkSize =
+            m_chunks.empty() ? 0 : static_cast<qsizetype>(m_chunks.back().size());
+        if (m_chunkUsed + bytes > chunkSize) {
             if (m_chunks.size() == ChunkLimit)
                 return keepLong(text);
             const qsizetype size =
-                m_chunks.empty() ? FirstChunk
-                                 : std::min(LargestChunk, 2 * static_cast<qsizetype>(m_chunks.back().size()));
+                chunkSize == 0 ? FirstChunk : std::min(LargestChunk, 2 * chunkSize);
             m_chunks.emplace_back(static_cast<size_t>(size));
             m_chunkUsed = 0;
         }
-        place = static_cast<quint32>(((m_chunks.size() - 1) << ChunkBits) | static_cast<size_t>(m_chunkUsed));
+        place = static_cast<quint32>((m_chunks.size() - 1) << ChunkBits)
+                | static_cast<quint32>(m_chunkUsed);
         at = m_chunks.back().data() + m_chunkUsed;
         m_chunkUsed += bytes;
     }

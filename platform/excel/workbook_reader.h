@@ -33,10 +33,11 @@ private:
     // show the same QString.
     struct Cell {
         int column;
-        quint32 place; // the pool position, or LongText | the index in m_long
+        quint32 place; // the pool position, or LongText | the index in m_long (8 bytes a cell)
     };
     QString placedText(quint32 place) const;
-    quint32 place(const QString &text, const Cell *old);
+    // Where the text is kept; in the place of the old cell's text where it fits there.
+    quint32 keep(const QString &text, const Cell *old);
     quint32 keepLong(const QString &text);
 
     std::vector<std::vector<Cell>> m_rows;
