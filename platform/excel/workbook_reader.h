@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Reads the sheets of a workbook as texts: .xlsx (zip of XML parts) and legacy .xls.
@@ -25,13 +27,28 @@ public:
     void setText(int row, int column, const QString &text);
 
 private:
-    // A row holds only its cells, by column: an empty cell costs nothing.
+    // A row holds only its cells, by column: an empty cell costs nothing. A short text lies
+    // in the pool (a byte of its length and width, then its characters, one byte each where
+    // all are Latin-1); a long one is a shared copy in m_long, kept once however many cells
+    // show the same QString.
     struct Cell {
         int column;
-        QString text;
+        quint32 place; // the pool position, or LongText | the index in m_long (8 bytes a cell)
     };
+    QString placedText(quint32 place) const;
+    // Where the text is kept; in the place of the old cell's text where it fits there.
+    quint32 keep(const QString &text, const Cell *old);
+    quint32 keepLong(const QString &text);
+
     std::vector<std::vector<Cell>> m_rows;
     int m_columns = 0;
+    // The pool in chunks that never move nor grow: no copy of a large block is ever made.
+    std::vector<std::vector<char>> m_chunks;
+    qsizetype m_chunkUsed = 0;
+    std::vector<QString> m_long;
+    // The long texts by their characters' address and length: the copy in m_long keeps the
+    // address alive and its characters unchanged.
+    QHash<std::pair<const QChar *, qsizetype>, quint32> m_longIndex;
 };
 
 class WorkbookReader {

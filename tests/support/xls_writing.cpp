@@ -1,11 +1,13 @@
 #include "tests/support/xls_writing.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
-#include <stdexcept>
 
 namespace {
 
@@ -145,21 +147,23 @@ QByteArray XlsWriting::workbookStream() const
     return stream;
 }
 
-QByteArray XlsWriting::bytes() const
+namespace {
+
+// A compound file of one stream, "Workbook", of `size` bytes that `writeStream` writes to
+// `out`. Sectors: the stream, the directory, the FAT, then the FAT's further list (DIFAT)
+// where 109 FAT sectors are not enough.
+void WriteCompoundFile(QIODevice &out, qint64 size, const std::function<void(QIODevice &)> &writeStream)
 {
-    QByteArray stream = workbookStream();
-    // At least the size that keeps the stream out of the mini stream.
-    if (stream.size() < 4096)
-        stream.append(QByteArray(4096 - stream.size(), '\0'));
-    const qsizetype streamSectors = (stream.size() + 511) / 512;
-    // Sectors: the stream, then the directory, then the FAT.
-    qsizetype fatSectors = 1;
-    while (fatSectors * 128 < streamSectors + 1 + fatSectors)
+    const qint64 streamSectors = (size + 511) / 512;
+    qint64 fatSectors = 1;
+    qint64 difatSectors = 0;
+    while (fatSectors * 128 < streamSectors + 1 + fatSectors + difatSectors) {
         ++fatSectors;
-    if (fatSectors > 109)
-        throw std::length_error("workbook stream too large for the test writer");
-    const quint32 directorySector = static_cast<quint32>(streamSectors);
+        difatSectors = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
+    }
+    const auto directorySector = static_cast<quint32>(streamSectors);
     const quint32 firstFatSector = directorySector + 1;
+    const auto firstDifatSector = static_cast<quint32>(firstFatSector + fatSectors);
 
     QByteArray header;
     header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -176,11 +180,14 @@ QByteArray XlsWriting::bytes() const
     Put32(header, 4096);
     Put32(header, 0xFFFFFFFE);
     Put32(header, 0);
-    Put32(header, 0xFFFFFFFE);
-    Put32(header, 0);
+    Put32(header, difatSectors > 0 ? firstDifatSector : 0xFFFFFFFE);
+    Put32(header, static_cast<quint32>(difatSectors));
     for (int slot = 0; slot < 109; ++slot)
         Put32(header, slot < fatSectors ? firstFatSector + static_cast<quint32>(slot)
                                         : 0xFFFFFFFF);
+    out.write(header);
+    writeStream(out);
+    out.write(QByteArray(streamSectors * 512 - size, '\0'));
 
     const auto entry = [](const QString &name, quint8 kind, quint32 start, quint32 size,
                           quint32 child) {
@@ -202,18 +209,81 @@ QByteArray XlsWriting::bytes() const
         return data;
     };
     QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0, 1)
-                           + entry(QStringLiteral("Workbook"), 2, 0,
-                                   static_cast<quint32>(stream.size()), 0xFFFFFFFF);
+                           + entry(QStringLiteral("Workbook"), 2, 0, static_cast<quint32>(size),
+                                   0xFFFFFFFF);
     directory.append(QByteArray(512 - directory.size(), '\0'));
+    out.write(directory);
 
     QByteArray fat;
-    for (quint32 sector = 0; sector < streamSectors; ++sector)
-        Put32(fat, sector + 1 == streamSectors ? 0xFFFFFFFE : sector + 1);
+    for (qint64 sector = 0; sector < streamSectors; ++sector)
+        Put32(fat, sector + 1 == streamSectors ? 0xFFFFFFFE : static_cast<quint32>(sector + 1));
     Put32(fat, 0xFFFFFFFE);
-    for (qsizetype index = 0; index < fatSectors; ++index)
+    for (qint64 index = 0; index < fatSectors; ++index)
         Put32(fat, 0xFFFFFFFD);
+    for (qint64 index = 0; index < difatSectors; ++index)
+        Put32(fat, 0xFFFFFFFC);
     fat.append(QByteArray(fatSectors * 512 - fat.size(), '\xFF'));
+    out.write(fat);
 
-    stream.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));
-    return header + stream + directory + fat;
+    // Each DIFAT sector lists 127 FAT sectors past the first 109, then the next DIFAT sector.
+    for (qint64 index = 0; index < difatSectors; ++index) {
+        QByteArray difat;
+        for (qint64 slot = 0; slot < 127; ++slot) {
+            const qint64 fatIndex = 109 + index * 127 + slot;
+            Put32(difat, fatIndex < fatSectors ? firstFatSector + static_cast<quint32>(fatIndex)
+                                               : 0xFFFFFFFF);
+        }
+        Put32(difat, index + 1 < difatSectors ? firstDifatSector + static_cast<quint32>(index + 1)
+                                              : 0xFFFFFFFE);
+        out.write(difat);
+    }
+}
+
+} // namespace
+
+QByteArray XlsWriting::bytes() const
+{
+    QByteArray stream = workbookStream();
+    // At least the size that keeps the stream out of the mini stream.
+    if (stream.size() < 4096)
+        stream.append(QByteArray(4096 - stream.size(), '\0'));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteCompoundFile(buffer, stream.size(), [&](QIODevice &out) { out.write(stream); });
+    return buffer.data();
+}
+
+bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows, int columns)
+{
+    XlsWriting empty(sheetName);
+    QByteArray stream = empty.workbookStream();
+    // Without its sheet's end: the rows go before it.
+    const QByteArray end = stream.right(4);
+    stream.chop(4);
+    // One MULRK record a row: its row, first column, (XF, RK) a cell, last column.
+    const qint64 rowBytes = 4 + 4 + 6 * qint64{columns} + 2;
+    const qint64 size = stream.size() + rows * rowBytes + end.size();
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    WriteCompoundFile(file, size, [&](QIODevice &out) {
+        out.write(stream);
+        QByteArray record;
+        for (int row = 0; row < rows; ++row) {
+            record.clear();
+            Put16(record, 0x00BD);
+            Put16(record, static_cast<quint16>(rowBytes - 4));
+            Put16(record, static_cast<quint16>(row));
+            Put16(record, 0);
+            for (int column = 0; column < columns; ++column) {
+                Put16(record, 15);
+                // A whole number: the value shifted by two, flagged as integer.
+                Put32(record, (static_cast<quint32>(row * columns + column) << 2) | 0x02);
+            }
+            Put16(record, static_cast<quint16>(columns - 1));
+            out.write(record);
+        }
+        out.write(end);
+    });
+    return file.error() == QFileDevice::NoError;
 }

@@ -402,4 +402,36 @@ TEST(XlsSheets, LongestSheetWithACellInTheLastColumnReadsWholeWithinBoundedMemor
 #endif
 }
 
+// The largest sheet an .xls holds, a number in each of its 65,536 x 256 cells (101 MB): read
+// whole within the program's bound.
+TEST(XlsSheets, LargestSheetReadsWithinBoundedMemory)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("最大.xls"));
+    ASSERT_TRUE(WriteNumberGrid(fileName, QStringLiteral("数字"), 65536, 256));
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    QString error;
+    std::optional<excel::SheetCells> cells;
+    if (const auto workbook = excel::OpenWorkbook(fileName, &error))
+        cells = workbook->readSheet(0, &error);
+    ASSERT_TRUE(cells) << error.toStdString();
+    EXPECT_EQ(cells->rowCount(), 65536);
+    EXPECT_EQ(cells->columnCount(), 256);
+    EXPECT_EQ(cells->columnCount(65535), 256);
+    const struct {
+        int row;
+        int column;
+    } spots[] = {{0, 0}, {0, 255}, {1, 0}, {12345, 67}, {40000, 128}, {65535, 0}, {65535, 255}};
+    for (const auto &spot : spots)
+        EXPECT_EQ(cells->text(spot.row, spot.column), QString::number(spot.row * 256 + spot.column))
+            << spot.row << " " << spot.column;
+    EXPECT_EQ(cells->text(65535, 255), QStringLiteral("16777215"));
+    const qint64 peak = StatusBytes("VmHWM");
+    std::cout << "largest .xls sheet: program peak " << peak / MiB << " MiB\n";
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(peak, 600 * MiB);
+#endif
+}
+
 } // namespace
