@@ -56,6 +56,37 @@ int RowOf(QStringView reference)
     return row >= 1 && row <= RowLimit ? row - 1 : -1;
 }
 
+int ColumnOf(QByteArrayView reference)
+{
+    int column = 0;
+    for (const char character : reference) {
+        if (character < 'A' || character > 'Z')
+            break;
+        column = column * 26 + (character - 'A' + 1);
+        if (column > ColumnLimit)
+            return -1;
+    }
+    return column - 1;
+}
+
+int RowOf(QByteArrayView reference)
+{
+    qsizetype start = 0;
+    while (start < reference.size() && reference[start] >= 'A' && reference[start] <= 'Z')
+        ++start;
+    const QByteArrayView digits = reference.sliced(start);
+    // Plain digits as spreadsheet programs write them; anything else as the text reading has it.
+    if (digits.isEmpty() || digits.size() > 7 || digits[0] == '0')
+        return RowOf(QString::fromUtf8(reference));
+    int row = 0;
+    for (const char character : digits) {
+        if (character < '0' || character > '9')
+            return RowOf(QString::fromUtf8(reference));
+        row = row * 10 + (character - '0');
+    }
+    return row >= 1 && row <= RowLimit ? row - 1 : -1;
+}
+
 QString CellText(QStringView type, const QString &value, bool dateStyle,
                  const QStringList &strings)
 {
