@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -62,10 +63,11 @@ QString WriteInlineStrings(const QString &folder)
     return fileName;
 }
 
-// Peak resident memory from here on: the kernel's high-water mark is reset to what the
-// process holds now.
+// Peak resident memory from here on: what writing the file freed goes back to the system,
+// and the kernel's high-water mark is reset to what the process holds then.
 void ResetPeak()
 {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");

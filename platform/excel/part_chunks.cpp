@@ -17,6 +17,26 @@ bool IsSpace(char character)
 
 QByteArrayView SpaceRuns::pass(QByteArrayView chunk, QByteArray *scratch)
 {
+    // A run inside a chunk no longer than the bound stays within it: only the runs at the
+    // chunk's ends need looking at.
+    if (chunk.size() <= SpaceRunLimit) {
+        qsizetype leading = 0;
+        while (leading < chunk.size() && IsSpace(chunk[leading]))
+            ++leading;
+        if (leading == chunk.size() && m_run >= SpaceRunLimit)
+            return {};
+        if (m_run + leading <= SpaceRunLimit) {
+            if (leading == chunk.size()) {
+                m_run += leading;
+                return chunk;
+            }
+            qsizetype trailing = 0;
+            while (IsSpace(chunk[chunk.size() - 1 - trailing]))
+                ++trailing;
+            m_run = trailing;
+            return chunk;
+        }
+    }
     qsizetype run = m_run;
     qsizetype over = -1;
     for (qsizetype index = 0; index < chunk.size(); ++index) {

@@ -7,6 +7,8 @@
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
+#include <string.h>
+
 namespace excel {
 namespace {
 
@@ -129,6 +131,30 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cu
     }
 }
 
+// Where `needle` first is in `text`, or -1: the C library's search, several times faster than
+// a rolling hash over a whole sheet.
+qsizetype Find(QByteArrayView text, QByteArrayView needle)
+{
+    const void *found = memmem(text.data(), static_cast<size_t>(text.size()), needle.data(),
+                               static_cast<size_t>(needle.size()));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
+}
+
+// U+FEFF, U+FFFE or U+FFFF in UTF-8: EF BB BF, EF BF BE, EF BF BF.
+bool HasSpecialCharacter(QByteArrayView text)
+{
+    const char *at = text.data();
+    const char *end = at + text.size();
+    while ((at = static_cast<const char *>(memchr(at, '\xEF', static_cast<size_t>(end - at))))) {
+        if (end - at >= 3
+            && ((at[1] == '\xBB' && at[2] == '\xBF')
+                || (at[1] == '\xBF' && (at[2] == '\xBE' || at[2] == '\xBF'))))
+            return true;
+        ++at;
+    }
+    return false;
+}
+
 // Text the XML reader takes as it stands: valid UTF-8 of XML characters, without entities,
 // CDATA ends or the characters U+FFFE and U+FFFF; nor U+FEFF, which a UTF-8 decoding would
 // drop at the start of a value.
@@ -141,11 +167,10 @@ bool IsPlainContent(QByteArrayView text)
             return false;
         ascii = ascii && byte < 0x80;
     }
-    if (text.contains("]]>"))
+    if (Find(text, "]]>") >= 0)
         return false;
     return ascii
-        || (!text.contains("\xEF\xBB\xBF") && !text.contains("\xEF\xBF\xBE")
-            && !text.contains("\xEF\xBF\xBF") && text.isValidUtf8());
+        || (!HasSpecialCharacter(text) && text.isValidUtf8());
 }
 
 // The characters of valid UTF-8 as a QString counts them.
@@ -280,7 +305,7 @@ private:
     // cell or row.
     PartReading readBlocks()
     {
-        const qsizetype end = m_buffer.indexOf("</sheetData>");
+        const qsizetype end = Find(m_buffer, "</sheetData>");
         qsizetype cut = end;
         if (end < 0) {
             // A row ends after its last cell: only what follows that cell can hold it.
@@ -304,6 +329,9 @@ private:
     bool plainAttributes(const PlainTag &tag) const
     {
         for (const auto &[name, value] : tag.attributes) {
+            // Most attributes are short plain names: r, s, t, spans.
+            if (name.size() < 5 && !name.contains(':'))
+                continue;
             const qsizetype colon = name.indexOf(':');
             if (name == "xmlns" || name.startsWith("xmlns:")
                 || (colon >= 0
@@ -361,6 +389,18 @@ private:
             return PartReading::NotPlain;
         std::optional<QByteArrayView> value;
         bool closed = tag.selfClosing;
+        // The usual form first: one value of plain text, then the cell's end.
+        if (!closed && body.sliced(at).startsWith("<v>")) {
+            const qsizetype textEnd = body.indexOf('<', at + 3);
+            if (textEnd >= 0 && body.sliced(textEnd).startsWith("</v></c>")) {
+                const QByteArrayView text = body.sliced(at + 3, textEnd - at - 3);
+                if (!text.contains('\r')) {
+                    value = text;
+                    at = textEnd + 8;
+                    closed = true;
+                }
+            }
+        }
         while (!closed) {
             at = body.indexOf('<', at);
             if (at < 0)

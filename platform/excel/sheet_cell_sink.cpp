@@ -66,17 +66,18 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
         return true;
     if (value.size() > CellTextLimit)
         return false;
+    const bool shared = IsType(type, QLatin1StringView("s"));
     if (column >= SheetCells::ColumnLimit) {
         // Past the kept columns only whether the cell shows a text counts.
-        const bool shows = type == u"s" ? !CellText(type, value, false, m_strings).isEmpty()
-                                        : type != u"e";
+        const bool shows = shared ? !CellText(type, value, false, m_strings).isEmpty()
+                                  : !IsType(type, QLatin1StringView("e"));
         return !shows || reach(place);
     }
     const QString text = CellText(type, value, m_dateStyles.value(style), m_strings);
     if (text.isEmpty())
         return true;
     // A shared string's text is held once, by the shared strings.
-    if (!keep(row, CellBytes + (type == u"s" ? 0 : TextBytes + 2 * text.size())))
+    if (!keep(row, CellBytes + (shared ? 0 : TextBytes + 2 * text.size())))
         return false;
     m_cells.setText(row, column, text);
     return true;

@@ -6,6 +6,9 @@
 #include <cmath>
 
 namespace excel {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A date serial of the 1900 system (which counts a 29 February 1900 that never was) as
@@ -87,18 +90,33 @@ int RowOf(QByteArrayView reference)
     return row >= 1 && row <= RowLimit ? row - 1 : -1;
 }
 
+bool IsType(QStringView type, QLatin1StringView name)
+{
+    // Compared here, inline: a call per cell and type costs more than the comparison.
+    if (type.size() != name.size())
+        return false;
+    for (qsizetype index = 0; index < type.size(); ++index) {
+        if (type[index] != QLatin1Char(name[index]))
+            return false;
+    }
+    return true;
+}
+
 QString CellText(QStringView type, const QString &value, bool dateStyle,
                  const QStringList &strings)
 {
-    if (type == u"s")
-        return strings.value(value.toInt());
-    if (type == u"inlineStr" || type == u"str")
-        return value;
-    // An error result ("#N/A", "#DIV/0!") is no value to import.
-    if (type == u"e")
-        return QString();
-    if (type == u"b")
-        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    // Most cells are numbers, which have no type.
+    if (!type.isEmpty()) {
+        if (IsType(type, "s"_L1))
+            return strings.value(value.toInt());
+        if (IsType(type, "str"_L1) || IsType(type, "inlineStr"_L1))
+            return value;
+        // An error result ("#N/A", "#DIV/0!") is no value to import.
+        if (IsType(type, "e"_L1))
+            return QString();
+        if (IsType(type, "b"_L1))
+            return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
     bool number = false;
     const double parsed = value.toDouble(&number);
     return !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);

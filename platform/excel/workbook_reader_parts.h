@@ -26,6 +26,9 @@ int RowOf(QStringView reference);
 int ColumnOf(QByteArrayView reference);
 int RowOf(QByteArrayView reference);
 
+// A cell's type is the one named.
+bool IsType(QStringView type, QLatin1StringView name);
+
 // The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings),
 // a number as a date when its style shows dates.
 QString CellText(QStringView type, const QString &value, bool dateStyle,

@@ -12,7 +12,28 @@ public:
     {
     }
 
-    PartReading add(QByteArrayView chunk) override { return m_chunks.add(chunk); }
+    // The XML reader decodes whatever it is given at once, and fails on damage anywhere in
+    // it: the part goes to it only up to the end of the sheet data where it first stands, so
+    // that what follows is never looked at.
+    PartReading add(QByteArrayView chunk) override
+    {
+        static constexpr QByteArrayView End = "</sheetData>";
+        const QByteArray around =
+            QByteArray(m_tail).append(chunk.first(std::min(chunk.size(), End.size())));
+        qsizetype end = around.indexOf(End);
+        if (end >= 0) {
+            end = end + End.size() - m_tail.size();
+        } else {
+            end = chunk.indexOf(End);
+            if (end >= 0)
+                end += End.size();
+        }
+        m_tail = chunk.last(std::min(chunk.size(), End.size() - 1)).toByteArray();
+        if (end < 0)
+            return m_chunks.add(chunk);
+        const PartReading state = m_chunks.add(chunk.first(end));
+        return state == PartReading::Going ? m_chunks.add(chunk.sliced(end)) : state;
+    }
     PartReading finish() override { return m_chunks.finish(); }
     SheetCells take() override { return m_sink.take(); }
 
@@ -81,6 +102,8 @@ private:
 
     SheetCellSink m_sink;
     XmlChunks m_chunks;
+    // The end of the chunk before, for an end of the sheet data across two chunks.
+    QByteArray m_tail;
     std::pair<int, int> m_place{-1, -1};
     QString m_type;
     int m_style = 0;

@@ -93,6 +93,8 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          Sheet("<row><c r=\"A1\"><v>7</v></c></row></sheetData><c r=\"B2\"><v>8</v></c>"
                "<x></y>"),
          true, {{"7"}}},
+        {"what follows the sheet data, wrongly encoded",
+         Sheet("<row><c r=\"A1\"><v>7</v></c></row></sheetData><x>\xC3(</x>"), true, {{"7"}}},
         {"a value over two lines",
          Sheet("<row><c r=\"A1\" t=\"str\"><v>a\r\nb</v></c></row>"), false, {{"a\nb"}}},
         {"a cell outside the sheet data",
