@@ -18,7 +18,7 @@ namespace {
 // unpacked, and an entry never unpacks past the size the directory gives it.
 constexpr qint64 PartLimit = 512LL * 1024 * 1024;
 constexpr qint64 WholeLimit = 1024LL * 1024 * 1024;
-// Shared strings beyond four for every row of the largest sheet are refused unread.
+// Shared strings beyond four for every row of the largest sheet are refused.
 constexpr qsizetype StringLimit = 4 * 1048576;
 // Parts unpack in chunks of this size and are read as they unpack.
 constexpr int ChunkBytes = 64 * 1024;
@@ -135,7 +135,7 @@ bool IsDateFormat(int id, const QString &code)
 // out, token by token.
 class StringItems {
 public:
-    // Nothing, or why the part cannot be read.
+    // Going, or why the part cannot be read.
     PartReading token(QXmlStreamReader &reader)
     {
         if (reader.isStartElement()) {

@@ -13,26 +13,29 @@ public:
     }
 
     // The XML reader decodes whatever it is given at once, and fails on damage anywhere in
-    // it: the part goes to it only up to the end of the sheet data where it first stands, so
-    // that what follows is never looked at.
+    // it: the part goes to it in pieces that end where an end tag of the sheet data may be, so
+    // that what follows the sheet data is never looked at.
     PartReading add(QByteArrayView chunk) override
     {
         static constexpr QByteArrayView End = "</sheetData>";
-        const QByteArray around =
-            QByteArray(m_tail).append(chunk.first(std::min(chunk.size(), End.size())));
-        qsizetype end = around.indexOf(End);
-        if (end >= 0) {
-            end = end + End.size() - m_tail.size();
-        } else {
-            end = chunk.indexOf(End);
-            if (end >= 0)
-                end += End.size();
+        const QByteArray joined =
+            QByteArray(m_tail).append(chunk.first(std::min(chunk.size(), End.size() - 1)));
+        const qsizetype across = joined.indexOf(End);
+        // An end tag that starts in the chunk before.
+        qsizetype from = across >= 0 && across < m_tail.size()
+            ? across + End.size() - m_tail.size()
+            : 0;
+        m_tail = chunk.size() >= End.size() - 1
+            ? chunk.last(End.size() - 1).toByteArray()
+            : QByteArray(m_tail).append(chunk).right(End.size() - 1);
+        PartReading state = from > 0 ? m_chunks.add(chunk.first(from)) : PartReading::Going;
+        while (state == PartReading::Going && from < chunk.size()) {
+            const qsizetype at = chunk.indexOf(End, from);
+            const qsizetype stop = at < 0 ? chunk.size() : at + End.size();
+            state = m_chunks.add(chunk.sliced(from, stop - from));
+            from = stop;
         }
-        m_tail = chunk.last(std::min(chunk.size(), End.size() - 1)).toByteArray();
-        if (end < 0)
-            return m_chunks.add(chunk);
-        const PartReading state = m_chunks.add(chunk.first(end));
-        return state == PartReading::Going ? m_chunks.add(chunk.sliced(end)) : state;
+        return state;
     }
     PartReading finish() override { return m_chunks.finish(); }
     SheetCells take() override { return m_sink.take(); }

@@ -95,6 +95,10 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          true, {{"7"}}},
         {"what follows the sheet data, wrongly encoded",
          Sheet("<row><c r=\"A1\"><v>7</v></c></row></sheetData><x>\xC3(</x>"), true, {{"7"}}},
+        {"the end tag's text before the sheet data, wrong encoding after it",
+         "<?xml version=\"1.0\"?><?x </sheetData>?><worksheet><sheetData><row>"
+         "<c r=\"A1\"><v>7</v></c></row></sheetData>\xC3(</worksheet>",
+         true, {{"7"}}},
         {"a value over two lines",
          Sheet("<row><c r=\"A1\" t=\"str\"><v>a\r\nb</v></c></row>"), false, {{"a\nb"}}},
         {"a cell outside the sheet data",

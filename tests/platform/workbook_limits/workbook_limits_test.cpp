@@ -381,9 +381,10 @@ QByteArray TextsAtTheLimit(const QString &folder)
     return ZipBytes(folder, Workbook(PlainPart(xml + SheetEnd)));
 }
 
-// 1,250 rows of all 16,384 columns, each cell a digit (506 MiB unpacked, under a part's
-// bound), deflated as it is made.
-QByteArray WideSheet(const QString &folder)
+// A part of `start`, the pieces `piece(1)` to `piece(count)` and `end`, deflated as it is
+// made so that its unpacked bytes are never held whole.
+RawPart StreamedPart(const QByteArray &start, int count,
+                     const std::function<QByteArray(int)> &piece, const QByteArray &end)
 {
     RawPart part;
     z_stream stream{};
@@ -402,7 +403,30 @@ QByteArray WideSheet(const QString &folder)
             part.compressed.append(out, static_cast<qsizetype>(sizeof out - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    add(SheetStart, Z_NO_FLUSH);
+    add(start, Z_NO_FLUSH);
+    for (int index = 1; index <= count; ++index)
+        add(piece(index), Z_NO_FLUSH);
+    add(end, Z_FINISH);
+    deflateEnd(&stream);
+    return part;
+}
+
+// 10,000 rows of a different text of 30,000 characters (600 MB as the cells would hold them):
+// more than a reading keeps.
+QByteArray MoreThanIsKept(const QString &folder)
+{
+    const QByteArray text(30000, 'x');
+    return ZipBytes(folder, Workbook(StreamedPart(SheetStart, 10000, [&](int row) {
+        const QByteArray number = QByteArray::number(row);
+        return "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"str\"><v>" + number
+            + text + "</v></c></row>";
+    }, SheetEnd)));
+}
+
+// 1,250 rows of all 16,384 columns, each cell a digit (506 MiB unpacked, under a part's
+// bound).
+QByteArray WideSheet(const QString &folder)
+{
     QList<QByteArray> letters;
     for (int column = 0; column < 16384; ++column) {
         QByteArray name;
@@ -410,17 +434,14 @@ QByteArray WideSheet(const QString &folder)
             name.prepend(static_cast<char>('A' + (rest - 1) % 26));
         letters.append(name);
     }
-    for (int row = 1; row <= 1250; ++row) {
+    return ZipBytes(folder, Workbook(StreamedPart(SheetStart, 1250, [&](int row) {
         const QByteArray number = QByteArray::number(row);
         QByteArray xml = "<row r=\"" + number + "\">";
         for (int column = 0; column < 16384; ++column)
             xml += "<c r=\"" + letters[column] + number + "\"><v>"
                 + QByteArray::number(column % 10) + "</v></c>";
-        add(xml + "</row>", Z_NO_FLUSH);
-    }
-    add(SheetEnd, Z_FINISH);
-    deflateEnd(&stream);
-    return ZipBytes(folder, Workbook(part));
+        return xml + "</row>";
+    }, SheetEnd)));
 }
 
 // Shared strings that stop being well formed after their first item.
@@ -469,6 +490,7 @@ const HostileCase HostileCases[] = {
     {"long_inline_string.xlsx", LongInlineString, "太大"},
     {"long_shared_string.xlsx", LongSharedString, "太大"},
     {"many_long_texts.xlsx", ManyLongTexts, "太大"},
+    {"more_than_is_kept.xlsx", MoreThanIsKept, "太大"},
     {"texts_at_the_limit.xlsx", TextsAtTheLimit, nullptr, 1999, 1, "13800002000", 2000, 2},
     {"wide_sheet.xlsx", WideSheet, nullptr, 1249, 255, "5", 1250, 256},
     {"damaged_strings.xlsx", DamagedStrings, "已损坏"},
