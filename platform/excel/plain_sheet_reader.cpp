@@ -197,7 +197,7 @@ bool IsPlainValue(QByteArrayView text)
 
 // The namespace prefixes in force inside the sheet data, read from the part up to the sheet
 // data's start tag; nothing when that is not well formed, holds a document type (whose
-// declarations could change what the cells say) or a cell, or does not end in that tag.
+// declarations could change what the cells say), a cell or a row, or does not end in that tag.
 std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
 {
     QXmlStreamReader reader(head);
@@ -207,7 +207,7 @@ std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
         if (reader.isDTD())
             return std::nullopt;
         if (reader.isStartElement()) {
-            if (reader.name() == u"c" || reader.name() == u"sheetData")
+            if (reader.name() == u"c" || reader.name() == u"row" || reader.name() == u"sheetData")
                 break;
             QStringList prefixes;
             for (const QXmlStreamNamespaceDeclaration &declaration :
@@ -281,9 +281,12 @@ public:
 private:
     PartReading readHead()
     {
-        const qsizetype open = m_buffer.indexOf("<sheetData");
-        if (open < 0)
+        static constexpr QByteArrayView Start = "<sheetData";
+        const qsizetype open = m_buffer.indexOf(Start, m_headSearched);
+        if (open < 0) {
+            m_headSearched = std::max<qsizetype>(0, m_buffer.size() - Start.size() + 1);
             return m_buffer.size() > HeadLimit ? PartReading::NotPlain : PartReading::Going;
+        }
         qsizetype at = open;
         bool cut = false;
         const std::optional<PlainTag> sheetData = ReadPlainTag(m_buffer, at, &cut);
@@ -454,6 +457,8 @@ private:
     QByteArray m_scratch;
     QByteArray m_buffer;
     std::optional<QSet<QString>> m_prefixes;
+    // Where the search for the sheet data goes on in the head.
+    qsizetype m_headSearched = 0;
     bool m_inSheetData = false;
     bool m_inRow = false;
     PartReading m_state = PartReading::Going;

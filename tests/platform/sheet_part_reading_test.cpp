@@ -101,6 +101,8 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          true, {{"7"}}},
         {"a value over two lines",
          Sheet("<row><c r=\"A1\" t=\"str\"><v>a\r\nb</v></c></row>"), false, {{"a\nb"}}},
+        {"a row outside the sheet data, counted by the rows without references",
+         Sheet("<row><c><v>7</v></c></row>", "<row/>"), false, {{""}, {"7"}}},
         {"a cell outside the sheet data",
          Sheet("<row><c r=\"A1\"><v>7</v></c></row>", "<c r=\"B2\"><v>8</v></c>"), false,
          {{"7", ""}, {"", "8"}}},
