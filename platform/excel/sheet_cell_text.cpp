@@ -90,6 +90,22 @@ int RowOf(QByteArrayView reference)
     return row >= 1 && row <= RowLimit ? row - 1 : -1;
 }
 
+namespace {
+
+// Digits as NumberText writes a whole number: 1 to 15 of them, no leading zero.
+bool IsPlainWholeNumber(QStringView value)
+{
+    if (value.isEmpty() || value.size() > 15 || (value[0] == u'0' && value.size() > 1))
+        return false;
+    for (const QChar character : value) {
+        if (character < u'0' || character > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool IsType(QStringView type, QLatin1StringView name)
 {
     // Compared here, inline: a call per cell and type costs more than the comparison.
@@ -117,6 +133,10 @@ QString CellText(QStringView type, const QString &value, bool dateStyle,
         if (IsType(type, "b"_L1))
             return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     }
+    // A whole number of up to 15 digits reads as its digits, without parsing it (the most
+    // common cell: a phone number, a quantity, an id).
+    if (!dateStyle && IsPlainWholeNumber(value))
+        return value;
     bool number = false;
     const double parsed = value.toDouble(&number);
     return !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);
