@@ -247,6 +247,27 @@ bool PlainStart(QByteArrayView xml)
     return document.startsWith("<");
 }
 
+// Where the last whole cell or row tag in `xml` ends (a cell's end or an empty cell, a row's
+// start, end or empty row), looked for among its last tags; -1 when there is none.
+qsizetype LastWholeCellOrRow(QByteArrayView xml)
+{
+    constexpr int TagsLooked = 64;
+    qsizetype before = xml.size();
+    for (int tags = 0; tags < TagsLooked && before > 0; ++tags) {
+        const qsizetype close = xml.first(before).lastIndexOf('>');
+        const qsizetype open = close < 0 ? -1 : xml.first(close).lastIndexOf('<');
+        if (open < 0)
+            return -1;
+        const QByteArrayView tag = xml.sliced(open, close + 1 - open);
+        const bool cell = tag.startsWith("<c ") || tag.startsWith("<c/");
+        if (tag == "</c>" || tag == "</row>" || (cell && tag.endsWith("/>"))
+            || tag.startsWith("<row ") || tag.startsWith("<row>") || tag.startsWith("<row/"))
+            return close + 1;
+        before = open;
+    }
+    return -1;
+}
+
 // What the plain reading holds at most before it finds the sheet data, and of the sheet data
 // before a cell or a row ends: far more than spreadsheet programs write there.
 constexpr qsizetype HeadLimit = 8 * 1024 * 1024;
@@ -311,11 +332,7 @@ private:
         const qsizetype end = Find(m_buffer, "</sheetData>");
         qsizetype cut = end;
         if (end < 0) {
-            // A row ends after its last cell: only what follows that cell can hold it.
-            const qsizetype cell = m_buffer.lastIndexOf("</c>");
-            const qsizetype row = cell < 0 ? m_buffer.lastIndexOf("</row>")
-                                           : m_buffer.indexOf("</row>", cell);
-            cut = std::max(cell < 0 ? -1 : cell + 4, row < 0 ? -1 : row + 6);
+            cut = LastWholeCellOrRow(m_buffer);
             if (cut < 0)
                 return m_buffer.size() > BlockLimit ? PartReading::NotPlain
                                                     : PartReading::Going;

@@ -202,8 +202,8 @@ TEST(SheetPartReadingTest, CellsPastColumnIVAreNotKeptButTheirRowsCount)
     }
 }
 
-// Parts are read in chunks: a sheet of many rows reads the same through both readers, whatever
-// falls at the chunks' edges.
+// Parts are read in chunks: a sheet of many rows, empty cells and empty rows among them, reads
+// the same through both readers, whatever falls at the chunks' edges.
 TEST(SheetPartReadingTest, ALongSheetReadsTheSameThroughBothReaders)
 {
     QByteArray rows;
@@ -213,7 +213,8 @@ TEST(SheetPartReadingTest, ALongSheetReadsTheSameThroughBothReaders)
             + QByteArray::number(row % 2) + "</v></c><c r=\"B" + number + "\"><v>"
             + QByteArray::number(13800000000LL + row) + "</v></c>"
             + (row % 3 ? QByteArray("<c t=\"str\"><v>备注") + number + "</v></c>" : QByteArray())
-            + "</row>";
+            + QByteArray("<c s=\"1\"/>").repeated(row % 5) + "</row>"
+            + (row % 7 ? QByteArray() : QByteArray("<row/>").repeated(row % 4));
     }
     const QByteArray part = Sheet(rows);
     const std::optional<excel::SheetCells> plain = excel::ReadPlainSheet(part, DateStyles, Strings);
