@@ -114,7 +114,8 @@ private:
     SheetCells m_cells;
 };
 
-// The reading of a worksheet part chunk by chunk, ending at the end of its sheet data.
+// The reading of a worksheet part chunk by chunk, ending at the end of its sheet data: what
+// follows it is not read.
 class SheetPartReading {
 public:
     virtual ~SheetPartReading() = default;
@@ -124,8 +125,8 @@ public:
     virtual SheetCells take() = 0;
 };
 
-// ReadXml reads any well-formed part; ReadPlain reads a part written the usual way faster, to
-// the same cells, and says NotPlain for any other.
+// The readings behind ReadXmlSheet and ReadPlainSheet; `kept` is what the shared strings
+// already keep.
 std::unique_ptr<SheetPartReading> XmlSheetReading(const QList<bool> &dateStyles,
                                                   const QStringList &strings, qint64 kept);
 std::unique_ptr<SheetPartReading> PlainSheetReading(const QList<bool> &dateStyles,
