@@ -1,5 +1,5 @@
-// The two readers of a worksheet part side by side: whatever the plain reading accepts, the
-// XML reader must read to the same cells.
+// The two readers of a worksheet part side by side, fed in chunks of a size the input's last
+// byte picks: whatever the plain reading accepts, the XML reader must read to the same cells.
 #include "platform/excel/workbook_reader_parts.h"
 
 #include <algorithm>
@@ -25,17 +25,35 @@ bool SameCells(const excel::SheetCells &first, const excel::SheetCells &second)
     return true;
 }
 
+std::optional<excel::SheetCells> Read(excel::SheetPartReading &reading, QByteArrayView xml,
+                                      qsizetype chunk)
+{
+    excel::PartReading state = excel::PartReading::Going;
+    for (qsizetype at = 0; at < xml.size() && state == excel::PartReading::Going; at += chunk)
+        state = reading.add(xml.sliced(at, std::min(chunk, xml.size() - at)));
+    if (state == excel::PartReading::Going)
+        state = reading.finish();
+    if (state != excel::PartReading::Done)
+        return std::nullopt;
+    return reading.take();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray xml(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    if (size < 1)
+        return 0;
+    const qsizetype chunk = data[size - 1] + 1;
+    const QByteArrayView xml(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QStringList strings = {QStringLiteral("甲"), QStringLiteral("a&b")};
     const QList<bool> dateStyles = {false, true};
-    const std::optional<excel::SheetCells> plain = excel::ReadPlainSheet(xml, dateStyles, strings);
+    const std::optional<excel::SheetCells> plain =
+        Read(*excel::PlainSheetReading(dateStyles, strings, 0), xml, chunk);
     if (!plain)
         return 0;
-    const std::optional<excel::SheetCells> read = excel::ReadXmlSheet(xml, dateStyles, strings);
+    const std::optional<excel::SheetCells> read =
+        Read(*excel::XmlSheetReading(dateStyles, strings, 0), xml, chunk);
     if (!read || !SameCells(*plain, *read))
         __builtin_trap();
     return 0;

@@ -4,7 +4,10 @@
 #include "platform/excel/workbook_reader_parts.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
+
+#include <string.h>
 
 namespace excel {
 namespace {
@@ -12,7 +15,7 @@ namespace {
 // A start or end tag read as plain text.
 struct PlainTag {
     QByteArrayView name;
-    QList<std::pair<QByteArrayView, QByteArrayView>> attributes;
+    QVarLengthArray<std::pair<QByteArrayView, QByteArrayView>, 8> attributes;
     bool end = false;
     bool selfClosing = false;
 };
@@ -47,9 +50,15 @@ bool IsPlainName(QByteArrayView name, bool prefixed)
 }
 
 // The tag that starts at `at` (a '<'), `at` moved past it; nothing for a comment, a processing
-// instruction, CDATA, a name or attribute out of the usual, or a tag that is not well formed.
-std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at)
+// instruction, CDATA, a name or attribute out of the usual, or a tag that is not well formed,
+// and for one that `xml` ends inside (then *cut is set).
+std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cut = nullptr)
 {
+    const auto ended = [&]() -> std::optional<PlainTag> {
+        if (cut)
+            *cut = true;
+        return std::nullopt;
+    };
     PlainTag tag;
     qsizetype position = at + 1;
     if (position < xml.size() && xml[position] == '/') {
@@ -60,6 +69,8 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at)
     while (position < xml.size() && !IsXmlSpace(xml[position]) && xml[position] != '>'
            && xml[position] != '/')
         ++position;
+    if (position >= xml.size())
+        return ended();
     tag.name = xml.sliced(nameStart, position - nameStart);
     if (!IsPlainName(tag.name, false))
         return std::nullopt;
@@ -68,13 +79,15 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at)
         while (position < xml.size() && IsXmlSpace(xml[position]))
             ++position;
         if (position >= xml.size())
-            return std::nullopt;
+            return ended();
         if (xml[position] == '>') {
             at = position + 1;
             return tag;
         }
         if (xml[position] == '/') {
-            if (tag.end || position + 1 >= xml.size() || xml[position + 1] != '>')
+            if (position + 1 >= xml.size())
+                return ended();
+            if (tag.end || xml[position + 1] != '>')
                 return std::nullopt;
             tag.selfClosing = true;
             at = position + 2;
@@ -90,18 +103,24 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at)
         const QByteArrayView attribute = xml.sliced(attributeStart, position - attributeStart);
         while (position < xml.size() && IsXmlSpace(xml[position]))
             ++position;
-        if (!IsPlainName(attribute, true) || position >= xml.size() || xml[position] != '=')
+        if (position >= xml.size())
+            return ended();
+        if (!IsPlainName(attribute, true) || xml[position] != '=')
             return std::nullopt;
         ++position;
         while (position < xml.size() && IsXmlSpace(xml[position]))
             ++position;
-        if (position >= xml.size() || (xml[position] != '"' && xml[position] != '\''))
+        if (position >= xml.size())
+            return ended();
+        if (xml[position] != '"' && xml[position] != '\'')
             return std::nullopt;
         const char quote = xml[position++];
         const qsizetype valueStart = position;
         while (position < xml.size() && xml[position] != quote && xml[position] != '<')
             ++position;
-        if (position >= xml.size() || xml[position] != quote)
+        if (position >= xml.size())
+            return ended();
+        if (xml[position] != quote)
             return std::nullopt;
         for (const auto &[name, value] : std::as_const(tag.attributes)) {
             if (name == attribute)
@@ -112,18 +131,58 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at)
     }
 }
 
+// Where `needle` first is in `text`, or -1: the C library's search, several times faster than
+// a rolling hash over a whole sheet.
+qsizetype Find(QByteArrayView text, QByteArrayView needle)
+{
+    const void *found = memmem(text.data(), static_cast<size_t>(text.size()), needle.data(),
+                               static_cast<size_t>(needle.size()));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
+}
+
+// U+FEFF, U+FFFE or U+FFFF in UTF-8: EF BB BF, EF BF BE, EF BF BF.
+bool HasSpecialCharacter(QByteArrayView text)
+{
+    const char *at = text.data();
+    const char *end = at + text.size();
+    while ((at = static_cast<const char *>(memchr(at, '\xEF', static_cast<size_t>(end - at))))) {
+        if (end - at >= 3
+            && ((at[1] == '\xBB' && at[2] == '\xBF')
+                || (at[1] == '\xBF' && (at[2] == '\xBE' || at[2] == '\xBF'))))
+            return true;
+        ++at;
+    }
+    return false;
+}
+
 // Text the XML reader takes as it stands: valid UTF-8 of XML characters, without entities,
 // CDATA ends or the characters U+FFFE and U+FFFF; nor U+FEFF, which a UTF-8 decoding would
 // drop at the start of a value.
 bool IsPlainContent(QByteArrayView text)
 {
+    bool ascii = true;
     for (const char character : text) {
         const auto byte = static_cast<unsigned char>(character);
         if (character == '&' || (byte < 0x20 && !IsXmlSpace(character)))
             return false;
+        ascii = ascii && byte < 0x80;
     }
-    return !text.contains("]]>") && !text.contains("\xEF\xBB\xBF") && !text.contains("\xEF\xBF\xBE")
-        && !text.contains("\xEF\xBF\xBF") && text.isValidUtf8();
+    if (Find(text, "]]>") >= 0)
+        return false;
+    return ascii
+        || (!HasSpecialCharacter(text) && text.isValidUtf8());
+}
+
+// The characters of valid UTF-8 as a QString counts them.
+qsizetype Utf16Length(QByteArrayView text)
+{
+    qsizetype length = 0;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        length += (byte & 0xC0) != 0x80 ? 1 : 0;
+        length += byte >= 0xF0 ? 1 : 0;
+    }
+    return length;
 }
 
 // A value the XML reader gives unchanged: no line break or tab to turn into a space.
@@ -136,164 +195,313 @@ bool IsPlainValue(QByteArrayView text)
     return true;
 }
 
-// The namespace prefixes in force inside the sheet data, read from the part with the sheet
-// data left empty; nothing when that part is not well formed, holds a document type (whose
-// declarations could change what the cells say) or a cell outside the sheet data.
-std::optional<QSet<QString>> PlainEnvelope(const QByteArray &envelope)
+// The namespace prefixes in force inside the sheet data, read from the part up to the sheet
+// data's start tag; nothing when that is not well formed, holds a document type (whose
+// declarations could change what the cells say), a cell or a row, or does not end in that tag.
+std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
 {
-    QXmlStreamReader reader(envelope);
+    QXmlStreamReader reader(head);
     QList<QStringList> declared;
-    std::optional<QSet<QString>> inSheetData;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isDTD())
             return std::nullopt;
         if (reader.isStartElement()) {
-            if (reader.name() == u"c")
-                return std::nullopt;
+            if (reader.name() == u"c" || reader.name() == u"row" || reader.name() == u"sheetData")
+                break;
             QStringList prefixes;
             for (const QXmlStreamNamespaceDeclaration &declaration :
                  reader.namespaceDeclarations())
                 prefixes.append(declaration.prefix().toString());
             declared.append(prefixes);
-            if (reader.name() == u"sheetData" && reader.prefix().isEmpty()) {
-                if (inSheetData)
-                    return std::nullopt;
-                inSheetData.emplace();
-                for (const QStringList &level : std::as_const(declared))
-                    for (const QString &prefix : level)
-                        inSheetData->insert(prefix);
-            }
         } else if (reader.isEndElement() && !declared.isEmpty()) {
             declared.removeLast();
         }
     }
-    if (reader.hasError())
+    if (!reader.isStartElement() || reader.name() != u"sheetData" || !reader.prefix().isEmpty())
         return std::nullopt;
+    QSet<QString> inSheetData;
+    for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
+        inSheetData.insert(declaration.prefix().toString());
+    // The head ends with the sheet data's start tag.
+    if (reader.readNext() != QXmlStreamReader::Invalid
+        || reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        return std::nullopt;
+    for (const QStringList &level : std::as_const(declared))
+        for (const QString &prefix : level)
+            inSheetData.insert(prefix);
     return inSheetData;
 }
 
-} // namespace
-
-std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,
-                                         const QStringList &strings)
+// A part in UTF-8 that starts as spreadsheet programs start it.
+bool PlainStart(QByteArrayView xml)
 {
     const QByteArrayView document = xml.startsWith("\xEF\xBB\xBF") ? xml.sliced(3) : xml;
     if (document.startsWith("<?xml")) {
         const qsizetype end = document.indexOf("?>");
         if (end < 0)
-            return std::nullopt;
+            return false;
         const QByteArray declaration = document.first(end).toByteArray().toLower();
-        if (declaration.contains("encoding") && !declaration.contains("utf-8"))
-            return std::nullopt;
-    } else if (!document.startsWith("<")) {
-        return std::nullopt;
+        return !declaration.contains("encoding") || declaration.contains("utf-8");
     }
-    const qsizetype open = xml.indexOf("<sheetData");
-    const qsizetype close = xml.lastIndexOf("</sheetData>");
-    if (open < 0 || close < open)
-        return std::nullopt;
-    qsizetype at = open;
-    const std::optional<PlainTag> sheetData = ReadPlainTag(xml, at);
-    if (!sheetData || sheetData->name != "sheetData" || sheetData->end || sheetData->selfClosing
-        || at > close)
-        return std::nullopt;
-    const std::optional<QSet<QString>> prefixes =
-        PlainEnvelope(xml.first(at).toByteArray() + xml.sliced(close).toByteArray());
-    if (!prefixes)
-        return std::nullopt;
-    const QByteArrayView body = xml.first(close);
-    if (!IsPlainContent(body.sliced(at)))
-        return std::nullopt;
-    const auto plainAttributes = [&prefixes](const PlainTag &tag) {
+    return document.startsWith("<");
+}
+
+// Where the last whole cell or row tag in `xml` ends (a cell's end or an empty cell, a row's
+// start, end or empty row), looked for among its last tags; -1 when there is none.
+qsizetype LastWholeCellOrRow(QByteArrayView xml)
+{
+    constexpr int TagsLooked = 64;
+    qsizetype before = xml.size();
+    for (int tags = 0; tags < TagsLooked && before > 0; ++tags) {
+        const qsizetype close = xml.first(before).lastIndexOf('>');
+        const qsizetype open = close < 0 ? -1 : xml.first(close).lastIndexOf('<');
+        if (open < 0)
+            return -1;
+        const QByteArrayView tag = xml.sliced(open, close + 1 - open);
+        const bool cell = tag.startsWith("<c ") || tag.startsWith("<c/");
+        if (tag == "</c>" || tag == "</row>" || (cell && tag.endsWith("/>"))
+            || tag.startsWith("<row ") || tag.startsWith("<row>") || tag.startsWith("<row/"))
+            return close + 1;
+        before = open;
+    }
+    return -1;
+}
+
+// What the plain reading holds at most before it finds the sheet data, and of the sheet data
+// before a cell or a row ends: far more than spreadsheet programs write there.
+constexpr qsizetype HeadLimit = 8 * 1024 * 1024;
+constexpr qsizetype BlockLimit = 8 * 1024 * 1024;
+
+class PlainReading final : public SheetPartReading {
+public:
+    PlainReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept)
+        : m_sink(dateStyles, strings, kept)
+    {
+    }
+
+    PartReading add(QByteArrayView chunk) override
+    {
+        if (m_state != PartReading::Going)
+            return m_state;
+        m_buffer.append(m_spaces.pass(chunk, &m_scratch));
+        m_state = m_inSheetData ? readBlocks() : readHead();
+        return m_state;
+    }
+
+    PartReading finish() override
+    {
+        // The part ended inside its sheet data, or had none.
+        if (m_state == PartReading::Going)
+            m_state = PartReading::NotPlain;
+        return m_state;
+    }
+
+    SheetCells take() override { return m_sink.take(); }
+
+private:
+    PartReading readHead()
+    {
+        static constexpr QByteArrayView Start = "<sheetData";
+        const qsizetype open = m_buffer.indexOf(Start, m_headSearched);
+        if (open < 0) {
+            m_headSearched = std::max<qsizetype>(0, m_buffer.size() - Start.size() + 1);
+            return m_buffer.size() > HeadLimit ? PartReading::NotPlain : PartReading::Going;
+        }
+        qsizetype at = open;
+        bool cut = false;
+        const std::optional<PlainTag> sheetData = ReadPlainTag(m_buffer, at, &cut);
+        if (!sheetData)
+            return cut && m_buffer.size() <= HeadLimit ? PartReading::Going
+                                                       : PartReading::NotPlain;
+        if (sheetData->name != "sheetData" || sheetData->end || sheetData->selfClosing
+            || !PlainStart(m_buffer))
+            return PartReading::NotPlain;
+        m_prefixes = PlainEnvelope(m_buffer.first(at));
+        if (!m_prefixes)
+            return PartReading::NotPlain;
+        m_buffer.remove(0, at);
+        m_inSheetData = true;
+        return readBlocks();
+    }
+
+    // Reads what the buffer holds up to the end of the sheet data, or up to its last whole
+    // cell or row.
+    PartReading readBlocks()
+    {
+        const qsizetype end = Find(m_buffer, "</sheetData>");
+        qsizetype cut = end;
+        if (end < 0) {
+            cut = LastWholeCellOrRow(m_buffer);
+            if (cut < 0)
+                return m_buffer.size() > BlockLimit ? PartReading::NotPlain
+                                                    : PartReading::Going;
+        }
+        const PartReading block = readBlock(QByteArrayView(m_buffer).first(cut));
+        if (block != PartReading::Going)
+            return block;
+        m_buffer.remove(0, cut);
+        if (end < 0)
+            return PartReading::Going;
+        return m_inRow ? PartReading::NotPlain : PartReading::Done;
+    }
+
+    bool plainAttributes(const PlainTag &tag) const
+    {
         for (const auto &[name, value] : tag.attributes) {
+            // Most attributes are short plain names: r, s, t, spans.
+            if (name.size() < 5 && !name.contains(':'))
+                continue;
             const qsizetype colon = name.indexOf(':');
             if (name == "xmlns" || name.startsWith("xmlns:")
                 || (colon >= 0
-                    && !prefixes->contains(QString::fromLatin1(name.first(colon)))))
+                    && !m_prefixes->contains(QString::fromLatin1(name.first(colon)))))
                 return false;
         }
         return true;
-    };
+    }
 
-    SheetCells cells;
-    bool inRow = false;
-    for (;;) {
-        at = body.indexOf('<', at);
-        if (at < 0)
-            break;
-        const std::optional<PlainTag> tag = ReadPlainTag(body, at);
-        if (!tag || !plainAttributes(*tag))
-            return std::nullopt;
-        if (tag->name == "row") {
-            if (tag->selfClosing)
+    PartReading readBlock(QByteArrayView body)
+    {
+        if (!IsPlainContent(body))
+            return PartReading::NotPlain;
+        qsizetype at = 0;
+        for (;;) {
+            at = body.indexOf('<', at);
+            if (at < 0)
+                return PartReading::Going;
+            const std::optional<PlainTag> tag = ReadPlainTag(body, at);
+            if (!tag || !plainAttributes(*tag))
+                return PartReading::NotPlain;
+            if (tag->name == "row") {
+                if (!tag->end)
+                    m_sink.startRow(attribute(*tag, "r"));
+                if (tag->selfClosing)
+                    continue;
+                if (m_inRow != tag->end)
+                    return PartReading::NotPlain;
+                m_inRow = !tag->end;
                 continue;
-            if (inRow != tag->end)
-                return std::nullopt;
-            inRow = !tag->end;
-            continue;
+            }
+            if (tag->name != "c" || tag->end)
+                return PartReading::NotPlain;
+            const PartReading cell = readCell(body, at, *tag);
+            if (cell != PartReading::Going)
+                return cell;
         }
-        if (tag->name != "c" || tag->end)
-            return std::nullopt;
-        QByteArrayView reference;
-        QByteArrayView type;
-        QByteArrayView style;
-        for (const auto &[name, value] : tag->attributes) {
-            if (name == "r")
-                reference = value;
-            else if (name == "t")
-                type = value;
-            else if (name == "s")
-                style = value;
+    }
+
+    static QByteArrayView attribute(const PlainTag &tag, QByteArrayView wanted)
+    {
+        for (const auto &[name, value] : tag.attributes) {
+            if (name == wanted)
+                return value;
         }
-        if (reference.isEmpty() || !IsPlainValue(reference) || !IsPlainValue(type)
-            || !IsPlainValue(style))
-            return std::nullopt;
+        return {};
+    }
+
+    PartReading readCell(QByteArrayView body, qsizetype &at, const PlainTag &tag)
+    {
+        const QByteArrayView reference = attribute(tag, "r");
+        const QByteArrayView type = attribute(tag, "t");
+        const QByteArrayView style = attribute(tag, "s");
+        if (!IsPlainValue(reference) || !IsPlainValue(type) || !IsPlainValue(style))
+            return PartReading::NotPlain;
         std::optional<QByteArrayView> value;
-        bool closed = tag->selfClosing;
+        bool closed = tag.selfClosing;
+        // The usual form first: one value of plain text, then the cell's end.
+        if (!closed && body.sliced(at).startsWith("<v>")) {
+            const qsizetype textEnd = body.indexOf('<', at + 3);
+            if (textEnd >= 0 && body.sliced(textEnd).startsWith("</v></c>")) {
+                const QByteArrayView text = body.sliced(at + 3, textEnd - at - 3);
+                if (!text.contains('\r')) {
+                    value = text;
+                    at = textEnd + 8;
+                    closed = true;
+                }
+            }
+        }
         while (!closed) {
             at = body.indexOf('<', at);
             if (at < 0)
-                return std::nullopt;
+                return PartReading::NotPlain;
             const std::optional<PlainTag> child = ReadPlainTag(body, at);
             if (!child || !plainAttributes(*child))
-                return std::nullopt;
+                return PartReading::NotPlain;
             if (child->end && child->name == "c") {
                 closed = true;
             } else if (child->end || (child->name != "v" && child->name != "f")) {
-                return std::nullopt;
+                return PartReading::NotPlain;
             } else if (child->selfClosing) {
                 if (child->name == "v")
                     value = QByteArrayView();
             } else {
                 const qsizetype textEnd = body.indexOf('<', at);
                 if (textEnd < 0)
-                    return std::nullopt;
+                    return PartReading::NotPlain;
                 const QByteArrayView text = body.sliced(at, textEnd - at);
                 at = textEnd;
                 const std::optional<PlainTag> childEnd = ReadPlainTag(body, at);
                 if (!childEnd || !childEnd->end || childEnd->name != child->name)
-                    return std::nullopt;
+                    return PartReading::NotPlain;
                 if (child->name == "v") {
                     // The XML reader gives a line break inside a value as it reads it.
                     if (text.contains('\r'))
-                        return std::nullopt;
+                        return PartReading::NotPlain;
                     value = text;
                 }
             }
         }
-        if (!value)
-            continue;
-        const QString referenceText = QString::fromUtf8(reference);
-        const QString text = CellText(QString::fromUtf8(type), QString::fromUtf8(*value),
-                                      dateStyles.value(QString::fromUtf8(style).toInt()),
-                                      strings);
-        if (!text.isEmpty())
-            cells.setText(RowOf(referenceText), ColumnOf(referenceText), text);
+        const std::pair<int, int> place = m_sink.place(reference);
+        if (!value || value->isEmpty() || place.second < 0)
+            return PartReading::Going;
+        if (value->size() > CellTextLimit && Utf16Length(*value) > CellTextLimit)
+            return PartReading::TooLarge;
+        bool kept = true;
+        if (place.second >= SheetCells::ColumnLimit && type != "s") {
+            // Past the kept columns only whether the cell shows a text counts.
+            if (type != "e")
+                kept = m_sink.reach(place);
+        } else {
+            kept = m_sink.add(place, QString::fromUtf8(type), QString::fromUtf8(*value),
+                              QString::fromUtf8(style).toInt());
+        }
+        return kept ? PartReading::Going : PartReading::TooLarge;
     }
-    if (inRow)
+
+    SheetCellSink m_sink;
+    SpaceRuns m_spaces;
+    QByteArray m_scratch;
+    QByteArray m_buffer;
+    std::optional<QSet<QString>> m_prefixes;
+    // Where the search for the sheet data goes on in the head.
+    qsizetype m_headSearched = 0;
+    bool m_inSheetData = false;
+    bool m_inRow = false;
+    PartReading m_state = PartReading::Going;
+};
+
+} // namespace
+
+std::unique_ptr<SheetPartReading> PlainSheetReading(const QList<bool> &dateStyles,
+                                                    const QStringList &strings, qint64 kept)
+{
+    return std::make_unique<PlainReading>(dateStyles, strings, kept);
+}
+
+std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,
+                                         const QStringList &strings)
+{
+    const std::unique_ptr<SheetPartReading> reading = PlainSheetReading(dateStyles, strings, 0);
+    constexpr qsizetype Chunk = 4096;
+    PartReading state = PartReading::Going;
+    for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)
+        state = reading->add(xml.sliced(at, std::min(Chunk, xml.size() - at)));
+    if (state == PartReading::Going)
+        state = reading->finish();
+    if (state != PartReading::Done)
         return std::nullopt;
-    return cells;
+    return reading->take();
 }
 
 } // namespace excel

@@ -6,6 +6,9 @@
 #include <cmath>
 
 namespace excel {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A date serial of the 1900 system (which counts a 29 February 1900 that never was) as
@@ -56,18 +59,84 @@ int RowOf(QStringView reference)
     return row >= 1 && row <= RowLimit ? row - 1 : -1;
 }
 
+int ColumnOf(QByteArrayView reference)
+{
+    int column = 0;
+    for (const char character : reference) {
+        if (character < 'A' || character > 'Z')
+            break;
+        column = column * 26 + (character - 'A' + 1);
+        if (column > ColumnLimit)
+            return -1;
+    }
+    return column - 1;
+}
+
+int RowOf(QByteArrayView reference)
+{
+    qsizetype start = 0;
+    while (start < reference.size() && reference[start] >= 'A' && reference[start] <= 'Z')
+        ++start;
+    const QByteArrayView digits = reference.sliced(start);
+    // Plain digits as spreadsheet programs write them; anything else as the text reading has it.
+    if (digits.isEmpty() || digits.size() > 7 || digits[0] == '0')
+        return RowOf(QString::fromUtf8(reference));
+    int row = 0;
+    for (const char character : digits) {
+        if (character < '0' || character > '9')
+            return RowOf(QString::fromUtf8(reference));
+        row = row * 10 + (character - '0');
+    }
+    return row >= 1 && row <= RowLimit ? row - 1 : -1;
+}
+
+namespace {
+
+// Digits as NumberText writes a whole number: 1 to 15 of them, no leading zero.
+bool IsPlainWholeNumber(QStringView value)
+{
+    if (value.isEmpty() || value.size() > 15 || (value[0] == u'0' && value.size() > 1))
+        return false;
+    for (const QChar character : value) {
+        if (character < u'0' || character > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsType(QStringView type, QLatin1StringView name)
+{
+    // Compared here, inline: a call per cell and type costs more than the comparison.
+    if (type.size() != name.size())
+        return false;
+    for (qsizetype index = 0; index < type.size(); ++index) {
+        if (type[index] != QLatin1Char(name[index]))
+            return false;
+    }
+    return true;
+}
+
 QString CellText(QStringView type, const QString &value, bool dateStyle,
                  const QStringList &strings)
 {
-    if (type == u"s")
-        return strings.value(value.toInt());
-    if (type == u"inlineStr" || type == u"str")
+    // Most cells are numbers, which have no type.
+    if (!type.isEmpty()) {
+        if (IsType(type, "s"_L1))
+            return strings.value(value.toInt());
+        if (IsType(type, "str"_L1) || IsType(type, "inlineStr"_L1))
+            return value;
+        // An error result ("#N/A", "#DIV/0!") is no value to import.
+        if (IsType(type, "e"_L1))
+            return QString();
+        if (IsType(type, "b"_L1))
+            return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    // A whole number of up to 15 digits reads as its digits, without parsing it (the most
+    // common cell: a phone number, a quantity, an id).
+    if (!dateStyle && IsPlainWholeNumber(value))
         return value;
-    // An error result ("#N/A", "#DIV/0!") is no value to import.
-    if (type == u"e")
-        return QString();
-    if (type == u"b")
-        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     bool number = false;
     const double parsed = value.toDouble(&number);
     return !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);

@@ -70,7 +70,9 @@ void SheetCells::setText(int row, int column, const QString &text)
             m_rows.back().shrink_to_fit();
         m_rows.resize(static_cast<size_t>(row) + 1);
     }
-    m_columns = std::max(m_columns, column + 1);
+    m_columns = std::max(m_columns, std::min(column + 1, ColumnLimit));
+    if (column >= ColumnLimit)
+        return;
     std::vector<Cell> &cells = m_rows[static_cast<size_t>(row)];
     // Cells mostly arrive in order: the new one goes at the end.
     if (cells.empty() || cells.back().column < column) {

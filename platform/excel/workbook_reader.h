@@ -24,7 +24,12 @@ public:
     int columnCount() const { return m_columns; }
     // Columns of one row up to its last cell.
     int columnCount(int row) const;
+    // A cell past the columns the imports read (A to IV) is not kept: its row counts, and the
+    // columns up to IV, as they do for a sheet of the older file format.
     void setText(int row, int column, const QString &text);
+
+    // Columns A to IV.
+    static constexpr int ColumnLimit = 256;
 
 private:
     // A row holds only its cells, by column: an empty cell costs nothing. A short text lies

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QXmlStreamReader>
+
+#include <functional>
 
 #include <chrono>
 
@@ -31,16 +34,119 @@ QString TimedOutWorkbookText(const QString &fileName);
 // the largest sheet (XFD1048576), so that a damaged reference cannot ask for a huge sheet.
 int ColumnOf(QStringView reference);
 int RowOf(QStringView reference);
+int ColumnOf(QByteArrayView reference);
+int RowOf(QByteArrayView reference);
+
+// A cell's type is the one named.
+bool IsType(QStringView type, QLatin1StringView name);
 
 // The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings),
 // a number as a date when its style shows dates.
 QString CellText(QStringView type, const QString &value, bool dateStyle,
                  const QStringList &strings);
 
-// The cells of an .xlsx worksheet part, with the workbook's date styles (by cell style) and
-// shared strings. ReadXmlSheet reads any well-formed part (nothing when it is not);
-// ReadPlainSheet reads a part written the usual way faster, to the same cells, and gives
-// nothing for any other.
+// A cell holds at most this many characters, as in a spreadsheet program; a longer text makes
+// the workbook too large to read.
+constexpr qsizetype CellTextLimit = 32767;
+// What the cells and shared strings of one reading may keep, in bytes as they are held.
+constexpr qint64 KeptLimit = 384LL * 1024 * 1024;
+
+// How the reading of a part goes.
+enum class PartReading { Going, Done, NotPlain, TooLarge, Damaged };
+
+// The bytes of a part as they unpack, with every run of white space cut to 64 KiB: a longer
+// run means nothing between elements and makes any text it is in too long anyway.
+class SpaceRuns {
+public:
+    // The chunk, or its bytes without what runs past the bound (in *scratch).
+    QByteArrayView pass(QByteArrayView chunk, QByteArray *scratch);
+
+private:
+    qsizetype m_run = 0;
+};
+
+// A part's XML read as it unpacks: every token goes to `token` as soon as it is complete. A
+// document type is damage (no spreadsheet program writes one, and its entities could multiply
+// a small part a millionfold); so is XML that is not well formed. A token whose input keeps
+// growing past a few MiB (a text far past a cell's limit) is too large.
+class XmlChunks {
+public:
+    using Token = std::function<PartReading(QXmlStreamReader &)>;
+    explicit XmlChunks(Token token) : m_token(std::move(token)) {}
+
+    PartReading add(QByteArrayView chunk);
+    // The part has ended.
+    PartReading finish();
+
+private:
+    PartReading drain();
+
+    Token m_token;
+    QXmlStreamReader m_reader;
+    SpaceRuns m_spaces;
+    QByteArray m_scratch;
+    qint64 m_sinceToken = 0;
+    int m_depth = 0;
+    bool m_rootEnded = false;
+    PartReading m_state = PartReading::Going;
+};
+
+// Where the cells of a sheet go, by the rules a spreadsheet program reads them with: a row
+// without its number follows the row before it, a cell without its reference the cell before
+// it in its row. Only columns A to IV are kept, texts up to a cell's limit, and cells and
+// texts up to what a reading may keep (counted from what the shared strings keep).
+class SheetCellSink {
+public:
+    SheetCellSink(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept);
+
+    // A row starts; `number` is its row attribute (empty when it has none).
+    void startRow(QByteArrayView number);
+    void startRow(QStringView number);
+    // The place of a cell with the reference (empty when it has none): {row, column}, or a
+    // column of -1 when the reference names no cell.
+    std::pair<int, int> place(QByteArrayView reference);
+    std::pair<int, int> place(QStringView reference);
+    // Keeps a cell's text; false when the sheet is too large to keep.
+    bool add(std::pair<int, int> place, QStringView type, const QString &value, int style);
+    // A cell that shows a text at the place: past the kept columns, only its row counts.
+    bool reach(std::pair<int, int> place);
+    SheetCells take() { return std::move(m_cells); }
+
+private:
+    // Counts what a cell in the row keeps; false past the limit.
+    bool keep(int row, qint64 bytes);
+    std::pair<int, int> placeAt(int row, int column, bool referenced);
+
+    const QList<bool> &m_dateStyles;
+    const QStringList &m_strings;
+    qint64 m_kept;
+    int m_row = -1;
+    int m_column = -1;
+    SheetCells m_cells;
+};
+
+// The reading of a worksheet part chunk by chunk, ending at the end of its sheet data: what
+// follows it is not read.
+class SheetPartReading {
+public:
+    virtual ~SheetPartReading() = default;
+    virtual PartReading add(QByteArrayView chunk) = 0;
+    // The part has ended.
+    virtual PartReading finish() = 0;
+    virtual SheetCells take() = 0;
+};
+
+// The readings behind ReadXmlSheet and ReadPlainSheet; `kept` is what the shared strings
+// already keep.
+std::unique_ptr<SheetPartReading> XmlSheetReading(const QList<bool> &dateStyles,
+                                                  const QStringList &strings, qint64 kept);
+std::unique_ptr<SheetPartReading> PlainSheetReading(const QList<bool> &dateStyles,
+                                                    const QStringList &strings, qint64 kept);
+
+// The cells of a whole .xlsx worksheet part, with the workbook's date styles (by cell style)
+// and shared strings. ReadXmlSheet reads any well-formed part (nothing when it is not);
+// ReadPlainSheet reads a part written the usual way, to the same cells, and gives nothing
+// for any other. Both read the part in small chunks.
 std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
                                        const QStringList &strings);
 std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,

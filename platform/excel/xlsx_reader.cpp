@@ -7,6 +7,8 @@
 #include <unzip.h>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace excel {
 namespace {
@@ -17,8 +19,10 @@ namespace {
 // unpacked, and an entry never unpacks past the size the directory gives it.
 constexpr qint64 PartLimit = 512LL * 1024 * 1024;
 constexpr qint64 WholeLimit = 1024LL * 1024 * 1024;
-// Shared strings beyond four for every row of the largest sheet are refused unread.
+// Shared strings beyond four for every row of the largest sheet are refused.
 constexpr qsizetype StringLimit = 4 * 1048576;
+// Parts unpack in chunks of this size and are read as they unpack.
+constexpr int ChunkBytes = 64 * 1024;
 
 // The archive is opened close-on-exec: a program started meanwhile (the .xls reader) must not
 // inherit it.
@@ -69,10 +73,12 @@ public:
     // The size the directory gives a part; 0 when there is none.
     qint64 size(const QString &name) const { return m_entries.value(name).size; }
 
-    // The part's bytes into *content; `budget` is what may still be unpacked.
-    Status read(const QString &name, qint64 budget, QByteArray *content)
+    // Unpacks the part chunk by chunk into `each`, which returns false to stop there; `budget`
+    // is what may still be unpacked. Read when the part unpacked whole and sound, or `each`
+    // stopped it.
+    Status stream(const QString &name, qint64 budget,
+                  const std::function<bool(QByteArrayView)> &each)
     {
-        content->clear();
         const auto entry = m_entries.constFind(name);
         if (entry == m_entries.constEnd())
             return Status::Missing;
@@ -82,18 +88,22 @@ public:
         if (unzGoToFilePos64(m_file, &position) != UNZ_OK
             || unzOpenCurrentFile(m_file) != UNZ_OK)
             return Status::Damaged;
-        content->reserve(static_cast<qsizetype>(entry->size));
-        char buffer[65536];
+        std::vector<char> buffer(ChunkBytes);
+        qint64 unpacked = 0;
         int read = 0;
-        while ((read = unzReadCurrentFile(m_file, buffer, sizeof buffer)) > 0
-               && content->size() + read <= entry->size)
-            content->append(buffer, read);
-        // A damaged entry fails its read, its size or its checksum at the close.
-        const bool sound = read == 0 && content->size() == entry->size;
-        if (unzCloseCurrentFile(m_file) != UNZ_OK || !sound) {
-            *content = QByteArray();
-            return Status::Damaged;
+        while ((read = unzReadCurrentFile(m_file, buffer.data(), ChunkBytes)) > 0) {
+            unpacked += read;
+            if (unpacked > entry->size)
+                break;
+            if (!each(QByteArrayView(buffer.data(), read))) {
+                unzCloseCurrentFile(m_file);
+                return Status::Read;
+            }
         }
+        // A damaged entry fails its read, its size or its checksum at the close.
+        const bool sound = read == 0 && unpacked == entry->size;
+        if (unzCloseCurrentFile(m_file) != UNZ_OK || !sound)
+            return Status::Damaged;
         return Status::Read;
     }
 
@@ -105,42 +115,6 @@ private:
     unzFile m_file = nullptr;
     QHash<QString, Entry> m_entries;
 };
-
-// How many string items a shared-strings part holds at most, counted in its bytes: every
-// element named "si" (with or without a prefix) starts with "<si" or ":si".
-qsizetype StringItemsAtMost(QByteArrayView xml)
-{
-    qsizetype count = 0;
-    for (qsizetype at = xml.indexOf("si"); at >= 0; at = xml.indexOf("si", at + 2)) {
-        if (at == 0 || at + 2 >= xml.size() || (xml[at - 1] != '<' && xml[at - 1] != ':'))
-            continue;
-        const char next = xml[at + 2];
-        if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n'
-            || next == '\r')
-            ++count;
-    }
-    return count;
-}
-
-// The texts of the <t> elements of a string item (its element named `item`), phonetic runs
-// left out.
-QString ItemText(QXmlStreamReader &reader, QStringView item)
-{
-    QString text;
-    int phonetic = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"rPh")
-            ++phonetic;
-        else if (reader.isEndElement() && reader.name() == u"rPh")
-            --phonetic;
-        else if (reader.isStartElement() && reader.name() == u"t" && phonetic == 0)
-            text += reader.readElementText();
-        else if (reader.isEndElement() && reader.name() == item)
-            break;
-    }
-    return text;
-}
 
 // True when a number format shows a date or a time: a built-in date format, or a format code
 // with a date or time letter outside quoted texts, escapes and [..] parts.
@@ -170,52 +144,62 @@ bool IsDateFormat(int id, const QString &code)
     return false;
 }
 
-void ReadXmlCell(QXmlStreamReader &reader, SheetCells &cells, const QList<bool> &dateStyles,
-                 const QStringList &strings)
-{
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QStringView reference = attributes.value(QLatin1String("r"));
-    const QStringView type = attributes.value(QLatin1String("t"));
-    const bool dateStyle = dateStyles.value(attributes.value(QLatin1String("s")).toInt());
-    QString value;
-    bool hasValue = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement() && reader.name() == u"c")
-            break;
-        if (reader.isStartElement() && reader.name() == u"v") {
-            value = reader.readElementText();
-            hasValue = true;
-        } else if (reader.isStartElement() && reader.name() == u"is") {
-            value = ItemText(reader, u"is");
-            hasValue = true;
+// The texts of the <t> elements of the string items (elements named "si"), phonetic runs left
+// out, token by token.
+class StringItems {
+public:
+    // Going, or why the part cannot be read.
+    PartReading token(QXmlStreamReader &reader)
+    {
+        if (reader.isStartElement()) {
+            const QStringView name = reader.name();
+            if (name == u"si") {
+                if (m_items.size() >= StringLimit)
+                    return PartReading::TooLarge;
+                m_inItem = true;
+                m_text.clear();
+            } else if (m_inItem && name == u"rPh") {
+                ++m_phonetic;
+            } else if (m_inItem && name == u"t" && m_phonetic == 0) {
+                m_capturing = true;
+            }
+        } else if (reader.isCharacters() && m_capturing) {
+            m_text += reader.text();
+            if (m_text.size() > CellTextLimit)
+                return PartReading::TooLarge;
+        } else if (reader.isEndElement()) {
+            const QStringView name = reader.name();
+            if (name == u"t") {
+                m_capturing = false;
+            } else if (name == u"rPh") {
+                m_phonetic = std::max(0, m_phonetic - 1);
+            } else if (name == u"si" && m_inItem) {
+                m_inItem = false;
+                m_capturing = false;
+                m_phonetic = 0;
+                m_kept += ItemBytes + 2 * m_text.size();
+                if (m_kept > KeptLimit)
+                    return PartReading::TooLarge;
+                m_items.append(m_text);
+            }
         }
+        return PartReading::Going;
     }
-    if (!hasValue)
-        return;
-    const QString text = CellText(type, value, dateStyle, strings);
-    if (!text.isEmpty())
-        cells.setText(RowOf(reference), ColumnOf(reference), text);
-}
 
-} // namespace
+    QStringList take() { return std::move(m_items); }
+    qint64 kept() const { return m_kept; }
 
-std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
-                                       const QStringList &strings)
-{
-    SheetCells cells;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"c")
-            ReadXmlCell(reader, cells, dateStyles, strings);
-    }
-    if (reader.hasError())
-        return std::nullopt;
-    return cells;
-}
+private:
+    // A string in the list and its text's own allocation.
+    static constexpr qint64 ItemBytes = 24 + 32;
 
-namespace {
+    QStringList m_items;
+    QString m_text;
+    bool m_inItem = false;
+    bool m_capturing = false;
+    int m_phonetic = 0;
+    qint64 m_kept = 0;
+};
 
 class XlsxReader final : public WorkbookReader {
 public:
@@ -226,53 +210,31 @@ public:
     {
         if (!m_archive.open(m_fileName))
             return DamagedWorkbookText(m_fileName);
-        QByteArray relationsXml;
-        QByteArray workbookXml;
-        if (const std::optional<QString> refusal =
-                need(QStringLiteral("xl/_rels/workbook.xml.rels"), &relationsXml, true))
-            return refusal;
-        if (const std::optional<QString> refusal =
-                need(QStringLiteral("xl/workbook.xml"), &workbookXml, false))
-            return refusal;
         QHash<QString, QString> targets;
-        QXmlStreamReader relations(relationsXml);
-        while (!relations.atEnd()) {
-            relations.readNext();
-            if (relations.isStartElement() && relations.name() == u"Relationship") {
-                const QXmlStreamAttributes attributes = relations.attributes();
-                QString target = attributes.value(QLatin1String("Target")).toString();
-                target = target.startsWith(u'/') ? target.mid(1)
-                                                 : QStringLiteral("xl/") + target;
-                targets.insert(attributes.value(QLatin1String("Id")).toString(), target);
-            }
-        }
-        QXmlStreamReader workbook(workbookXml);
-        while (!workbook.atEnd()) {
-            workbook.readNext();
-            if (workbook.isStartElement() && workbook.name() == u"sheet") {
-                const QXmlStreamAttributes attributes = workbook.attributes();
-                m_names.append(attributes.value(QLatin1String("name")).toString());
-                QString relation;
-                for (const QXmlStreamAttribute &attribute : workbook.attributes()) {
-                    if (attribute.name() == u"id")
-                        relation = attribute.value().toString();
-                }
-                m_sheetParts.append(targets.value(relation));
-            }
-        }
-        if (workbook.hasError())
-            return DamagedWorkbookText(m_fileName);
-        QByteArray xml;
         if (const std::optional<QString> refusal =
-                need(QStringLiteral("xl/sharedStrings.xml"), &xml, true))
-            return refusal;
-        if (const std::optional<QString> refusal = readSharedStrings(xml))
+                readPart(QStringLiteral("xl/_rels/workbook.xml.rels"), true,
+                         [&](QXmlStreamReader &reader) { return relation(reader, &targets); }))
             return refusal;
         if (const std::optional<QString> refusal =
-                need(QStringLiteral("xl/styles.xml"), &xml, true))
+                readPart(QStringLiteral("xl/workbook.xml"), false,
+                         [&](QXmlStreamReader &reader) { return sheet(reader, targets); }))
             return refusal;
-        readDateStyles(xml);
-        return std::nullopt;
+        StringItems strings;
+        const QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
+        if (const std::optional<QString> refusal =
+                readPart(stringsPart, true,
+                         [&](QXmlStreamReader &reader) { return strings.token(reader); }))
+            return refusal;
+        m_strings = strings.take();
+        m_kept = strings.kept();
+        // The strings stay for the sheets, so their part counts against what a sheet read with
+        // them may unpack.
+        m_unpacked += m_archive.size(stringsPart);
+        QHash<int, QString> codes;
+        bool inCellStyles = false;
+        return readPart(QStringLiteral("xl/styles.xml"), true, [&](QXmlStreamReader &reader) {
+            return dateStyle(reader, &codes, &inCellStyles);
+        });
     }
 
     QStringList sheetNames() const override { return m_names; }
@@ -280,32 +242,68 @@ public:
     std::optional<SheetCells> readSheet(int index, QString *error) override
     {
         const QString part = m_sheetParts.value(index);
-        QByteArray xml;
-        std::optional<QString> refusal =
-            part.isEmpty() ? DamagedWorkbookText(m_fileName) : need(part, &xml, false);
-        std::optional<SheetCells> cells;
-        if (!refusal) {
-            cells = ReadPlainSheet(xml, m_dateStyles, m_strings);
-            if (!cells)
-                cells = ReadXmlSheet(xml, m_dateStyles, m_strings);
-            if (!cells)
-                refusal = DamagedWorkbookText(m_fileName);
+        std::unique_ptr<SheetPartReading> reading =
+            PlainSheetReading(m_dateStyles, m_strings, m_kept);
+        PartReading state = part.isEmpty() ? PartReading::Damaged : readSheetPart(part, *reading);
+        if (state == PartReading::NotPlain) {
+            reading = XmlSheetReading(m_dateStyles, m_strings, m_kept);
+            state = readSheetPart(part, *reading);
         }
-        if (refusal && error)
-            *error = *refusal;
-        return cells;
+        if (state == PartReading::Done)
+            return reading->take();
+        if (error)
+            *error = state == PartReading::TooLarge ? TooLargeWorkbookText(m_fileName)
+                                                    : DamagedWorkbookText(m_fileName);
+        return std::nullopt;
     }
 
 private:
-    // The part's bytes, within what one reading may unpack; a refusal when it is too large,
-    // damaged, or missing and not `optional`.
-    std::optional<QString> need(const QString &part, QByteArray *content, bool optional)
+    // How the reading of the sheet part ends.
+    PartReading readSheetPart(const QString &part, SheetPartReading &reading)
     {
-        switch (m_archive.read(part, WholeLimit - m_unpacked, content)) {
+        PartReading state = PartReading::Going;
+        const Archive::Status status =
+            m_archive.stream(part, WholeLimit - m_unpacked, [&](QByteArrayView chunk) {
+                state = reading.add(chunk);
+                return state == PartReading::Going;
+            });
+        switch (status) {
         case Archive::Status::Read:
-            return std::nullopt;
+            return state == PartReading::Going ? reading.finish() : state;
+        case Archive::Status::TooLarge:
+            return PartReading::TooLarge;
         case Archive::Status::Missing:
-            return optional ? std::nullopt : std::optional(DamagedWorkbookText(m_fileName));
+        case Archive::Status::Damaged:
+            break;
+        }
+        return PartReading::Damaged;
+    }
+
+    // Reads the part's XML as it unpacks, token by token; a refusal when it is too large,
+    // damaged, or missing and not `optional`.
+    std::optional<QString> readPart(const QString &part, bool optional,
+                                    const XmlChunks::Token &token)
+    {
+        XmlChunks chunks(token);
+        PartReading state = PartReading::Going;
+        const Archive::Status status =
+            m_archive.stream(part, WholeLimit - m_unpacked, [&](QByteArrayView chunk) {
+                state = chunks.add(chunk);
+                return state == PartReading::Going;
+            });
+        switch (status) {
+        case Archive::Status::Read:
+            if (state == PartReading::Going)
+                state = chunks.finish();
+            if (state == PartReading::Done)
+                return std::nullopt;
+            if (state == PartReading::TooLarge)
+                return TooLargeWorkbookText(m_fileName);
+            break;
+        case Archive::Status::Missing:
+            if (optional)
+                return std::nullopt;
+            break;
         case Archive::Status::TooLarge:
             return TooLargeWorkbookText(m_fileName);
         case Archive::Status::Damaged:
@@ -314,54 +312,70 @@ private:
         return DamagedWorkbookText(m_fileName);
     }
 
-    // Which cell styles (cellXfs, by position) show their numbers as dates.
-    void readDateStyles(const QByteArray &xml)
+    static PartReading relation(QXmlStreamReader &reader, QHash<QString, QString> *targets)
     {
-        QHash<int, QString> codes;
-        QXmlStreamReader reader(xml);
-        bool inCellStyles = false;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement() && reader.name() == u"numFmt") {
-                const QXmlStreamAttributes attributes = reader.attributes();
-                codes.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                             attributes.value(QLatin1String("formatCode")).toString());
-            } else if (reader.name() == u"cellXfs") {
-                inCellStyles = reader.isStartElement();
-            } else if (inCellStyles && reader.isStartElement() && reader.name() == u"xf") {
-                const int id = reader.attributes().value(QLatin1String("numFmtId")).toInt();
-                m_dateStyles.append(IsDateFormat(id, codes.value(id)));
-            }
-        }
+        if (!reader.isStartElement() || reader.name() != u"Relationship")
+            return PartReading::Going;
+        if (targets->size() >= ListLimit)
+            return PartReading::TooLarge;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        QString target = attributes.value(QLatin1String("Target")).toString();
+        target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        if (target.size() <= NameLimit)
+            targets->insert(attributes.value(QLatin1String("Id")).toString().left(NameLimit),
+                            target);
+        return PartReading::Going;
     }
 
-    // The strings stay for the sheets, so their part counts against what a sheet read with
-    // them may unpack.
-    std::optional<QString> readSharedStrings(const QByteArray &xml)
+    PartReading sheet(QXmlStreamReader &reader, const QHash<QString, QString> &targets)
     {
-        const qsizetype items = StringItemsAtMost(xml);
-        if (items > StringLimit)
-            return TooLargeWorkbookText(m_fileName);
-        m_strings.reserve(items);
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement() && reader.name() == u"si") {
-                // Items that an entity brings in are counted here.
-                if (m_strings.size() >= StringLimit) {
-                    m_strings = QStringList();
-                    return TooLargeWorkbookText(m_fileName);
-                }
-                m_strings.append(ItemText(reader, u"si"));
-            }
+        if (!reader.isStartElement() || reader.name() != u"sheet")
+            return PartReading::Going;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString name = attributes.value(QLatin1String("name")).toString();
+        if (m_names.size() >= ListLimit || name.size() > NameLimit)
+            return PartReading::TooLarge;
+        m_names.append(name);
+        QString relation;
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.name() == u"id")
+                relation = attribute.value().toString();
         }
-        m_unpacked += xml.size();
-        return std::nullopt;
+        m_sheetParts.append(targets.value(relation));
+        return PartReading::Going;
     }
+
+    // Which cell styles (cellXfs, by position) show their numbers as dates.
+    PartReading dateStyle(QXmlStreamReader &reader, QHash<int, QString> *codes,
+                          bool *inCellStyles)
+    {
+        if (reader.isStartElement() && reader.name() == u"numFmt") {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const QStringView code = attributes.value(QLatin1String("formatCode"));
+            // A spreadsheet program's format codes are at most 255 characters; styles past its
+            // 64,000 are never used.
+            if (codes->size() < ListLimit && code.size() <= 255)
+                codes->insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                              code.toString());
+        } else if (reader.name() == u"cellXfs") {
+            *inCellStyles = reader.isStartElement();
+        } else if (*inCellStyles && reader.isStartElement() && reader.name() == u"xf"
+                   && m_dateStyles.size() < ListLimit) {
+            const int id = reader.attributes().value(QLatin1String("numFmtId")).toInt();
+            m_dateStyles.append(IsDateFormat(id, codes->value(id)));
+        }
+        return PartReading::Going;
+    }
+
+    // Sheets, relations, styles and format codes a workbook holds at most, and the longest
+    // sheet name or part name taken.
+    static constexpr qsizetype ListLimit = 65536;
+    static constexpr qsizetype NameLimit = 1024;
 
     QString m_fileName;
     Archive m_archive;
     qint64 m_unpacked = 0;
+    qint64 m_kept = 0;
     QStringList m_names;
     QStringList m_sheetParts;
     QStringList m_strings;

@@ -74,9 +74,35 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          Sheet("<r:row><r:c r=\"A1\"><r:v>7</r:v></r:c></r:row>"), false, {{"7"}}},
         {"a comment among the rows", Sheet("<!-- x --><row><c r=\"A1\"><v>7</v></c></row>"),
          false, {{"7"}}},
-        {"a cell without its reference", Sheet("<row><c><v>7</v></c></row>"), false, {}},
+        {"a cell without its reference", Sheet("<row><c><v>7</v></c></row>"), true, {{"7"}}},
+        {"rows and cells without references, each after the one before it",
+         Sheet("<row><c><v>1</v></c><c><v>2</v></c></row><row r=\"4\"><c r=\"C4\"><v>3</v></c>"
+               "<c><v>4</v></c></row><row/><row><c t=\"s\"><v>0</v></c></row>"),
+         true,
+         {{"1", "2", "", ""},
+          {"", "", "", ""},
+          {"", "", "", ""},
+          {"", "", "3", "4"},
+          {"", "", "", ""},
+          {"名称", "", "", ""}}},
+        {"an inline string among cells without references",
+         Sheet("<row><c t=\"inlineStr\"><is><t>甲</t></is></c><c><v>2</v></c></row>"
+               "<row><c><v>3</v></c></row>"),
+         false, {{"甲", "2"}, {"3", ""}}},
+        {"what follows the sheet data, not well formed",
+         Sheet("<row><c r=\"A1\"><v>7</v></c></row></sheetData><c r=\"B2\"><v>8</v></c>"
+               "<x></y>"),
+         true, {{"7"}}},
+        {"what follows the sheet data, wrongly encoded",
+         Sheet("<row><c r=\"A1\"><v>7</v></c></row></sheetData><x>\xC3(</x>"), true, {{"7"}}},
+        {"the end tag's text before the sheet data, wrong encoding after it",
+         "<?xml version=\"1.0\"?><?x </sheetData>?><worksheet><sheetData><row>"
+         "<c r=\"A1\"><v>7</v></c></row></sheetData>\xC3(</worksheet>",
+         true, {{"7"}}},
         {"a value over two lines",
          Sheet("<row><c r=\"A1\" t=\"str\"><v>a\r\nb</v></c></row>"), false, {{"a\nb"}}},
+        {"a row outside the sheet data, counted by the rows without references",
+         Sheet("<row><c><v>7</v></c></row>", "<row/>"), false, {{""}, {"7"}}},
         {"a cell outside the sheet data",
          Sheet("<row><c r=\"A1\"><v>7</v></c></row>", "<c r=\"B2\"><v>8</v></c>"), false,
          {{"7", ""}, {"", "8"}}},
@@ -122,6 +148,86 @@ TEST(SheetPartReadingTest, APartThatIsNotWellFormedIsReadByNeither)
         EXPECT_FALSE(excel::ReadPlainSheet(part, DateStyles, Strings).has_value());
         EXPECT_FALSE(excel::ReadXmlSheet(part, DateStyles, Strings).has_value());
     }
+}
+
+// Parts that no spreadsheet program writes: a document type (whose entities could multiply
+// a small part), a text past a cell's limit.
+TEST(SheetPartReadingTest, ADocumentTypeOrATextPastACellsLimitIsReadByNeither)
+{
+    const QByteArray atLimit(32767, 'x');
+    const auto typed = [](const QByteArray &type, const QByteArray &rows) {
+        QByteArray part = Sheet(rows);
+        return part.insert(part.indexOf("<worksheet"), type);
+    };
+    const QList<QByteArray> refused = {
+        typed("<!DOCTYPE worksheet>", "<row><c r=\"A1\"><v>7</v></c></row>"),
+        typed("<!DOCTYPE worksheet [<!ENTITY e \"xx\">]>",
+              "<row><c r=\"A1\" t=\"inlineStr\"><is><t>&e;</t></is></c></row>"),
+        Sheet("<row><c r=\"A1\" t=\"str\"><v>" + atLimit + "y</v></c></row>"),
+        Sheet("<row><c r=\"A1\" t=\"inlineStr\"><is><t>" + atLimit + "</t><t>y</t></is></c></row>"),
+        Sheet("<row><c r=\"XFD1\" t=\"str\"><v>" + atLimit + "y</v></c></row>"),
+    };
+    for (const QByteArray &part : refused) {
+        SCOPED_TRACE(part.left(120).toStdString());
+        EXPECT_FALSE(excel::ReadPlainSheet(part, DateStyles, Strings).has_value());
+        EXPECT_FALSE(excel::ReadXmlSheet(part, DateStyles, Strings).has_value());
+    }
+    const QByteArray longest =
+        Sheet("<row><c r=\"A1\" t=\"str\"><v>" + atLimit + "</v></c><c r=\"B1\" t=\"inlineStr\">"
+              "<is><t>" + atLimit.first(32000) + "</t><t>" + atLimit.first(767) + "</t></is></c></row>");
+    const std::optional<excel::SheetCells> cells = excel::ReadXmlSheet(longest, DateStyles, Strings);
+    ASSERT_TRUE(cells.has_value());
+    EXPECT_EQ(cells->text(0, 0), QString::fromLatin1(atLimit));
+    EXPECT_EQ(cells->text(0, 1), QString::fromLatin1(atLimit));
+}
+
+// Only columns A to IV are kept; a cell past them that shows a text still counts its row, and
+// the columns up to IV, as a sheet of the older file format shows them.
+TEST(SheetPartReadingTest, CellsPastColumnIVAreNotKeptButTheirRowsCount)
+{
+    const QByteArray part = Sheet(
+        "<row r=\"2\"><c r=\"IV2\"><v>1</v></c><c><v>2</v></c></row>"
+        "<row r=\"3\"><c r=\"XFD3\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"4\"><c r=\"XFD4\" t=\"e\"><v>#N/A</v></c></row>"
+        "<row r=\"5\"><c r=\"XFD5\" s=\"1\"/><c r=\"IW5\"><v/></c></row>");
+    for (const std::optional<excel::SheetCells> &cells :
+         {excel::ReadPlainSheet(part, DateStyles, Strings),
+          excel::ReadXmlSheet(part, DateStyles, Strings)}) {
+        ASSERT_TRUE(cells.has_value());
+        EXPECT_EQ(cells->rowCount(), 3);
+        EXPECT_EQ(cells->columnCount(), 256);
+        EXPECT_EQ(cells->text(1, 255), QStringLiteral("1"));
+        EXPECT_EQ(cells->columnCount(1), 256);
+        EXPECT_EQ(cells->columnCount(2), 0);
+    }
+}
+
+// Parts are read in chunks: a sheet of many rows, empty cells and empty rows among them, reads
+// the same through both readers, whatever falls at the chunks' edges.
+TEST(SheetPartReadingTest, ALongSheetReadsTheSameThroughBothReaders)
+{
+    QByteArray rows;
+    for (int row = 1; row <= 3000; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        rows += "<row r=\"" + number + "\" spans=\"1:3\"><c r=\"A" + number + "\" t=\"s\"><v>"
+            + QByteArray::number(row % 2) + "</v></c><c r=\"B" + number + "\"><v>"
+            + QByteArray::number(13800000000LL + row) + "</v></c>"
+            + (row % 3 ? QByteArray("<c t=\"str\"><v>备注") + number + "</v></c>" : QByteArray())
+            + QByteArray("<c s=\"1\"/>").repeated(row % 5) + "</row>"
+            + (row % 7 ? QByteArray() : QByteArray("<row/>").repeated(row % 4));
+    }
+    const QByteArray part = Sheet(rows);
+    const std::optional<excel::SheetCells> plain = excel::ReadPlainSheet(part, DateStyles, Strings);
+    const std::optional<excel::SheetCells> xml = excel::ReadXmlSheet(part, DateStyles, Strings);
+    ASSERT_TRUE(plain.has_value());
+    ASSERT_TRUE(xml.has_value());
+    EXPECT_EQ(Texts(plain), Texts(xml));
+    ASSERT_EQ(plain->rowCount(), 3000);
+    EXPECT_EQ(plain->text(2998, 0), QStringLiteral("可乐 & 雪碧"));
+    EXPECT_EQ(plain->text(2998, 1), QStringLiteral("13800002999"));
+    EXPECT_EQ(plain->text(2998, 2), QStringLiteral("备注2999"));
+    EXPECT_EQ(plain->text(2999, 0), QStringLiteral("名称"));
+    EXPECT_EQ(plain->text(2999, 2), QString());
 }
 
 } // namespace

@@ -239,15 +239,266 @@ QByteArray LargestSheet(const QString &folder)
     return ZipBytes(folder, entries);
 }
 
+const QByteArray StringsStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+const QByteArray SharedCellSheet = SheetStart
+    + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + SheetEnd;
+
+// A workbook whose sheet is `sheet` and whose shared strings are `strings`.
+Entries WithStrings(const RawPart &sheet, const RawPart &strings)
+{
+    Entries entries = Workbook(sheet);
+    entries.emplace_back("xl/sharedStrings.xml", strings);
+    return entries;
+}
+
+// `count` references to an internal entity, declared in the part's document type.
+QByteArray EntityPart(const QByteArray &root, const QByteArray &entity, int count,
+                      const QByteArray &before, const QByteArray &after)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE " + root + " [<!ENTITY e \""
+        + entity + "\">]>" + before + QByteArray("&e;").repeated(count) + after;
+}
+
+// A 2 kB file whose shared string refers 100,000 times to an entity of 4,000 characters.
+QByteArray EntityInSharedString(const QString &folder)
+{
+    const QByteArray strings = EntityPart(
+        "sst", QByteArray(4000, 'x'), 100000,
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>",
+        "</t></si></sst>");
+    return ZipBytes(folder, WithStrings(PlainPart(SharedCellSheet), PlainPart(strings)));
+}
+
+// The same in an inline string of the sheet.
+QByteArray EntityInInlineString(const QString &folder)
+{
+    const QByteArray sheet = EntityPart(
+        "worksheet", QByteArray(4000, 'x'), 100000,
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>",
+        "</t></is></c></row></sheetData></worksheet>");
+    return ZipBytes(folder, Workbook(PlainPart(sheet)));
+}
+
+// 1,000,000 references to an entity of 800 empty elements, among the rows.
+QByteArray EntityOfElements(const QString &folder)
+{
+    const QByteArray sheet = EntityPart(
+        "worksheet", QByteArray("<x/>").repeated(800), 1000000,
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>");
+    return ZipBytes(folder, Workbook(PlainPart(sheet)));
+}
+
+// A harmless document type in the workbook part.
+QByteArray DocumentTypeInWorkbook(const QString &folder)
+{
+    QByteArray workbook = WorkbookXml;
+    workbook.insert(workbook.indexOf("<workbook"), "<!DOCTYPE workbook>");
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries[0].second = PlainPart(workbook);
+    return ZipBytes(folder, entries);
+}
+
+// A part that is read holds 500 MiB of spaces where `at` is in it.
+RawPart Spaced(const QByteArray &xml, const QByteArray &at)
+{
+    const qsizetype cut = xml.indexOf(at);
+    return RepeatedPart(xml.first(cut), QByteArray(MiB, ' '), 500, xml.sliced(cut));
+}
+
+QByteArray SpacesInStyles(const QString &folder)
+{
+    const QByteArray styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries.emplace_back("xl/styles.xml", Spaced(styles, "<xf "));
+    return ZipBytes(folder, entries);
+}
+
+QByteArray SpacesInStrings(const QString &folder)
+{
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(SharedCellSheet),
+                                Spaced(StringsStart + "<si><t>13800138000</t></si></sst>",
+                                       "</sst>")));
+}
+
+QByteArray SpacesInWorkbook(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries[0].second = Spaced(WorkbookXml, "<sheet ");
+    return ZipBytes(folder, entries);
+}
+
+QByteArray SpacesInRelations(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries[1].second = Spaced(RelationsXml, "<Relationship ");
+    return ZipBytes(folder, entries);
+}
+
+QByteArray SpacesAfterSheetData(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(Spaced(SmallSheet, "</worksheet>")));
+}
+
+// One text of 300 MiB, inline in the sheet or shared.
+QByteArray LongInlineString(const QString &folder)
+{
+    return ZipBytes(
+        folder, Workbook(RepeatedPart(SheetStart + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>",
+                                      QByteArray(MiB, 'x'), 300, "</t></is></c></row>" + SheetEnd)));
+}
+
+QByteArray LongSharedString(const QString &folder)
+{
+    return ZipBytes(folder, WithStrings(PlainPart(SharedCellSheet),
+                                        RepeatedPart(StringsStart + "<si><t>",
+                                                     QByteArray(MiB, 'x'), 300,
+                                                     "</t></si></sst>")));
+}
+
+// 200 texts of 1 MiB in the sheet's cells.
+QByteArray ManyLongTexts(const QString &folder)
+{
+    const QByteArray cell = "<c t=\"str\"><v>" + QByteArray(MiB, 'x') + "</v></c>";
+    return ZipBytes(folder, Workbook(RepeatedPart(SheetStart + "<row r=\"1\">", cell, 200,
+                                                  "</row>" + SheetEnd)));
+}
+
+// 2,000 texts of a cell's most characters, with a number beside each: they read.
+QByteArray TextsAtTheLimit(const QString &folder)
+{
+    QByteArray xml = SheetStart;
+    for (int row = 1; row <= 2000; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        xml += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"inlineStr\"><is><t>"
+            + QByteArray(32767, static_cast<char>('a' + row % 26)) + "</t></is></c><c r=\"B"
+            + number + "\"><v>" + QByteArray::number(13800000000LL + row) + "</v></c></row>";
+    }
+    return ZipBytes(folder, Workbook(PlainPart(xml + SheetEnd)));
+}
+
+// A part of `start`, the pieces `piece(1)` to `piece(count)` and `end`, deflated as it is
+// made so that its unpacked bytes are never held whole.
+RawPart StreamedPart(const QByteArray &start, int count,
+                     const std::function<QByteArray(int)> &piece, const QByteArray &end)
+{
+    RawPart part;
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    const auto add = [&](const QByteArray &bytes, int flush) {
+        part.crc = crc32(part.crc, reinterpret_cast<const Bytef *>(bytes.constData()),
+                         static_cast<uInt>(bytes.size()));
+        part.size += bytes.size();
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        char out[65536];
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            part.compressed.append(out, static_cast<qsizetype>(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    add(start, Z_NO_FLUSH);
+    for (int index = 1; index <= count; ++index)
+        add(piece(index), Z_NO_FLUSH);
+    add(end, Z_FINISH);
+    deflateEnd(&stream);
+    return part;
+}
+
+// 10,000 rows of a different text of 30,000 characters (600 MB as the cells would hold them):
+// more than a reading keeps.
+QByteArray MoreThanIsKept(const QString &folder)
+{
+    const QByteArray text(30000, 'x');
+    return ZipBytes(folder, Workbook(StreamedPart(SheetStart, 10000, [&](int row) {
+        const QByteArray number = QByteArray::number(row);
+        return "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"str\"><v>" + number
+            + text + "</v></c></row>";
+    }, SheetEnd)));
+}
+
+// 1,250 rows of all 16,384 columns, each cell a digit (506 MiB unpacked, under a part's
+// bound).
+QByteArray WideSheet(const QString &folder)
+{
+    QList<QByteArray> letters;
+    for (int column = 0; column < 16384; ++column) {
+        QByteArray name;
+        for (int rest = column + 1; rest > 0; rest = (rest - 1) / 26)
+            name.prepend(static_cast<char>('A' + (rest - 1) % 26));
+        letters.append(name);
+    }
+    return ZipBytes(folder, Workbook(StreamedPart(SheetStart, 1250, [&](int row) {
+        const QByteArray number = QByteArray::number(row);
+        QByteArray xml = "<row r=\"" + number + "\">";
+        for (int column = 0; column < 16384; ++column)
+            xml += "<c r=\"" + letters[column] + number + "\"><v>"
+                + QByteArray::number(column % 10) + "</v></c>";
+        return xml + "</row>";
+    }, SheetEnd)));
+}
+
+// Shared strings that stop being well formed after their first item.
+QByteArray DamagedStrings(const QString &folder)
+{
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(SheetStart
+                                          + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                            "<c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+                                          + SheetEnd),
+                                PlainPart(StringsStart
+                                          + "<si><t>姓名</t></si><si><t>手机</x></si></sst>")));
+}
+
+// Rows and cells without their references: each follows the one before it.
+QByteArray WithoutReferences(const QString &folder)
+{
+    return ZipBytes(
+        folder,
+        Workbook(PlainPart(SheetStart
+                           + "<row><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"s\"><v>0</v>"
+                             "</c></row><row><c><v>13800138000</v></c></row><row r=\"5\">"
+                             "<c r=\"C5\"><v>1</v></c><c><v>2</v></c></row><row/><row>"
+                             "<c><v>3</v></c><c><v>4</v></c></row>"
+                           + SheetEnd)));
+}
+
 const HostileCase HostileCases[] = {
     {"largest_sheet.xlsx", LargestSheet, nullptr, 1048575, 2, "备注1048576", 1048576, 3},
-    {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "10000", 10000, 16384},
+    {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "", 10000, 256},
     {"sheet_bomb.xlsx", SheetBomb, "太大"},
     {"lying_bomb.xlsx", LyingSheetBomb, "已损坏"},
     {"unused_bomb.xlsx", UnusedBomb, nullptr, 0, 0, "13800138000", 1, 1},
     {"many_strings.xlsx", ManyStrings, "太大"},
     {"cut_inside.xlsx", CutInside, "已损坏"},
     {"cut_at_end.xlsx", CutAtEnd, "已损坏"},
+    {"entity_in_shared_string.xlsx", EntityInSharedString, "已损坏"},
+    {"entity_in_inline_string.xlsx", EntityInInlineString, "已损坏"},
+    {"entity_of_elements.xlsx", EntityOfElements, "已损坏"},
+    {"document_type_in_workbook.xlsx", DocumentTypeInWorkbook, "已损坏"},
+    {"spaces_in_styles.xlsx", SpacesInStyles, nullptr, 0, 0, "13800138000", 1, 1},
+    {"spaces_in_strings.xlsx", SpacesInStrings, nullptr, 0, 0, "13800138000", 1, 1},
+    {"spaces_in_workbook.xlsx", SpacesInWorkbook, nullptr, 0, 0, "13800138000", 1, 1},
+    {"spaces_in_relations.xlsx", SpacesInRelations, nullptr, 0, 0, "13800138000", 1, 1},
+    {"spaces_after_sheet_data.xlsx", SpacesAfterSheetData, nullptr, 0, 0, "13800138000", 1, 1},
+    {"long_inline_string.xlsx", LongInlineString, "太大"},
+    {"long_shared_string.xlsx", LongSharedString, "太大"},
+    {"many_long_texts.xlsx", ManyLongTexts, "太大"},
+    {"more_than_is_kept.xlsx", MoreThanIsKept, "太大"},
+    {"texts_at_the_limit.xlsx", TextsAtTheLimit, nullptr, 1999, 1, "13800002000", 2000, 2},
+    {"wide_sheet.xlsx", WideSheet, nullptr, 1249, 255, "5", 1250, 256},
+    {"damaged_strings.xlsx", DamagedStrings, "已损坏"},
+    {"without_references.xlsx", WithoutReferences, nullptr, 6, 1, "4", 7, 4},
 };
 
 qint64 PeakResidentBytes()

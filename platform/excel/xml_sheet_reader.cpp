@@ -1,0 +1,144 @@
+// Worksheet parts of any well-formed writing, read token by token as they unpack.
+#include "platform/excel/workbook_reader_parts.h"
+
+namespace excel {
+namespace {
+
+class XmlReading final : public SheetPartReading {
+public:
+    XmlReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept)
+        : m_sink(dateStyles, strings, kept),
+          m_chunks([this](QXmlStreamReader &reader) { return token(reader); })
+    {
+    }
+
+    // The XML reader decodes whatever it is given at once, and fails on damage anywhere in
+    // it: the part goes to it in pieces that end where an end tag of the sheet data may be, so
+    // that what follows the sheet data is never looked at.
+    PartReading add(QByteArrayView chunk) override
+    {
+        static constexpr QByteArrayView End = "</sheetData>";
+        const QByteArray joined =
+            QByteArray(m_tail).append(chunk.first(std::min(chunk.size(), End.size() - 1)));
+        const qsizetype across = joined.indexOf(End);
+        // An end tag that starts in the chunk before.
+        qsizetype from = across >= 0 && across < m_tail.size()
+            ? across + End.size() - m_tail.size()
+            : 0;
+        m_tail = chunk.size() >= End.size() - 1
+            ? chunk.last(End.size() - 1).toByteArray()
+            : QByteArray(m_tail).append(chunk).right(End.size() - 1);
+        PartReading state = from > 0 ? m_chunks.add(chunk.first(from)) : PartReading::Going;
+        while (state == PartReading::Going && from < chunk.size()) {
+            const qsizetype at = chunk.indexOf(End, from);
+            const qsizetype stop = at < 0 ? chunk.size() : at + End.size();
+            state = m_chunks.add(chunk.sliced(from, stop - from));
+            from = stop;
+        }
+        return state;
+    }
+    PartReading finish() override { return m_chunks.finish(); }
+    SheetCells take() override { return m_sink.take(); }
+
+private:
+    PartReading token(QXmlStreamReader &reader)
+    {
+        if (reader.isStartElement())
+            start(reader);
+        else if (reader.isCharacters() && m_capturing)
+            m_value += reader.text();
+        else if (reader.isEndElement())
+            return end(reader.name());
+        return m_value.size() > CellTextLimit ? PartReading::TooLarge : PartReading::Going;
+    }
+
+    void start(QXmlStreamReader &reader)
+    {
+        const QStringView name = reader.name();
+        if (name == u"row") {
+            m_sink.startRow(reader.attributes().value(QLatin1String("r")));
+        } else if (name == u"c") {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            m_place = m_sink.place(attributes.value(QLatin1String("r")));
+            m_type = attributes.value(QLatin1String("t")).toString();
+            m_style = attributes.value(QLatin1String("s")).toInt();
+            m_inCell = true;
+            m_inInline = false;
+            m_hasValue = false;
+            m_capturing = false;
+            m_phonetic = 0;
+            m_value.clear();
+        } else if (m_inCell && name == u"v") {
+            m_value.clear();
+            m_hasValue = true;
+            m_capturing = true;
+        } else if (m_inCell && name == u"is") {
+            m_value.clear();
+            m_hasValue = true;
+            m_inInline = true;
+        } else if (m_inInline && name == u"rPh") {
+            ++m_phonetic;
+        } else if (m_inInline && name == u"t" && m_phonetic == 0) {
+            // The texts of the runs of an inline string, phonetic runs left out.
+            m_capturing = true;
+        }
+    }
+
+    PartReading end(QStringView name)
+    {
+        if (name == u"v" || name == u"t") {
+            m_capturing = false;
+        } else if (name == u"rPh") {
+            m_phonetic = std::max(0, m_phonetic - 1);
+        } else if (name == u"is") {
+            m_inInline = false;
+        } else if (name == u"c" && m_inCell) {
+            m_inCell = false;
+            m_capturing = false;
+            if (m_hasValue && !m_sink.add(m_place, m_type, m_value, m_style))
+                return PartReading::TooLarge;
+        } else if (name == u"sheetData") {
+            return PartReading::Done;
+        }
+        return PartReading::Going;
+    }
+
+    SheetCellSink m_sink;
+    XmlChunks m_chunks;
+    // The end of the chunk before, for an end of the sheet data across two chunks.
+    QByteArray m_tail;
+    std::pair<int, int> m_place{-1, -1};
+    QString m_type;
+    int m_style = 0;
+    QString m_value;
+    bool m_inCell = false;
+    bool m_inInline = false;
+    bool m_hasValue = false;
+    bool m_capturing = false;
+    int m_phonetic = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SheetPartReading> XmlSheetReading(const QList<bool> &dateStyles,
+                                                  const QStringList &strings, qint64 kept)
+{
+    return std::make_unique<XmlReading>(dateStyles, strings, kept);
+}
+
+std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
+                                       const QStringList &strings)
+{
+    const std::unique_ptr<SheetPartReading> reading = XmlSheetReading(dateStyles, strings, 0);
+    constexpr qsizetype Chunk = 4096;
+    PartReading state = PartReading::Going;
+    for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)
+        state = reading->add(QByteArrayView(xml).sliced(at, std::min(Chunk, xml.size() - at)));
+    if (state == PartReading::Going)
+        state = reading->finish();
+    if (state != PartReading::Done)
+        return std::nullopt;
+    return reading->take();
+}
+
+} // namespace excel
