@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace vcl {
 namespace {
@@ -69,9 +70,10 @@ public:
     }
 };
 
-// Widens the size, type and date columns to their texts, and the dialog as far as the screen
-// allows so that they stay in view; never narrows what the user widened.
-void widenColumns(QTreeView &view)
+// Widens the size, type and date columns to their texts and, when it widened one or the dialog
+// has just shown, the dialog as far as the screen allows so that every column is in view; never
+// narrows what the user widened.
+void widenColumns(QTreeView &view, bool justShown)
 {
     // The widest of the digits is a guess of the widest date before any row is there.
     const QString widestDate = QDateTime(QDate(2028, 12, 28), QTime(20, 58)).toString(DateFormat);
@@ -90,7 +92,7 @@ void widenColumns(QTreeView &view)
     }
     const int overflow = header->length() - view.viewport()->width();
     QWidget *dialog = view.window();
-    if (!widened || overflow <= 0 || !dialog->screen())
+    if ((!widened && !justShown) || overflow <= 0 || !dialog->screen())
         return;
     const int frame = dialog->frameGeometry().width() - dialog->width();
     const int room = dialog->screen()->availableGeometry().width() - frame;
@@ -107,7 +109,11 @@ public:
     {
         m_refit.setSingleShot(true);
         m_refit.setInterval(0);
-        connect(&m_refit, &QTimer::timeout, &view, [&view] { widenColumns(view); });
+        // A hidden dialog's sizes are not yet its own: rows that come before it shows wait.
+        connect(&m_refit, &QTimer::timeout, &view, [this, &view] {
+            if (view.isVisible())
+                widenColumns(view, std::exchange(m_justShown, false));
+        });
         dialog.installEventFilter(this);
         if (QAbstractItemModel *model = view.model()) {
             connect(model, &QAbstractItemModel::rowsInserted, &m_refit,
@@ -120,13 +126,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
+            m_justShown = true;
             m_refit.start();
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QTimer m_refit;
+    bool m_justShown = false;
 };
 
 } // namespace

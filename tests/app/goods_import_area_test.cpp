@@ -7,6 +7,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/standard_dialogs.h"
+#include "tests/support/other_locale.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -15,8 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
@@ -364,19 +363,10 @@ TEST(FileDialogLocaleTest, ReadsTheSameOnMachinesOfOtherLocales)
     for (const QString &locale :
          {QStringLiteral("C.UTF-8"), QStringLiteral("en_US.UTF-8"), QStringLiteral("de_DE.UTF-8")}) {
         SCOPED_TRACE(locale.toStdString());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LC_ALL"), locale);
-        environment.insert(QStringLiteral("LANG"), locale);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=GoodsImportAreaTest."
-                                    "FileDialogSpeaksChineseShowsWholeDatesAndItsIcons")});
-        ASSERT_TRUE(child.waitForFinished(240000));
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+        const OtherLocaleRun run = RunTestUnderLocale(
+            QStringLiteral("GoodsImportAreaTest.FileDialogSpeaksChineseShowsWholeDatesAndItsIcons"),
+            locale);
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
     }
 }
 
