@@ -3,6 +3,7 @@
 #include "packora/kvp_file_writer.h"
 #include "packora/kvp_package.h"
 #include "packora/skin.h"
+#include "platform/vcl/file_dialog_fit.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -120,6 +121,9 @@ void TFrmMain::buildDialogs()
     SaveDialog1->setNameFilter(QStringLiteral("KVP(*.kvp)"));
     // An existing file is replaced without a question.
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    vcl::FitFileDialog(*OpenDialog1);
+    vcl::FitFileDialog(*SaveDialog1);
 }
 
 void TFrmMain::showEvent(QShowEvent* event)

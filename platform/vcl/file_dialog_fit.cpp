@@ -1,10 +1,13 @@
 #include "platform/vcl/file_dialog_fit.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
@@ -12,6 +15,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace vcl {
 namespace {
@@ -37,22 +41,47 @@ QAbstractFileIconProvider *fileTypes()
     return provider;
 }
 
+constexpr int SizeColumn = 1;
 constexpr int TypeColumn = 2;
 constexpr int DateColumn = 3;
 
-// Widens the type and date columns to their texts, and the dialog as far as the screen allows
-// so that they stay in view; never narrows what the user widened.
-void widenColumns(QTreeView &view)
+const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+
+// Qt writes sizes and dates in the machine's locale ("8 bytes", "14 Dec 2026"): here files'
+// sizes are in Chinese and dates in the program's form, whatever the machine. Sorting stays
+// the file model's own, by the values.
+class ProgramFormats final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files
+            || (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == DateColumn)
+            return files->lastModified(source).toString(DateFormat);
+        // A folder's size stays as the model shows it (no text).
+        if (files->isDir(source))
+            return QIdentityProxyModel::data(index, role);
+        return QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(files->size(source));
+    }
+};
+
+// Widens the size, type and date columns to their texts and, when it widened one or the dialog
+// has just shown, the dialog as far as the screen allows so that every column is in view; never
+// narrows what the user widened.
+void widenColumns(QTreeView &view, bool justShown)
 {
-    // The model writes dates in the system's short format; the widest of its digits is a guess
-    // of the widest date before any row is there.
-    const QString widestDate = QLocale::system().toString(
-        QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)), QLocale::ShortFormat);
+    // The widest of the digits is a guess of the widest date before any row is there.
+    const QString widestDate = QDateTime(QDate(2028, 12, 28), QTime(20, 58)).toString(DateFormat);
     const int textMargins =
         2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
     QHeaderView *header = view.header();
     bool widened = false;
-    for (const int column : {TypeColumn, DateColumn}) {
+    for (const int column : {SizeColumn, TypeColumn, DateColumn}) {
         int wanted = static_cast<const QAbstractItemView &>(view).sizeHintForColumn(column);
         if (column == DateColumn)
             wanted = std::max(wanted, view.fontMetrics().horizontalAdvance(widestDate) + textMargins);
@@ -63,7 +92,7 @@ void widenColumns(QTreeView &view)
     }
     const int overflow = header->length() - view.viewport()->width();
     QWidget *dialog = view.window();
-    if (!widened || overflow <= 0 || !dialog->screen())
+    if ((!widened && !justShown) || overflow <= 0 || !dialog->screen())
         return;
     const int frame = dialog->frameGeometry().width() - dialog->width();
     const int room = dialog->screen()->availableGeometry().width() - frame;
@@ -71,6 +100,43 @@ void widenColumns(QTreeView &view)
     if (width > dialog->width())
         dialog->resize(width, dialog->height());
 }
+
+// Widens the columns each time the dialog shows (its font and style are final then) and after
+// rows come or change, once for each burst.
+class ColumnFitter final : public QObject {
+public:
+    ColumnFitter(QFileDialog &dialog, QTreeView &view) : QObject(&view)
+    {
+        m_refit.setSingleShot(true);
+        m_refit.setInterval(0);
+        // A hidden dialog's sizes are not yet its own: rows that come before it shows wait.
+        connect(&m_refit, &QTimer::timeout, &view, [this, &view] {
+            if (view.isVisible())
+                widenColumns(view, std::exchange(m_justShown, false));
+        });
+        dialog.installEventFilter(this);
+        if (QAbstractItemModel *model = view.model()) {
+            connect(model, &QAbstractItemModel::rowsInserted, &m_refit,
+                    qOverload<>(&QTimer::start));
+            connect(model, &QAbstractItemModel::dataChanged, &m_refit,
+                    qOverload<>(&QTimer::start));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            m_justShown = true;
+            m_refit.start();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer m_refit;
+    bool m_justShown = false;
+};
 
 } // namespace
 
@@ -81,19 +147,8 @@ void FitFileDialog(QFileDialog &dialog)
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     if (!view)
         return;
-    // Once the dialog shows (its font and style are final then) and after rows come or change,
-    // once for each burst.
-    auto *refit = new QTimer(view);
-    refit->setSingleShot(true);
-    refit->setInterval(0);
-    QObject::connect(refit, &QTimer::timeout, view, [view] { widenColumns(*view); });
-    refit->start();
-    if (QAbstractItemModel *model = view->model()) {
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, refit,
-                         qOverload<>(&QTimer::start));
-        QObject::connect(model, &QAbstractItemModel::dataChanged, refit,
-                         qOverload<>(&QTimer::start));
-    }
+    dialog.setProxyModel(new ProgramFormats(&dialog));
+    new ColumnFitter(dialog, *view);
 }
 
 } // namespace vcl

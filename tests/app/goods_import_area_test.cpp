@@ -7,6 +7,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/standard_dialogs.h"
+#include "tests/support/other_locale.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -162,9 +164,10 @@ QStringList englishWords(const QString &text)
 
 // The real file dialog behind "选择要导入的文件", over the skinned main window, in a font whose
 // digits are as wide as its letters (Qt sizes the date column for a sample date that is not):
-// the type column in Chinese for a folder and a file, every date whole in its column and in
-// view, and an icon drawn on every toolbar button. The file chosen in it comes back to the
-// wizard.
+// the type and size columns in Chinese for a folder and a file and dates as "yyyy-MM-dd hh:mm",
+// whatever the machine's locale; every date whole in its column and in view; rows sorted by
+// date from its header; and an icon drawn on every toolbar button. The file chosen in it comes
+// back to the wizard.
 TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
 {
     QTemporaryDir folder;
@@ -173,6 +176,10 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("名称\r\n");
+    ASSERT_TRUE(file.flush());
+    // Older than the folder, so that the two change places when sorted by date.
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)),
+                                 QFileDevice::FileModificationTime));
     file.close();
 
     const ChineseStandardDialogs chinese;
@@ -193,18 +200,22 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
 
     struct Row {
         QString type;
+        QString size;
         QString date;
         int dateWidth = 0;
     };
     QHash<QString, Row> rows;
+    QStringList sortedByDate;
     int dateColumnWidth = 0;
     int dateColumnEnd = 0;
     int viewWidth = 0;
     int textMargins = 0;
     QStringList buttonsWithoutIcon;
     int buttons = 0;
+    QString chosenName;
     bool inspected = false;
-    // Looks at the dialog once it is up, then chooses the file through its own "打开".
+    // Looks at the dialog once it is up, then chooses the file by a click on its row and the
+    // dialog's own "打开".
     QTimer inspector;
     inspector.setInterval(50);
     QObject::connect(&inspector, &QTimer::timeout, [&] {
@@ -217,19 +228,31 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
         inspector.stop();
         dialog->setDirectory(folder.path());
         auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-        auto *model = view ? qobject_cast<QFileSystemModel *>(view->model()) : nullptr;
-        if (!model) {
+        if (!view || !view->model()) {
             dialog->reject();
             return;
         }
-        const QModelIndex root = model->index(folder.path());
+        // What the view shows, whatever model stands behind it.
+        const QAbstractItemModel &model = *view->model();
+        const auto rowOf = [&](const QString &name) {
+            for (int row = 0; row < model.rowCount(view->rootIndex()); ++row)
+                if (model.index(row, 0, view->rootIndex()).data().toString() == name)
+                    return model.index(row, 0, view->rootIndex());
+            return QModelIndex();
+        };
         const auto cell = [&](const QString &name, int column) {
-            return model->index(model->index(folder.filePath(name)).row(), column, root)
-                .data()
-                .toString();
+            const QModelIndex index = rowOf(name);
+            return index.siblingAtColumn(column).data().toString();
+        };
+        const auto names = [&] {
+            QStringList shown;
+            for (int row = 0; row < model.rowCount(view->rootIndex()); ++row)
+                shown << model.index(row, 0, view->rootIndex()).data().toString();
+            return shown.join(u' ');
         };
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return model->rowCount(root) == 2 && !cell(QStringLiteral("子文件夹"), 2).isEmpty()
+            return model.rowCount(view->rootIndex()) == 2
+                   && !cell(QStringLiteral("子文件夹"), 2).isEmpty()
                    && !cell(QStringLiteral("goods.txt"), 2).isEmpty();
         }, 60000));
         QTest::qWait(100);
@@ -241,6 +264,7 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
         for (const QString &name : {QStringLiteral("子文件夹"), QStringLiteral("goods.txt")}) {
             Row &row = rows[name];
             row.type = cell(name, 2);
+            row.size = cell(name, 1);
             row.date = cell(name, 3);
             row.dateWidth = view->fontMetrics().horizontalAdvance(row.date);
         }
@@ -267,10 +291,25 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
             if (icon.isNull() || covered == 0 || changed < covered / 2)
                 buttonsWithoutIcon << button->objectName();
         }
-        dialog->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/import_file_dialog.png"));
+        dialog->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/import_file_dialog_%1.png")
+                                .arg(QLocale::system().name()));
+        // Two clicks on the date column's header: one order, then the other.
+        QHeaderView *header = view->header();
+        const QPoint dateHeader(header->sectionViewportPosition(3) + header->sectionSize(3) / 2,
+                                header->height() / 2);
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, dateHeader);
+            QTest::qWait(50);
+            sortedByDate << QStringLiteral("%1 %2").arg(
+                header->sortIndicatorOrder() == Qt::AscendingOrder ? QStringLiteral("↑")
+                                                                     : QStringLiteral("↓"),
+                names());
+        }
         inspected = true;
-        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")),
-                         QStringLiteral("goods.txt"));
+        const QModelIndex goods = rowOf(QStringLiteral("goods.txt"));
+        view->scrollTo(goods);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(goods).center());
+        chosenName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         QPushButton *open = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
                                 ->button(QDialogButtonBox::Open);
         EXPECT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }));
@@ -293,17 +332,42 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
     QueuedClick(page->bsSkinButton56);
     ASSERT_TRUE(inspected);
     EXPECT_EQ(rows.value(QStringLiteral("子文件夹")).type.toStdString(), "文件夹");
+    EXPECT_EQ(rows.value(QStringLiteral("子文件夹")).size.toStdString(), "");
+    EXPECT_EQ(rows.value(QStringLiteral("子文件夹")).date.toStdString(),
+              QFileInfo(folder.filePath(QStringLiteral("子文件夹")))
+                  .lastModified()
+                  .toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+                  .toStdString());
+    EXPECT_EQ(rows.value(QStringLiteral("goods.txt")).type.toStdString(), "TXT文件");
+    EXPECT_EQ(rows.value(QStringLiteral("goods.txt")).size.toStdString(), "8 字节");
+    EXPECT_EQ(rows.value(QStringLiteral("goods.txt")).date.toStdString(), "2020-01-02 03:04");
     for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
         SCOPED_TRACE(row.key().toStdString());
         EXPECT_FALSE(row->type.isEmpty());
-        EXPECT_EQ(englishWords(row->type).join(u' ').toStdString(), "")
-            << row->type.toStdString();
+        for (const QString &text : {row->type, row->size, row->date})
+            EXPECT_EQ(englishWords(text).join(u' ').toStdString(), "") << text.toStdString();
         EXPECT_LE(row->dateWidth + textMargins, dateColumnWidth) << row->date.toStdString();
     }
     // In view: the dialog is wide enough for every column.
     EXPECT_LE(dateColumnEnd, viewWidth);
+    EXPECT_EQ(sortedByDate.join(u'|').toStdString(), "↑ goods.txt 子文件夹|↓ 子文件夹 goods.txt");
+    EXPECT_EQ(chosenName.toStdString(), "goods.txt");
     EXPECT_EQ(buttons, 6);
     EXPECT_EQ(buttonsWithoutIcon.join(u' ').toStdString(), "");
+}
+
+// The same dialog where the machine's locale is another (Qt reads it once for a process, so
+// each runs in a process of its own): never "8 bytes", "14 Dec 2026" or "12/14/26 9:12 AM".
+TEST(FileDialogLocaleTest, ReadsTheSameOnMachinesOfOtherLocales)
+{
+    for (const QString &locale :
+         {QStringLiteral("C.UTF-8"), QStringLiteral("en_US.UTF-8"), QStringLiteral("de_DE.UTF-8")}) {
+        SCOPED_TRACE(locale.toStdString());
+        const OtherLocaleRun run = RunTestUnderLocale(
+            QStringLiteral("GoodsImportAreaTest.FileDialogSpeaksChineseShowsWholeDatesAndItsIcons"),
+            locale);
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+    }
 }
 
 // A large import beside the saves of other windows: a member saved from the editor and a

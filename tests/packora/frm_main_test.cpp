@@ -4,9 +4,15 @@
 #include "tests/packora/ordinary_user.h"
 #include "tests/packora/package_fixture.h"
 #include "tests/packora/special_files.h"
+#include "tests/support/other_locale.h"
 #include "tests/support/queued_input.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,6 +23,11 @@
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <csignal>
 #include <deque>
@@ -653,6 +664,130 @@ TEST_F(FrmMainTest, SavesAPictureOfTheWindow)
     EXPECT_EQ(picture.size() / picture.devicePixelRatio(), QSize(576, 508));
     const QString path = QStringLiteral(PACKORA_PICTURE_DIR "/packora_window.png");
     EXPECT_TRUE(picture.save(path, "PNG")) << qPrintable(path);
+}
+
+// The window's own choosers as 浏览 and 保存 open them: the type and size columns in Chinese
+// and dates as "yyyy-MM-dd hh:mm", each whole in its column and in view, whatever the machine's
+// locale.
+TEST(PackoraFileDialogs, ChoosersReadChineseWithWholeDates)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("子文件夹")));
+    for (const QString& name : {QStringLiteral("a.smil"), QStringLiteral("old.kvp")}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("12345678");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)),
+                                     QFileDevice::FileModificationTime));
+    }
+    const QString folderDate = QFileInfo(folder.filePath(QStringLiteral("子文件夹")))
+                                   .lastModified()
+                                   .toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+
+    // As the program starts: Qt's own texts in Chinese.
+    const QLocale locale;
+    packora::PrepareApplication(*qApp);
+    const auto restore = qScopeGuard([&] {
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QLocale::setDefault(locale);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    TFrmMain window;
+    window.OpenDialog1->setDirectory(folder.path());
+    window.SaveDialog1->setDirectory(folder.path());
+    window.show();
+
+    struct Case {
+        QPushButton* button;
+        QString file;
+        QString type;
+    };
+    const Case cases[] = {
+        {window.Button1, QStringLiteral("a.smil"), QStringLiteral("SMIL文件")},
+        {window.Button16, QStringLiteral("old.kvp"), QStringLiteral("KVP文件")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.button->objectName().toStdString());
+        // Type, size and date of the folder and the file, as the view shows them.
+        QStringList cells;
+        QStringList cutDates;
+        int dateColumnEnd = 0;
+        int viewWidth = 0;
+        bool inspected = false;
+        QTimer inspector;
+        inspector.setInterval(50);
+        QObject::connect(&inspector, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            inspector.stop();
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (!view || !view->model()) {
+                dialog->reject();
+                return;
+            }
+            const QAbstractItemModel& model = *view->model();
+            const auto rowOf = [&](const QString& name) {
+                for (int row = 0; row < model.rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex index = model.index(row, 0, view->rootIndex());
+                    if (index.data().toString() == name) {
+                        return index;
+                    }
+                }
+                return QModelIndex();
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return !rowOf(QStringLiteral("子文件夹")).siblingAtColumn(2).data().toString().isEmpty()
+                       && !rowOf(test.file).siblingAtColumn(2).data().toString().isEmpty();
+            }, 60000));
+            QTest::qWait(100);
+            const int margins =
+                2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            for (const QString& name : {QStringLiteral("子文件夹"), test.file}) {
+                for (int column = 2; column >= 1; --column) {
+                    cells << rowOf(name).siblingAtColumn(column).data().toString();
+                }
+                const QString date = rowOf(name).siblingAtColumn(3).data().toString();
+                cells << date;
+                if (view->fontMetrics().horizontalAdvance(date) + margins
+                    > view->header()->sectionSize(3)) {
+                    cutDates << date;
+                }
+            }
+            dateColumnEnd = view->header()->sectionViewportPosition(3) + view->header()->sectionSize(3);
+            viewWidth = view->viewport()->width();
+            dialog->grab().save(QStringLiteral(PACKORA_PICTURE_DIR "/packora_%1_%2.png")
+                                    .arg(dialog->objectName(), QLocale::system().name()));
+            inspected = true;
+            dialog->reject();
+        });
+        inspector.start();
+        QueuedClick(test.button);
+        ASSERT_TRUE(inspected);
+        EXPECT_EQ(cells.join(u'|').toStdString(),
+                  QStringList({QStringLiteral("文件夹"), QString(), folderDate, test.type,
+                               QStringLiteral("8 字节"), QStringLiteral("2020-01-02 03:04")})
+                      .join(u'|')
+                      .toStdString());
+        EXPECT_EQ(cutDates.join(u'|').toStdString(), "");
+        EXPECT_LE(dateColumnEnd, viewWidth);
+    }
+}
+
+// The same on machines of other locales, each in a process of its own.
+TEST(PackoraFileDialogs, ChoosersReadTheSameOnMachinesOfOtherLocales)
+{
+    for (const QString& locale : {QStringLiteral("C.UTF-8"), QStringLiteral("en_US.UTF-8")}) {
+        SCOPED_TRACE(locale.toStdString());
+        const OtherLocaleRun run = RunTestUnderLocale(
+            QStringLiteral("PackoraFileDialogs.ChoosersReadChineseWithWholeDates"), locale);
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+    }
 }
 
 }  // namespace
