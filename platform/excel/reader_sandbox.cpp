@@ -1,5 +1,7 @@
 #include "platform/excel/reader_sandbox.h"
 
+#include "platform/excel/address_sanitizer.h"
+
 #include <seccomp.h>
 
 #include <fcntl.h>
@@ -7,14 +9,6 @@
 #include <unistd.h>
 
 #include <initializer_list>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TELVORO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TELVORO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace excel::xls {
 namespace {

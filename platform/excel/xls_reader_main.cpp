@@ -2,6 +2,7 @@
 // later) or with the .xls library (older files), under limits of memory and processor time,
 // and writes what it read to standard output (xls_reader_protocol.h). A damaged file may
 // crash it or make it run away; the program that started it then only sees a failed reading.
+#include "platform/excel/address_sanitizer.h"
 #include "platform/excel/reader_sandbox.h"
 #include "platform/excel/xls_reader_protocol.h"
 #include "platform/excel/xls_records.h"
@@ -21,14 +22,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TELVORO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TELVORO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "platform/excel/address_sanitizer.h"
 #include "platform/excel/reader_process.h"
 #include "platform/excel/reader_sandbox.h"
 #include "platform/excel/workbook_reader.h"
@@ -24,14 +25,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TELVORO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TELVORO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
