@@ -7,6 +7,10 @@ namespace {
 constexpr qsizetype SpaceRunLimit = 64 * 1024;
 // The input of one token: far more than a cell's text in any writing of it.
 constexpr qint64 TokenInputLimit = 4 * 1024 * 1024;
+// The elements of a part: a few million whatever it keeps (about a second of the XML reader),
+// and for each thing kept far more than the formatting of a rich text run by run.
+constexpr qint64 ElementFloor = 4 * 1000 * 1000;
+constexpr qint64 ElementsPerKept = 64;
 
 bool IsSpace(char character)
 {
@@ -97,8 +101,15 @@ PartReading XmlChunks::drain()
         m_sinceToken = 0;
         if (type == QXmlStreamReader::DTD)
             return PartReading::Damaged;
-        if (type == QXmlStreamReader::StartElement)
+        if (type == QXmlStreamReader::StartElement) {
             ++m_depth;
+            // What is allowed is counted again only when the count reaches it.
+            if (++m_elements > m_allowed) {
+                m_allowed = ElementFloor + ElementsPerKept * m_kept();
+                if (m_elements > m_allowed)
+                    return PartReading::TooLarge;
+            }
+        }
         const PartReading reading = m_token(m_reader);
         if (reading != PartReading::Going)
             return reading;

@@ -86,6 +86,7 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
     if (!keep(row, CellBytes + (shared ? 0 : OwnTextBytes(text))))
         return false;
     m_cells.setText(row, column, text);
+    ++m_placed;
     return true;
 }
 
@@ -96,6 +97,7 @@ bool SheetCellSink::reach(std::pair<int, int> place)
     if (!keep(place.first, 0))
         return false;
     m_cells.setText(place.first, place.second, QString());
+    ++m_placed;
     return true;
 }
 

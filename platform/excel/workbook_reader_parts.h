@@ -68,11 +68,15 @@ private:
 // A part's XML read as it unpacks: every token goes to `token` as soon as it is complete. A
 // document type is damage (no spreadsheet program writes one, and its entities could multiply
 // a small part a millionfold); so is XML that is not well formed. A token whose input keeps
-// growing past a few MiB (a text far past a cell's limit) is too large.
+// growing past a few MiB (a text far past a cell's limit) is too large; so is a part of more
+// elements than a few million and a generous number for each thing the reading keeps
+// (`kept`: its cells, strings or styles so far), since the XML reader takes as long over an
+// element it skips as over a cell.
 class XmlChunks {
 public:
     using Token = std::function<PartReading(QXmlStreamReader &)>;
-    explicit XmlChunks(Token token) : m_token(std::move(token)) {}
+    using Kept = std::function<qint64()>;
+    XmlChunks(Token token, Kept kept) : m_token(std::move(token)), m_kept(std::move(kept)) {}
 
     PartReading add(QByteArrayView chunk);
     // The part has ended.
@@ -82,10 +86,13 @@ private:
     PartReading drain();
 
     Token m_token;
+    Kept m_kept;
     QXmlStreamReader m_reader;
     SpaceRuns m_spaces;
     QByteArray m_scratch;
     qint64 m_sinceToken = 0;
+    qint64 m_elements = 0;
+    qint64 m_allowed = 0;
     int m_depth = 0;
     bool m_rootEnded = false;
     PartReading m_state = PartReading::Going;
@@ -111,6 +118,8 @@ public:
     // A cell that shows a text at the place: past the kept columns, only its row counts.
     bool reach(std::pair<int, int> place);
     SheetCells take() { return std::move(m_cells); }
+    // The cells kept or reached so far.
+    qint64 placed() const { return m_placed; }
 
 private:
     // Counts what a cell in the row keeps; false past the limit.
@@ -122,6 +131,7 @@ private:
     qint64 m_kept;
     int m_row = -1;
     int m_column = -1;
+    qint64 m_placed = 0;
     SheetCells m_cells;
 };
 

@@ -188,6 +188,7 @@ public:
 
     QStringList take() { return std::move(m_items); }
     qint64 kept() const { return m_kept; }
+    qint64 count() const { return m_items.size(); }
 
 private:
     // A string in the list and its text's own allocation.
@@ -213,17 +214,20 @@ public:
         QHash<QString, QString> targets;
         if (const std::optional<QString> refusal =
                 readPart(QStringLiteral("xl/_rels/workbook.xml.rels"), true,
-                         [&](QXmlStreamReader &reader) { return relation(reader, &targets); }))
+                         [&](QXmlStreamReader &reader) { return relation(reader, &targets); },
+                         [&] { return targets.size(); }))
             return refusal;
         if (const std::optional<QString> refusal =
                 readPart(QStringLiteral("xl/workbook.xml"), false,
-                         [&](QXmlStreamReader &reader) { return sheet(reader, targets); }))
+                         [&](QXmlStreamReader &reader) { return sheet(reader, targets); },
+                         [&] { return m_names.size(); }))
             return refusal;
         StringItems strings;
         const QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
         if (const std::optional<QString> refusal =
                 readPart(stringsPart, true,
-                         [&](QXmlStreamReader &reader) { return strings.token(reader); }))
+                         [&](QXmlStreamReader &reader) { return strings.token(reader); },
+                         [&] { return strings.count(); }))
             return refusal;
         m_strings = strings.take();
         m_kept = strings.kept();
@@ -232,9 +236,10 @@ public:
         m_unpacked += m_archive.size(stringsPart);
         QHash<int, QString> codes;
         bool inCellStyles = false;
-        return readPart(QStringLiteral("xl/styles.xml"), true, [&](QXmlStreamReader &reader) {
-            return dateStyle(reader, &codes, &inCellStyles);
-        });
+        return readPart(
+            QStringLiteral("xl/styles.xml"), true,
+            [&](QXmlStreamReader &reader) { return dateStyle(reader, &codes, &inCellStyles); },
+            [&] { return codes.size() + m_dateStyles.size(); });
     }
 
     QStringList sheetNames() const override { return m_names; }
@@ -279,12 +284,12 @@ private:
         return PartReading::Damaged;
     }
 
-    // Reads the part's XML as it unpacks, token by token; a refusal when it is too large,
-    // damaged, or missing and not `optional`.
+    // Reads the part's XML as it unpacks, token by token, `kept` telling what the reading has
+    // kept; a refusal when it is too large, damaged, or missing and not `optional`.
     std::optional<QString> readPart(const QString &part, bool optional,
-                                    const XmlChunks::Token &token)
+                                    const XmlChunks::Token &token, const XmlChunks::Kept &kept)
     {
-        XmlChunks chunks(token);
+        XmlChunks chunks(token, kept);
         PartReading state = PartReading::Going;
         const Archive::Status status =
             m_archive.stream(part, WholeLimit - m_unpacked, [&](QByteArrayView chunk) {

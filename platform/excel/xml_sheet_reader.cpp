@@ -8,7 +8,8 @@ class XmlReading final : public SheetPartReading {
 public:
     XmlReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept)
         : m_sink(dateStyles, strings, kept),
-          m_chunks([this](QXmlStreamReader &reader) { return token(reader); })
+          m_chunks([this](QXmlStreamReader &reader) { return token(reader); },
+                   [this] { return m_sink.placed(); })
     {
     }
 

@@ -348,6 +348,70 @@ QByteArray SpacesAfterSheetData(const QString &folder)
     return ZipBytes(folder, Workbook(Spaced(SmallSheet, "</worksheet>")));
 }
 
+// A part that is read holds 500 MiB of empty elements it does not know (<x/>) where `at` is
+// in it: well formed, and each element costs the XML reader as much as a cell.
+RawPart Flooded(const QByteArray &xml, const QByteArray &at)
+{
+    const qsizetype cut = xml.indexOf(at);
+    return RepeatedPart(xml.first(cut), QByteArray("<x/>").repeated(MiB / 4), 500,
+                        xml.sliced(cut));
+}
+
+QByteArray FloodInSheetData(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(Flooded(SmallSheet, "<row ")));
+}
+
+QByteArray FloodInStrings(const QString &folder)
+{
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(SharedCellSheet),
+                                Flooded(StringsStart + "<si><t>13800138000</t></si></sst>",
+                                        "</sst>")));
+}
+
+QByteArray FloodInStyles(const QString &folder)
+{
+    const QByteArray styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries.emplace_back("xl/styles.xml", Flooded(styles, "<xf "));
+    return ZipBytes(folder, entries);
+}
+
+QByteArray FloodInWorkbook(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries[0].second = Flooded(WorkbookXml, "<sheet ");
+    return ZipBytes(folder, entries);
+}
+
+QByteArray FloodInRelations(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries[1].second = Flooded(RelationsXml, "<Relationship ");
+    return ZipBytes(folder, entries);
+}
+
+// 100,000 shared strings of five runs, each formatted as a spreadsheet program writes it
+// (5 million elements): every element is formatting of a text kept, and the strings read.
+QByteArray RichTextStrings(const QString &folder)
+{
+    const QByteArray run =
+        "<r><rPr><b/><sz val=\"11\"/><color theme=\"1\"/><rFont val=\"宋体\"/>"
+        "<family val=\"3\"/><charset val=\"134\"/><scheme val=\"minor\"/></rPr>"
+        "<t>会员</t></r>";
+    const QByteArray item = "<si>" + run.repeated(5) + "</si>";
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(SheetStart
+                                          + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>99999</v>"
+                                            "</c></row>"
+                                          + SheetEnd),
+                                RepeatedPart(StringsStart, item.repeated(1000), 100, "</sst>")));
+}
+
 // One text of 300 MiB, inline in the sheet or shared.
 QByteArray LongInlineString(const QString &folder)
 {
@@ -499,6 +563,12 @@ const HostileCase HostileCases[] = {
     {"wide_sheet.xlsx", WideSheet, nullptr, 1249, 255, "5", 1250, 256},
     {"damaged_strings.xlsx", DamagedStrings, "已损坏"},
     {"without_references.xlsx", WithoutReferences, nullptr, 6, 1, "4", 7, 4},
+    {"flood_in_sheet_data.xlsx", FloodInSheetData, "太大"},
+    {"flood_in_strings.xlsx", FloodInStrings, "太大"},
+    {"flood_in_styles.xlsx", FloodInStyles, "太大"},
+    {"flood_in_workbook.xlsx", FloodInWorkbook, "太大"},
+    {"flood_in_relations.xlsx", FloodInRelations, "太大"},
+    {"rich_text_strings.xlsx", RichTextStrings, nullptr, 0, 0, "会员会员会员会员会员", 1, 1},
 };
 
 qint64 PeakResidentBytes()
