@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList strings = {QStringLiteral("甲"), QStringLiteral("a&b")};
     const QList<bool> dateStyles = {false, true};
     const std::optional<excel::SheetCells> plain =
-        Read(*excel::PlainSheetReading(dateStyles, strings, 0), xml, chunk);
+        Read(*excel::PlainSheetReading(dateStyles, strings, 0, false), xml, chunk);
     if (!plain)
         return 0;
     const std::optional<excel::SheetCells> read =
-        Read(*excel::XmlSheetReading(dateStyles, strings, 0), xml, chunk);
+        Read(*excel::XmlSheetReading(dateStyles, strings, 0, false), xml, chunk);
     if (!read || !SameCells(*plain, *read))
         __builtin_trap();
     return 0;

@@ -275,8 +275,9 @@ constexpr qsizetype BlockLimit = 8 * 1024 * 1024;
 
 class PlainReading final : public SheetPartReading {
 public:
-    PlainReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept)
-        : m_sink(dateStyles, strings, kept)
+    PlainReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept,
+                 bool date1904)
+        : m_sink(dateStyles, strings, kept, date1904)
     {
     }
 
@@ -455,10 +456,12 @@ private:
         const std::pair<int, int> place = m_sink.place(reference);
         if (!value || value->isEmpty() || place.second < 0)
             return PartReading::Going;
-        if (value->size() > CellTextLimit && Utf16Length(*value) > CellTextLimit)
+        if (value->size() > WrittenTextLimit && Utf16Length(*value) > WrittenTextLimit)
             return PartReading::TooLarge;
         bool kept = true;
-        if (place.second >= SheetCells::ColumnLimit && type != "s") {
+        // A long text past the kept columns goes to the sink, which tells whether it fits.
+        if (place.second >= SheetCells::ColumnLimit && type != "s"
+            && value->size() <= CellTextLimit) {
             // Past the kept columns only whether the cell shows a text counts.
             if (type != "e")
                 kept = m_sink.reach(place);
@@ -484,15 +487,17 @@ private:
 } // namespace
 
 std::unique_ptr<SheetPartReading> PlainSheetReading(const QList<bool> &dateStyles,
-                                                    const QStringList &strings, qint64 kept)
+                                                    const QStringList &strings, qint64 kept,
+                                                    bool date1904)
 {
-    return std::make_unique<PlainReading>(dateStyles, strings, kept);
+    return std::make_unique<PlainReading>(dateStyles, strings, kept, date1904);
 }
 
 std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,
-                                         const QStringList &strings)
+                                         const QStringList &strings, bool date1904)
 {
-    const std::unique_ptr<SheetPartReading> reading = PlainSheetReading(dateStyles, strings, 0);
+    const std::unique_ptr<SheetPartReading> reading =
+        PlainSheetReading(dateStyles, strings, 0, date1904);
     constexpr qsizetype Chunk = 4096;
     PartReading state = PartReading::Going;
     for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)

@@ -22,8 +22,8 @@ qint64 OwnTextBytes(const QString &text)
 } // namespace
 
 SheetCellSink::SheetCellSink(const QList<bool> &dateStyles, const QStringList &strings,
-                             qint64 kept)
-    : m_dateStyles(dateStyles), m_strings(strings), m_kept(kept)
+                             qint64 kept, bool date1904)
+    : m_dateStyles(dateStyles), m_strings(strings), m_kept(kept), m_date1904(date1904)
 {
 }
 
@@ -70,18 +70,26 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
     const auto [row, column] = place;
     if (row < 0 || column < 0 || value.isEmpty())
         return true;
-    if (value.size() > CellTextLimit)
+    // A text's value may be written with escapes; any other is as long as its text.
+    const bool escaped =
+        IsType(type, QLatin1StringView("str")) || IsType(type, QLatin1StringView("inlineStr"));
+    if (value.size() > (escaped ? WrittenTextLimit : CellTextLimit))
         return false;
     const bool shared = IsType(type, QLatin1StringView("s"));
     if (column >= SheetCells::ColumnLimit) {
-        // Past the kept columns only whether the cell shows a text counts.
-        const bool shows = shared ? !CellText(type, value, false, m_strings).isEmpty()
-                                  : !IsType(type, QLatin1StringView("e"));
-        return !shows || reach(place);
+        // Past the kept columns only whether the cell shows a text counts (one that fits).
+        if (shared || value.size() > CellTextLimit) {
+            const QString text = CellText(type, value, false, m_strings);
+            return text.size() <= CellTextLimit && (text.isEmpty() || reach(place));
+        }
+        return IsType(type, QLatin1StringView("e")) || reach(place);
     }
-    const QString text = CellText(type, value, m_dateStyles.value(style), m_strings);
+    const QString text =
+        CellText(type, value, m_dateStyles.value(style), m_strings, m_date1904);
     if (text.isEmpty())
         return true;
+    if (text.size() > CellTextLimit)
+        return false;
     // A shared string's text is held once, by the shared strings.
     if (!keep(row, CellBytes + (shared ? 0 : OwnTextBytes(text))))
         return false;

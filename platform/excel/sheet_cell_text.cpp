@@ -1,6 +1,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -11,23 +12,151 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A date serial of the 1900 system (which counts a 29 February 1900 that never was) as
-// "yyyy-mm-dd", with " hh:mm:ss" when it has a time of day; a time alone as "hh:mm:ss".
-QString DateSerialText(double serial)
+// The time of day as "hh:mm:ss".
+QString TimeText(qint64 seconds)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.0)
+    return QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("hh:mm:ss"));
+}
+
+// A day as "yyyy-mm-dd", with " hh:mm:ss" when the time of day is not midnight.
+QString DayText(QDate date, qint64 seconds)
+{
+    const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    return seconds == 0 ? text : text + u' ' + TimeText(seconds);
+}
+
+// A date serial as a day, or as a time alone within its day 0. The 1900 system counts a
+// 29 February 1900 that never was; the 1904 system counts from 1 January 1904.
+QString DateSerialText(double serial, bool date1904)
+{
+    // Up to 31 December 9999.
+    const double last = date1904 ? 2957003.0 : 2958465.0;
+    if (!std::isfinite(serial) || serial < 0 || serial > last)
         return NumberText(serial);
     const qint64 seconds = std::llround(serial * 86400.0);
     const qint64 days = seconds / 86400;
-    const QTime time = QTime(0, 0).addSecs(static_cast<int>(seconds % 86400));
     if (days == 0)
-        return time.toString(QStringLiteral("hh:mm:ss"));
-    const QDate date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
-    const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
-    return seconds % 86400 == 0 ? text : text + time.toString(QStringLiteral(" hh:mm:ss"));
+        return TimeText(seconds);
+    const QDate first = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 60 ? 31 : 30);
+    return DayText(first.addDays(days), seconds % 86400);
+}
+
+// Seconds of "hh:mm", "hh:mm:ss" or "hh:mm:ss.fff", with a zone ("Z", "+08:00") that is left
+// aside as a spreadsheet program does; -1 for any other text.
+double IsoTimeSeconds(QStringView text)
+{
+    static const QRegularExpression Time(
+        QStringLiteral("^([01]\\d|2[0-3]):([0-5]\\d)(?::([0-5]\\d(?:\\.\\d+)?))?"
+                       "(?:Z|[+-]\\d\\d(?::?\\d\\d)?)?$"));
+    const QRegularExpressionMatch match = Time.match(text);
+    if (!match.hasMatch())
+        return -1;
+    return match.capturedView(1).toInt() * 3600.0 + match.capturedView(2).toInt() * 60.0
+        + match.capturedView(3).toDouble();
+}
+
+// Seconds of an ISO 8601 duration of days, hours, minutes and seconds ("PT0H11M0.000S");
+// -1 for any other text.
+double IsoDurationSeconds(QStringView text)
+{
+    static const QRegularExpression Duration(QStringLiteral(
+        "^P(?:(\\d+)D)?(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:\\.\\d+)?)S)?)?$"));
+    const QRegularExpressionMatch match = Duration.match(text);
+    if (!match.hasMatch() || text == u"P" || text.endsWith(u'T'))
+        return -1;
+    return match.capturedView(1).toDouble() * 86400.0 + match.capturedView(2).toDouble() * 3600.0
+        + match.capturedView(3).toDouble() * 60.0 + match.capturedView(4).toDouble();
+}
+
+// The text of a date cell written as ISO 8601 text (a date, a date and time, a time or a
+// duration) as a number cell of a date style shows the same value; as written when it is none
+// of these.
+QString IsoDateText(const QString &value, bool date1904)
+{
+    if (value.startsWith(u'P')) {
+        const double seconds = IsoDurationSeconds(value);
+        return seconds < 0 ? value : DateSerialText(seconds / 86400.0, date1904);
+    }
+    const qsizetype separator = value.indexOf(u'T');
+    const QStringView datePart =
+        separator >= 0 ? QStringView(value).first(separator)
+                       : value.contains(u':') ? QStringView() : QStringView(value);
+    const QStringView timePart = separator >= 0 ? QStringView(value).sliced(separator + 1)
+                                 : datePart.isEmpty() ? QStringView(value)
+                                                      : QStringView();
+    const double seconds = timePart.isEmpty() ? 0 : IsoTimeSeconds(timePart);
+    if (seconds < 0)
+        return value;
+    if (datePart.isEmpty())
+        return DateSerialText(seconds / 86400.0, date1904);
+    QDate date = QDate::fromString(datePart, Qt::ISODate);
+    if (!date.isValid() || datePart.size() != 10)
+        return value;
+    qint64 whole = std::llround(seconds);
+    if (whole == 86400) {
+        date = date.addDays(1);
+        whole = 0;
+    }
+    // A time alone, dated with the system's day 0, or with a day before 1900 that neither
+    // system holds (writers date times with 30 or 31 December 1899).
+    const bool dayZero = date == QDate(1899, 12, 31) || date == QDate(1899, 12, 30)
+        || (date1904 && date == QDate(1904, 1, 1));
+    if (dayZero && !timePart.isEmpty())
+        return TimeText(whole);
+    return DayText(date, whole);
+}
+
+// The value of a hexadecimal digit; -1 for any other character.
+int HexValue(QChar character)
+{
+    const char16_t code = character.unicode();
+    if (code >= u'0' && code <= u'9')
+        return code - u'0';
+    if (code >= u'a' && code <= u'f')
+        return code - u'a' + 10;
+    if (code >= u'A' && code <= u'F')
+        return code - u'A' + 10;
+    return -1;
+}
+
+// The letter's place in the alphabet from 1, in either case; 0 for any other character.
+int LetterValue(char16_t code)
+{
+    if (code >= u'A' && code <= u'Z')
+        return code - u'A' + 1;
+    if (code >= u'a' && code <= u'z')
+        return code - u'a' + 1;
+    return 0;
 }
 
 } // namespace
+
+QString UnescapedText(const QString &text)
+{
+    qsizetype at = text.indexOf(u"_x");
+    if (at < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        int code = at + 7 <= text.size() && text[at + 6] == u'_' ? 0 : -1;
+        for (qsizetype digit = at + 2; code >= 0 && digit < at + 6; ++digit) {
+            const int value = HexValue(text[digit]);
+            code = value < 0 ? -1 : code * 16 + value;
+        }
+        if (code < 0) {
+            at = text.indexOf(u"_x", at + 1);
+            continue;
+        }
+        result += QStringView(text).sliced(from, at - from);
+        result += QChar(static_cast<char16_t>(code));
+        from = at + 7;
+        at = text.indexOf(u"_x", from);
+    }
+    result += QStringView(text).sliced(from);
+    return result;
+}
 
 namespace {
 
@@ -41,9 +170,10 @@ int ColumnOf(QStringView reference)
 {
     int column = 0;
     for (QChar character : reference) {
-        if (character < u'A' || character > u'Z')
+        const int letter = LetterValue(character.unicode());
+        if (letter == 0)
             break;
-        column = column * 26 + (character.unicode() - u'A' + 1);
+        column = column * 26 + letter;
         if (column > ColumnLimit)
             return -1;
     }
@@ -53,7 +183,7 @@ int ColumnOf(QStringView reference)
 int RowOf(QStringView reference)
 {
     qsizetype start = 0;
-    while (start < reference.size() && reference[start] >= u'A' && reference[start] <= u'Z')
+    while (start < reference.size() && LetterValue(reference[start].unicode()) != 0)
         ++start;
     const int row = reference.mid(start).toInt();
     return row >= 1 && row <= RowLimit ? row - 1 : -1;
@@ -63,9 +193,10 @@ int ColumnOf(QByteArrayView reference)
 {
     int column = 0;
     for (const char character : reference) {
-        if (character < 'A' || character > 'Z')
+        const int letter = LetterValue(static_cast<unsigned char>(character));
+        if (letter == 0)
             break;
-        column = column * 26 + (character - 'A' + 1);
+        column = column * 26 + letter;
         if (column > ColumnLimit)
             return -1;
     }
@@ -75,7 +206,8 @@ int ColumnOf(QByteArrayView reference)
 int RowOf(QByteArrayView reference)
 {
     qsizetype start = 0;
-    while (start < reference.size() && reference[start] >= 'A' && reference[start] <= 'Z')
+    while (start < reference.size()
+           && LetterValue(static_cast<unsigned char>(reference[start])) != 0)
         ++start;
     const QByteArrayView digits = reference.sliced(start);
     // Plain digits as spreadsheet programs write them; anything else as the text reading has it.
@@ -119,14 +251,16 @@ bool IsType(QStringView type, QLatin1StringView name)
 }
 
 QString CellText(QStringView type, const QString &value, bool dateStyle,
-                 const QStringList &strings)
+                 const QStringList &strings, bool date1904)
 {
     // Most cells are numbers, which have no type.
     if (!type.isEmpty()) {
         if (IsType(type, "s"_L1))
             return strings.value(value.toInt());
         if (IsType(type, "str"_L1) || IsType(type, "inlineStr"_L1))
-            return value;
+            return UnescapedText(value);
+        if (IsType(type, "d"_L1))
+            return IsoDateText(value, date1904);
         // An error result ("#N/A", "#DIV/0!") is no value to import.
         if (IsType(type, "e"_L1))
             return QString();
@@ -139,7 +273,7 @@ QString CellText(QStringView type, const QString &value, bool dateStyle,
         return value;
     bool number = false;
     const double parsed = value.toDouble(&number);
-    return !number ? value : dateStyle ? DateSerialText(parsed) : NumberText(parsed);
+    return !number ? value : dateStyle ? DateSerialText(parsed, date1904) : NumberText(parsed);
 }
 
 } // namespace excel

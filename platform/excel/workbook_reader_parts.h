@@ -40,14 +40,21 @@ int RowOf(QByteArrayView reference);
 // A cell's type is the one named.
 bool IsType(QStringView type, QLatin1StringView name);
 
-// The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings),
-// a number as a date when its style shows dates.
+// The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings,
+// "d" a date in ISO 8601 text), a number as a date when its style shows dates, counted in the
+// workbook's date system (from 1900, or from 1904 when `date1904`).
 QString CellText(QStringView type, const QString &value, bool dateStyle,
-                 const QStringList &strings);
+                 const QStringList &strings, bool date1904 = false);
+
+// The text with its escapes (_x000D_ for a character by its code, the digits in either case)
+// decoded; _x005F_ is the escaped underscore that keeps a following "_x" as written.
+QString UnescapedText(const QString &text);
 
 // A cell holds at most this many characters, as in a spreadsheet program; a longer text makes
 // the workbook too large to read.
 constexpr qsizetype CellTextLimit = 32767;
+// A text as written may take seven characters for each of them (each an escape).
+constexpr qsizetype WrittenTextLimit = 7 * CellTextLimit;
 // What the cells and shared strings of one reading may keep, in bytes as they are held.
 constexpr qint64 KeptLimit = 384LL * 1024 * 1024;
 
@@ -101,10 +108,12 @@ private:
 // Where the cells of a sheet go, by the rules a spreadsheet program reads them with: a row
 // without its number follows the row before it, a cell without its reference the cell before
 // it in its row. Only columns A to IV are kept, texts up to a cell's limit, and cells and
-// texts up to what a reading may keep (counted from what the shared strings keep).
+// texts up to what a reading may keep (counted from what the shared strings keep). Dates count
+// from 1904 when `date1904`.
 class SheetCellSink {
 public:
-    SheetCellSink(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept);
+    SheetCellSink(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept,
+                  bool date1904);
 
     // A row starts; `number` is its row attribute (empty when it has none).
     void startRow(QByteArrayView number);
@@ -129,6 +138,7 @@ private:
     const QList<bool> &m_dateStyles;
     const QStringList &m_strings;
     qint64 m_kept;
+    bool m_date1904;
     int m_row = -1;
     int m_column = -1;
     qint64 m_placed = 0;
@@ -149,17 +159,19 @@ public:
 // The readings behind ReadXmlSheet and ReadPlainSheet; `kept` is what the shared strings
 // already keep.
 std::unique_ptr<SheetPartReading> XmlSheetReading(const QList<bool> &dateStyles,
-                                                  const QStringList &strings, qint64 kept);
+                                                  const QStringList &strings, qint64 kept,
+                                                  bool date1904);
 std::unique_ptr<SheetPartReading> PlainSheetReading(const QList<bool> &dateStyles,
-                                                    const QStringList &strings, qint64 kept);
+                                                    const QStringList &strings, qint64 kept,
+                                                    bool date1904);
 
-// The cells of a whole .xlsx worksheet part, with the workbook's date styles (by cell style)
-// and shared strings. ReadXmlSheet reads any well-formed part (nothing when it is not);
-// ReadPlainSheet reads a part written the usual way, to the same cells, and gives nothing
+// The cells of a whole .xlsx worksheet part, with the workbook's date styles (by cell style),
+// shared strings and date system. ReadXmlSheet reads any well-formed part (nothing when it is
+// not); ReadPlainSheet reads a part written the usual way, to the same cells, and gives nothing
 // for any other. Both read the part in small chunks.
 std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
-                                       const QStringList &strings);
+                                       const QStringList &strings, bool date1904 = false);
 std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,
-                                         const QStringList &strings);
+                                         const QStringList &strings, bool date1904 = false);
 
 } // namespace excel

@@ -1,5 +1,6 @@
 #include "platform/excel/workbook_reader_parts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -33,7 +34,8 @@ voidpf ZCALLBACK OpenClosingOnExec(voidpf, const void *fileName, int mode)
     return std::fopen(static_cast<const char *>(fileName), "rbe");
 }
 
-// The archive's entries by name; parts are unpacked one at a time when the reading needs them.
+// The archive's entries by name, compared without regard to case as a package's part names are;
+// parts are unpacked one at a time when the reading needs them.
 class Archive {
 public:
     enum class Status { Read, Missing, TooLarge, Damaged };
@@ -64,14 +66,20 @@ public:
             unz64_file_pos position{};
             if (unzGetFilePos64(m_file, &position) != UNZ_OK)
                 return false;
-            m_entries.insert(QString::fromUtf8(name),
-                             Entry{position, static_cast<qint64>(info.uncompressed_size)});
+            // Of two names that differ in case only (a damaged package), the first counts.
+            const QString key = QString::fromUtf8(name).toCaseFolded();
+            if (!m_entries.contains(key))
+                m_entries.insert(key,
+                                 Entry{position, static_cast<qint64>(info.uncompressed_size)});
         }
         return status == UNZ_END_OF_LIST_OF_FILE;
     }
 
     // The size the directory gives a part; 0 when there is none.
-    qint64 size(const QString &name) const { return m_entries.value(name).size; }
+    qint64 size(const QString &name) const
+    {
+        return m_entries.value(name.toCaseFolded()).size;
+    }
 
     // Unpacks the part chunk by chunk into `each`, which returns false to stop there; `budget`
     // is what may still be unpacked. Read when the part unpacked whole and sound, or `each`
@@ -79,7 +87,7 @@ public:
     Status stream(const QString &name, qint64 budget,
                   const std::function<bool(QByteArrayView)> &each)
     {
-        const auto entry = m_entries.constFind(name);
+        const auto entry = m_entries.constFind(name.toCaseFolded());
         if (entry == m_entries.constEnd())
             return Status::Missing;
         if (entry->size > PartLimit || entry->size > budget)
@@ -165,7 +173,7 @@ public:
             }
         } else if (reader.isCharacters() && m_capturing) {
             m_text += reader.text();
-            if (m_text.size() > CellTextLimit)
+            if (m_text.size() > WrittenTextLimit)
                 return PartReading::TooLarge;
         } else if (reader.isEndElement()) {
             const QStringView name = reader.name();
@@ -177,10 +185,11 @@ public:
                 m_inItem = false;
                 m_capturing = false;
                 m_phonetic = 0;
-                m_kept += ItemBytes + 2 * m_text.size();
-                if (m_kept > KeptLimit)
+                const QString text = UnescapedText(m_text);
+                m_kept += ItemBytes + 2 * text.size();
+                if (text.size() > CellTextLimit || m_kept > KeptLimit)
                     return PartReading::TooLarge;
-                m_items.append(m_text);
+                m_items.append(text);
             }
         }
         return PartReading::Going;
@@ -202,6 +211,38 @@ private:
     qint64 m_kept = 0;
 };
 
+// What the reading takes of a part's relationships: the targets by id where it looks them up
+// by id (the workbook's sheets), and the first target of each type it looks for.
+struct Relations {
+    bool byIdWanted = false;
+    QHash<QString, QString> byId;
+    QHash<QString, QString> typed;
+    qsizetype count = 0;
+};
+
+// The types of relationship the reading looks for, by their last names ("…/officeDocument"):
+// the same in either namespace a package may use.
+const QStringList WantedTypes = {QStringLiteral("officeDocument"),
+                                 QStringLiteral("sharedStrings"), QStringLiteral("styles")};
+
+// The folder of a part ("xl/" of "xl/workbook.xml"; empty for a part at the root).
+QString FolderOf(const QString &part)
+{
+    return part.first(part.lastIndexOf(u'/') + 1);
+}
+
+// The part a relationship's target names: from the root when it starts with "/", else from
+// the folder of the part the relationship belongs to; empty when it leads out of the package.
+QString PartOf(const QString &folder, const QString &target)
+{
+    const QString path =
+        QDir::cleanPath(target.startsWith(u'/') ? target.sliced(1) : folder + target);
+    if (path.isEmpty() || path == u"." || path == u".." || path.startsWith(u"../")
+        || path.startsWith(u'/'))
+        return QString();
+    return path;
+}
+
 class XlsxReader final : public WorkbookReader {
 public:
     explicit XlsxReader(QString fileName) : m_fileName(std::move(fileName)) {}
@@ -211,19 +252,28 @@ public:
     {
         if (!m_archive.open(m_fileName))
             return DamagedWorkbookText(m_fileName);
-        QHash<QString, QString> targets;
-        if (const std::optional<QString> refusal =
-                readPart(QStringLiteral("xl/_rels/workbook.xml.rels"), true,
-                         [&](QXmlStreamReader &reader) { return relation(reader, &targets); },
-                         [&] { return targets.size(); }))
+        // The workbook is the part the package's relationships name; where they name none, the
+        // part where spreadsheet programs put it.
+        Relations package;
+        if (const std::optional<QString> refusal = readRelations(QString(), &package))
             return refusal;
-        if (const std::optional<QString> refusal =
-                readPart(QStringLiteral("xl/workbook.xml"), false,
-                         [&](QXmlStreamReader &reader) { return sheet(reader, targets); },
-                         [&] { return m_names.size(); }))
+        const QString workbookPart = package.typed.value(QStringLiteral("officeDocument"),
+                                                         QStringLiteral("xl/workbook.xml"));
+        const QString folder = FolderOf(workbookPart);
+        Relations workbook;
+        workbook.byIdWanted = true;
+        if (const std::optional<QString> refusal = readRelations(workbookPart, &workbook))
             return refusal;
+        if (const std::optional<QString> refusal = readPart(
+                workbookPart, false,
+                [&](QXmlStreamReader &reader) { return workbookElement(reader, workbook); },
+                [&] { return m_names.size(); }))
+            return refusal;
+        // The shared strings and styles are the parts the workbook's relationships name, else
+        // those of the usual names beside it.
         StringItems strings;
-        const QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
+        const QString stringsPart = workbook.typed.value(
+            QStringLiteral("sharedStrings"), folder + QStringLiteral("sharedStrings.xml"));
         if (const std::optional<QString> refusal =
                 readPart(stringsPart, true,
                          [&](QXmlStreamReader &reader) { return strings.token(reader); },
@@ -237,7 +287,8 @@ public:
         QHash<int, QString> codes;
         bool inCellStyles = false;
         return readPart(
-            QStringLiteral("xl/styles.xml"), true,
+            workbook.typed.value(QStringLiteral("styles"), folder + QStringLiteral("styles.xml")),
+            true,
             [&](QXmlStreamReader &reader) { return dateStyle(reader, &codes, &inCellStyles); },
             [&] { return codes.size() + m_dateStyles.size(); });
     }
@@ -248,10 +299,10 @@ public:
     {
         const QString part = m_sheetParts.value(index);
         std::unique_ptr<SheetPartReading> reading =
-            PlainSheetReading(m_dateStyles, m_strings, m_kept);
+            PlainSheetReading(m_dateStyles, m_strings, m_kept, m_date1904);
         PartReading state = part.isEmpty() ? PartReading::Damaged : readSheetPart(part, *reading);
         if (state == PartReading::NotPlain) {
-            reading = XmlSheetReading(m_dateStyles, m_strings, m_kept);
+            reading = XmlSheetReading(m_dateStyles, m_strings, m_kept, m_date1904);
             state = readSheetPart(part, *reading);
         }
         if (state == PartReading::Done)
@@ -317,24 +368,55 @@ private:
         return DamagedWorkbookText(m_fileName);
     }
 
-    static PartReading relation(QXmlStreamReader &reader, QHash<QString, QString> *targets)
+    // The relationships of a part (of the package when `source` is empty), read from the part
+    // that holds them when there is one.
+    std::optional<QString> readRelations(const QString &source, Relations *relations)
+    {
+        const QString folder = FolderOf(source);
+        const QString part = folder + QStringLiteral("_rels/") + source.sliced(folder.size())
+            + QStringLiteral(".rels");
+        return readPart(
+            part, true,
+            [&](QXmlStreamReader &reader) { return relation(reader, folder, relations); },
+            [&] { return relations->count; });
+    }
+
+    // A relationship's target as a part name, found from the folder of the part it belongs to.
+    static PartReading relation(QXmlStreamReader &reader, const QString &folder,
+                                Relations *relations)
     {
         if (!reader.isStartElement() || reader.name() != u"Relationship")
             return PartReading::Going;
-        if (targets->size() >= ListLimit)
+        if (++relations->count > ListLimit)
             return PartReading::TooLarge;
         const QXmlStreamAttributes attributes = reader.attributes();
-        QString target = attributes.value(QLatin1String("Target")).toString();
-        target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
-        if (target.size() <= NameLimit)
-            targets->insert(attributes.value(QLatin1String("Id")).toString().left(NameLimit),
-                            target);
+        if (attributes.value(QLatin1String("TargetMode")) == u"External")
+            return PartReading::Going;
+        const QString target =
+            PartOf(folder, attributes.value(QLatin1String("Target")).toString());
+        if (target.isEmpty() || target.size() > NameLimit)
+            return PartReading::Going;
+        if (relations->byIdWanted)
+            relations->byId.insert(
+                attributes.value(QLatin1String("Id")).toString().left(NameLimit), target);
+        const QStringView type = attributes.value(QLatin1String("Type"));
+        const QString typeName = type.sliced(type.lastIndexOf(u'/') + 1).toString();
+        if (WantedTypes.contains(typeName) && !relations->typed.contains(typeName))
+            relations->typed.insert(typeName, target);
         return PartReading::Going;
     }
 
-    PartReading sheet(QXmlStreamReader &reader, const QHash<QString, QString> &targets)
+    // The workbook's sheets by their relationships, and its date system.
+    PartReading workbookElement(QXmlStreamReader &reader, const Relations &relations)
     {
-        if (!reader.isStartElement() || reader.name() != u"sheet")
+        if (!reader.isStartElement())
+            return PartReading::Going;
+        if (reader.name() == u"workbookPr") {
+            const QStringView system = reader.attributes().value(QLatin1String("date1904"));
+            m_date1904 = system == u"1" || system == u"true";
+            return PartReading::Going;
+        }
+        if (reader.name() != u"sheet")
             return PartReading::Going;
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString name = attributes.value(QLatin1String("name")).toString();
@@ -346,7 +428,7 @@ private:
             if (attribute.name() == u"id")
                 relation = attribute.value().toString();
         }
-        m_sheetParts.append(targets.value(relation));
+        m_sheetParts.append(relations.byId.value(relation));
         return PartReading::Going;
     }
 
@@ -385,6 +467,7 @@ private:
     QStringList m_sheetParts;
     QStringList m_strings;
     QList<bool> m_dateStyles;
+    bool m_date1904 = false;
 };
 
 } // namespace

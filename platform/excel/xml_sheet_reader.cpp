@@ -6,8 +6,9 @@ namespace {
 
 class XmlReading final : public SheetPartReading {
 public:
-    XmlReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept)
-        : m_sink(dateStyles, strings, kept),
+    XmlReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept,
+               bool date1904)
+        : m_sink(dateStyles, strings, kept, date1904),
           m_chunks([this](QXmlStreamReader &reader) { return token(reader); },
                    [this] { return m_sink.placed(); })
     {
@@ -50,7 +51,7 @@ private:
             m_value += reader.text();
         else if (reader.isEndElement())
             return end(reader.name());
-        return m_value.size() > CellTextLimit ? PartReading::TooLarge : PartReading::Going;
+        return m_value.size() > WrittenTextLimit ? PartReading::TooLarge : PartReading::Going;
     }
 
     void start(QXmlStreamReader &reader)
@@ -122,15 +123,17 @@ private:
 } // namespace
 
 std::unique_ptr<SheetPartReading> XmlSheetReading(const QList<bool> &dateStyles,
-                                                  const QStringList &strings, qint64 kept)
+                                                  const QStringList &strings, qint64 kept,
+                                                  bool date1904)
 {
-    return std::make_unique<XmlReading>(dateStyles, strings, kept);
+    return std::make_unique<XmlReading>(dateStyles, strings, kept, date1904);
 }
 
 std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
-                                       const QStringList &strings)
+                                       const QStringList &strings, bool date1904)
 {
-    const std::unique_ptr<SheetPartReading> reading = XmlSheetReading(dateStyles, strings, 0);
+    const std::unique_ptr<SheetPartReading> reading =
+        XmlSheetReading(dateStyles, strings, 0, date1904);
     constexpr qsizetype Chunk = 4096;
     PartReading state = PartReading::Going;
     for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)

@@ -106,6 +106,17 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
         {"a cell outside the sheet data",
          Sheet("<row><c r=\"A1\"><v>7</v></c></row>", "<c r=\"B2\"><v>8</v></c>"), false,
          {{"7", ""}, {"", "8"}}},
+        {"escapes in a formula's text, dates as ISO text, references in lower case",
+         Sheet("<row r=\"1\"><c r=\"a1\" t=\"str\"><v>甲_x000D_乙_x005F_x0041_</v></c>"
+               "<c r=\"b1\" t=\"d\"><v>2021-01-01T10:10:10</v></c>"
+               "<c r=\"c1\" t=\"d\"><v>PT0H11M0.000S</v></c></row>"
+               "<row r=\"2\"><c r=\"b2\" t=\"d\" s=\"1\"><v>2021-01-01T00:00:00Z</v></c>"
+               "<c r=\"c2\" t=\"d\"><v>1899-12-31T08:30:00.000</v></c></row>"),
+         true,
+         {{"甲\r乙_x0041_", "2021-01-01 10:10:10", "00:11:00"}, {"", "2021-01-01", "08:30:00"}}},
+        {"escapes in an inline string, in lower case",
+         Sheet("<row><c r=\"a1\" t=\"inlineStr\"><is><t>甲_x000a_乙</t></is></c></row>"), false,
+         {{"甲\n乙"}}},
         {"a second encoding",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row>"
          "<c r=\"A1\" t=\"str\"><v>\xE9</v></c></row></sheetData></worksheet>",
@@ -172,6 +183,22 @@ TEST(SheetPartReadingTest, ADocumentTypeOrATextPastACellsLimitIsReadByNeither)
         EXPECT_FALSE(excel::ReadPlainSheet(part, DateStyles, Strings).has_value());
         EXPECT_FALSE(excel::ReadXmlSheet(part, DateStyles, Strings).has_value());
     }
+    // Written as escapes, a text of a cell's most characters reads, one more is too large.
+    const auto escaped = [](const QByteArray &reference, int length) {
+        return Sheet("<row><c r=\"" + reference + "\" t=\"str\"><v>"
+                     + QByteArray("_x0041_").repeated(length) + "</v></c></row>");
+    };
+    for (const QByteArray &reference : {QByteArray("A1"), QByteArray("XFD1")}) {
+        for (const std::optional<excel::SheetCells> &cells :
+             {excel::ReadPlainSheet(escaped(reference, 32767), DateStyles, Strings),
+              excel::ReadXmlSheet(escaped(reference, 32767), DateStyles, Strings)}) {
+            ASSERT_TRUE(cells.has_value());
+            EXPECT_EQ(cells->rowCount(), 1);
+            EXPECT_EQ(cells->text(0, 0), reference == "A1" ? QString(32767, u'A') : QString());
+        }
+        EXPECT_FALSE(excel::ReadPlainSheet(escaped(reference, 32768), DateStyles, Strings));
+        EXPECT_FALSE(excel::ReadXmlSheet(escaped(reference, 32768), DateStyles, Strings));
+    }
     const QByteArray longest =
         Sheet("<row><c r=\"A1\" t=\"str\"><v>" + atLimit + "</v></c><c r=\"B1\" t=\"inlineStr\">"
               "<is><t>" + atLimit.first(32000) + "</t><t>" + atLimit.first(767) + "</t></is></c></row>");
@@ -179,6 +206,35 @@ TEST(SheetPartReadingTest, ADocumentTypeOrATextPastACellsLimitIsReadByNeither)
     ASSERT_TRUE(cells.has_value());
     EXPECT_EQ(cells->text(0, 0), QString::fromLatin1(atLimit));
     EXPECT_EQ(cells->text(0, 1), QString::fromLatin1(atLimit));
+}
+
+// Date serials count from 1900 or from 1904 as the workbook says, in both readings: a time of
+// day stays a time, and a date written as ISO text is the same day in either.
+TEST(SheetPartReadingTest, DatesCountInTheWorkbooksDateSystem)
+{
+    const QByteArray part = Sheet(
+        "<row><c r=\"A1\" s=\"1\"><v>22291</v></c><c r=\"B1\" s=\"1\"><v>0.75</v></c>"
+        "<c r=\"C1\" s=\"1\"><v>1.5</v></c><c r=\"D1\" t=\"d\"><v>1965-01-11T09:15:00</v></c>"
+        "<c r=\"E1\" t=\"d\"><v>1904-01-01T09:15:00</v></c><c r=\"F1\" s=\"1\">"
+        "<v>2957003</v></c></row>");
+    const struct {
+        bool date1904;
+        QStringList texts;
+    } cases[] = {
+        {false,
+         {"1961-01-10", "18:00:00", "1900-01-01 12:00:00", "1965-01-11 09:15:00",
+          "1904-01-01 09:15:00", "9995-12-30"}},
+        {true,
+         {"1965-01-11", "18:00:00", "1904-01-02 12:00:00", "1965-01-11 09:15:00", "09:15:00",
+          "9999-12-31"}},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.date1904);
+        for (const std::optional<excel::SheetCells> &cells :
+             {excel::ReadPlainSheet(part, DateStyles, Strings, item.date1904),
+              excel::ReadXmlSheet(part, DateStyles, Strings, item.date1904)})
+            EXPECT_EQ(Texts(cells), QList<QStringList>{item.texts});
+    }
 }
 
 // Only columns A to IV are kept; a cell past them that shows a text still counts its row, and

@@ -1,5 +1,6 @@
 #include "platform/excel/workbook_reader.h"
 #include "platform/excel/xlsx_workbook.h"
+#include "tests/support/xlsx_contents.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -147,4 +148,200 @@ TEST(WorkbookReaderDates, DateCellsReadAsDatesAndTimesByTheirNumberFormat)
     for (int column = 0; column < expected.size(); ++column)
         EXPECT_EQ(cells->text(0, column), expected[column]) << "column " << column;
     EXPECT_EQ(cells->columnCount(), 6);
+}
+
+namespace {
+
+using Parts = QList<std::pair<QString, QByteArray>>;
+
+// Relationships of the given types (their last names) to the targets, rId1 on.
+QByteArray Relationships(const QList<std::pair<const char *, const char *>> &relations)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 0;
+    for (const auto &[type, target] : relations)
+        xml += "<Relationship Id=\"rId" + QByteArray::number(++id)
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            + type + "\" Target=\"" + target + "\"/>";
+    return xml + "</Relationships>";
+}
+
+// A workbook of one sheet "会员" (relationship rId1), with `properties` before its sheets.
+QByteArray WorkbookPart(const QByteArray &properties = QByteArray())
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        + properties + "<sheets><sheet name=\"会员\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+        + "</workbook>";
+}
+
+QByteArray SheetPart(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        + rows + "</sheetData></worksheet>";
+}
+
+QByteArray StringsPart(const QList<QByteArray> &items)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst "
+                     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    for (const QByteArray &item : items)
+        xml += "<si><t xml:space=\"preserve\">" + item + "</t></si>";
+    return xml + "</sst>";
+}
+
+// Cell style 1 shows dates (built-in format 14).
+const QByteArray StylesPart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<styleSheet "
+    "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\">"
+    "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+
+// The cells of the first sheet of a package of the parts, row by row up to column D.
+QList<QStringList> ReadPackage(const Parts &parts, QString *error)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("会员.xlsx"));
+    EXPECT_TRUE(WriteXlsx(fileName, parts));
+    const auto reader = OpenWorkbook(fileName, error);
+    if (!reader)
+        return {};
+    EXPECT_EQ(reader->sheetNames(), QStringList{QStringLiteral("会员")});
+    const std::optional<excel::SheetCells> cells = reader->readSheet(0, error);
+    QList<QStringList> rows;
+    for (int row = 0; cells && row < cells->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < 4; ++column)
+            texts.append(cells->text(row, column));
+        rows.append(texts);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Every part is the one the relationships name, from the folder of the part they belong to or
+// from the root, whatever the case of its name; parts no relationship names are taken by their
+// usual names, in any case.
+TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseOfTheirNames)
+{
+    const QByteArray sheet = SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                       "<c r=\"B1\" s=\"1\"><v>45366</v></c></row>");
+    const QByteArray strings = StringsPart({"会员"});
+    const QByteArray usual = Relationships({{"officeDocument", "xl/workbook.xml"}});
+    const struct {
+        const char *name;
+        Parts parts;
+    } cases[] = {
+        {"names in another case than the relationships give them",
+         {{"_rels/.rels", usual},
+          {"xl/_rels/Workbook.xml.rels",
+           Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                          {"sharedStrings", "sharedStrings.xml"},
+                          {"styles", "styles.xml"}})},
+          {"xl/Workbook.xml", WorkbookPart()},
+          {"xl/worksheets/Sheet1.xml", sheet},
+          {"xl/SharedStrings.xml", strings},
+          {"xl/STYLES.xml", StylesPart}}},
+        {"strings and styles no relationship names, their usual names in lower case",
+         {{"_rels/.rels", usual},
+          {"xl/_rels/workbook.xml.rels", Relationships({{"worksheet", "worksheets/sheet1.xml"}})},
+          {"xl/workbook.xml", WorkbookPart()},
+          {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedstrings.xml", strings},
+          {"xl/styles.xml", StylesPart}}},
+        {"the workbook outside xl/, targets relative to it and from the root",
+         {{"_rels/.rels", Relationships({{"officeDocument", "data/book.xml"}})},
+          {"data/_rels/book.xml.rels",
+           Relationships({{"worksheet", "./lists/../lists/members.xml"},
+                          {"sharedStrings", "../common/texts.xml"},
+                          {"styles", "/common/looks.xml"}})},
+          {"data/book.xml", WorkbookPart()},
+          {"data/lists/members.xml", sheet},
+          {"common/texts.xml", strings},
+          {"common/looks.xml", StylesPart},
+          // Parts of the usual names that no relationship names are not read.
+          {"xl/sharedStrings.xml", StringsPart({"别的"})}}},
+        {"absolute targets",
+         {{"_rels/.rels", Relationships({{"officeDocument", "/xl/workbook.xml"}})},
+          {"xl/_rels/workbook.xml.rels",
+           Relationships({{"worksheet", "/xl/worksheets/sheet1.xml"},
+                          {"sharedStrings", "/xl/sharedStrings.xml"},
+                          {"styles", "/xl/styles.xml"}})},
+          {"xl/workbook.xml", WorkbookPart()},
+          {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/sharedStrings.xml", strings},
+          {"xl/styles.xml", StylesPart}}},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        QString error;
+        EXPECT_EQ(ReadPackage(item.parts, &error),
+                  (QList<QStringList>{{QStringLiteral("会员"), QStringLiteral("2024-03-15"),
+                                       QString(), QString()}}))
+            << error.toStdString();
+    }
+    // A relationship that leads out of the package names no part.
+    QString error;
+    EXPECT_TRUE(ReadPackage({{"_rels/.rels", usual},
+                             {"xl/_rels/workbook.xml.rels",
+                              Relationships({{"worksheet", "../../sheet1.xml"}})},
+                             {"xl/workbook.xml", WorkbookPart()},
+                             {"sheet1.xml", sheet}},
+                            &error)
+                    .isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+}
+
+// The same cells in a workbook of each date system: serials count from 1900 or from 1904
+// (a time of day stays a time), dates written as ISO text read alike in both, escapes are
+// decoded in every kind of text, and references in lower case place their cells.
+TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
+{
+    const QByteArray sheet = SheetPart(
+        "<row r=\"1\"><c r=\"a1\" s=\"1\"><v>22291</v></c><c r=\"b1\" s=\"1\">"
+        "<v>22291.385416666668</v></c><c r=\"c1\" s=\"1\"><v>0.385416666666667</v></c>"
+        "<c r=\"d1\"><v>42</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"d\"><v>1965-01-11</v></c>"
+        "<c r=\"B2\" t=\"d\"><v>2021-01-01T10:10:10</v></c>"
+        "<c r=\"C2\" t=\"d\"><v>PT0H11M0.000S</v></c>"
+        "<c r=\"D2\" t=\"d\" s=\"1\"><v>1899-12-30T09:15:00</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C3\" t=\"str\"><f>A3&amp;\"x\"</f><v>甲_x000D__x000A_乙x</v></c>"
+        "<c r=\"D3\" t=\"inlineStr\"><is><t>丙_x000d_丁_x005f_x000D_</t></is></c></row>");
+    const QList<QStringList> bothSystems = {
+        {"1965-01-11", "2021-01-01 10:10:10", "00:11:00", "09:15:00"},
+        {"甲\r\n乙", "_x000D_ 与 _x", "甲\r\n乙x", "丙\r丁_x000D_"}};
+    const struct {
+        const char *name;
+        QByteArray properties;
+        QStringList serials;
+    } cases[] = {
+        {"1900", "<workbookPr defaultThemeVersion=\"124226\"/>",
+         {"1961-01-10", "1961-01-10 09:15:00", "09:15:00", "42"}},
+        {"1904", "<workbookPr date1904=\"1\"/>",
+         {"1965-01-11", "1965-01-11 09:15:00", "09:15:00", "42"}},
+        {"1904 as true", "<workbookPr date1904=\"true\"/>",
+         {"1965-01-11", "1965-01-11 09:15:00", "09:15:00", "42"}},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        QString error;
+        EXPECT_EQ(ReadPackage({{"_rels/.rels",
+                                Relationships({{"officeDocument", "xl/workbook.xml"}})},
+                               {"xl/_rels/workbook.xml.rels",
+                                Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                                               {"sharedStrings", "sharedStrings.xml"},
+                                               {"styles", "styles.xml"}})},
+                               {"xl/workbook.xml", WorkbookPart(item.properties)},
+                               {"xl/worksheets/sheet1.xml", sheet},
+                               {"xl/sharedStrings.xml",
+                                StringsPart({"甲_x000D__x000A_乙", "_x005F_x000D_ 与 _x"})},
+                               {"xl/styles.xml", StylesPart}},
+                              &error),
+                  QList<QStringList>{item.serials} + bothSystems)
+            << error.toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include <unzip.h>
+#include <zip.h>
 
 namespace {
 
@@ -192,4 +193,23 @@ std::optional<XlsxContents> ReadXlsx(const QString &path)
     if (status != UNZ_END_OF_LIST_OF_FILE)
         return std::nullopt;
     return contents;
+}
+
+bool WriteXlsx(const QString &path, const QList<std::pair<QString, QByteArray>> &parts)
+{
+    zipFile archive = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!archive)
+        return false;
+    bool written = true;
+    for (const auto &[name, bytes] : parts) {
+        zip_fileinfo info{};
+        written = written
+            && zipOpenNewFileInZip64(archive, name.toUtf8().constData(), &info, nullptr, 0,
+                                     nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0)
+                == ZIP_OK
+            && zipWriteInFileInZip(archive, bytes.constData(), static_cast<unsigned>(bytes.size()))
+                == ZIP_OK
+            && zipCloseFileInZip(archive) == ZIP_OK;
+    }
+    return zipClose(archive, nullptr) == ZIP_OK && written;
 }

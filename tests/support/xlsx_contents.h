@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Reads back an .xlsx file the way a spreadsheet program would start to: the zip entries,
 // the sheet names and the cell texts of a worksheet (shared strings resolved).
@@ -32,3 +33,7 @@ struct XlsxContents {
 
 // Nothing when the file is not a readable zip archive.
 std::optional<XlsxContents> ReadXlsx(const QString &path);
+
+// Writes a package of the parts, each a name and its bytes, in their order; false when it
+// cannot.
+bool WriteXlsx(const QString &path, const QList<std::pair<QString, QByteArray>> &parts);

@@ -395,6 +395,17 @@ QByteArray FloodInRelations(const QString &folder)
     return ZipBytes(folder, entries);
 }
 
+// The package's relationships, which name the workbook, flooded.
+QByteArray FloodInPackageRelations(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    QByteArray relations = RelationsXml;
+    relations.replace("worksheet\" ", "officeDocument\" ").replace("worksheets/sheet1.xml",
+                                                                   "xl/workbook.xml");
+    entries.emplace_back("_rels/.rels", Flooded(relations, "<Relationship "));
+    return ZipBytes(folder, entries);
+}
+
 // 100,000 shared strings of five runs, each formatted as a spreadsheet program writes it
 // (5 million elements): every element is formatting of a text kept, and the strings read.
 QByteArray RichTextStrings(const QString &folder)
@@ -568,6 +579,7 @@ const HostileCase HostileCases[] = {
     {"flood_in_styles.xlsx", FloodInStyles, "太大"},
     {"flood_in_workbook.xlsx", FloodInWorkbook, "太大"},
     {"flood_in_relations.xlsx", FloodInRelations, "太大"},
+    {"flood_in_package_relations.xlsx", FloodInPackageRelations, "太大"},
     {"rich_text_strings.xlsx", RichTextStrings, nullptr, 0, 0, "会员会员会员会员会员", 1, 1},
 };
 
