@@ -108,7 +108,7 @@ TFmQxAdmin::TFmQxAdmin(QWidget *parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
     FormCreate();
-    FitToScreen(*this);
+    FitToScreenWhenShown(*this);
 }
 
 QCheckBox *TFmQxAdmin::rightBox(int right) const

@@ -7,7 +7,8 @@ set -euo pipefail
 BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
+    qt6-base-dev qt6-base-private-dev qt6-charts-dev qt6-serialport-dev qt6-httpserver-dev
+    qt6-websockets-dev
     qt6-5compat-dev qt6-multimedia-dev qt6-tools-dev qt6-webengine-dev libqt6sql6-sqlite libqt6svg6
     libqt6opengl6-dev libxkbcommon-dev
     libsqlite3-dev libusb-1.0-0-dev libxlsxwriter-dev libfreexl-dev libminizip-dev libseccomp-dev

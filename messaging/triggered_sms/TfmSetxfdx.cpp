@@ -5,6 +5,8 @@
 #include "messaging/triggered_sms/settings_dialog_parts.h"
 #include "messaging/triggered_sms/triggered_sms_settings.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/page_scrolling.h"
+#include "platform/vcl/screen_room.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -51,9 +53,13 @@ QStringList names(std::initializer_list<const char16_t *> list)
 TfmSetxfdx::TfmSetxfdx(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmSetxfdx"));
-    auto *layout = new QVBoxLayout(this);
+    // The templates scroll on a low screen; the commands below them stay in view.
+    auto *templates = new QWidget(this);
+    templates->setObjectName(QStringLiteral("templates"));
+    auto *layout = new QVBoxLayout(templates);
+    layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *consumption = new QGroupBox(QStringLiteral("会员消费模板"), this);
+    auto *consumption = new QGroupBox(QStringLiteral("会员消费模板"), templates);
     auto *consumptionLayout = new QVBoxLayout(consumption);
     auto *consumptionSwitches = new QHBoxLayout;
     xfbsSkinCheck = checkBox("xfbsSkinCheck", QStringLiteral("开启消费短信"), consumption);
@@ -72,7 +78,7 @@ TfmSetxfdx::TfmSetxfdx(QWidget *parent) : QDialog(parent)
                         consumption);
     layout->addWidget(consumption);
 
-    auto *cards = new QGroupBox(QStringLiteral("会员开卡充值模板"), this);
+    auto *cards = new QGroupBox(QStringLiteral("会员开卡充值模板"), templates);
     auto *cardsLayout = new QVBoxLayout(cards);
     auto *cardSwitches = new QHBoxLayout;
     kkbsSkinCheck = checkBox("kkbsSkinCheck", QStringLiteral("开启【会员开卡短信】"), cards);
@@ -87,7 +93,10 @@ TfmSetxfdx::TfmSetxfdx(QWidget *parent) : QDialog(parent)
                         names({u"充值时间", u"姓名", u"手机号", u"充值金额/次数"}), cards);
     layout->addWidget(cards);
 
-    bsSkinEdit1 = AddSignatureRow(layout, this);
+    bsSkinEdit1 = AddSignatureRow(layout, templates);
+    ScrollPageContent(*templates);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(templates, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     bsSkinButton3 = new QPushButton(QStringLiteral("保存"), this);
@@ -96,9 +105,10 @@ TfmSetxfdx::TfmSetxfdx(QWidget *parent) : QDialog(parent)
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
     buttons->addWidget(bsSkinButton3);
     buttons->addWidget(bsSkinButton1);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
     setMinimumWidth(560);
-    MakeFixedDialog(*this, QStringLiteral("会员短信触发设置"));
+    MakeSettingsDialog(*this, QStringLiteral("会员短信触发设置"));
+    FitToScreenWhenShown(*this);
 
     connect(bsSkinButton3, &QPushButton::clicked, this, &TfmSetxfdx::bsSkinButton3Click);
     connect(bsSkinButton1, &QPushButton::clicked, this, &TfmSetxfdx::bsSkinButton1Click);

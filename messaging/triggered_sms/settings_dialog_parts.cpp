@@ -75,10 +75,15 @@ QWidget *PlaceholderButtonRow(const QStringList &names, QWidget *parent)
     return row;
 }
 
-void MakeFixedDialog(QDialog &dialog, const QString &caption)
+void MakeSettingsDialog(QDialog &dialog, const QString &caption)
 {
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void MakeFixedDialog(QDialog &dialog, const QString &caption)
+{
+    MakeSettingsDialog(dialog, caption);
     if (dialog.layout())
         dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

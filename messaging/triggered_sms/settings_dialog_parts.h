@@ -23,6 +23,8 @@ QLineEdit *AddSignatureRow(QBoxLayout *layout, QWidget *parent);
 QWidget *PlaceholderMenuButton(const QStringList &names, QWidget *parent);
 // A row of disabled buttons, one per placeholder.
 QWidget *PlaceholderButtonRow(const QStringList &names, QWidget *parent);
+// Caption, no border icons.
+void MakeSettingsDialog(QDialog &dialog, const QString &caption);
 // Caption, fixed size, no border icons.
 void MakeFixedDialog(QDialog &dialog, const QString &caption);
 // "保存成功！" as the dialogs tell it.

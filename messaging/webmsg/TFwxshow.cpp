@@ -3,6 +3,10 @@
 #include "messaging/webmsg/web_engine_pages.h"
 #include "platform/vcl/dialogs.h"
 
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -18,7 +22,18 @@ TFwxshow::TFwxshow(QWidget *parent) : QDialog(parent)
     EmbeddedWB1->setObjectName(QStringLiteral("EmbeddedWB1"));
     EmbeddedWB1->setPage(new LockedWebPage(QUrl(), EmbeddedWB1));
     EmbeddedWB1->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    layout->addWidget(EmbeddedWB1);
+    layout->addWidget(EmbeddedWB1, 1);
+    // Its own way out, since the page takes every key and a desktop may offer none.
+    btnClose = new QPushButton(QStringLiteral("关闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 6, 8, 8);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    layout->addLayout(buttons);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QDialog::reject);
 }
 
 void TFwxshow::showHtml(const QString &html)

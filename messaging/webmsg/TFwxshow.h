@@ -2,10 +2,11 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QWebEngineView;
 
 // "网信预览": a page's HTML shown as the recipient sees it, with scripts off and no access to
-// local files.
+// local files. "关闭" and Escape close it.
 class TFwxshow : public QDialog {
     Q_OBJECT
 public:
@@ -16,4 +17,5 @@ public:
     static void Show(const QString &html, QWidget *parent);
 
     QWebEngineView *EmbeddedWB1 = nullptr;
+    QPushButton *btnClose = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/vcl/screen_room.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -30,6 +31,31 @@ QRect availableArea(const QWidget &window)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// Fits the window it watches as FitToScreenWhenShown tells.
+class ScreenFitter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || event->spontaneous())
+            return false;
+        // The show event comes before the window is placed, "shown to parent" after.
+        if (event->type() == QEvent::Show && !m_fitted) {
+            m_fitted = true;
+            FitToScreen(*window);
+        } else if (event->type() == QEvent::ShowToParent) {
+            KeepWithinScreen(*window);
+        }
+        return false;
+    }
+
+private:
+    bool m_fitted = false;
+};
+
 } // namespace
 
 QSize RoomOnScreen(const QWidget &window)
@@ -59,4 +85,9 @@ void KeepWithinScreen(QWidget &window)
                        shiftInto(frame.top(), frame.bottom(), available.top(), available.bottom()));
     if (!shift.isNull())
         window.move(window.pos() + shift);
+}
+
+void FitToScreenWhenShown(QWidget &window)
+{
+    window.installEventFilter(new ScreenFitter(&window));
 }

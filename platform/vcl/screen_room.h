@@ -20,3 +20,8 @@ void FitToScreen(QWidget &window);
 // Moves a window that was just placed (a dialog centred over its owner) so that it lies within
 // its screen's available area, its frame included (a usual one while it is not known).
 void KeepWithinScreen(QWidget &window);
+
+// From now on fits a window to its screen whenever it shows: on its first showing as
+// FitToScreen does, before it is placed (a dialog centred over its owner), and each time
+// within its screen as KeepWithinScreen does, once placed.
+void FitToScreenWhenShown(QWidget &window);

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -428,6 +432,61 @@ TEST_F(WebMessagePageTest, EditorShowsThePageInsertsAnUploadedPictureAndReturnsB
     };
     EXPECT_TRUE(QTest::qWaitFor(showsPicture, 10000));
     save(preview, "web_preview.png");
+}
+
+// Without a window manager the preview is left by its own means: its "关闭", or Escape while its
+// page holds the keyboard.
+TEST_F(WebMessagePageTest, PreviewClosesByItsButtonOrByEscape)
+{
+    m_page->Memo9->setPlainText(QStringLiteral("<p>周末全场八折</p>"));
+    using Leave = std::function<void(TFwxshow &)>;
+    const std::pair<const char *, Leave> ways[] = {
+        {"关闭", [](TFwxshow &preview) { QueuedClick(preview.btnClose); }},
+        {"Escape",
+         [](TFwxshow &preview) {
+             QWidget *keyboard = preview.focusWidget();
+             ASSERT_NE(keyboard, nullptr);
+             ASSERT_TRUE(preview.EmbeddedWB1->isAncestorOf(keyboard)
+                         || keyboard == preview.EmbeddedWB1);
+             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                 QCoreApplication::postEvent(
+                     keyboard, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+         }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        bool shown = false;
+        bool stayed = false;
+        int result = -1;
+        m_dialogs.queueModal([&, leave = leave](QDialog *form) {
+            auto *preview = qobject_cast<TFwxshow *>(form);
+            EXPECT_NE(preview, nullptr) << form->metaObject()->className();
+            if (!preview)
+                return int(QDialog::Rejected);
+            // Once the page is drawn the user clicks into it and leaves; a preview still open
+            // after that is closed here so that the test goes on.
+            QObject::connect(preview->EmbeddedWB1, &QWebEngineView::loadFinished, preview,
+                             [&, preview, leave] {
+                                 shown = preview->isVisible() && preview->isModal();
+                                 preview->EmbeddedWB1->setFocus();
+                                 leave(*preview);
+                                 QMetaObject::invokeMethod(
+                                     preview,
+                                     [&stayed, preview] {
+                                         stayed = preview->isVisible();
+                                         if (stayed)
+                                             preview->done(QDialog::Accepted);
+                                     },
+                                     Qt::QueuedConnection);
+                             });
+            result = preview->exec();
+            return result;
+        });
+        QueuedClick(m_page->bsSkinButton173);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(stayed);
+        EXPECT_EQ(result, QDialog::Rejected);
+    }
 }
 
 } // namespace

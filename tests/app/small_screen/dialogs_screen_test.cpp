@@ -1,5 +1,6 @@
 #include "app/TFchooseqxgroup.h"
 #include "app/TFczyadd.h"
+#include "app/TFmLogin.h"
 #include "app/TFmQxAdmin.h"
 #include "app/TFsyslog.h"
 #include "app/Tdatabakform.h"
@@ -49,6 +50,7 @@
 #include "platform/vcl/TFmProgress.h"
 #include "platform/vcl/TFormnews.h"
 #include "sales/TFE_Emp_Data.h"
+#include "sales/TFdjth.h"
 #include "sales/TFspkccx.h"
 #include "sales/TTFmsptManager.h"
 #include "sales/Tfyggl.h"
@@ -70,20 +72,38 @@
 #include "sales/purchases/Tsppljh.h"
 #include "sales/stock_taking/TFsppd.h"
 #include "tests/app/small_screen/small_screen_fixture.h"
+#include "tests/support/queued_input.h"
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
+// A desktop's panels around the screen's edges.
+struct Panels {
+    const char *name;
+    QMargins margins;
+};
+
+void PrintTo(const Panels &panels, std::ostream *out)
+{
+    *out << panels.name;
+}
+
 // Every dialog of the program, shown over the main window as the program shows it, lies within
-// the 1366×768 screen with each of its commands reachable, and a window manager could make it
-// smaller still.
-class DialogsScreenTest : public SmallScreenTest {
+// the 1366×768 screen less the desktop's panels with each of its commands reachable, and a
+// window manager could make it smaller still.
+class DialogsScreenTest : public SmallScreenTest, public ::testing::WithParamInterface<Panels> {
 protected:
+    QMargins desktopPanels() const override { return GetParam().margins; }
+
     void expectFits(const char *name, QDialog &dialog)
     {
         SCOPED_TRACE(name);
@@ -102,7 +122,7 @@ protected:
     }
 };
 
-TEST_F(DialogsScreenTest, EveryDialogFitsTheScreen)
+TEST_P(DialogsScreenTest, EveryDialogFitsTheScreen)
 {
     TFmMain &main = *m_window;
     TdmSMS &module = *m_module;
@@ -114,6 +134,7 @@ TEST_F(DialogsScreenTest, EveryDialogFitsTheScreen)
         {"Tpos58set",
          [&] { return std::make_unique<Tpos58set>([](const QString &) { return true; }, &main); }},
         {"TFmQxAdmin", [&] { return std::make_unique<TFmQxAdmin>(&main); }},
+        {"TFmLogin", [&] { return std::make_unique<TFmLogin>(&main, &main); }},
         {"TFBUGPOST", [&] { return std::make_unique<TFBUGPOST>(&main); }},
         {"TxfszJF", [&] { return std::make_unique<TxfszJF>(main); }},
         {"TFmAbout", [&] { return std::make_unique<TFmAbout>(&main); }},
@@ -141,6 +162,8 @@ TEST_F(DialogsScreenTest, EveryDialogFitsTheScreen)
         {"Tkhzlshow", [&] { return std::make_unique<Tkhzlshow>(&main); }},
         {"TFmAdvSearchClient", [&] { return std::make_unique<TFmAdvSearchClient>(&main); }},
         {"TFsppd", [&] { return std::make_unique<TFsppd>(&main); }},
+        {"TFdjth",
+         [&] { return std::make_unique<TFdjth>(module, *m_dataModule, ReturnedBill{}, &main); }},
         {"TspjthForm", [&] { return std::make_unique<TspjthForm>(&main); }},
         {"Tsppljh", [&] { return std::make_unique<Tsppljh>(&main); }},
         {"TFspkccx", [&] { return std::make_unique<TFspkccx>(module, &main); }},
@@ -211,12 +234,60 @@ TEST_F(DialogsScreenTest, EveryDialogFitsTheScreen)
 }
 
 // The two that show web pages (Chromium), apart for the sanitizer run's settings.
-TEST_F(DialogsScreenTest, WebMessageDialogsFitTheScreen)
+TEST_P(DialogsScreenTest, WebMessageDialogsFitTheScreen)
 {
     TFwxedit editor(m_window.get());
     expectFits("TFwxedit", editor);
     TFwxshow viewer(m_window.get());
     expectFits("TFwxshow", viewer);
 }
+
+// "消费短信设置" on the system page opens the member SMS settings within the screen, their
+// templates scrolled where it is lower than they are; "保存" and "取消" are in view as it opens,
+// and "取消" closes it.
+TEST_P(DialogsScreenTest, MemberSmsSettingsFromTheSystemPageFitTheScreen)
+{
+    bringForward(m_window->page(QStringLiteral("bsSkinTabSheet6")));
+    bool opened = false;
+    QRect frame;
+    QStringList outOfView;
+    QStringList unreachable;
+    int result = -1;
+    m_dialogs.queueModal([&](QDialog *form) {
+        auto *settings = qobject_cast<TfmSetxfdx *>(form);
+        EXPECT_NE(settings, nullptr) << form->metaObject()->className();
+        if (!settings)
+            return int(QDialog::Rejected);
+        QTimer::singleShot(0, settings, [&, settings] {
+            opened = true;
+            frame = settings->frameGeometry();
+            savePicture(*settings, QStringLiteral("member_sms_settings_%1.png")
+                                       .arg(QLatin1String(GetParam().name)));
+            for (QPushButton *command : {settings->bsSkinButton3, settings->bsSkinButton1}) {
+                const QRect onScreen(command->mapToGlobal(QPoint(0, 0)), command->size());
+                if (!screenArea().contains(onScreen)
+                    || command->visibleRegion().boundingRect() != command->rect())
+                    outOfView << command->text();
+            }
+            unreachable = unreachableButtons(*settings);
+            QueuedClick(settings->bsSkinButton1);
+        });
+        result = settings->exec();
+        return result;
+    });
+    QueuedClick(m_window->bsSkinButton78);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(screenArea().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
+    EXPECT_TRUE(outOfView.isEmpty()) << outOfView.join(u", ").toStdString();
+    EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(u", ").toStdString();
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DialogsScreenTest,
+    ::testing::Values(Panels{"NoPanel", {}}, Panels{"PanelOf48AtTheBottom", {0, 0, 0, 48}},
+                      Panels{"PanelOf30AtTheTop", {0, 30, 0, 0}}),
+    [](const ::testing::TestParamInfo<Panels> &info) { return std::string(info.param.name); });
 
 } // namespace

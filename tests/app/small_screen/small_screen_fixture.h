@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -17,14 +19,18 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <memory>
 
-// The real main window with every area, shown as the program shows it, on a 1366×768 screen.
+// The real main window with every area, shown as the program shows it, on a 1366×768 screen
+// whose desktop may keep panels at its edges.
 class SmallScreenTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        setAvailableArea(screen().geometry().marginsRemoved(desktopPanels()));
         prepareData();
         m_dataModule = std::make_unique<TDataModule1>(nullptr, m_module.get());
         DataModule1 = m_dataModule.get();
@@ -43,13 +49,26 @@ protected:
         ResetMainWindowExtensions();
         DataModule1 = nullptr;
         m_dataModule.reset();
+        setAvailableArea(screen().geometry());
         MainWindowFixture::TearDown();
     }
+
+    // The room the desktop's panels take at the screen's edges; none unless a test says.
+    virtual QMargins desktopPanels() const { return {}; }
 
     // Rows the window should find when it opens.
     virtual void prepareData() {}
 
     QRect screenArea() const { return m_window->screen()->availableGeometry(); }
+
+    static QScreen &screen() { return *QGuiApplication::primaryScreen(); }
+
+    // Tells the application, as a desktop would, that windows have only `area` of the screen.
+    static void setAvailableArea(const QRect &area)
+    {
+        QWindowSystemInterface::handleScreenGeometryChange(&screen(), screen().geometry(), area);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
 
     // Puts `page` in front in each notebook above it, as a click on its tab would.
     static void bringForward(QWidget *page)
