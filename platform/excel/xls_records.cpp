@@ -213,6 +213,7 @@ private:
 
 namespace record {
 constexpr std::uint16_t Formula = 0x0006;
+constexpr std::uint16_t FormulaOfExcel4 = 0x0406; // read as FORMULA where an Excel 97 file has it
 constexpr std::uint16_t EndOfFile = 0x000A;
 constexpr std::uint16_t DateMode = 0x0022;
 constexpr std::uint16_t FilePass = 0x002F;
@@ -303,8 +304,9 @@ std::optional<std::string> ReadCharacters(std::vector<std::string_view> parts, s
     for (std::size_t part = 0; part < parts.size() && units.size() < count; ++part) {
         std::string_view bytes = parts[part];
         if (part > 0) {
+            // An empty CONTINUE holds nothing of the string, not even its flags.
             if (bytes.empty())
-                return std::nullopt;
+                continue;
             wide = (bytes[0] & 1) != 0;
             bytes.remove_prefix(1);
         }
@@ -342,17 +344,18 @@ std::optional<std::string> ReadString(std::vector<std::string_view> parts, std::
     return ReadCharacters(std::move(parts), count, (flags & 0x01) != 0);
 }
 
-// True when a number format shows a date or a time: a built-in date or time format, or a
-// format code with a date or time letter outside quoted texts, escapes and [..] parts.
-bool IsDateFormat(int id, std::string_view code)
+// True when a number format shows a date or a time: its code (the file's FORMAT record for the
+// id) has a date or time letter outside quoted texts, escapes and [..] parts; an id the file
+// gives no code keeps its built-in meaning.
+bool IsDateFormat(int id, std::optional<std::string_view> code)
 {
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-        || (id >= 50 && id <= 58))
-        return true;
+    if (!code)
+        return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+               || (id >= 50 && id <= 58);
     bool quoted = false;
     int bracket = 0;
-    for (std::size_t index = 0; index < code.size(); ++index) {
-        const char character = code[index];
+    for (std::size_t index = 0; index < code->size(); ++index) {
+        const char character = (*code)[index];
         if (character == '"')
             quoted = !quoted;
         else if (quoted)
@@ -434,15 +437,21 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
         auto known = dateFormats.find(format);
         if (known == dateFormats.end()) {
             const auto code = formats.find(format);
-            known = dateFormats
-                        .emplace(format, IsDateFormat(format, code == formats.end()
-                                                                  ? std::string_view()
-                                                                  : code->second))
-                        .first;
+            std::optional<std::string_view> given;
+            if (code != formats.end())
+                given = code->second;
+            known = dateFormats.emplace(format, IsDateFormat(format, given)).first;
         }
         globals.dateStyles.push_back(known->second);
     }
     return globals;
+}
+
+// A date serial of the file's date system as one of the 1900 system; a time of day (under 1)
+// stays as it is in both.
+double Serial1900(double serial, bool from1904)
+{
+    return from1904 && !(serial >= 0 && serial < 1) ? serial + 1462 : serial;
 }
 
 // The stored result of a FORMULA record; a text result is completed by the STRING record.
@@ -456,9 +465,7 @@ FormulaValue ReadFormula(std::string_view data, const Globals &globals)
     if (U16(result, 6) != 0xFFFF) {
         const bool date = style < globals.dateStyles.size() && globals.dateStyles[style];
         value.kind = date ? FormulaValue::Kind::Date : FormulaValue::Kind::Number;
-        value.number = F64(result, 0);
-        if (date && globals.from1904)
-            value.number += 1462;
+        value.number = date ? Serial1900(F64(result, 0), globals.from1904) : F64(result, 0);
         return value;
     }
     switch (result[0]) {
@@ -589,7 +596,11 @@ public:
                 return false;
             const std::string_view bytes = m_parts[m_part];
             if (m_at >= bytes.size()) {
-                if (++m_part >= m_parts.size() || m_parts[m_part].empty())
+                // The string goes on after the flags of the next part that holds anything.
+                do
+                    ++m_part;
+                while (m_part < m_parts.size() && m_parts[m_part].empty());
+                if (m_part >= m_parts.size())
                     return false;
                 wide = (m_parts[m_part][0] & 1) != 0;
                 m_at = 1;
@@ -789,7 +800,7 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
         if (column >= 256)
             return;
         if (style < m_dateStyles.size() && m_dateStyles[style])
-            visitor.date(row, column, m_from1904 ? value + 1462 : value);
+            visitor.date(row, column, Serial1900(value, m_from1904));
         else
             visitor.number(row, column, value);
     };
@@ -834,7 +845,8 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             && type != record::Continue)
             waitingText.reset();
         switch (type) {
-        case record::Formula: {
+        case record::Formula:
+        case record::FormulaOfExcel4: {
             // A record too short for its result reads as an empty cell.
             if (data.size() < 14)
                 break;
@@ -873,6 +885,9 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
         }
         case record::Label:
         case record::RichLabel: {
+            // An empty text may come without its flags byte.
+            if (data.size() == 8 && U16(data, 6) == 0)
+                break;
             if (data.size() < 9)
                 return Reading::Damaged;
             if (U16(data, 6) > CellTextLimit)
@@ -906,11 +921,11 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             break;
         }
         case record::BoolOrError:
-            // A Boolean reads as 1 or 0, as the .xls library read it; an error as empty.
+            // A Boolean reads as a formula's Boolean result does; an error as empty.
             if (data.size() < 8)
                 return Reading::Damaged;
             if (data[7] == 0 && U16(data, 2) < 256)
-                visitor.number(U16(data, 0), U16(data, 2), data[6] != 0 ? 1 : 0);
+                visitor.boolean(U16(data, 0), U16(data, 2), data[6] != 0);
             break;
         default:
             break;

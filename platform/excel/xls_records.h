@@ -58,7 +58,7 @@ public:
     // The shared text at the index of the workbook's table (Workbook::sharedText).
     virtual void sharedText(std::uint16_t row, std::uint16_t column, std::uint32_t index) = 0;
     virtual void text(std::uint16_t row, std::uint16_t column, std::string_view utf8) = 0;
-    // The Boolean result of a formula.
+    // A Boolean, a constant's or a formula's result.
     virtual void boolean(std::uint16_t row, std::uint16_t column, bool value) = 0;
 };
 

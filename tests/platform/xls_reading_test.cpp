@@ -97,6 +97,128 @@ TEST(XlsFormulaCellsTest, StoredResultsReadAsShownAndAsTheXlsxReadsThem)
               xls.sheets);
 }
 
+// The text one cell of a workbook written by the writer reads as, or the error that refused it.
+QString CellOf(const XlsWriting &book, int row, int column)
+{
+    QTemporaryDir folder;
+    const Reading reading = Read(Write(folder, QStringLiteral("单元格.xls"), book.bytes()));
+    if (reading.sheets.size() != 1)
+        return reading.error;
+    return reading.sheets[0].value(row).value(column);
+}
+
+TEST(XlsCellValuesTest, TheFilesFormatCodesAndDateSystemDecideHowANumberReads)
+{
+    const QString none; // no FORMAT record: the id's built-in meaning
+    const double quarterPastNine = (9 * 60 + 15) / 1440.0;
+    const struct {
+        const char *name;
+        int formatId;
+        QString code;
+        bool from1904;
+        double value;
+        const char *text;
+    } cases[] = {
+        // Ids of built-in date formats that the file gives codes of its own.
+        {"price", 52, QStringLiteral("#,##0.00"), false, 42, "42"},
+        {"ratio", 52, QStringLiteral("0.0000"), false, 0.9083, "0.9083"},
+        {"a writer's own id", 50, QStringLiteral("0.00%"), false, 0.25, "0.25"},
+        {"1904 number", 52, QStringLiteral("#,##0.00"), true, -1234567.891, "-1234567.891"},
+        {"redefined", 14, QStringLiteral("0.00"), false, 45306, "45306"},
+        {"code with a date", 57, QStringLiteral("yyyy\"年\"m\"月\""), false, 45306,
+         "2024-01-15"},
+        {"custom date", 176, QStringLiteral("yyyy-mm-dd"), false, 45306, "2024-01-15"},
+        // Ids the file gives no code keep their built-in meaning.
+        {"built-in date", 14, none, false, 45306, "2024-01-15"},
+        {"built-in Chinese date", 31, none, false, 45306, "2024-01-15"},
+        {"built-in Chinese time", 55, none, false, quarterPastNine, "09:15:00"},
+        // The 1904 date system: dates move, times of day stay.
+        {"1904 date", 14, none, true, 43844, "2024-01-15"},
+        {"1904 date and time", 22, none, true, 1.5, "1904-01-02 12:00:00"},
+        {"1904 time", 20, none, true, quarterPastNine, "09:15:00"},
+        {"1904 time, own code", 180, QStringLiteral("hh:mm:ss"), true, quarterPastNine,
+         "09:15:00"},
+    };
+    for (const auto &item : cases) {
+        XlsWriting book(QStringLiteral("格式"));
+        if (item.from1904)
+            book.from1904();
+        const int style = book.style(item.formatId, item.code);
+        book.number(0, 0, item.value, style);
+        // The stored result of a formula reads as the number it is.
+        book.formula(0, 1, item.value, style);
+        EXPECT_EQ(CellOf(book, 0, 0).toStdString(), item.text) << item.name;
+        EXPECT_EQ(CellOf(book, 0, 1).toStdString(), item.text) << item.name << " (formula)";
+    }
+}
+
+TEST(XlsCellValuesTest, BooleansAndOlderFormulaRecordsReadAsTheXlsxReadsThem)
+{
+    // The Boolean column of the formula sheet, read from the .xlsx.
+    const QList<QStringList> xlsx =
+        Read(QStringLiteral(TELVORO_EXCEL_TEST_DATA "/formulas.xlsx")).sheets.value(0);
+    const QString xlsxTrue = xlsx.value(1).value(6);
+    const QString xlsxFalse = xlsx.value(2).value(6);
+    ASSERT_EQ(xlsxTrue, QStringLiteral("TRUE"));
+    ASSERT_EQ(xlsxFalse, QStringLiteral("FALSE"));
+    XlsWriting book(QStringLiteral("混合"));
+    book.boolean(0, 0, true);
+    book.boolean(1, 0, false);
+    book.formula(0, 1, true);
+    book.formula(1, 1, false);
+    // FORMULA records of the Excel 4.0 type, as some writers leave them in Excel 97 files.
+    book.formula(0, 2, 84, 15, 0x0406);
+    book.formula(1, 2, 45306, book.style(14), 0x0406);
+    QTemporaryDir folder;
+    const Reading reading = Read(Write(folder, QStringLiteral("混合.xls"), book.bytes()));
+    ASSERT_EQ(reading.sheets.size(), 1) << reading.error.toStdString();
+    const QList<QStringList> expected = {
+        {xlsxTrue, xlsxTrue, "84"},
+        {xlsxFalse, xlsxFalse, "2024-01-15"},
+    };
+    EXPECT_EQ(reading.sheets[0], expected);
+}
+
+TEST(XlsOddRecordsTest, AnOddRecordIsReadAroundAndTheOtherCellsKept)
+{
+    // An empty LABEL of 8 bytes, without the flags byte of its text (as Excel writes it).
+    XlsWriting emptyLabel(QStringLiteral("标签"));
+    emptyLabel.text(0, 0, QStringLiteral("名称"));
+    emptyLabel.record(0x0204, QByteArray("\x01\x00\x00\x00\x0F\x00\x00\x00", 8));
+    emptyLabel.number(2, 0, 7);
+    // The shared strings split across records with an empty CONTINUE before each part.
+    const QString longText = QString(3000, u'长') + QStringLiteral("尾");
+    XlsWriting emptyContinues(QStringLiteral("共享"));
+    emptyContinues.emptyContinuesInStrings();
+    emptyContinues.text(0, 0, QStringLiteral("名称"));
+    emptyContinues.text(1, 0, longText);
+    emptyContinues.text(2, 0, longText + QStringLiteral("二"));
+    emptyContinues.text(3, 0, QString(9000, u'a'));
+    emptyContinues.text(4, 0, QStringLiteral("末"));
+
+    const struct {
+        const char *name;
+        const XlsWriting &book;
+        QStringList column;
+    } cases[] = {
+        {"empty label", emptyLabel, {"名称", "", "7"}},
+        {"empty continues", emptyContinues,
+         {"名称", longText, longText + "二", QString(9000, u'a'), "末"}},
+    };
+    QTemporaryDir folder;
+    for (const auto &item : cases) {
+        const Reading reading =
+            Read(Write(folder, QString::fromUtf8(item.name) + ".xls", item.book.bytes()));
+        EXPECT_EQ(reading.sheets.size(), 1) << item.name << reading.error.toStdString();
+        if (reading.sheets.size() != 1)
+            continue;
+        QStringList column;
+        for (const QStringList &row : reading.sheets[0])
+            column.append(row.value(0));
+        EXPECT_EQ(column, item.column) << item.name;
+    }
+}
+
 TEST(XlsHostileFilesTest, DamagedFilesAreRefusedOrReadNeverCrashing)
 {
     QTemporaryDir folder;

@@ -56,17 +56,85 @@ QByteArray Unicode(const QString &text, bool shortCount)
     return data;
 }
 
+void PutDouble(QByteArray &bytes, double value)
+{
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
+    bytes.append(reinterpret_cast<const char *>(&bits), 8);
+}
+
+// What a FORMULA record has after its result: no flags, the Excel 97 record's cache field,
+// and the formula "=1" (its result is what is read).
+QByteArray FormulaTail(quint16 type)
+{
+    QByteArray data;
+    Put16(data, 0);
+    if (type == 0x0006)
+        Put32(data, 0);
+    Put16(data, 3);
+    data.append('\x1E'); // an integer constant
+    Put16(data, 1);
+    return data;
+}
+
 } // namespace
 
-void XlsWriting::number(int row, int column, double value)
+void XlsWriting::number(int row, int column, double value, int style)
+{
+    QByteArray data;
+    Put16(data, static_cast<quint16>(row));
+    Put16(data, static_cast<quint16>(column));
+    Put16(data, static_cast<quint16>(style));
+    PutDouble(data, value);
+    PutRecord(m_cells, 0x0203, data);
+}
+
+int XlsWriting::style(int formatId, const QString &code)
+{
+    if (!code.isNull())
+        m_formats[formatId] = code;
+    m_styleFormats.push_back(formatId);
+    // After the sixteen style XFs and the General cell XF.
+    return 16 + static_cast<int>(m_styleFormats.size());
+}
+
+void XlsWriting::formula(int row, int column, double result, int style, quint16 type)
+{
+    QByteArray data;
+    Put16(data, static_cast<quint16>(row));
+    Put16(data, static_cast<quint16>(column));
+    Put16(data, static_cast<quint16>(style));
+    PutDouble(data, result);
+    data += FormulaTail(type);
+    PutRecord(m_cells, type, data);
+}
+
+void XlsWriting::formula(int row, int column, bool result)
 {
     QByteArray data;
     Put16(data, static_cast<quint16>(row));
     Put16(data, static_cast<quint16>(column));
     Put16(data, 15);
-    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
-    data.append(reinterpret_cast<const char *>(&bits), 8);
-    PutRecord(m_cells, 0x0203, data);
+    // A Boolean result: type 1, its value in the third byte, 0xFFFF in the last two.
+    data.append(QByteArray("\x01\x00", 2) + (result ? '\x01' : '\x00')
+                + QByteArray("\x00\x00\x00\xFF\xFF", 5));
+    data += FormulaTail(0x0006);
+    PutRecord(m_cells, 0x0006, data);
+}
+
+void XlsWriting::boolean(int row, int column, bool value)
+{
+    QByteArray data;
+    Put16(data, static_cast<quint16>(row));
+    Put16(data, static_cast<quint16>(column));
+    Put16(data, 15);
+    data.append(value ? '\x01' : '\x00');
+    data.append('\x00');
+    PutRecord(m_cells, 0x0205, data);
+}
+
+void XlsWriting::record(quint16 type, const QByteArray &data)
+{
+    PutRecord(m_cells, type, data);
 }
 
 void XlsWriting::text(int row, int column, const QString &text)
@@ -87,7 +155,15 @@ QByteArray XlsWriting::workbookStream() const
 {
     QByteArray stream;
     PutRecord(stream, 0x0809, BeginOfFile(0x0005));
-    // Sixteen style XFs and one cell XF of the General format.
+    if (m_from1904)
+        PutRecord(stream, 0x0022, QByteArray("\x01\x00", 2));
+    for (const auto &[id, code] : m_formats) {
+        QByteArray format;
+        Put16(format, static_cast<quint16>(id));
+        format += Unicode(code, false);
+        PutRecord(stream, 0x041E, format);
+    }
+    // Sixteen style XFs, one cell XF of the General format, then those of style().
     QByteArray style(20, '\0');
     style[4] = '\xF5';
     style[5] = '\xFF';
@@ -95,6 +171,12 @@ QByteArray XlsWriting::workbookStream() const
         PutRecord(stream, 0x00E0, style);
     QByteArray cellStyle(20, '\0');
     PutRecord(stream, 0x00E0, cellStyle);
+    for (int formatId : m_styleFormats) {
+        QByteArray formatStyle(20, '\0');
+        formatStyle[2] = static_cast<char>(formatId & 0xFF);
+        formatStyle[3] = static_cast<char>(formatId >> 8);
+        PutRecord(stream, 0x00E0, formatStyle);
+    }
     const qsizetype sheetOffsetAt = stream.size() + 4;
     QByteArray sheet;
     Put32(sheet, 0);
@@ -128,6 +210,8 @@ QByteArray XlsWriting::workbookStream() const
             for (QChar character : text) {
                 if (table.size() + width > Full) {
                     flush();
+                    if (m_emptyContinues)
+                        flush();
                     table.append(flags);
                 }
                 if (wide)
