@@ -1,5 +1,8 @@
 #include "platform/excel/xls_records.h"
 
+#include "platform/excel/xls_older_records.h"
+#include "platform/excel/xls_record_parts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -381,6 +384,7 @@ struct Globals {
     bool encrypted = false;
     // The data of the shared-string table's record and of the CONTINUE records after it.
     std::vector<std::string_view> sharedParts;
+    std::vector<char> elapsedStyles; // by XF record position: the unit, or 0
 };
 
 std::optional<Globals> ReadGlobals(std::string_view stream)
@@ -441,6 +445,10 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
                         .first;
         }
         globals.dateStyles.push_back(known->second);
+        // An elapsed time ("[h]:mm:ss", built in as 46) shows hours past a day's.
+        const auto code = formats.find(format);
+        globals.elapsedStyles.push_back(
+            code != formats.end() ? ElapsedUnit(code->second) : format == 46 ? 'h' : 0);
     }
     return globals;
 }
@@ -712,6 +720,7 @@ std::optional<Workbook> Workbook::Open(std::string_view stream)
     workbook.m_encrypted = globals->encrypted;
     workbook.m_from1904 = globals->from1904;
     workbook.m_dateStyles = std::move(globals->dateStyles);
+    workbook.m_elapsedStyles = std::move(globals->elapsedStyles);
     for (Globals::Sheet &sheet : globals->worksheets)
         workbook.m_sheets.emplace_back(sheet.offset, std::move(sheet.name));
     workbook.m_sharedParts = std::move(globals->sharedParts);
@@ -788,7 +797,9 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
                                double value) {
         if (column >= 256)
             return;
-        if (style < m_dateStyles.size() && m_dateStyles[style])
+        if (style < m_elapsedStyles.size() && m_elapsedStyles[style])
+            visitor.text(row, column, ElapsedText(value, m_elapsedStyles[style]));
+        else if (style < m_dateStyles.size() && m_dateStyles[style])
             visitor.date(row, column, m_from1904 ? value + 1462 : value);
         else
             visitor.number(row, column, value);
@@ -801,7 +812,7 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             parts.push_back(next->data);
         return parts;
     };
-    const Globals globals{m_dateStyles, m_from1904, {}, false, {}};
+    const Globals globals{m_dateStyles, m_from1904, {}, false, {}, {}};
     // The formula cell whose text result is due in a STRING record.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> waitingText;
     int depth = 1; // charts embedded in the sheet bring their own BOF and EOF
@@ -843,6 +854,13 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             const auto column = static_cast<std::uint16_t>(value.column);
             if (column >= 256)
                 break;
+            const std::size_t style = U16(data, 4);
+            if (style < m_elapsedStyles.size() && m_elapsedStyles[style]
+                && (value.kind == FormulaValue::Kind::Date
+                    || value.kind == FormulaValue::Kind::Number)) {
+                visitor.text(row, column, ElapsedText(F64(data, 6), m_elapsedStyles[style]));
+                break;
+            }
             switch (value.kind) {
             case FormulaValue::Kind::Number:
                 visitor.number(row, column, value.number);
@@ -920,3 +938,50 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
 }
 
 } // namespace excel::xls
+
+namespace excel::xls::parts {
+
+std::optional<Record> RecordAt(std::string_view stream, std::size_t at)
+{
+    const std::optional<xls::Record> item = xls::RecordAt(stream, at);
+    if (!item)
+        return std::nullopt;
+    return Record{item->type, item->data, item->next};
+}
+
+bool Fits(std::string_view bytes, std::size_t at, std::size_t count)
+{
+    return xls::Fits(bytes, at, count);
+}
+
+std::uint16_t U16(std::string_view bytes, std::size_t at)
+{
+    return xls::U16(bytes, at);
+}
+
+std::uint32_t U32(std::string_view bytes, std::size_t at)
+{
+    return xls::U32(bytes, at);
+}
+
+double F64(std::string_view bytes, std::size_t at)
+{
+    return xls::F64(bytes, at);
+}
+
+double RkNumber(std::uint32_t rk)
+{
+    return xls::RkNumber(rk);
+}
+
+void AppendUtf8(std::string &text, char32_t code)
+{
+    xls::AppendUtf8(text, code);
+}
+
+bool IsDateFormat(int id, std::string_view code)
+{
+    return xls::IsDateFormat(id, code);
+}
+
+} // namespace excel::xls::parts
