@@ -5,6 +5,7 @@
 #include <seccomp.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -80,12 +81,16 @@ bool ConfineReader(int answer)
     // own, and write their reports to standard error. Writing stays harmless: no file can be
     // opened for writing, and nothing but the standard descriptors was inherited.
     filter.allow({SCMP_SYS(sigaltstack), SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(writev)});
-    // A report reads the program's own file, its memory map and its symbols, looks for a
-    // symbolizer, and stops the other threads while it writes.
+    // A report reads the program's own file, its memory map and the libraries' symbols (only
+    // for reading), and looks for a symbolizer.
     filter.allowIf(SCMP_SYS(openat), SCMP_A2(SCMP_CMP_MASKED_EQ, WritingFlags, 0));
+    filter.allowIf(SCMP_SYS(open), SCMP_A1(SCMP_CMP_MASKED_EQ, WritingFlags, 0));
     filter.allow({SCMP_SYS(readlink), SCMP_SYS(readlinkat), SCMP_SYS(newfstatat),
-                  SCMP_SYS(stat), SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(getdents64),
-                  SCMP_SYS(sched_yield), SCMP_SYS(getppid), SCMP_SYS(prctl)});
+                  SCMP_SYS(stat), SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(sched_yield)});
+    // Whether standard error is a terminal, for the report's colours; the files it opens are
+    // kept from programs run later.
+    filter.allowIf(SCMP_SYS(ioctl), SCMP_A1(SCMP_CMP_EQ, TCGETS));
+    filter.allowIf(SCMP_SYS(fcntl), SCMP_A1(SCMP_CMP_EQ, F_SETFD));
 #endif
     return filter.load();
 }

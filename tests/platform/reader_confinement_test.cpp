@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,31 @@ TEST(ReaderSandboxTest, TheReaderProgramIsConfinedOnceItsInputIsOpen)
     ::close(leaked);
     EXPECT_FALSE(output.has_value());
     EXPECT_TRUE(NoChildLeft());
+}
+
+// A memory error of the confined reader is reported by the sanitizer build: its report needs
+// the program's file and its memory map, which the filter lets it read there. The switch that
+// makes the error is only known to that build; elsewhere it is a sheet that is not there.
+TEST(ReaderSandboxTest, AMemoryErrorOfTheConfinedReaderIsReportedInTheSanitizerBuild)
+{
+    QProcess reader;
+    reader.start(QStringLiteral(TELVORO_XLS_READER),
+                 {Members, QStringLiteral("--planted-memory-error")});
+    ASSERT_TRUE(reader.waitForFinished(120000));
+    const QByteArray report = reader.readAllStandardError();
+    // Ended by itself, not by the filter (SIGSYS).
+    EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit) << report.toStdString();
+    if (!SanitizerBuild) {
+        EXPECT_EQ(reader.exitCode(), 2);
+        EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+        return;
+    }
+    EXPECT_NE(reader.exitCode(), 0);
+    EXPECT_TRUE(report.contains("ERROR: AddressSanitizer: heap-buffer-overflow"))
+        << report.toStdString();
+    // With the place of the error, found in the program's own file.
+    EXPECT_TRUE(report.contains("xls_reader_main.cpp")) << report.toStdString();
+    EXPECT_TRUE(report.contains("SUMMARY: AddressSanitizer")) << report.toStdString();
 }
 
 TEST(ReaderProcessTest, TheReaderInheritsNoOtherDescriptor)
