@@ -118,6 +118,24 @@ char KindOf(int id, std::string_view code)
     return parts::IsDateFormat(id, code) ? 'd' : 0;
 }
 
+// Days as an elapsed time in the unit; empty for what is no time.
+std::string ElapsedText(double days, char unit)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e9)
+        return std::string();
+    const long long total = std::llround(std::fabs(days) * 86400.0);
+    const char *sign = days < 0 && total > 0 ? "-" : "";
+    char text[64];
+    if (unit == 'h')
+        std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", sign, total / 3600,
+                      total / 60 % 60, total % 60);
+    else if (unit == 'm')
+        std::snprintf(text, sizeof text, "%s%02lld:%02lld", sign, total / 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "%s%02lld", sign, total);
+    return text;
+}
+
 } // namespace
 
 CodePages::CodePages()
@@ -209,21 +227,14 @@ char ElapsedUnit(std::string_view code)
     return 0;
 }
 
-std::string ElapsedText(double days, char unit)
+void PutElapsed(CellVisitor &visitor, std::uint16_t row, std::uint16_t column, double days,
+                char unit)
 {
-    if (!std::isfinite(days) || std::fabs(days) > 1e9)
-        return std::string();
-    const long long total = std::llround(std::fabs(days) * 86400.0);
-    const char *sign = days < 0 && total > 0 ? "-" : "";
-    char text[64];
-    if (unit == 'h')
-        std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", sign, total / 3600,
-                      total / 60 % 60, total % 60);
-    else if (unit == 'm')
-        std::snprintf(text, sizeof text, "%s%02lld:%02lld", sign, total / 60, total % 60);
+    const std::string text = ElapsedText(days, unit);
+    if (text.empty())
+        visitor.number(row, column, days);
     else
-        std::snprintf(text, sizeof text, "%s%02lld", sign, total);
-    return text;
+        visitor.text(row, column, text);
 }
 
 bool IsBareRecordStream(std::string_view file)
@@ -347,9 +358,7 @@ void OlderWorkbook::putNumber(CellVisitor &visitor, std::uint16_t row, std::uint
         // A time of day alone stays one in the 1904 date system.
         visitor.date(row, column, m_from1904 && value >= 1 ? value + 1462 : value);
     } else if (kind != 0) {
-        const std::string text = ElapsedText(value, kind);
-        if (!text.empty())
-            visitor.text(row, column, text);
+        PutElapsed(visitor, row, column, value, kind);
     } else {
         visitor.number(row, column, value);
     }

@@ -37,8 +37,10 @@ private:
 // The format codes of elapsed time ("[h]:mm:ss", "[mm]:ss"): the unit of the bracketed part,
 // 'h', 'm' or 's'; 0 for any other code.
 char ElapsedUnit(std::string_view code);
-// Days as an elapsed time in the unit: 1.0 is "24:00:00" in hours, "1440:00" in minutes.
-std::string ElapsedText(double days, char unit);
+// The cell of an elapsed time as its text: 1.0 is "24:00:00" in hours, "1440:00" in minutes.
+// What is no time (not finite, or past a billion days) goes as the number it is.
+void PutElapsed(CellVisitor &visitor, std::uint16_t row, std::uint16_t column, double days,
+                char unit);
 
 // True when the file is a bare record stream of Excel 2.x to 4.0.
 bool IsBareRecordStream(std::string_view file);

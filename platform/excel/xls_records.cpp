@@ -446,9 +446,9 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
         }
         globals.dateStyles.push_back(known->second);
         // An elapsed time ("[h]:mm:ss", built in as 46) shows hours past a day's.
-        const auto code = formats.find(format);
+        const auto given = formats.find(format);
         globals.elapsedStyles.push_back(
-            code != formats.end() ? ElapsedUnit(code->second) : format == 46 ? 'h' : 0);
+            given != formats.end() ? ElapsedUnit(given->second) : format == 46 ? 'h' : 0);
     }
     return globals;
 }
@@ -798,7 +798,7 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
         if (column >= 256)
             return;
         if (style < m_elapsedStyles.size() && m_elapsedStyles[style])
-            visitor.text(row, column, ElapsedText(value, m_elapsedStyles[style]));
+            PutElapsed(visitor, row, column, value, m_elapsedStyles[style]);
         else if (style < m_dateStyles.size() && m_dateStyles[style])
             visitor.date(row, column, m_from1904 ? value + 1462 : value);
         else
@@ -858,7 +858,7 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             if (style < m_elapsedStyles.size() && m_elapsedStyles[style]
                 && (value.kind == FormulaValue::Kind::Date
                     || value.kind == FormulaValue::Kind::Number)) {
-                visitor.text(row, column, ElapsedText(F64(data, 6), m_elapsedStyles[style]));
+                PutElapsed(visitor, row, column, F64(data, 6), m_elapsedStyles[style]);
                 break;
             }
             switch (value.kind) {

@@ -418,10 +418,13 @@ TEST(OlderXlsTest, ElapsedTimesReadAlikeInExcel97)
     sheet.number(0, 2, 1.0, QStringLiteral("[mm]:ss"));
     sheet.number(0, 3, 2.0 / 86400, QStringLiteral("[ss]"));
     sheet.number(0, 4, -0.25, QStringLiteral("[h]:mm:ss"));
+    // No time a clock shows: the number it is.
+    sheet.number(0, 5, 1e12, QStringLiteral("[h]:mm:ss"));
     const Reading reading = Read(Write(folder, QStringLiteral("时长.xls"), sheet.bytes()));
     ASSERT_EQ(reading.sheets.size(), 1) << reading.error.toStdString();
     EXPECT_EQ(reading.sheets[0].value(0),
-              QStringList({"24:00:00", "36:00:00", "1440:00", "02", "-06:00:00"}));
+              QStringList({"24:00:00", "36:00:00", "1440:00", "02", "-06:00:00",
+                           "1000000000000"}));
 }
 
 // Our own reading of the older records runs here, in this process, so that the sanitizer build
