@@ -58,7 +58,6 @@ constexpr std::uint16_t Format2 = 0x001E;
 constexpr std::uint16_t DateMode = 0x0022;
 constexpr std::uint16_t FilePass = 0x002F;
 constexpr std::uint16_t CodePage = 0x0042;
-constexpr std::uint16_t ExtendedFormat2 = 0x0043;
 constexpr std::uint16_t BoundSheet = 0x0085;
 constexpr std::uint16_t MultipleRk = 0x00BD;
 constexpr std::uint16_t RichLabel = 0x00D6;
