@@ -445,7 +445,8 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
         case record::Rk:
             if (data.size() < 10)
                 return Reading::Damaged;
-            putNumber(visitor, row, column, kindOf(data, attributes), parts::RkNumber(U32(data, 6)));
+            putNumber(visitor, row, column, kindOf(data, attributes),
+                      parts::RkNumber(U32(data, 6)));
             break;
         case record::MultipleRk: {
             if (data.size() < 6 || (data.size() - 6) % 6 != 0)

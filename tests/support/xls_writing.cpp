@@ -348,6 +348,16 @@ QByteArray OlderXlsWriting::cell(int row, int column, int style) const
     return data;
 }
 
+QByteArray OlderXlsWriting::counted(const QByteArray &bytes) const
+{
+    QByteArray data;
+    if (m_version == Version::Excel2)
+        data.append(static_cast<char>(bytes.size()));
+    else
+        Put16(data, static_cast<quint16>(bytes.size()));
+    return data + bytes;
+}
+
 void OlderXlsWriting::number(int row, int column, double value, int style)
 {
     QByteArray data = cell(row, column, style);
@@ -372,13 +382,8 @@ void OlderXlsWriting::rk(int row, int column, qint32 value, int style)
 
 void OlderXlsWriting::label(int row, int column, const QByteArray &bytes)
 {
-    QByteArray data = cell(row, column, 0);
-    if (m_version == Version::Excel2)
-        data.append(static_cast<char>(bytes.size()));
-    else
-        Put16(data, static_cast<quint16>(bytes.size()));
-    data += bytes;
-    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0004 : 0x0204, data);
+    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0004 : 0x0204,
+              cell(row, column, 0) + counted(bytes));
 }
 
 void OlderXlsWriting::boolean(int row, int column, bool value)
@@ -418,13 +423,7 @@ void OlderXlsWriting::formulaNumber(int row, int column, double value, int style
 void OlderXlsWriting::formulaText(int row, int column, const QByteArray &bytes)
 {
     formula(row, column, QByteArray("\0\0\0\0\0\0\xFF\xFF", 8), 0);
-    QByteArray data;
-    if (m_version == Version::Excel2)
-        data.append(static_cast<char>(bytes.size()));
-    else
-        Put16(data, static_cast<quint16>(bytes.size()));
-    data += bytes;
-    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0007 : 0x0207, data);
+    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0007 : 0x0207, counted(bytes));
 }
 
 void OlderXlsWriting::formulaBoolean(int row, int column, bool value)

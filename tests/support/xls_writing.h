@@ -63,6 +63,8 @@ public:
 
 private:
     QByteArray cell(int row, int column, int style) const;
+    // The bytes of a text after their count (8 bits in Excel 2.x, 16 after).
+    QByteArray counted(const QByteArray &bytes) const;
     void formula(int row, int column, const QByteArray &result, int style);
     QByteArray beginOfFile(quint16 kind) const;
 
