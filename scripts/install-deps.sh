@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
     qt6-websockets-dev
     qt6-5compat-dev qt6-multimedia-dev qt6-tools-dev qt6-webengine-dev libqt6sql6-sqlite libqt6svg6
     libqt6opengl6-dev libxkbcommon-dev
-    libsqlite3-dev libusb-1.0-0-dev libxlsxwriter-dev libfreexl-dev libminizip-dev libseccomp-dev
+    libsqlite3-dev libusb-1.0-0-dev libxlsxwriter-dev libminizip-dev libseccomp-dev
     libsndfile1-dev libcurl4-openssl-dev libcpp-httplib-dev fonts-wqy-microhei
     libphonenumber-dev libprotobuf-dev libicu-dev zlib1g-dev espeak-ng libespeak-ng-dev sox
     fonts-ocr-b

@@ -5,6 +5,7 @@
 #include <seccomp.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -48,8 +49,10 @@ private:
     bool m_sound = m_context != nullptr;
 };
 
+#ifdef TELVORO_ADDRESS_SANITIZER
 // Flags that would let an open write, make or cut short a file.
 constexpr scmp_datum_t WritingFlags = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | __O_TMPFILE;
+#endif
 
 } // namespace
 
@@ -58,11 +61,10 @@ bool ConfineReader(int answer)
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return false;
     Filter filter;
-    // Reading: the input and, for the .xls library, the converters it loads.
+    // Reading what is open: the input.
     filter.allow({SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek),
                   SCMP_SYS(fstat), SCMP_SYS(close)});
     filter.allowIf(SCMP_SYS(newfstatat), SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH));
-    filter.allowIf(SCMP_SYS(openat), SCMP_A2(SCMP_CMP_MASKED_EQ, WritingFlags, 0));
     // The answer.
     filter.allowIf(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(answer)));
     filter.allowIf(SCMP_SYS(writev), SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(answer)));
@@ -79,6 +81,16 @@ bool ConfineReader(int answer)
     // own, and write their reports to standard error. Writing stays harmless: no file can be
     // opened for writing, and nothing but the standard descriptors was inherited.
     filter.allow({SCMP_SYS(sigaltstack), SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(writev)});
+    // A report reads the program's own file, its memory map and the libraries' symbols (only
+    // for reading), and looks for a symbolizer.
+    filter.allowIf(SCMP_SYS(openat), SCMP_A2(SCMP_CMP_MASKED_EQ, WritingFlags, 0));
+    filter.allowIf(SCMP_SYS(open), SCMP_A1(SCMP_CMP_MASKED_EQ, WritingFlags, 0));
+    filter.allow({SCMP_SYS(readlink), SCMP_SYS(readlinkat), SCMP_SYS(newfstatat),
+                  SCMP_SYS(stat), SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(sched_yield)});
+    // Whether standard error is a terminal, for the report's colours; the files it opens are
+    // kept from programs run later.
+    filter.allowIf(SCMP_SYS(ioctl), SCMP_A1(SCMP_CMP_EQ, TCGETS));
+    filter.allowIf(SCMP_SYS(fcntl), SCMP_A1(SCMP_CMP_EQ, F_SETFD));
 #endif
     return filter.load();
 }

@@ -200,6 +200,19 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &fileName, QString *e
         return OpenXlsx(fileName, error);
     if (head.startsWith("\xD0\xCF\x11\xE0"))
         return OpenXls(fileName, error);
+    // Excel 2.x to 4.0 write a bare record stream: its first record starts a worksheet
+    // (0x0010), a workbook of Excel 4.0 (0x0100), a chart or a macro sheet.
+    if (head.size() == 8 && head[0] == '\x09'
+        && (head[1] == '\x00' || head[1] == '\x02' || head[1] == '\x04')
+        && head[3] == '\x00' && head[2] >= 4 && head[2] <= 20) {
+        if (head[6] == '\x10' && head[7] == '\x00')
+            return OpenXls(fileName, error);
+        if (error)
+            *error = QStringLiteral("这是Excel 4.0或更早版本的文件，无法读取：%1。"
+                                    "请在Excel中把它另存为较新的格式后再导入。")
+                         .arg(QFileInfo(fileName).fileName());
+        return nullptr;
+    }
     if (error)
         *error = QStringLiteral("不是Excel文件：%1").arg(QFileInfo(fileName).fileName());
     return nullptr;

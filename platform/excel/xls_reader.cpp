@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-// A legacy .xls is read by a program of its own (xls_reader_main.cpp): the .xls library
-// crashes or runs away on some damaged files, and there that takes only the reader program
-// with it. Whatever it writes is checked here, item by item as it arrives, before a cell is
+// A legacy .xls is read by a program of its own (xls_reader_main.cpp): should a damaged file
+// crash the reading or make it run away, that takes only the reader program with it.
+// Whatever it writes is checked here, item by item as it arrives, before a cell is
 // made of it; the output is never held whole.
 namespace excel {
 namespace {

@@ -1,13 +1,13 @@
 // The .xls reader program: reads one workbook with our own record reading (Excel 97 and
-// later) or with the .xls library (older files), under limits of memory and processor time,
-// and writes what it read to standard output (xls_reader_protocol.h). A damaged file may
-// crash it or make it run away; the program that started it then only sees a failed reading.
+// later, Excel 5.0 and 95, and the worksheets of Excel 2.x to 4.0), under limits of memory
+// and processor time, and writes what it read to standard output (xls_reader_protocol.h). A
+// damaged file may crash it or make it run away; the program that started it then only sees a
+// failed reading.
 #include "platform/excel/address_sanitizer.h"
 #include "platform/excel/reader_sandbox.h"
+#include "platform/excel/xls_older_records.h"
 #include "platform/excel/xls_reader_protocol.h"
 #include "platform/excel/xls_records.h"
-
-#include <freexl.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -68,8 +68,8 @@ bool FlushOutput()
     return true;
 }
 
-// Leaves at once: no exit handlers, so no leak report of the sanitizer build either (the
-// .xls library keeps what a damaged file made it allocate).
+// Leaves at once: no exit handlers, so no leak report of the sanitizer build either (what
+// a reading keeps goes with the process).
 [[noreturn]] void Finish(int status)
 {
     if (status == 0 && !FlushOutput())
@@ -116,13 +116,10 @@ void PutCell(char tag, std::uint16_t row, std::uint16_t column)
     Put(head, sizeof head);
 }
 
-std::string ReadFile(const char *fileName)
+// The bytes of the open file.
+std::string ReadFile(std::FILE *file)
 {
     std::string bytes;
-    std::FILE *file = std::fopen(fileName, "rb");
-    // From here on the reader can only read and write its answer.
-    if (!file || !excel::xls::ConfineReader(STDOUT_FILENO))
-        Finish(Damaged);
     struct stat status {};
     if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(status.st_size));
@@ -136,11 +133,24 @@ std::string ReadFile(const char *fileName)
     return bytes;
 }
 
+// A file's name without its folder and its last extension.
+std::string FileStem(std::string_view fileName)
+{
+    const std::size_t slash = fileName.rfind('/');
+    if (slash != std::string_view::npos)
+        fileName.remove_prefix(slash + 1);
+    const std::size_t dot = fileName.rfind('.');
+    if (dot != std::string_view::npos && dot > 0)
+        fileName = fileName.substr(0, dot);
+    return std::string(fileName);
+}
+
 // The cells as they are read; a shared text goes out once, before its first cell.
 class CellWriter final : public excel::xls::CellVisitor {
 public:
-    explicit CellWriter(const excel::xls::Workbook &workbook)
-        : m_workbook(workbook), m_sent(workbook.sharedTextCount(), false)
+    // Shared texts come from the workbook, when it has them.
+    explicit CellWriter(const excel::xls::Workbook *workbook)
+        : m_workbook(workbook), m_sent(workbook ? workbook->sharedTextCount() : 0, false)
     {
     }
 
@@ -163,9 +173,11 @@ public:
     }
     void sharedText(std::uint16_t row, std::uint16_t column, std::uint32_t index) override
     {
+        if (!m_workbook || index >= m_sent.size())
+            Finish(Damaged);
         if (!m_sent[index]) {
             std::string text;
-            const Reading reading = m_workbook.sharedText(index, text);
+            const Reading reading = m_workbook->sharedText(index, text);
             if (reading != Reading::Read)
                 Finish(reading);
             m_sent[index] = true;
@@ -188,13 +200,41 @@ public:
     }
 
 private:
-    const excel::xls::Workbook &m_workbook;
+    const excel::xls::Workbook *m_workbook;
     std::vector<bool> m_sent;
 };
 
-[[noreturn]] void ReadOwn(std::string_view stream, const char *sheet)
+// Where the cells' shared texts come from: only Excel 97 and later have them.
+const excel::xls::Workbook *SharedTexts(const excel::xls::Workbook &workbook)
 {
-    const std::optional<excel::xls::Workbook> workbook = excel::xls::Workbook::Open(stream);
+    return &workbook;
+}
+
+const excel::xls::Workbook *SharedTexts(const excel::xls::OlderWorkbook &)
+{
+    return nullptr;
+}
+
+#ifdef TELVORO_ADDRESS_SANITIZER
+// A memory error made on purpose, once confined, for the test that the sanitizer's report
+// gets out of the confined reader. Only the sanitizer build knows the switch.
+constexpr char PlantedFault[] = "--planted-memory-error";
+
+[[noreturn]] void MakeMemoryError()
+{
+    std::vector<char> *bytes = new std::vector<char>(16, 'x');
+    volatile char *data = bytes->data();
+    const char past = data[bytes->size() + 8];
+    Finish(past);
+}
+#endif
+
+// The names, or the cells of the sheet, of a workbook read by one of our readings. A sheet
+// without a name (the one of an Excel 2.x to 4.0 file) is named as its file.
+template <typename Book>
+[[noreturn]] void ReadOwn(const std::optional<Book> &workbook, const char *fileName,
+                          const char *sheet)
+{
     if (!workbook)
         Finish(Damaged);
     Put(excel::xls::ReaderMagic, excel::xls::ReaderMagicSize);
@@ -209,7 +249,7 @@ private:
             Finish(Damaged);
         for (const std::string &name : names) {
             PutTag('S');
-            PutText(name);
+            PutText(name.empty() ? FileStem(fileName) : name);
         }
         PutTag('E');
         Finish(0);
@@ -218,90 +258,10 @@ private:
     const unsigned long index = std::strtoul(sheet, &end, 10);
     if (*end != '\0' || index >= names.size())
         Finish(Damaged);
-    CellWriter writer(*workbook);
+    CellWriter writer(SharedTexts(*workbook));
     const Reading reading = workbook->readCells(index, writer);
     if (reading != Reading::Read)
         Finish(reading);
-    PutTag('E');
-    Finish(0);
-}
-
-// Files older than Excel 97 keep their texts in a code page: the .xls library reads them, into
-// a grid as large as the sheet (at most 16,384 rows there).
-void PutLibraryCells(const void *handle)
-{
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        Finish(Damaged);
-    for (unsigned int row = 0; row < rows && row < excel::xls::ReaderRowLimit; ++row) {
-        for (unsigned short column = 0; column < columns && column < 256; ++column) {
-            FreeXL_CellValue value{};
-            if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK)
-                continue;
-            const auto cellRow = static_cast<std::uint16_t>(row);
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                PutCell('i', cellRow, column);
-                PutValue(static_cast<std::int32_t>(value.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                PutCell('d', cellRow, column);
-                PutValue(value.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (value.value.text_value && *value.value.text_value) {
-                    const std::string_view text(value.value.text_value);
-                    if (text.size() > excel::xls::ReaderTextLimit)
-                        Finish(excel::xls::ReaderTooLarge);
-                    PutCell('t', cellRow, column);
-                    PutText(text);
-                }
-                break;
-            default:
-                break;
-            }
-        }
-    }
-}
-
-[[noreturn]] void ReadWithLibrary(const char *fileName, const char *sheet)
-{
-    const void *handle = nullptr;
-    if (freexl_open(fileName, &handle) != FREEXL_OK)
-        Finish(Damaged);
-    Put(excel::xls::ReaderMagic, excel::xls::ReaderMagicSize);
-    unsigned int protection = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
-        && protection == FREEXL_BIFF_OBFUSCATED) {
-        PutTag('P');
-        PutTag('E');
-        Finish(0);
-    }
-    unsigned int count = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        Finish(Damaged);
-    if (!sheet) {
-        for (unsigned int index = 0; index < count && index <= 0xFFFF; ++index) {
-            const char *name = nullptr;
-            freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &name);
-            PutTag('S');
-            PutText(name ? name : "");
-        }
-        PutTag('E');
-        Finish(0);
-    }
-    char *end = nullptr;
-    const unsigned long index = std::strtoul(sheet, &end, 10);
-    if (*end != '\0' || index >= count
-        || freexl_select_active_worksheet(handle, static_cast<unsigned short>(index))
-               != FREEXL_OK)
-        Finish(Damaged);
-    PutLibraryCells(handle);
     PutTag('E');
     Finish(0);
 }
@@ -315,25 +275,35 @@ int main(int argc, char **argv)
     struct stat status {};
     ApplyLimits(stat(argv[1], &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0);
     const char *sheet = argc == 3 ? argv[2] : nullptr;
+    std::FILE *file = std::fopen(argv[1], "rb");
+    if (!file)
+        Finish(Damaged);
+    // The converters of the older files' code pages are loaded before the reader is confined:
+    // from there on it can open no file, only read its input and write its answer.
+    const excel::xls::CodePages codePages;
+    if (!excel::xls::ConfineReader(STDOUT_FILENO))
+        Finish(Damaged);
+#ifdef TELVORO_ADDRESS_SANITIZER
+    if (sheet && std::strcmp(sheet, PlantedFault) == 0)
+        MakeMemoryError();
+#endif
     try {
         std::string stream;
         {
-            const std::string file = ReadFile(argv[1]);
-            // Our own reading of the compound file first: it refuses the damaged structures
-            // the library reads as empty sheets.
-            std::optional<std::string> found = excel::xls::WorkbookStream(file);
-            if (!found)
-                Finish(Damaged);
-            stream = std::move(*found);
+            std::string bytes = ReadFile(file);
+            // The worksheet of Excel 2.x to 4.0 is its file; the later ones are compound files.
+            if (excel::xls::IsBareRecordStream(bytes)) {
+                stream = std::move(bytes);
+            } else {
+                std::optional<std::string> found = excel::xls::WorkbookStream(bytes);
+                if (!found)
+                    Finish(Damaged);
+                stream = std::move(*found);
+            }
         }
         if (excel::xls::IsBiff8(stream))
-            ReadOwn(stream, sheet);
-        const std::optional<std::vector<excel::xls::Worksheet>> worksheets =
-            excel::xls::ReadWorksheets(stream);
-        if (!worksheets)
-            Finish(Damaged);
-        stream = std::string();
-        ReadWithLibrary(argv[1], sheet);
+            ReadOwn(excel::xls::Workbook::Open(stream), argv[1], sheet);
+        ReadOwn(excel::xls::OlderWorkbook::Open(stream, codePages), argv[1], sheet);
     } catch (const std::bad_alloc &) {
         // More than the memory a reading may take.
         Finish(excel::xls::ReaderTooLarge);

@@ -1,5 +1,8 @@
 #include "platform/excel/xls_records.h"
 
+#include "platform/excel/xls_older_records.h"
+#include "platform/excel/xls_record_parts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -384,6 +387,7 @@ struct Globals {
     bool encrypted = false;
     // The data of the shared-string table's record and of the CONTINUE records after it.
     std::vector<std::string_view> sharedParts;
+    std::vector<char> elapsedStyles; // by XF record position: the unit, or 0
 };
 
 std::optional<Globals> ReadGlobals(std::string_view stream)
@@ -443,15 +447,19 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
             known = dateFormats.emplace(format, IsDateFormat(format, given)).first;
         }
         globals.dateStyles.push_back(known->second);
+        // An elapsed time ("[h]:mm:ss", built in as 46) shows hours past a day's.
+        const auto given = formats.find(format);
+        globals.elapsedStyles.push_back(
+            given != formats.end() ? ElapsedUnit(given->second) : format == 46 ? 'h' : 0);
     }
     return globals;
 }
 
 // A date serial of the file's date system as one of the 1900 system; a time of day (under 1)
-// stays as it is in both.
+// stays as it is in both, and so does a value that is no date (below 0).
 double Serial1900(double serial, bool from1904)
 {
-    return from1904 && !(serial >= 0 && serial < 1) ? serial + 1462 : serial;
+    return from1904 && serial >= 1 ? serial + 1462 : serial;
 }
 
 // The stored result of a FORMULA record; a text result is completed by the STRING record.
@@ -723,6 +731,7 @@ std::optional<Workbook> Workbook::Open(std::string_view stream)
     workbook.m_encrypted = globals->encrypted;
     workbook.m_from1904 = globals->from1904;
     workbook.m_dateStyles = std::move(globals->dateStyles);
+    workbook.m_elapsedStyles = std::move(globals->elapsedStyles);
     for (Globals::Sheet &sheet : globals->worksheets)
         workbook.m_sheets.emplace_back(sheet.offset, std::move(sheet.name));
     workbook.m_sharedParts = std::move(globals->sharedParts);
@@ -799,7 +808,9 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
                                double value) {
         if (column >= 256)
             return;
-        if (style < m_dateStyles.size() && m_dateStyles[style])
+        if (style < m_elapsedStyles.size() && m_elapsedStyles[style])
+            PutElapsed(visitor, row, column, value, m_elapsedStyles[style]);
+        else if (style < m_dateStyles.size() && m_dateStyles[style])
             visitor.date(row, column, Serial1900(value, m_from1904));
         else
             visitor.number(row, column, value);
@@ -812,7 +823,7 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             parts.push_back(next->data);
         return parts;
     };
-    const Globals globals{m_dateStyles, m_from1904, {}, false, {}};
+    const Globals globals{m_dateStyles, m_from1904, {}, false, {}, {}};
     // The formula cell whose text result is due in a STRING record.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> waitingText;
     int depth = 1; // charts embedded in the sheet bring their own BOF and EOF
@@ -855,6 +866,13 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             const auto column = static_cast<std::uint16_t>(value.column);
             if (column >= 256)
                 break;
+            const std::size_t style = U16(data, 4);
+            if (style < m_elapsedStyles.size() && m_elapsedStyles[style]
+                && (value.kind == FormulaValue::Kind::Date
+                    || value.kind == FormulaValue::Kind::Number)) {
+                PutElapsed(visitor, row, column, F64(data, 6), m_elapsedStyles[style]);
+                break;
+            }
             switch (value.kind) {
             case FormulaValue::Kind::Number:
                 visitor.number(row, column, value.number);
@@ -935,3 +953,55 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
 }
 
 } // namespace excel::xls
+
+namespace excel::xls::parts {
+
+std::optional<Record> RecordAt(std::string_view stream, std::size_t at)
+{
+    const std::optional<xls::Record> item = xls::RecordAt(stream, at);
+    if (!item)
+        return std::nullopt;
+    return Record{item->type, item->data, item->next};
+}
+
+bool Fits(std::string_view bytes, std::size_t at, std::size_t count)
+{
+    return xls::Fits(bytes, at, count);
+}
+
+std::uint16_t U16(std::string_view bytes, std::size_t at)
+{
+    return xls::U16(bytes, at);
+}
+
+std::uint32_t U32(std::string_view bytes, std::size_t at)
+{
+    return xls::U32(bytes, at);
+}
+
+double F64(std::string_view bytes, std::size_t at)
+{
+    return xls::F64(bytes, at);
+}
+
+double RkNumber(std::uint32_t rk)
+{
+    return xls::RkNumber(rk);
+}
+
+void AppendUtf8(std::string &text, char32_t code)
+{
+    xls::AppendUtf8(text, code);
+}
+
+bool IsDateFormat(int id, std::string_view code)
+{
+    return code.empty() ? xls::IsDateFormat(id, std::nullopt) : xls::IsDateFormat(id, code);
+}
+
+double Serial1900(double serial, bool from1904)
+{
+    return xls::Serial1900(serial, from1904);
+}
+
+} // namespace excel::xls::parts

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-// Our own reading of a legacy .xls: the compound file's workbook stream and the records the
-// .xls library leaves out (the results stored with formula cells). Plain C++, no Qt: the
+// Our own reading of a legacy .xls: the compound file's workbook stream and the records of an
+// Excel 97 or later workbook (xls_older_records.h reads the older ones). Plain C++, no Qt: the
 // sandboxed reader program uses it. Every length is checked against the bytes it names;
 // whatever does not fit gives nothing, never a read past the input.
 namespace excel::xls {
@@ -87,6 +87,7 @@ private:
     bool m_encrypted = false;
     bool m_from1904 = false;
     std::vector<bool> m_dateStyles;
+    std::vector<char> m_elapsedStyles;
     std::vector<std::pair<std::size_t, std::string>> m_sheets; // offset, name
     // The shared-string table's record data, where each part starts in their sequence, and
     // where each text starts in it.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,8 +82,10 @@ bool NoChildLeft()
     return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
 }
 
-// Runs `work` in a child confined as the reader is, answering on a pipe; its wait status.
-int RunConfined(const std::function<void(int answer)> &work, QByteArray *answer = nullptr)
+// Runs `work` in a child confined as the reader is, answering on a pipe, after `prepare`
+// has run there unconfined; its wait status.
+int RunConfined(const std::function<void(int answer)> &work, QByteArray *answer = nullptr,
+                const std::function<void()> &prepare = {})
 {
     int ends[2];
     if (::pipe(ends) != 0)
@@ -90,6 +93,8 @@ int RunConfined(const std::function<void(int answer)> &work, QByteArray *answer 
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
+        if (prepare)
+            prepare();
         if (!excel::xls::ConfineReader(ends[1]))
             ::_exit(90);
         work(ends[1]);
@@ -125,9 +130,14 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
     const struct {
         const char *name;
         std::function<long()> call;
-        // The sanitizer build's filter lets it write anywhere (reader_sandbox.cpp).
+        // The sanitizer build's filter lets it write anywhere and open files for reading, for
+        // its reports (reader_sandbox.cpp).
         bool sanitizerAllows = false;
     } cases[] = {
+        // The reader's input is open before it is confined; nothing else is opened after.
+        {"open for reading", [&] { return long{::open(victim.constData(), O_RDONLY)}; }, true},
+        {"openat for reading",
+         [&] { return long{::openat(AT_FDCWD, victim.constData(), O_RDONLY)}; }, true},
         {"open for writing", [&] { return long{::open(victim.constData(), O_WRONLY | O_TRUNC)}; }},
         {"open to read and write", [&] { return long{::open(victim.constData(), O_RDWR)}; }},
         {"open to make",
@@ -176,9 +186,11 @@ TEST(ReaderSandboxTest, ReadingAnsweringAndMemoryStillWork)
 {
     const int input = ::open(QFile::encodeName(Members).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(input, 0);
+    // The process's own state, opened before the filter as the input is.
+    int self = -1;
     QByteArray answer;
     const int status = RunConfined(
-        [input](int out) {
+        [input, &self](int out) {
             char head[8] = {};
             std::string text(::read(input, head, sizeof head) == 8 ? "read " : "no read ");
             // Large blocks come from mmap and grow with mremap; small ones from brk.
@@ -190,15 +202,13 @@ TEST(ReaderSandboxTest, ReadingAnsweringAndMemoryStillWork)
             } catch (const std::exception &error) {
                 text += error.what();
             }
-            // The process's own state, opened for reading.
-            const int self = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
             char state[8192];
             const ssize_t got = self < 0 ? 0 : ::read(self, state, sizeof state - 1);
             text += '\n' + std::string(state, got > 0 ? static_cast<std::size_t>(got) : 0);
             if (::write(out, text.data(), text.size()) < 0)
                 ::_exit(2);
         },
-        &answer);
+        &answer, [&self] { self = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); });
     ::close(input);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_TRUE(answer.startsWith("read memory thrown\n")) << answer.left(40).toStdString();
@@ -253,6 +263,31 @@ TEST(ReaderSandboxTest, TheReaderProgramIsConfinedOnceItsInputIsOpen)
     ::close(leaked);
     EXPECT_FALSE(output.has_value());
     EXPECT_TRUE(NoChildLeft());
+}
+
+// A memory error of the confined reader is reported by the sanitizer build: its report needs
+// the program's file and its memory map, which the filter lets it read there. The switch that
+// makes the error is only known to that build; elsewhere it is a sheet that is not there.
+TEST(ReaderSandboxTest, AMemoryErrorOfTheConfinedReaderIsReportedInTheSanitizerBuild)
+{
+    QProcess reader;
+    reader.start(QStringLiteral(TELVORO_XLS_READER),
+                 {Members, QStringLiteral("--planted-memory-error")});
+    ASSERT_TRUE(reader.waitForFinished(120000));
+    const QByteArray report = reader.readAllStandardError();
+    // Ended by itself, not by the filter (SIGSYS).
+    EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit) << report.toStdString();
+    if (!SanitizerBuild) {
+        EXPECT_EQ(reader.exitCode(), 2);
+        EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+        return;
+    }
+    EXPECT_NE(reader.exitCode(), 0);
+    EXPECT_TRUE(report.contains("ERROR: AddressSanitizer: heap-buffer-overflow"))
+        << report.toStdString();
+    // With the place of the error, found in the program's own file.
+    EXPECT_TRUE(report.contains("xls_reader_main.cpp")) << report.toStdString();
+    EXPECT_TRUE(report.contains("SUMMARY: AddressSanitizer")) << report.toStdString();
 }
 
 TEST(ReaderProcessTest, TheReaderInheritsNoOtherDescriptor)

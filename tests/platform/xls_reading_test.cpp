@@ -1,6 +1,7 @@
 #include "platform/excel/reader_process.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/excel/workbook_reader_parts.h"
+#include "platform/excel/xls_older_records.h"
 #include "platform/excel/xls_records.h"
 #include "tests/support/xls_writing.h"
 
@@ -408,6 +409,224 @@ TEST(ReaderProcessTest, EachEndIsToldApart)
                                           1 << 20, 5s, [](QByteArrayView) { return true; }),
                   item.end)
             << item.script;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using Version = OlderXlsWriting::Version;
+
+// A Boolean as the Excel 97 reading shows it (a formula's result in the fixture).
+QString BooleanText(bool value)
+{
+    return Read(Formulas).sheets.value(0).value(value ? 1 : 2).value(6);
+}
+
+// Every kind of cell of the versions before Excel 97, in each version's own records.
+TEST(OlderXlsTest, CellsOfEveryVersionReadAsTheyShow)
+{
+    QTemporaryDir folder;
+    const QList<QStringList> expected = {
+        {"名称", "42.5", "7", BooleanText(true)},
+        {"84", "好", BooleanText(false), "2024-01-15"},
+        {"24:00:00", "09:15:00", "2024-01-15 09:15:00", "1440:00"},
+    };
+    for (const Version version : {Version::Excel2, Version::Excel3, Version::Excel4,
+                                  Version::Excel5}) {
+        const int number = static_cast<int>(version);
+        OlderXlsWriting sheet(version, "Sheet1");
+        sheet.codePage(936);
+        const int date = sheet.format("yyyy\\-mm\\-dd");
+        const int elapsed = sheet.format("[h]:mm:ss");
+        const int time = sheet.format("hh:mm");
+        const int stamp = sheet.format("yyyy-mm-dd hh:mm");
+        const int minutes = sheet.format("[mm]:ss");
+        sheet.label(0, 0, "\xC3\xFB\xB3\xC6"); // 名称 in GBK
+        sheet.number(0, 1, 42.5);
+        if (version == Version::Excel2)
+            sheet.integer(0, 2, 7);
+        else
+            sheet.rk(0, 2, 7);
+        sheet.boolean(0, 3, true);
+        sheet.formulaNumber(1, 0, 84);
+        sheet.formulaText(1, 1, "\xBA\xC3"); // 好
+        sheet.formulaBoolean(1, 2, false);
+        sheet.formulaNumber(1, 3, 45306, date);
+        sheet.number(2, 0, 1.0, elapsed);
+        sheet.number(2, 1, 0.385416666666667, time);
+        sheet.number(2, 2, 45306.385416666667, stamp);
+        sheet.formulaNumber(2, 3, 1.0, minutes);
+        const QString name = QStringLiteral("表%1.xls").arg(number);
+        const Reading reading = Read(Write(folder, name, sheet.bytes()));
+        ASSERT_EQ(reading.sheets.size(), 1) << number << " " << reading.error.toStdString();
+        EXPECT_EQ(reading.sheets[0], expected) << number;
+        // A worksheet of Excel 2.x to 4.0 has no name of its own: it is named as its file.
+        const auto reader = OpenWorkbook(folder.filePath(name), nullptr);
+        ASSERT_TRUE(reader) << number;
+        EXPECT_EQ(reader->sheetNames(),
+                  QStringList(version == Version::Excel5 ? QStringLiteral("Sheet1")
+                                                         : QStringLiteral("表%1").arg(number)))
+            << number;
+    }
+}
+
+// Texts are bytes in the code page the workbook names; without one they are Windows-1252.
+TEST(OlderXlsTest, TextsReadInTheCodePageTheWorkbookNames)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char *name;
+        Version version;
+        std::optional<quint16> codePage;
+        QByteArray bytes;
+        const char *text;
+    } cases[] = {
+        {"none", Version::Excel5, std::nullopt, "\xE9t\xE9 \x80", "été €"},
+        {"windows-1252", Version::Excel5, 1252, "Gr\xF6\xDF" "e", "Größe"},
+        {"mac-roman", Version::Excel5, 10000, "\x8Et\x8E \xA5", "été •"},
+        {"gbk", Version::Excel5, 936, "\xC6\xBB\xB9\xFB", "苹果"},
+        {"big5", Version::Excel5, 950, "\xC4\xAB\xAA\x47", "蘋果"},
+        {"mac-roman-excel4", Version::Excel4, 32768, "\x8Et\x8E", "été"},
+        {"none-excel2", Version::Excel2, std::nullopt, "\xE9t\xE9", "été"},
+        // A byte that means nothing in the code page.
+        {"gbk-cut", Version::Excel3, 936, "\xC6\xBB\xB9", "苹\uFFFD"},
+    };
+    for (const auto &item : cases) {
+        OlderXlsWriting sheet(item.version, item.bytes);
+        if (item.codePage)
+            sheet.codePage(*item.codePage);
+        sheet.label(0, 0, item.bytes);
+        const QString name = QString::fromLatin1(item.name) + QStringLiteral(".xls");
+        const QString fileName = Write(folder, name, sheet.bytes());
+        const Reading reading = Read(fileName);
+        ASSERT_EQ(reading.sheets.size(), 1) << item.name << " " << reading.error.toStdString();
+        EXPECT_EQ(reading.sheets[0].value(0).value(0), QString::fromUtf8(item.text)) << item.name;
+        if (item.version == Version::Excel5) {
+            const auto reader = OpenWorkbook(fileName, nullptr);
+            ASSERT_TRUE(reader) << item.name;
+            EXPECT_EQ(reader->sheetNames(), QStringList(QString::fromUtf8(item.text)))
+                << item.name;
+        }
+    }
+}
+
+TEST(OlderXlsTest, DatesOfThe1904SystemAndTimesOfDay)
+{
+    QTemporaryDir folder;
+    for (const Version version : {Version::Excel2, Version::Excel5}) {
+        OlderXlsWriting sheet(version);
+        sheet.dates1904();
+        const int date = sheet.format("yyyy-mm-dd");
+        const int time = sheet.format("hh:mm:ss");
+        sheet.number(0, 0, 45306 - 1462, date);
+        sheet.number(0, 1, 0.385416666666667, time);
+        const Reading reading =
+            Read(Write(folder, QStringLiteral("1904-%1.xls").arg(static_cast<int>(version)),
+                       sheet.bytes()));
+        ASSERT_EQ(reading.sheets.size(), 1) << reading.error.toStdString();
+        EXPECT_EQ(reading.sheets[0].value(0), QStringList({"2024-01-15", "09:15:00"}));
+    }
+}
+
+// An elapsed time shows the hours past a day's, in an Excel 97 workbook as in the older ones.
+TEST(OlderXlsTest, ElapsedTimesReadAlikeInExcel97)
+{
+    QTemporaryDir folder;
+    XlsWriting sheet(QStringLiteral("时长"));
+    sheet.number(0, 0, 1.0, QStringLiteral("[h]:mm:ss"));
+    sheet.number(0, 1, 1.5, QStringLiteral("[hh]:mm"));
+    sheet.number(0, 2, 1.0, QStringLiteral("[mm]:ss"));
+    sheet.number(0, 3, 2.0 / 86400, QStringLiteral("[ss]"));
+    sheet.number(0, 4, -0.25, QStringLiteral("[h]:mm:ss"));
+    // No time a clock shows: the number it is.
+    sheet.number(0, 5, 1e12, QStringLiteral("[h]:mm:ss"));
+    const Reading reading = Read(Write(folder, QStringLiteral("时长.xls"), sheet.bytes()));
+    ASSERT_EQ(reading.sheets.size(), 1) << reading.error.toStdString();
+    EXPECT_EQ(reading.sheets[0].value(0),
+              QStringList({"24:00:00", "36:00:00", "1440:00", "02", "-06:00:00",
+                           "1000000000000"}));
+}
+
+// Our own reading of the older records runs here, in this process, so that the sanitizer build
+// checks it; the whole reading runs through the reader program.
+TEST(OlderXlsTest, EveryOneByteChangeEndsInAReadingOrARefusal)
+{
+    QTemporaryDir folder;
+    struct Cells final : excel::xls::CellVisitor {
+        void number(std::uint16_t, std::uint16_t, double) override {}
+        void date(std::uint16_t, std::uint16_t, double) override {}
+        void sharedText(std::uint16_t, std::uint16_t, std::uint32_t) override {}
+        void text(std::uint16_t, std::uint16_t, std::string_view) override {}
+        void boolean(std::uint16_t, std::uint16_t, bool) override {}
+    };
+    const excel::xls::CodePages codePages;
+    std::mt19937 random(20261215);
+    for (const Version version : {Version::Excel3, Version::Excel5}) {
+        OlderXlsWriting sheet(version, "\xBC\xDB\xB8\xF1");
+        sheet.codePage(936);
+        const int date = sheet.format("yyyy-mm-dd");
+        for (int row = 0; row < 8; ++row) {
+            sheet.label(row, 0, "\xC6\xBB\xB9\xFB");
+            sheet.number(row, 1, row + 0.5, date);
+            sheet.formulaText(row, 2, "ok");
+            sheet.formulaBoolean(row, 3, true);
+        }
+        const QByteArray original = sheet.bytes();
+        // The records only: the rest of the compound file is the Excel 97 test's.
+        const qsizetype recordsEnd = version == Version::Excel5 ? 512 + 1200 : original.size();
+        const qsizetype recordsStart = version == Version::Excel5 ? 512 : 0;
+        std::uniform_int_distribution<qsizetype> offsets(recordsStart, recordsEnd - 1);
+        std::uniform_int_distribution<int> values(1, 255);
+        for (int round = 0; round < 150; ++round) {
+            QByteArray changed = original;
+            const qsizetype offset = offsets(random);
+            changed[offset] = static_cast<char>(changed[offset] ^ values(random));
+            const std::string_view file(changed.constData(), changed.size());
+            const std::optional<std::string> stream = excel::xls::WorkbookStream(file);
+            const std::string_view records = stream ? std::string_view(*stream) : file;
+            if (const auto workbook = excel::xls::OlderWorkbook::Open(records, codePages)) {
+                Cells cells;
+                for (std::size_t index = 0; index < workbook->sheetNames().size(); ++index)
+                    workbook->readCells(index, cells);
+            }
+            const QString name = QStringLiteral("changed-%1-%2.xls")
+                                     .arg(static_cast<int>(version))
+                                     .arg(offset);
+            const Reading reading = Read(Write(folder, name, changed));
+            // Read (a workbook whose sheets were all changed into charts has none), or refused.
+            EXPECT_TRUE(reading.error.isEmpty() || reading.error.endsWith(name)
+                        || reading.error.contains(QStringLiteral("4.0")))
+                << offset << " " << reading.error.toStdString();
+        }
+    }
+}
+
+// What cannot be read is told as what it is.
+TEST(OlderXlsTest, AnEncryptedOrOlderWorkbookIsToldAsWhatItIs)
+{
+    QTemporaryDir folder;
+    OlderXlsWriting encrypted(Version::Excel5);
+    encrypted.encrypted();
+    encrypted.label(0, 0, "secret");
+    // A workbook of Excel 4.0: its first record starts a workbook (0x0100), not a worksheet.
+    const QByteArray excel4Workbook("\x09\x04\x06\x00\x00\x04\x00\x01\x00\x00\x0A\x00\x00\x00",
+                                    14);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *error;
+    } cases[] = {
+        {"加密.xls", encrypted.bytes(), "Excel文件有密码保护，无法读取：加密.xls"},
+        {"工作簿.xlw", excel4Workbook,
+         "这是Excel 4.0或更早版本的文件，无法读取：工作簿.xlw。请在Excel中把它另存为较新的格式后"
+         "再导入。"},
+    };
+    for (const auto &item : cases) {
+        const Reading reading = Read(Write(folder, QString::fromUtf8(item.name), item.bytes));
+        EXPECT_TRUE(reading.sheets.isEmpty()) << item.name;
+        EXPECT_EQ(reading.error, QString::fromUtf8(item.error)) << item.name;
     }
 }
 

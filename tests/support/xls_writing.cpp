@@ -137,6 +137,16 @@ void XlsWriting::record(quint16 type, const QByteArray &data)
     PutRecord(m_cells, type, data);
 }
 
+void XlsWriting::number(int row, int column, double value, const QString &formatCode)
+{
+    auto known = m_codeStyles.find(formatCode);
+    if (known == m_codeStyles.end()) {
+        const int id = 164 + static_cast<int>(m_codeStyles.size());
+        known = m_codeStyles.emplace(formatCode, style(id, formatCode)).first;
+    }
+    number(row, column, value, known->second);
+}
+
 void XlsWriting::text(int row, int column, const QString &text)
 {
     const auto [at, added] =
@@ -236,7 +246,8 @@ namespace {
 // A compound file of one stream, "Workbook", of `size` bytes that `writeStream` writes to
 // `out`. Sectors: the stream, the directory, the FAT, then the FAT's further list (DIFAT)
 // where 109 FAT sectors are not enough.
-void WriteCompoundFile(QIODevice &out, qint64 size, const std::function<void(QIODevice &)> &writeStream)
+void WriteCompoundFile(QIODevice &out, qint64 size, const std::function<void(QIODevice &)> &writeStream,
+                       const QString &streamName = QStringLiteral("Workbook"))
 {
     const qint64 streamSectors = (size + 511) / 512;
     qint64 fatSectors = 1;
@@ -293,8 +304,7 @@ void WriteCompoundFile(QIODevice &out, qint64 size, const std::function<void(QIO
         return data;
     };
     QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0, 1)
-                           + entry(QStringLiteral("Workbook"), 2, 0, static_cast<quint32>(size),
-                                   0xFFFFFFFF);
+                           + entry(streamName, 2, 0, static_cast<quint32>(size), 0xFFFFFFFF);
     directory.append(QByteArray(512 - directory.size(), '\0'));
     out.write(directory);
 
@@ -370,4 +380,229 @@ bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows
         out.write(end);
     });
     return file.error() == QFileDevice::NoError;
+}
+
+OlderXlsWriting::OlderXlsWriting(Version version, QByteArray sheetName)
+    : m_version(version), m_sheetName(std::move(sheetName))
+{
+    // Excel 2.x to 4.0 number their formats in order: General comes first.
+    if (m_version != Version::Excel5)
+        m_formats.push_back("General");
+}
+
+int OlderXlsWriting::format(const QByteArray &code)
+{
+    m_formats.push_back(code);
+    // Excel 2.x finds a format by its position; the later versions by an XF of the format,
+    // written after sixteen of the General one (Excel 5.0/95) or one (3.0 and 4.0).
+    const int position = static_cast<int>(m_formats.size()) - 1;
+    return m_version == Version::Excel5 ? 16 + position : position;
+}
+
+QByteArray OlderXlsWriting::cell(int row, int column, int style) const
+{
+    QByteArray data;
+    Put16(data, static_cast<quint16>(row));
+    Put16(data, static_cast<quint16>(column));
+    if (m_version == Version::Excel2) {
+        // The cell's attributes: XF 0, then the format's position.
+        data.append('\0');
+        data.append(static_cast<char>(style));
+        data.append('\0');
+    } else {
+        Put16(data, static_cast<quint16>(style));
+    }
+    return data;
+}
+
+QByteArray OlderXlsWriting::counted(const QByteArray &bytes) const
+{
+    QByteArray data;
+    if (m_version == Version::Excel2)
+        data.append(static_cast<char>(bytes.size()));
+    else
+        Put16(data, static_cast<quint16>(bytes.size()));
+    return data + bytes;
+}
+
+void OlderXlsWriting::number(int row, int column, double value, int style)
+{
+    QByteArray data = cell(row, column, style);
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
+    data.append(reinterpret_cast<const char *>(&bits), 8);
+    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0003 : 0x0203, data);
+}
+
+void OlderXlsWriting::integer(int row, int column, quint16 value, int style)
+{
+    QByteArray data = cell(row, column, style);
+    Put16(data, value);
+    PutRecord(m_cells, 0x0002, data);
+}
+
+void OlderXlsWriting::rk(int row, int column, qint32 value, int style)
+{
+    QByteArray data = cell(row, column, style);
+    Put32(data, (static_cast<quint32>(value) << 2) | 0x02);
+    PutRecord(m_cells, 0x027E, data);
+}
+
+void OlderXlsWriting::label(int row, int column, const QByteArray &bytes)
+{
+    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0004 : 0x0204,
+              cell(row, column, 0) + counted(bytes));
+}
+
+void OlderXlsWriting::boolean(int row, int column, bool value)
+{
+    QByteArray data = cell(row, column, 0);
+    data.append(value ? '\1' : '\0');
+    data.append('\0');
+    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0005 : 0x0205, data);
+}
+
+void OlderXlsWriting::formula(int row, int column, const QByteArray &result, int style)
+{
+    QByteArray data = cell(row, column, style);
+    data += result;
+    // Options, then the formula's tokens: =1 (an integer token).
+    const QByteArray tokens("\x1E\x01\x00", 3);
+    if (m_version == Version::Excel2) {
+        data.append('\0');
+        data.append(static_cast<char>(tokens.size()));
+    } else {
+        Put16(data, 0);
+        if (m_version == Version::Excel5)
+            Put32(data, 0);
+        Put16(data, static_cast<quint16>(tokens.size()));
+    }
+    data += tokens;
+    const quint16 types[] = {0x0006, 0x0006, 0x0006, 0x0206, 0x0406, 0x0006};
+    PutRecord(m_cells, types[static_cast<int>(m_version)], data);
+}
+
+void OlderXlsWriting::formulaNumber(int row, int column, double value, int style)
+{
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
+    formula(row, column, QByteArray(reinterpret_cast<const char *>(&bits), 8), style);
+}
+
+void OlderXlsWriting::formulaText(int row, int column, const QByteArray &bytes)
+{
+    formula(row, column, QByteArray("\0\0\0\0\0\0\xFF\xFF", 8), 0);
+    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0007 : 0x0207, counted(bytes));
+}
+
+void OlderXlsWriting::formulaBoolean(int row, int column, bool value)
+{
+    QByteArray result("\x01\0\0\0\0\0\xFF\xFF", 8);
+    result[2] = value ? '\1' : '\0';
+    formula(row, column, result, 0);
+}
+
+QByteArray OlderXlsWriting::beginOfFile(quint16 kind) const
+{
+    QByteArray data;
+    switch (m_version) {
+    case Version::Excel2:
+        Put16(data, 0x0002);
+        Put16(data, kind);
+        break;
+    case Version::Excel3:
+    case Version::Excel4:
+        Put16(data, m_version == Version::Excel3 ? 0x0300 : 0x0400);
+        Put16(data, kind);
+        Put16(data, 0);
+        break;
+    case Version::Excel5:
+        Put16(data, 0x0500);
+        Put16(data, kind);
+        Put16(data, 0x0DBB);
+        Put16(data, 1996);
+        break;
+    }
+    return data;
+}
+
+QByteArray OlderXlsWriting::bytes() const
+{
+    const quint16 beginTypes[] = {0, 0, 0x0009, 0x0209, 0x0409, 0x0809};
+    const quint16 beginType = beginTypes[static_cast<int>(m_version)];
+    const bool workbook = m_version == Version::Excel5;
+    QByteArray stream;
+    PutRecord(stream, beginType, beginOfFile(workbook ? 0x0005 : 0x0010));
+    if (m_encrypted) {
+        QByteArray key;
+        Put16(key, 0x1234);
+        Put16(key, 0x5678);
+        PutRecord(stream, 0x002F, key);
+    }
+    if (m_codePage) {
+        QByteArray codePage;
+        Put16(codePage, *m_codePage);
+        PutRecord(stream, 0x0042, codePage);
+    }
+    if (m_dates1904) {
+        QByteArray mode;
+        Put16(mode, 1);
+        PutRecord(stream, 0x0022, mode);
+    }
+    for (std::size_t index = 0; index < m_formats.size(); ++index) {
+        QByteArray format;
+        if (m_version == Version::Excel5)
+            Put16(format, static_cast<quint16>(164 + index));
+        else if (m_version == Version::Excel4)
+            Put16(format, 0);
+        format.append(static_cast<char>(m_formats[index].size()));
+        format += m_formats[index];
+        PutRecord(stream, m_version == Version::Excel5 || m_version == Version::Excel4 ? 0x041E
+                                                                                     : 0x001E,
+                  format);
+    }
+    // The XFs: of Excel 2.x one (the cells name their formats), of 3.0 and 4.0 one a format,
+    // of 5.0/95 sixteen of General, then one a format.
+    if (m_version == Version::Excel2) {
+        PutRecord(stream, 0x0043, QByteArray(4, '\0'));
+    } else if (m_version == Version::Excel5) {
+        for (int index = 0; index < 16; ++index)
+            PutRecord(stream, 0x00E0, QByteArray(16, '\0'));
+        for (std::size_t index = 0; index < m_formats.size(); ++index) {
+            QByteArray style(16, '\0');
+            style[2] = static_cast<char>((164 + index) & 0xFF);
+            style[3] = static_cast<char>((164 + index) >> 8);
+            PutRecord(stream, 0x00E0, style);
+        }
+    } else {
+        for (std::size_t index = 0; index < m_formats.size(); ++index) {
+            QByteArray style(12, '\0');
+            style[1] = static_cast<char>(index);
+            PutRecord(stream, m_version == Version::Excel3 ? 0x0243 : 0x0443, style);
+        }
+    }
+    if (!workbook) {
+        stream += m_cells;
+        PutRecord(stream, 0x000A, QByteArray());
+        return stream;
+    }
+    const qsizetype sheetOffsetAt = stream.size() + 4;
+    QByteArray sheet;
+    Put32(sheet, 0);
+    sheet.append('\0');
+    sheet.append('\0');
+    sheet.append(static_cast<char>(m_sheetName.size()));
+    sheet += m_sheetName;
+    PutRecord(stream, 0x0085, sheet);
+    PutRecord(stream, 0x000A, QByteArray());
+    const quint32 sheetOffset = qToLittleEndian(static_cast<quint32>(stream.size()));
+    stream.replace(sheetOffsetAt, 4, reinterpret_cast<const char *>(&sheetOffset), 4);
+    PutRecord(stream, 0x0809, beginOfFile(0x0010));
+    stream += m_cells;
+    PutRecord(stream, 0x000A, QByteArray());
+    if (stream.size() < 4096)
+        stream.append(QByteArray(4096 - stream.size(), '\0'));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteCompoundFile(
+        buffer, stream.size(), [&](QIODevice &out) { out.write(stream); }, QStringLiteral("Book"));
+    return buffer.data();
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 // Writes small legacy .xls workbooks (Excel 97, one sheet) for tests and benchmarks: numbers in
@@ -23,6 +24,8 @@ public:
     void formula(int row, int column, double result, int style = 15, quint16 type = 0x0006);
     void formula(int row, int column, bool result);
     void boolean(int row, int column, bool value);
+    // A number shown in a format of its own (the code as Excel writes it), numbered from 164.
+    void number(int row, int column, double value, const QString &formatCode);
     // A text kept once in the shared-string table, however many cells show it.
     void text(int row, int column, const QString &text);
     // A record of the sheet as given (row, column and the rest of its data).
@@ -43,6 +46,53 @@ private:
     std::vector<int> m_styleFormats;
     bool m_from1904 = false;
     bool m_emptyContinues = false;
+    std::map<QString, int> m_codeStyles; // the style of each code of number()
+};
+
+// Writes small workbooks of the versions before Excel 97, one sheet each: Excel 5.0/95 (a
+// compound file of a "Book" stream) and the worksheets of Excel 2.x, 3.0 and 4.0 (a bare
+// record stream). Texts are bytes in the code page the workbook names, or in Windows-1252
+// when it names none.
+class OlderXlsWriting {
+public:
+    enum class Version { Excel2 = 2, Excel3 = 3, Excel4 = 4, Excel5 = 5 };
+    // The sheet name is only written by Excel 5.0/95.
+    OlderXlsWriting(Version version, QByteArray sheetName = "Sheet1");
+
+    void codePage(quint16 codePage) { m_codePage = codePage; }
+    void dates1904() { m_dates1904 = true; }
+    // Encrypted with the default password (the record alone: the cells stay plain).
+    void encrypted() { m_encrypted = true; }
+    // The style of a number format, for the cells below.
+    int format(const QByteArray &code);
+
+    void number(int row, int column, double value, int style = 0);
+    // A whole number of 16 bits (Excel 2.x only), and an RK number (Excel 3.0 and later).
+    void integer(int row, int column, quint16 value, int style = 0);
+    void rk(int row, int column, qint32 value, int style = 0);
+    void label(int row, int column, const QByteArray &bytes);
+    void boolean(int row, int column, bool value);
+    // Formula cells with their stored results; a text result in the STRING record after it.
+    void formulaNumber(int row, int column, double value, int style = 0);
+    void formulaText(int row, int column, const QByteArray &bytes);
+    void formulaBoolean(int row, int column, bool value);
+
+    QByteArray bytes() const;
+
+private:
+    QByteArray cell(int row, int column, int style) const;
+    // The bytes of a text after their count (8 bits in Excel 2.x, 16 after).
+    QByteArray counted(const QByteArray &bytes) const;
+    void formula(int row, int column, const QByteArray &result, int style);
+    QByteArray beginOfFile(quint16 kind) const;
+
+    Version m_version;
+    QByteArray m_sheetName;
+    std::optional<quint16> m_codePage;
+    bool m_dates1904 = false;
+    bool m_encrypted = false;
+    std::vector<QByteArray> m_formats;
+    QByteArray m_cells;
 };
 
 // Writes a workbook whose one sheet has the whole number row * columns + column in every

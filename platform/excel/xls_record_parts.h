@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the readings of the .xls versions share (xls_records.cpp): little-endian values, the
+// record at an offset, RK numbers, UTF-8 and the number formats that show dates.
+namespace excel::xls::parts {
+
+struct Record {
+    std::uint16_t type = 0;
+    std::string_view data;
+    std::size_t next = 0;
+};
+
+// The record at the offset; nothing when its header or its data do not fit in the stream.
+std::optional<Record> RecordAt(std::string_view stream, std::size_t at);
+
+bool Fits(std::string_view bytes, std::size_t at, std::size_t count);
+// Little-endian values; the caller has checked that they fit.
+std::uint16_t U16(std::string_view bytes, std::size_t at);
+std::uint32_t U32(std::string_view bytes, std::size_t at);
+double F64(std::string_view bytes, std::size_t at);
+
+// The number of an RK value.
+double RkNumber(std::uint32_t rk);
+void AppendUtf8(std::string &text, char32_t code);
+// True when the format shows a date or a time: the code the file gives, or where it gives none
+// (an empty code) the built-in meaning of the id; an id below 0 is no built-in one.
+bool IsDateFormat(int id, std::string_view code);
+// A date serial of the file's date system as one of the 1900 system.
+double Serial1900(double serial, bool from1904);
+
+} // namespace excel::xls::parts
