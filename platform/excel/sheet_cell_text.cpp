@@ -9,8 +9,6 @@ namespace excel {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
 // A date serial of the 1900 system (which counts a 29 February 1900 that never was) as
 // "yyyy-mm-dd", with " hh:mm:ss" when it has a time of day; a time alone as "hh:mm:ss".
 QString DateSerialText(double serial)
@@ -26,8 +24,6 @@ QString DateSerialText(double serial)
     const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
     return seconds % 86400 == 0 ? text : text + time.toString(QStringLiteral(" hh:mm:ss"));
 }
-
-} // namespace
 
 namespace {
 

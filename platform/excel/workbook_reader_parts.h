@@ -40,6 +40,9 @@ int RowOf(QByteArrayView reference);
 // A cell's type is the one named.
 bool IsType(QStringView type, QLatin1StringView name);
 
+// A date serial of the 1900 system as a date cell shows it.
+QString DateSerialText(double serial);
+
 // The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings),
 // a number as a date when its style shows dates.
 QString CellText(QStringView type, const QString &value, bool dateStyle,
@@ -50,6 +53,8 @@ QString CellText(QStringView type, const QString &value, bool dateStyle,
 constexpr qsizetype CellTextLimit = 32767;
 // What the cells and shared strings of one reading may keep, in bytes as they are held.
 constexpr qint64 KeptLimit = 384LL * 1024 * 1024;
+// What a shared string counts for besides its characters (two bytes each).
+constexpr qint64 SharedStringBytes = 24 + 32;
 
 // How the reading of a part goes.
 enum class PartReading { Going, Done, NotPlain, TooLarge, Damaged };
@@ -122,13 +127,13 @@ public:
     qint64 placed() const { return m_placed; }
 
 private:
-    // Counts what a cell in the row keeps; false past the limit.
-    bool keep(int row, qint64 bytes);
+    // What the strings and cells keep is within the limit.
+    bool kept() const;
     std::pair<int, int> placeAt(int row, int column, bool referenced);
 
     const QList<bool> &m_dateStyles;
     const QStringList &m_strings;
-    qint64 m_kept;
+    qint64 m_stringsKept;
     int m_row = -1;
     int m_column = -1;
     qint64 m_placed = 0;
