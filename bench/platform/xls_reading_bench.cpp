@@ -1,9 +1,12 @@
 // Reading legacy .xls sheets of numbers as the imports do (the sheet names, then one sheet's
 // cells), written by python3-xlwt as Excel 97 files: 65,535 rows x 40 columns, and the
-// largest sheet the format holds (65,536 x 256). The processor time of the program and of
-// its reader program are counted apart.
+// largest sheet the format holds (65,536 x 256); and that largest sheet of numbers of 15
+// significant digits each (101 MB, written as spreadsheet programs write a row of numbers).
+// The processor time of the program and of its reader program are counted apart.
 #include "platform/excel/workbook_reader.h"
+#include "tests/support/xls_writing.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,6 +15,9 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -103,6 +109,58 @@ BENCHMARK(ReadNumbers)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// A line of /proc/self/status ("VmHWM") in MiB.
+double StatusMebibytes(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return static_cast<double>(std::stoll(line.substr(field.size() + 1))) / 1024;
+    }
+    return 0;
+}
+
+// The largest sheet of long numbers: the reading's time and the program's peak memory while
+// it reads (the peak starts again before each reading).
+void ReadLongNumbers(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const int columns = static_cast<int>(state.range(1));
+    const QString fileName =
+        Folder().filePath(QStringLiteral("long-%1x%2.xls").arg(rows).arg(columns));
+    if (!QFile::exists(fileName)
+        && !WriteNumberGrid(fileName, QStringLiteral("数字"), rows, columns, GridNumbers::Long)) {
+        state.SkipWithError("the workbook could not be written");
+        return;
+    }
+    double peak = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        std::optional<excel::SheetCells> cells;
+        if (const auto workbook = excel::OpenWorkbook(fileName, &error))
+            cells = workbook->readSheet(0, &error);
+        seconds += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        if (!cells || cells->rowCount() != rows || cells->columnCount() != columns) {
+            state.SkipWithError(("not read: " + error.toStdString()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(cells->text(rows - 1, columns - 1));
+        peak = std::max(peak, StatusMebibytes("VmHWM"));
+    }
+    state.counters["read_s"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+    state.counters["program_peak_mib"] = peak;
+}
+BENCHMARK(ReadLongNumbers)
+    ->Args({65536, 256})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace
 

@@ -1,29 +1,68 @@
 #include "platform/excel/workbook_reader_parts.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace excel {
 namespace {
 
 constexpr int RowLimit = 1048576;
 constexpr int ColumnLimit = 16384;
-// What a kept cell holds (as SheetCells keeps it): its place in the row, and a text of its own
-// unless it shares a shared string's: a short one in the sheet's pool, a long one as a string.
-constexpr qint64 CellBytes = 8;
-constexpr qsizetype ShortText = 16;
-constexpr qint64 LongTextBytes = 64;
-constexpr qint64 RowBytes = 40;
 
-qint64 OwnTextBytes(const QString &text)
+// A number written the usual way: an optional minus, digits, a point and digits, an exponent.
+bool IsPlainNumber(QStringView value)
 {
-    return text.size() < ShortText ? 1 + 2 * text.size() : LongTextBytes + 2 * text.size();
+    qsizetype at = value.startsWith(u'-') ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype start = at;
+        while (at < value.size() && value[at] >= u'0' && value[at] <= u'9')
+            ++at;
+        return at > start;
+    };
+    if (!digits())
+        return false;
+    if (at < value.size() && value[at] == u'.') {
+        ++at;
+        if (!digits())
+            return false;
+    }
+    if (at < value.size() && (value[at] == u'e' || value[at] == u'E')) {
+        ++at;
+        if (at < value.size() && (value[at] == u'+' || value[at] == u'-'))
+            ++at;
+        if (!digits())
+            return false;
+    }
+    return at == value.size();
+}
+
+// The number a value holds, as QString::toDouble reads it. A number written the usual way is
+// read directly, to the same nearest double: the parsing behind toDouble takes most of the
+// time of a sheet of numbers.
+std::optional<double> NumberOf(const QString &value)
+{
+    constexpr qsizetype Longest = 64;
+    if (value.size() <= Longest && IsPlainNumber(value)) {
+        char characters[Longest];
+        for (qsizetype index = 0; index < value.size(); ++index)
+            characters[index] = static_cast<char>(value[index].unicode());
+        double number = 0;
+        const auto [end, error] =
+            std::from_chars(characters, characters + value.size(), number);
+        if (error == std::errc() && end == characters + value.size())
+            return number;
+    }
+    bool number = false;
+    const double parsed = value.toDouble(&number);
+    return number ? std::optional<double>(parsed) : std::nullopt;
 }
 
 } // namespace
 
 SheetCellSink::SheetCellSink(const QList<bool> &dateStyles, const QStringList &strings,
                              qint64 kept, bool date1904)
-    : m_dateStyles(dateStyles), m_strings(strings), m_kept(kept), m_date1904(date1904)
+    : m_dateStyles(dateStyles), m_strings(strings), m_stringsKept(kept), m_date1904(date1904)
 {
 }
 
@@ -84,6 +123,19 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
         }
         return IsType(type, QLatin1StringView("e")) || reach(place);
     }
+    // A number is kept as one, its text made when it is asked for; a date of the 1904 system
+    // as the same day of the 1900 system (a time of day alone, and what is no date, as it is).
+    if (type.isEmpty() || IsType(type, QLatin1StringView("n"))) {
+        if (const std::optional<double> number = NumberOf(value)) {
+            const bool dateStyle = m_dateStyles.value(style);
+            m_cells.setNumber(row, column,
+                              dateStyle && m_date1904 && *number >= 1 ? *number + 1462 : *number,
+                              dateStyle ? SheetCells::Shown::DateSerial
+                                        : SheetCells::Shown::Number);
+            ++m_placed;
+            return kept();
+        }
+    }
     const QString text =
         CellText(type, value, m_dateStyles.value(style), m_strings, m_date1904);
     if (text.isEmpty())
@@ -91,30 +143,23 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
     if (text.size() > CellTextLimit)
         return false;
     // A shared string's text is held once, by the shared strings.
-    if (!keep(row, CellBytes + (shared ? 0 : OwnTextBytes(text))))
-        return false;
-    m_cells.setText(row, column, text);
+    m_cells.setText(row, column, text, shared);
     ++m_placed;
-    return true;
+    return kept();
 }
 
 bool SheetCellSink::reach(std::pair<int, int> place)
 {
     if (place.first < 0 || place.second < 0)
         return true;
-    if (!keep(place.first, 0))
-        return false;
     m_cells.setText(place.first, place.second, QString());
     ++m_placed;
-    return true;
+    return kept();
 }
 
-bool SheetCellSink::keep(int row, qint64 bytes)
+bool SheetCellSink::kept() const
 {
-    if (row >= m_cells.rowCount())
-        m_kept += (row + 1 - m_cells.rowCount()) * RowBytes;
-    m_kept += bytes;
-    return m_kept <= KeptLimit;
+    return m_stringsKept + m_cells.keptBytes() <= KeptLimit;
 }
 
 } // namespace excel

@@ -25,21 +25,6 @@ QString DayText(QDate date, qint64 seconds)
     return seconds == 0 ? text : text + u' ' + TimeText(seconds);
 }
 
-// A date serial as a day, or as a time alone within its day 0. The 1900 system counts a
-// 29 February 1900 that never was; the 1904 system counts from 1 January 1904.
-QString DateSerialText(double serial, bool date1904)
-{
-    // Up to 31 December 9999.
-    const double last = date1904 ? 2957003.0 : 2958465.0;
-    if (!std::isfinite(serial) || serial < 0 || serial > last)
-        return NumberText(serial);
-    const qint64 seconds = std::llround(serial * 86400.0);
-    const qint64 days = seconds / 86400;
-    if (days == 0)
-        return TimeText(seconds);
-    const QDate first = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 60 ? 31 : 30);
-    return DayText(first.addDays(days), seconds % 86400);
-}
 
 // Seconds of "hh:mm", "hh:mm:ss" or "hh:mm:ss.fff", with a zone ("Z", "+08:00") that is left
 // aside as a spreadsheet program does; -1 for any other text.
@@ -130,6 +115,22 @@ int LetterValue(char16_t code)
 }
 
 } // namespace
+
+// A date serial as a day, or as a time alone within its day 0. The 1900 system counts a
+// 29 February 1900 that never was; the 1904 system counts from 1 January 1904.
+QString DateSerialText(double serial, bool date1904)
+{
+    // Up to 31 December 9999.
+    const double last = date1904 ? 2957003.0 : 2958465.0;
+    if (!std::isfinite(serial) || serial < 0 || serial > last)
+        return NumberText(serial);
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const qint64 days = seconds / 86400;
+    if (days == 0)
+        return TimeText(seconds);
+    const QDate first = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 60 ? 31 : 30);
+    return DayText(first.addDays(days), seconds % 86400);
+}
 
 QString UnescapedText(const QString &text)
 {

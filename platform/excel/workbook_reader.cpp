@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,13 +16,19 @@ namespace {
 
 // Texts shorter than this lie in the pool; longer ones are shared copies.
 constexpr qsizetype ShortText = 16;
-constexpr quint32 LongText = 0x80000000u;
 // A pool position: the chunk, then the byte in it. Chunks grow to 1 MiB each, and up to
 // 2,048 of them (2 GiB) are held; texts past that are kept as long ones.
 constexpr int ChunkBits = 20;
 constexpr qsizetype LargestChunk = qsizetype{1} << ChunkBits;
 constexpr qsizetype FirstChunk = 4096;
-constexpr size_t ChunkLimit = LongText >> ChunkBits;
+constexpr size_t ChunkLimit = 2048;
+constexpr qsizetype NumberBytes = sizeof(double);
+// What is counted as held: a row, a cell in its row, a long text besides its characters, and
+// a pool place kept for reuse.
+constexpr qint64 RowBytes = 40;
+constexpr qint64 CellBytes = 8;
+constexpr qint64 LongTextBytes = 64;
+constexpr qint64 FreePlaceBytes = 4;
 
 size_t ChunkOf(quint32 place)
 {
@@ -33,10 +40,13 @@ qsizetype OffsetOf(quint32 place)
     return place & (LargestChunk - 1);
 }
 
-// The bytes a pooled text takes, from its first byte: its length, and whether it is wide.
-qsizetype PooledBytes(unsigned char head)
+// The number as a whole number of 32 bits, when it is one.
+std::optional<qint32> WholeOf(double value)
 {
-    return 1 + (head >> 1) * ((head & 1) ? 2 : 1);
+    if (!(value >= -2147483648.0 && value <= 2147483647.0) || std::floor(value) != value
+        || (value == 0 && std::signbit(value)))
+        return std::nullopt;
+    return static_cast<qint32>(value);
 }
 
 } // namespace
@@ -49,7 +59,7 @@ QString SheetCells::text(int row, int column) const
     const auto cell = std::lower_bound(
         cells.begin(), cells.end(), column,
         [](const Cell &each, int wanted) { return each.column < wanted; });
-    return cell != cells.end() && cell->column == column ? placedText(cell->place) : QString();
+    return cell != cells.end() && cell->column == column ? placedText(*cell) : QString();
 }
 
 int SheetCells::columnCount(int row) const
@@ -59,40 +69,84 @@ int SheetCells::columnCount(int row) const
     return m_rows[static_cast<size_t>(row)].back().column + 1;
 }
 
-void SheetCells::setText(int row, int column, const QString &text)
+void SheetCells::setText(int row, int column, const QString &text, bool shared)
+{
+    if (Cell *cell = cellAt(row, column))
+        keep(cell, text, shared);
+}
+
+void SheetCells::setNumber(int row, int column, double value, Shown shown)
+{
+    Cell *cell = cellAt(row, column);
+    if (!cell)
+        return;
+    const bool date = shown == Shown::DateSerial;
+    if (const std::optional<qint32> whole = WholeOf(value)) {
+        release(cell);
+        cell->kind = date ? Kind::WholeDate : Kind::Whole;
+        cell->place = std::bit_cast<quint32>(*whole);
+        return;
+    }
+    char *at = pooled(cell, NumberBytes);
+    if (!at) {
+        keepLong(cell, date ? DateSerialText(value) : NumberText(value), false);
+        return;
+    }
+    std::memcpy(at, &value, sizeof value);
+    cell->kind = date ? Kind::Date : Kind::Number;
+}
+
+SheetCells::Cell *SheetCells::cellAt(int row, int column)
 {
     if (row < 0 || column < 0)
-        return;
+        return nullptr;
     if (static_cast<size_t>(row) >= m_rows.size()) {
         // The row that was last gets no more cells as sheets are written: its spare
         // capacity goes, once.
         if (!m_rows.empty())
             m_rows.back().shrink_to_fit();
+        m_kept += (row + 1 - rowCount()) * RowBytes;
         m_rows.resize(static_cast<size_t>(row) + 1);
     }
     m_columns = std::max(m_columns, std::min(column + 1, ColumnLimit));
     if (column >= ColumnLimit)
-        return;
+        return nullptr;
     std::vector<Cell> &cells = m_rows[static_cast<size_t>(row)];
+    // A new cell holds nothing yet.
+    const Cell empty{static_cast<quint16>(column), Kind::Whole, 0, 0};
     // Cells mostly arrive in order: the new one goes at the end.
     if (cells.empty() || cells.back().column < column) {
-        cells.push_back({column, keep(text, nullptr)});
-        return;
+        m_kept += CellBytes;
+        return &cells.emplace_back(empty);
     }
     const auto cell = std::lower_bound(
         cells.begin(), cells.end(), column,
         [](const Cell &each, int wanted) { return each.column < wanted; });
     if (cell->column == column)
-        cell->place = keep(text, &*cell);
-    else
-        cells.insert(cell, {column, keep(text, nullptr)});
+        return &*cell;
+    m_kept += CellBytes;
+    return &*cells.insert(cell, empty);
 }
 
-QString SheetCells::placedText(quint32 place) const
+QString SheetCells::placedText(const Cell &cell) const
 {
-    if (place & LongText)
-        return m_long[place & ~LongText];
-    const char *at = m_chunks[ChunkOf(place)].data() + OffsetOf(place);
+    double number = 0;
+    switch (cell.kind) {
+    case Kind::Long:
+        return m_long[cell.place].text;
+    case Kind::Whole:
+        return NumberText(std::bit_cast<qint32>(cell.place));
+    case Kind::WholeDate:
+        return DateSerialText(std::bit_cast<qint32>(cell.place));
+    case Kind::Number:
+    case Kind::Date:
+        std::memcpy(&number, m_chunks[ChunkOf(cell.place)].data() + OffsetOf(cell.place),
+                    sizeof number);
+        return cell.kind == Kind::Date ? DateSerialText(number) : NumberText(number);
+    case Kind::Pooled:
+        break;
+    }
+    const char *at = m_chunks[ChunkOf(cell.place)].data() + OffsetOf(cell.place);
     const auto head = static_cast<unsigned char>(at[0]);
     const qsizetype size = head >> 1;
     if (size == 0)
@@ -104,39 +158,20 @@ QString SheetCells::placedText(quint32 place) const
     return text;
 }
 
-quint32 SheetCells::keep(const QString &text, const Cell *old)
+void SheetCells::keep(Cell *cell, const QString &text, bool shared)
 {
-    if (text.size() >= ShortText)
-        return keepLong(text);
+    if (text.size() >= ShortText) {
+        keepLong(cell, text, shared);
+        return;
+    }
     const bool wide = std::any_of(text.begin(), text.end(),
                                   [](QChar each) { return each.unicode() > 0xFF; });
-    const qsizetype bytes = 1 + text.size() * (wide ? 2 : 1);
-    quint32 place = 0;
-    char *at = nullptr;
-    if (old && !(old->place & LongText)) {
-        // A text replaced by one that fits takes its place.
-        char *oldAt = m_chunks[ChunkOf(old->place)].data() + OffsetOf(old->place);
-        if (bytes <= PooledBytes(static_cast<unsigned char>(oldAt[0]))) {
-            place = old->place;
-            at = oldAt;
-        }
-    }
+    char *at = pooled(cell, 1 + text.size() * (wide ? 2 : 1));
     if (!at) {
-        const qsizetype chunkSize =
-            m_chunks.empty() ? 0 : static_cast<qsizetype>(m_chunks.back().size());
-        if (m_chunkUsed + bytes > chunkSize) {
-            if (m_chunks.size() == ChunkLimit)
-                return keepLong(text);
-            const qsizetype size =
-                chunkSize == 0 ? FirstChunk : std::min(LargestChunk, 2 * chunkSize);
-            m_chunks.emplace_back(static_cast<size_t>(size));
-            m_chunkUsed = 0;
-        }
-        place = static_cast<quint32>((m_chunks.size() - 1) << ChunkBits)
-                | static_cast<quint32>(m_chunkUsed);
-        at = m_chunks.back().data() + m_chunkUsed;
-        m_chunkUsed += bytes;
+        keepLong(cell, text, shared);
+        return;
     }
+    cell->kind = Kind::Pooled;
     at[0] = static_cast<char>((text.size() << 1) | (wide ? 1 : 0));
     if (wide) {
         std::memcpy(at + 1, text.constData(), static_cast<size_t>(text.size()) * 2);
@@ -144,18 +179,91 @@ quint32 SheetCells::keep(const QString &text, const Cell *old)
         for (qsizetype index = 0; index < text.size(); ++index)
             at[1 + index] = static_cast<char>(text[index].unicode());
     }
-    return place;
 }
 
-quint32 SheetCells::keepLong(const QString &text)
+char *SheetCells::pooled(Cell *cell, qsizetype bytes)
 {
+    // What is written again where it fits takes the old place.
+    if (bytes <= cell->room)
+        return m_chunks[ChunkOf(cell->place)].data() + OffsetOf(cell->place);
+    quint32 place = 0;
+    std::vector<quint32> &free = m_free[static_cast<size_t>(bytes)];
+    if (!free.empty()) {
+        place = free.back();
+        free.pop_back();
+        m_kept -= FreePlaceBytes;
+    } else {
+        const qsizetype chunkSize =
+            m_chunks.empty() ? 0 : static_cast<qsizetype>(m_chunks.back().size());
+        if (m_chunkUsed + bytes > chunkSize) {
+            if (m_chunks.size() == ChunkLimit)
+                return nullptr;
+            const qsizetype size =
+                chunkSize == 0 ? FirstChunk : std::min(LargestChunk, 2 * chunkSize);
+            m_chunks.emplace_back(static_cast<size_t>(size));
+            m_chunkUsed = 0;
+        }
+        place = static_cast<quint32>((m_chunks.size() - 1) << ChunkBits)
+                | static_cast<quint32>(m_chunkUsed);
+        m_chunkUsed += bytes;
+        m_kept += bytes;
+    }
+    release(cell);
+    cell->place = place;
+    cell->room = static_cast<quint8>(bytes);
+    return m_chunks[ChunkOf(place)].data() + OffsetOf(place);
+}
+
+void SheetCells::keepLong(Cell *cell, const QString &text, bool shared)
+{
+    quint32 index = 0;
     const auto known = m_longIndex.constFind({text.constData(), text.size()});
-    if (known != m_longIndex.cend())
-        return LongText | *known;
-    const auto index = static_cast<quint32>(m_long.size());
-    m_long.push_back(text);
-    m_longIndex.insert({m_long.back().constData(), text.size()}, index);
-    return LongText | index;
+    if (known != m_longIndex.cend()) {
+        index = *known;
+        if (cell->kind == Kind::Long && cell->place == index)
+            return;
+        ++m_long[index].cells;
+    } else {
+        if (m_freeLong.empty()) {
+            index = static_cast<quint32>(m_long.size());
+            m_long.push_back({text, 1, shared});
+        } else {
+            index = m_freeLong.back();
+            m_freeLong.pop_back();
+            m_long[index] = {text, 1, shared};
+        }
+        m_longIndex.insert({m_long[index].text.constData(), text.size()}, index);
+        m_kept += LongBytes(m_long[index]);
+    }
+    release(cell);
+    cell->kind = Kind::Long;
+    cell->place = index;
+}
+
+void SheetCells::release(Cell *cell)
+{
+    if (cell->room > 0) {
+        // The place is kept for the next text or number of its size.
+        m_free[cell->room].push_back(cell->place);
+        m_kept += FreePlaceBytes;
+        cell->room = 0;
+    }
+    if (cell->kind == Kind::Long) {
+        LongText &gone = m_long[cell->place];
+        if (--gone.cells == 0) {
+            m_kept -= LongBytes(gone);
+            m_longIndex.remove({gone.text.constData(), gone.text.size()});
+            gone.text = QString();
+            m_freeLong.push_back(cell->place);
+        }
+    }
+    cell->kind = Kind::Whole;
+    cell->place = 0;
+}
+
+qint64 SheetCells::LongBytes(const LongText &text)
+{
+    return LongTextBytes + (text.shared ? 0 : 2 * text.text.size());
 }
 
 QString NumberText(double value)

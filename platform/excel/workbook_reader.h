@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,8 +26,19 @@ public:
     // Columns of one row up to its last cell.
     int columnCount(int row) const;
     // A cell past the columns the imports read (A to IV) is not kept: its row counts, and the
-    // columns up to IV, as they do for a sheet of the older file format.
-    void setText(int row, int column, const QString &text);
+    // columns up to IV, as they do for a sheet of the older file format. A shared text is held
+    // by the caller as well (the workbook's shared strings): the cell shares it and it is not
+    // counted in keptBytes().
+    void setText(int row, int column, const QString &text, bool shared = false);
+    // How a number cell shows its number: as NumberText does, or as a date serial (of the 1900
+    // system) reads.
+    enum class Shown : quint8 { Number, DateSerial };
+    // A number kept as a number: its text is made when asked, the same as setText of that
+    // text, and it costs the same whatever its digits.
+    void setNumber(int row, int column, double value, Shown shown = Shown::Number);
+    // What the cells hold, in bytes as they are held: what a reading counts against its bound.
+    // A cell written again frees what it held.
+    qint64 keptBytes() const { return m_kept; }
 
     // Columns A to IV.
     static constexpr int ColumnLimit = 256;
@@ -35,25 +47,46 @@ private:
     // A row holds only its cells, by column: an empty cell costs nothing. A short text lies
     // in the pool (a byte of its length and width, then its characters, one byte each where
     // all are Latin-1); a long one is a shared copy in m_long, kept once however many cells
-    // show the same QString.
+    // show the same QString. A whole number of 32 bits lies in the cell itself, any other
+    // number in the pool (8 bytes).
+    enum class Kind : quint8 { Pooled, Long, Whole, WholeDate, Number, Date };
     struct Cell {
-        int column;
-        quint32 place; // the pool position, or LongText | the index in m_long (8 bytes a cell)
+        quint16 column;
+        Kind kind;
+        // The pool bytes the cell's place holds (a text written again in it may be shorter).
+        quint8 room;
+        quint32 place; // the pool position, the index in m_long, or the whole number
     };
-    QString placedText(quint32 place) const;
+    struct LongText {
+        QString text;
+        quint32 cells; // the cells showing it: it goes with the last
+        bool shared;
+    };
+    QString placedText(const Cell &cell) const;
+    Cell *cellAt(int row, int column);
     // Where the text is kept; in the place of the old cell's text where it fits there.
-    quint32 keep(const QString &text, const Cell *old);
-    quint32 keepLong(const QString &text);
+    void keep(Cell *cell, const QString &text, bool shared);
+    void keepLong(Cell *cell, const QString &text, bool shared);
+    // The pool place of `bytes` for the cell: its own where they fit in it.
+    char *pooled(Cell *cell, qsizetype bytes);
+    // What the cell held goes (a long text with the last cell showing it).
+    void release(Cell *cell);
+    static qint64 LongBytes(const LongText &text);
 
     std::vector<std::vector<Cell>> m_rows;
     int m_columns = 0;
     // The pool in chunks that never move nor grow: no copy of a large block is ever made.
     std::vector<std::vector<char>> m_chunks;
     qsizetype m_chunkUsed = 0;
-    std::vector<QString> m_long;
+    std::vector<LongText> m_long;
+    // The places in m_long whose text has gone, for the next long texts.
+    std::vector<quint32> m_freeLong;
+    // The pool places no cell holds any more, by their size, for the next of that size.
+    std::array<std::vector<quint32>, 32> m_free;
     // The long texts by their characters' address and length: the copy in m_long keeps the
     // address alive and its characters unchanged.
     QHash<std::pair<const QChar *, qsizetype>, quint32> m_longIndex;
+    qint64 m_kept = 0;
 };
 
 class WorkbookReader {

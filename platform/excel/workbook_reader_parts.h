@@ -40,6 +40,9 @@ int RowOf(QByteArrayView reference);
 // A cell's type is the one named.
 bool IsType(QStringView type, QLatin1StringView name);
 
+// A date serial as a date cell shows it, counted from 1900 (or from 1904 when `date1904`).
+QString DateSerialText(double serial, bool date1904 = false);
+
 // The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings,
 // "d" a date in ISO 8601 text), a number as a date when its style shows dates, counted in the
 // workbook's date system (from 1900, or from 1904 when `date1904`).
@@ -57,6 +60,8 @@ constexpr qsizetype CellTextLimit = 32767;
 constexpr qsizetype WrittenTextLimit = 7 * CellTextLimit;
 // What the cells and shared strings of one reading may keep, in bytes as they are held.
 constexpr qint64 KeptLimit = 384LL * 1024 * 1024;
+// What a shared string counts for besides its characters (two bytes each).
+constexpr qint64 SharedStringBytes = 24 + 32;
 
 // How the reading of a part goes.
 enum class PartReading { Going, Done, NotPlain, TooLarge, Damaged };
@@ -131,13 +136,13 @@ public:
     qint64 placed() const { return m_placed; }
 
 private:
-    // Counts what a cell in the row keeps; false past the limit.
-    bool keep(int row, qint64 bytes);
+    // What the strings and cells keep is within the limit.
+    bool kept() const;
     std::pair<int, int> placeAt(int row, int column, bool referenced);
 
     const QList<bool> &m_dateStyles;
     const QStringList &m_strings;
-    qint64 m_kept;
+    qint64 m_stringsKept;
     bool m_date1904;
     int m_row = -1;
     int m_column = -1;

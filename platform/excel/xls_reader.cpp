@@ -96,6 +96,12 @@ protected:
         *text = QString::fromUtf8(bytes.data() + at + 4, size);
         return at + 4 + size;
     }
+    // An item that makes the reading hold more than it may.
+    qsizetype tooLargeItem()
+    {
+        m_tooLarge = true;
+        return Invalid;
+    }
 
 private:
     qsizetype takeMagic(QByteArrayView bytes)
@@ -160,8 +166,11 @@ protected:
                 return NeedMore;
             QString text;
             const qsizetype used = countedText(bytes, 4, xls::ReaderTextLimit, &text);
-            if (used > 0)
+            if (used > 0) {
+                m_sharedKept += SharedStringBytes + 2 * text.size();
                 m_shared.insert(ValueAt<std::uint32_t>(bytes, 0), text);
+                return kept(used);
+            }
             return used;
         }
         if (bytes.size() < 4)
@@ -177,17 +186,17 @@ protected:
             used += 4;
             if (bytes.size() < used)
                 return NeedMore;
-            text = QString::number(ValueAt<std::int32_t>(bytes, 4));
-            break;
+            cells.setNumber(row, column, ValueAt<std::int32_t>(bytes, 4));
+            return kept(used);
         case 'd':
         case 'D':
             used += 8;
             if (bytes.size() < used)
                 return NeedMore;
-            text = tag == 'd' ? NumberText(ValueAt<double>(bytes, 4))
-                              : CellText(u"n", QString::number(ValueAt<double>(bytes, 4), 'g', 17),
-                                         true, {});
-            break;
+            cells.setNumber(row, column, ValueAt<double>(bytes, 4),
+                            tag == 'd' ? SheetCells::Shown::Number
+                                       : SheetCells::Shown::DateSerial);
+            return kept(used);
         case 'b':
             used += 1;
             if (bytes.size() < used)
@@ -201,8 +210,9 @@ protected:
             const auto shared = m_shared.constFind(ValueAt<std::uint32_t>(bytes, 4));
             if (shared == m_shared.cend())
                 return Invalid;
-            text = *shared;
-            break;
+            if (!shared->isEmpty())
+                cells.setText(row, column, *shared, true);
+            return kept(used);
         }
         case 't':
             used = countedText(bytes, 4, xls::ReaderTextLimit, &text);
@@ -214,11 +224,19 @@ protected:
         }
         if (!text.isEmpty())
             cells.setText(row, column, text);
-        return used;
+        return kept(used);
     }
 
 private:
+    // The item's bytes, or a refusal once the shared texts and cells hold more than a reading
+    // may keep (counted as the .xlsx reading counts them).
+    qsizetype kept(qsizetype used)
+    {
+        return m_sharedKept + cells.keptBytes() <= KeptLimit ? used : tooLargeItem();
+    }
+
     QHash<std::uint32_t, QString> m_shared;
+    qint64 m_sharedKept = 0;
 };
 
 // The budget of a reading of the file. The reader's output is at most about three bytes for

@@ -1,8 +1,13 @@
 #include "platform/excel/workbook_reader.h"
+#include "platform/excel/workbook_reader_parts.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -151,6 +156,157 @@ TEST(SheetCells, LongTextsAreKeptOnceForTheSameStringOnly)
     }
 }
 
+// A number kept as a number reads as the text the readings made of it before: NumberText's,
+// or a date serial's as a date cell shows it; a text written over it, or it over a text,
+// reads as the last.
+TEST(SheetCells, NumbersReadAsTheTextsMadeOfThem)
+{
+    using Shown = SheetCells::Shown;
+    const struct {
+        double value;
+        Shown shown;
+        const char *text;
+    } cases[] = {
+        {0, Shown::Number, "0"},
+        {-0.0, Shown::Number, "0"},
+        {7, Shown::Number, "7"},
+        {-42, Shown::Number, "-42"},
+        {2147483647, Shown::Number, "2147483647"},
+        {2147483648.0, Shown::Number, "2147483648"},
+        {-2147483649.0, Shown::Number, "-2147483649"},
+        {13800138000.0, Shown::Number, "13800138000"},
+        {999999999999999.0, Shown::Number, "999999999999999"},
+        {1e15, Shown::Number, "1e+15"},
+        {0.1 + 0.2, Shown::Number, "0.3"},
+        {13.0 / 3, Shown::Number, "4.33333333333333"},
+        {-1234567.891, Shown::Number, "-1234567.891"},
+        {2.0 / 3 * 1e-7, Shown::Number, "6.66666666666667e-08"},
+        {std::numeric_limits<double>::infinity(), Shown::Number, "inf"},
+        {45306, Shown::DateSerial, "2024-01-15"},
+        {45306.5, Shown::DateSerial, "2024-01-15 12:00:00"},
+        {45306.123456789, Shown::DateSerial, "2024-01-15 02:57:47"},
+        {0.75, Shown::DateSerial, "18:00:00"},
+        {-0.0, Shown::DateSerial, "00:00:00"},
+        {60, Shown::DateSerial, "1900-02-28"},
+        {61, Shown::DateSerial, "1900-03-01"},
+        {2958465, Shown::DateSerial, "9999-12-31"},
+        {2958465.99999, Shown::DateSerial, "2958465.99999"},
+        {2958466, Shown::DateSerial, "2958466"},
+        {-1, Shown::DateSerial, "-1"},
+        {-0.5, Shown::DateSerial, "-0.5"},
+    };
+    SheetCells cells;
+    int row = 0;
+    for (const auto &item : cases) {
+        cells.setNumber(row, 0, item.value, item.shown);
+        // Written again over a long text and over a short one.
+        cells.setText(row, 1, QStringLiteral("一段比较长的备注文字，超过十六个字符"));
+        cells.setNumber(row, 1, item.value, item.shown);
+        cells.setText(row, 2, QStringLiteral("短"));
+        cells.setNumber(row, 2, item.value, item.shown);
+        // A text written over the number.
+        cells.setNumber(row, 3, item.value, item.shown);
+        cells.setText(row, 3, QStringLiteral("改"));
+        // What a reading made of the number before it was kept as one.
+        const QString before =
+            excel::CellText(u"n", QString::number(item.value, 'g', 17),
+                            item.shown == Shown::DateSerial, QStringList());
+        EXPECT_EQ(before, QString::fromUtf8(item.text)) << item.text;
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(cells.text(row, column), QString::fromUtf8(item.text)) << item.text;
+        EXPECT_EQ(cells.text(row, 3), QStringLiteral("改")) << item.text;
+        ++row;
+    }
+    EXPECT_EQ(cells.rowCount(), row);
+    EXPECT_EQ(cells.columnCount(), 4);
+}
+
+// A sheet's number values read as the texts the readings made of them before they were kept
+// as numbers (by CellText), however they are written, as numbers and as dates.
+TEST(SheetCells, NumberValuesOfASheetReadAsTheirTextsBefore)
+{
+    QStringList values = {"0", "-0", "007", "13800138000", "123456789012345678901234567890",
+                          "4.333333333333333", "4.33333333333333", "-1234567.891", "1.", ".5",
+                          "+5", "1e5", "1E+05", "2.5e-3", "1e400", "-1e400", "1e-400",
+                          "4.9e-324", "2.2250738585072011e-308", "1.7976931348623157e308",
+                          "0x10", "inf", "-INF", "nan", "1,5", "12abc", "45306.5",
+                          "0.99999999999999999999999999999999999999999999999999999999999999999"};
+    std::mt19937_64 random(20261214);
+    for (int index = 0; index < 3000; ++index) {
+        const double value = std::bit_cast<double>(random());
+        if (std::isfinite(value))
+            values << QString::number(value, 'g', 17) << QString::number(value, 'g', 15);
+        const double ordinary = std::ldexp(static_cast<double>(random() >> 11), -40);
+        values << QString::number(ordinary, 'g', 17) << QString::number(ordinary, 'f', 6);
+    }
+    QByteArray xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                     "main\"><sheetData>";
+    for (int row = 0; row < values.size(); ++row) {
+        const QByteArray number = QByteArray::number(row + 1);
+        const QByteArray value = values[row].toLatin1();
+        xml += "<row r=\"" + number + "\"><c r=\"A" + number + "\"><v>" + value
+            + "</v></c><c r=\"B" + number + "\" s=\"1\"><v>" + value + "</v></c></row>";
+    }
+    xml += "</sheetData></worksheet>";
+    const QList<bool> dateStyles = {false, true};
+    const std::optional<SheetCells> plain = excel::ReadPlainSheet(xml, dateStyles, {});
+    const std::optional<SheetCells> read = excel::ReadXmlSheet(xml, dateStyles, {});
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(read);
+    for (int row = 0; row < values.size(); ++row) {
+        for (const SheetCells *cells : {&*plain, &*read}) {
+            EXPECT_EQ(cells->text(row, 0), excel::CellText(u"", values[row], false, {}))
+                << values[row].toStdString();
+            EXPECT_EQ(cells->text(row, 1), excel::CellText(u"", values[row], true, {}))
+                << values[row].toStdString();
+        }
+    }
+}
+
+// What the cells hold is counted, and a cell written again frees what it held: a row written
+// over and over holds what it holds once.
+TEST(SheetCells, ACellWrittenAgainFreesWhatItHeld)
+{
+    SheetCells cells;
+    const auto numbers = [&](int round) {
+        for (int column = 0; column < 256; ++column)
+            cells.setNumber(0, column, round * 256 + column + 1.0 / 3);
+    };
+    const auto texts = [&](int round) {
+        for (int column = 0; column < 256; ++column)
+            cells.setText(0, column, QStringLiteral("第%1轮第%2列的一段比较长的备注文本")
+                                         .arg(round, 3, 10, QChar(u'0'))
+                                         .arg(column, 3, 10, QChar(u'0')));
+    };
+    numbers(0);
+    const qint64 once = cells.keptBytes();
+    EXPECT_GT(once, 256 * 8);
+    EXPECT_LT(once, 256 * 24);
+    for (int round = 1; round < 1000; ++round)
+        numbers(round);
+    EXPECT_EQ(cells.keptBytes(), once);
+    texts(0);
+    const qint64 withTexts = cells.keptBytes();
+    EXPECT_GT(withTexts, once + 256 * 2 * 21);
+    for (int round = 1; round < 100; ++round)
+        texts(round);
+    EXPECT_EQ(cells.keptBytes(), withTexts);
+    EXPECT_EQ(cells.text(0, 255), QStringLiteral("第099轮第255列的一段比较长的备注文本"));
+    numbers(1000);
+    EXPECT_EQ(cells.keptBytes(), once);
+    EXPECT_EQ(cells.text(0, 255), excel::NumberText(1000 * 256 + 255 + 1.0 / 3));
+    // A shared text counts only as a cell showing it; it goes with its last cell.
+    const QString shared(100, u'x');
+    cells.setText(0, 0, shared, true);
+    cells.setText(0, 1, shared, true);
+    const qint64 withShared = cells.keptBytes();
+    EXPECT_LT(withShared, once + 200);
+    cells.setNumber(0, 0, 1.5);
+    cells.setNumber(0, 1, 2.5);
+    EXPECT_EQ(cells.keptBytes(), once);
+    EXPECT_EQ(cells.text(0, 1), QStringLiteral("2.5"));
+}
+
 #ifndef __SANITIZE_ADDRESS__
 qint64 HeapBytes()
 {
@@ -173,6 +329,24 @@ TEST(SheetCells, ShortTextsTakeAFewBytesEach)
         std::cout << "1,048,576 short cells: " << used / 1048576 << " MiB\n";
         EXPECT_LT(used, 48 * 1048576LL);
         EXPECT_EQ(cells.text(65535, 15), QString::number(13800000000LL + 65535 * 16 + 15));
+    }
+}
+
+// A number costs the same whatever its digits: a million numbers of 15 significant digits
+// take well under 24 bytes a cell (as texts they took about 140).
+TEST(SheetCells, LongNumbersTakeAsLittleAsShortOnes)
+{
+    const qint64 before = HeapBytes();
+    {
+        SheetCells cells;
+        for (int row = 0; row < 65536; ++row) {
+            for (int column = 0; column < 16; ++column)
+                cells.setNumber(row, column, (row * 16 + column) / 3.0);
+        }
+        const qint64 used = HeapBytes() - before;
+        std::cout << "1,048,576 long numbers: " << used / 1048576 << " MiB\n";
+        EXPECT_LT(used, 24 * 1048576LL);
+        EXPECT_EQ(cells.text(65535, 14), QStringLiteral("349524.666666667"));
     }
 }
 #endif

@@ -347,7 +347,31 @@ QByteArray XlsWriting::bytes() const
     return buffer.data();
 }
 
-bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows, int columns)
+namespace {
+
+// The RK value of a grid's cell: a whole number shifted by two and flagged as such, or the
+// high 30 bits of a double (a fraction below 1, whose digits run on).
+quint32 GridValue(GridNumbers numbers, int row, int column, int columns)
+{
+    const auto whole = static_cast<quint32>(row * columns + column);
+    if (numbers == GridNumbers::Whole)
+        return (whole << 2) | 0x02;
+    const auto bits = std::bit_cast<quint64>((whole + 1.0 / 3) / 16777216);
+    return static_cast<quint32>(bits >> 32) & ~0x03u;
+}
+
+} // namespace
+
+double GridNumber(GridNumbers numbers, int row, int column, int columns)
+{
+    const quint32 value = GridValue(numbers, row, column, columns);
+    if (numbers == GridNumbers::Whole)
+        return value >> 2;
+    return std::bit_cast<double>(static_cast<quint64>(value) << 32);
+}
+
+bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows, int columns,
+                     GridNumbers numbers)
 {
     XlsWriting empty(sheetName);
     QByteArray stream = empty.workbookStream();
@@ -367,12 +391,11 @@ bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows
             record.clear();
             Put16(record, 0x00BD);
             Put16(record, static_cast<quint16>(rowBytes - 4));
-            Put16(record, static_cast<quint16>(row));
+            Put16(record, static_cast<quint16>(numbers == GridNumbers::LongInOneRow ? 0 : row));
             Put16(record, 0);
             for (int column = 0; column < columns; ++column) {
                 Put16(record, 15);
-                // A whole number: the value shifted by two, flagged as integer.
-                Put32(record, (static_cast<quint32>(row * columns + column) << 2) | 0x02);
+                Put32(record, GridValue(numbers, row, column, columns));
             }
             Put16(record, static_cast<quint16>(columns - 1));
             out.write(record);

@@ -7,6 +7,11 @@
 #include <optional>
 #include <vector>
 
+// The numbers of a grid: whole ones (row * columns + column), or long ones, mostly of 15
+// significant digits (that number and a third over 2^24, as an RK value holds it), in rows of
+// their own or all written again and again in the first row.
+enum class GridNumbers { Whole, Long, LongInOneRow };
+
 // Writes small legacy .xls workbooks (Excel 97, one sheet) for tests and benchmarks: numbers in
 // number formats, formulas' results, Booleans and texts of the shared-string table, in a
 // compound file of 512-byte sectors.
@@ -35,7 +40,7 @@ public:
     QByteArray bytes() const;
 
 private:
-    friend bool WriteNumberGrid(const QString &, const QString &, int, int);
+    friend bool WriteNumberGrid(const QString &, const QString &, int, int, GridNumbers);
     QByteArray workbookStream() const;
 
     QString m_sheetName;
@@ -95,7 +100,12 @@ private:
     QByteArray m_cells;
 };
 
-// Writes a workbook whose one sheet has the whole number row * columns + column in every
-// cell, row by row to the file, never whole in memory: up to the largest sheet the format
-// holds (65,536 x 256, about 101 MB).
-bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows, int columns);
+// The number a grid of `columns` columns has at the row and column (for a grid of one row,
+// the row it was written as last).
+double GridNumber(GridNumbers numbers, int row, int column, int columns);
+
+// Writes a workbook whose one sheet has the grid's number in every cell, row by row to the
+// file, never whole in memory: up to the largest sheet the format holds (65,536 x 256, about
+// 101 MB).
+bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows, int columns,
+                     GridNumbers numbers = GridNumbers::Whole);

@@ -502,25 +502,43 @@ QByteArray MoreThanIsKept(const QString &folder)
     }, SheetEnd)));
 }
 
-// 1,250 rows of all 16,384 columns, each cell a digit (506 MiB unpacked, under a part's
-// bound).
-QByteArray WideSheet(const QString &folder)
+// `rows` rows of `columns` cells, each holding `value(row, column)` (rows from 1, columns from
+// 0), with their references.
+QByteArray ValueRows(const QString &folder, int rows, int columns,
+                     const std::function<QByteArray(int, int)> &value)
 {
     QList<QByteArray> letters;
-    for (int column = 0; column < 16384; ++column) {
+    for (int column = 0; column < columns; ++column) {
         QByteArray name;
         for (int rest = column + 1; rest > 0; rest = (rest - 1) / 26)
             name.prepend(static_cast<char>('A' + (rest - 1) % 26));
         letters.append(name);
     }
-    return ZipBytes(folder, Workbook(StreamedPart(SheetStart, 1250, [&](int row) {
+    return ZipBytes(folder, Workbook(StreamedPart(SheetStart, rows, [&](int row) {
         const QByteArray number = QByteArray::number(row);
         QByteArray xml = "<row r=\"" + number + "\">";
-        for (int column = 0; column < 16384; ++column)
-            xml += "<c r=\"" + letters[column] + number + "\"><v>"
-                + QByteArray::number(column % 10) + "</v></c>";
+        for (int column = 0; column < columns; ++column)
+            xml += "<c r=\"" + letters[column] + number + "\"><v>" + value(row, column)
+                + "</v></c>";
         return xml + "</row>";
     }, SheetEnd)));
+}
+
+// 1,250 rows of all 16,384 columns, each cell a digit (506 MiB unpacked, under a part's
+// bound).
+QByteArray WideSheet(const QString &folder)
+{
+    return ValueRows(folder, 1250, 16384,
+                     [](int, int column) { return QByteArray::number(column % 10); });
+}
+
+// 16,384 rows of 256 numbers of 15 significant digits, written with 17 as spreadsheet
+// programs write them (9.8 MB packed): each costs what a short number costs.
+QByteArray LongNumbers(const QString &folder)
+{
+    return ValueRows(folder, 16384, 256, [](int row, int column) {
+        return QByteArray::number((row - 1) * 256 + column + 1.0 / 3, 'g', 17);
+    });
 }
 
 // Shared strings that stop being well formed after their first item.
@@ -572,6 +590,7 @@ const HostileCase HostileCases[] = {
     {"more_than_is_kept.xlsx", MoreThanIsKept, "太大"},
     {"texts_at_the_limit.xlsx", TextsAtTheLimit, nullptr, 1999, 1, "13800002000", 2000, 2},
     {"wide_sheet.xlsx", WideSheet, nullptr, 1249, 255, "5", 1250, 256},
+    {"long_numbers.xlsx", LongNumbers, nullptr, 16383, 255, "4194303.33333333", 16384, 256},
     {"damaged_strings.xlsx", DamagedStrings, "已损坏"},
     {"without_references.xlsx", WithoutReferences, nullptr, 6, 1, "4", 7, 4},
     {"flood_in_sheet_data.xlsx", FloodInSheetData, "太大"},
@@ -765,6 +784,56 @@ TEST(XlsSheets, LargestSheetReadsWithinBoundedMemory)
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(peak, 600 * MiB);
 #endif
+}
+
+// The largest .xls sheet of numbers of 15 significant digits (101 MB), and one row of them
+// written again 16,384 times (25 MB): a number costs what a short one costs, a cell written
+// again frees what it held, and what the cells hold is counted.
+TEST(XlsSheets, LongNumbersCostWhatShortOnesCostAndACellWrittenAgainFreesItsOld)
+{
+    const struct {
+        const char *name;
+        int rows;
+        GridNumbers numbers;
+        int keptRows;
+        qint64 keptBound;
+        const char *last;
+    } cases[] = {
+        {"largest", 65536, GridNumbers::Long, 65536, 300 * MiB, "0.999998092651367"},
+        {"one_row", 16384, GridNumbers::LongInOneRow, 1, 64 * 1024, "0.249999523162842"},
+    };
+    for (const auto &item : cases) {
+        QTemporaryDir folder;
+        const QString fileName = folder.filePath(QString::fromLatin1(item.name) + ".xls");
+        ASSERT_TRUE(WriteNumberGrid(fileName, QStringLiteral("比率"), item.rows, 256,
+                                    item.numbers));
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const qint64 before = StatusBytes("VmRSS");
+        QString error;
+        std::optional<excel::SheetCells> cells;
+        if (const auto workbook = excel::OpenWorkbook(fileName, &error))
+            cells = workbook->readSheet(0, &error);
+        ASSERT_TRUE(cells) << item.name << error.toStdString();
+        EXPECT_EQ(cells->rowCount(), item.keptRows) << item.name;
+        EXPECT_EQ(cells->columnCount(), 256) << item.name;
+        EXPECT_EQ(cells->text(item.keptRows - 1, 255), QString::fromLatin1(item.last))
+            << item.name;
+        EXPECT_EQ(cells->text(0, 1), item.numbers == GridNumbers::Long
+                                         ? QStringLiteral("7.94727839092957e-08")
+                                         : QStringLiteral("0.249984741210938"))
+            << item.name;
+        EXPECT_LT(cells->keptBytes(), item.keptBound) << item.name;
+        const qint64 growth = StatusBytes("VmHWM") - before;
+        std::cout << item.name << " .xls of long numbers: peak grew by " << growth / MiB
+                  << " MiB, cells keep " << cells->keptBytes() / 1024 << " KiB\n";
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(StatusBytes("VmHWM"), 600 * MiB) << item.name;
+        if (item.numbers == GridNumbers::LongInOneRow) {
+            EXPECT_LT(growth, 64 * MiB) << item.name;
+        }
+#endif
+    }
 }
 
 } // namespace
