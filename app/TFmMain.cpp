@@ -110,10 +110,14 @@ QString labelName(MainWindowLabel label)
 const char *const MemberPageName = "bsSkinTabSheet4";
 const char *const SystemPageName = "bsSkinTabSheet6";
 
+// The title, then the service number far to its right when one is known.
 QString hotlineCaption()
 {
-    return QString::fromUtf16(ApplicationTitle) + QString(46, QChar(0x3000))
-           + QStringLiteral("服务热线：") + MainWindowState.ServiceHotline;
+    const QString title = QString::fromUtf16(ApplicationTitle);
+    if (MainWindowState.ServiceHotline.trimmed().isEmpty())
+        return title;
+    return title + QString(46, QChar(0x3000)) + QStringLiteral("服务热线：")
+           + MainWindowState.ServiceHotline;
 }
 
 } // namespace

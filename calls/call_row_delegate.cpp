@@ -51,3 +51,14 @@ void CallRowDelegate::initStyleOption(QStyleOptionViewItem *option,
         option->font.setBold(true);
     }
 }
+
+QSize CallRowDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    const QSize plain = QStyledItemDelegate::sizeHint(option, index);
+    if (m_style == Style::TextColoursOnly)
+        return plain;
+    QStyleOptionViewItem selected = option;
+    selected.state |= QStyle::State_Selected;
+    return plain.expandedTo(QStyledItemDelegate::sizeHint(selected, index));
+}

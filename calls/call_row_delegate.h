@@ -18,6 +18,8 @@ public:
 
     // Public so that a test can read what a cell is painted with.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    // Room for the cell's text in bold too, so that a row keeps its texts whole when selected.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     TDataset &m_calls;

@@ -6,6 +6,7 @@
 #include "data/member_search.h"
 #include "data/numbered_columns_model.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/screen_room.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -125,7 +127,23 @@ bool Tkhzlshow::openList(const QString &sql, const QVariantList &values)
     }
     if (m_columns->rowCount() > 0)
         dbGridClient->setCurrentIndex(m_columns->index(0, 1));
+    fitColumns();
     return true;
+}
+
+void Tkhzlshow::fitColumns()
+{
+    dbGridClient->resizeColumnsToContents();
+    // Every column in view: the popup widens as far as its screen has room, never narrows.
+    const int overflow =
+        dbGridClient->horizontalHeader()->length() - dbGridClient->viewport()->width();
+    if (overflow <= 0)
+        return;
+    const int width = std::min(this->width() + overflow, RoomOnScreen(*this).width());
+    if (width <= this->width())
+        return;
+    resize(width, height());
+    KeepWithinScreen(*this);
 }
 
 void Tkhzlshow::confirm()

@@ -51,6 +51,8 @@ protected:
 private:
     // Opens ADOQuery1; false (after telling the user) when the statement failed.
     bool openList(const QString &sql, const QVariantList &values);
+    // Columns as wide as their titles and texts, all of them in view.
+    void fitColumns();
 
     NumberedColumnsModel *m_columns = nullptr;
     bool m_formShown = false;

@@ -1,5 +1,7 @@
 #include "customers/record_grids.h"
 
+#include "platform/vcl/data_grid.h"
+
 #include <QColor>
 #include <QHeaderView>
 #include <QSqlQueryModel>
@@ -20,7 +22,7 @@ void applyColumns(QTableView &grid, QSqlQueryModel &model, const GridColumnList 
         if (column < 0)
             continue;
         grid.setColumnHidden(column, false);
-        grid.model()->setHeaderData(column, Qt::Horizontal, QString::fromUtf16(caption));
+        SetGridColumnTitle(grid.model(), column, QString::fromUtf16(caption));
     }
 }
 

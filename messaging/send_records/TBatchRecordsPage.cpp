@@ -61,8 +61,9 @@ TBatchRecordsPage::TBatchRecordsPage(BatchRecordsPageSetup setup, QWidget *paren
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(m_setup.countLabel);
     // The count has a line of its own under the commands, kept before the first query too, so
-    // that it reads whole; it wraps rather than widening the page on a narrow window.
-    m_countLabel->setWordWrap(true);
+    // that it reads whole. It does not wrap: the commands above are wider than any count, and a
+    // wrapping label would make the page's scroll area take the page's preferred height for
+    // its width as its least one, a page scroll bar after each query.
     m_countLabel->setMinimumHeight(m_countLabel->fontMetrics().height());
     m_detailsButton = button(QStringLiteral("查看详细信息"), m_setup.detailsButton, this);
     m_exportButton = button(QStringLiteral("导出当前发送记录"), m_setup.exportButton, this);

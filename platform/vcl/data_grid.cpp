@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStringList>
@@ -36,7 +37,7 @@ void applyColumns(QTableView *grid, QAbstractItemModel *model,
         bool shown = false;
         for (const auto &[name, title] : columns) {
             if (field.compare(name, Qt::CaseInsensitive) == 0) {
-                model->setHeaderData(column, Qt::Horizontal, title);
+                SetGridColumnTitle(model, column, title);
                 shown = true;
             }
         }
@@ -97,6 +98,16 @@ void ShowGridColumnsInOrder(QTableView *grid, QAbstractItemModel *model,
     QObject::connect(model, &QAbstractItemModel::modelReset, grid,
                      [grid, model, columns] { placeColumns(grid, model, columns); });
     placeColumns(grid, model, columns);
+}
+
+void SetGridColumnTitle(QAbstractItemModel *model, int column, const QString &title)
+{
+    // An identity proxy hands a title down through a row of its column, which an empty grid
+    // lacks; it reads its titles from the model under it, so they go there.
+    while (auto *proxy = qobject_cast<QIdentityProxyModel *>(model))
+        model = proxy->sourceModel();
+    if (model)
+        model->setHeaderData(column, Qt::Horizontal, title);
 }
 
 QList<int> GridColumns(const QTableView *grid)

@@ -18,6 +18,8 @@ void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
 // As ShowGridColumns, with the named columns also placed in the order given.
 void ShowGridColumnsInOrder(QTableView *grid, QAbstractItemModel *model,
                             const QList<std::pair<QString, QString>> &columns);
+// Titles a column of a grid's model (the query or a proxy of it), rows or none.
+void SetGridColumnTitle(QAbstractItemModel *model, int column, const QString &title);
 // The grid's own columns (model columns), in the order the grid shows them, hidden ones
 // included: those ShowGridColumns named, or every column of a grid set up otherwise.
 QList<int> GridColumns(const QTableView *grid);

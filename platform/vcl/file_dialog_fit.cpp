@@ -8,8 +8,11 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -101,6 +104,25 @@ void widenColumns(QTreeView &view, bool justShown)
         dialog->resize(width, dialog->height());
 }
 
+// Widens the side bar to its widest place: Qt sizes it by its first, and the home folder's name
+// below it was cut. The files' side gives the room; widenColumns then widens the dialog.
+void widenSidebar(QWidget &dialog)
+{
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!sidebar || !splitter || splitter->count() != 2 || splitter->widget(0) != sidebar)
+        return;
+    const QScrollBar *bar = sidebar->verticalScrollBar();
+    const int wanted = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth()
+                       + (bar->isVisible() ? bar->width() : 0);
+    QList<int> sizes = splitter->sizes();
+    if (sizes[0] >= wanted)
+        return;
+    sizes[1] = std::max(0, sizes[1] - (wanted - sizes[0]));
+    sizes[0] = wanted;
+    splitter->setSizes(sizes);
+}
+
 // Widens the columns each time the dialog shows (its font and style are final then) and after
 // rows come or change, once for each burst.
 class ColumnFitter final : public QObject {
@@ -111,8 +133,11 @@ public:
         m_refit.setInterval(0);
         // A hidden dialog's sizes are not yet its own: rows that come before it shows wait.
         connect(&m_refit, &QTimer::timeout, &view, [this, &view] {
-            if (view.isVisible())
-                widenColumns(view, std::exchange(m_justShown, false));
+            if (!view.isVisible())
+                return;
+            if (m_justShown)
+                widenSidebar(*view.window());
+            widenColumns(view, std::exchange(m_justShown, false));
         });
         dialog.installEventFilter(this);
         if (QAbstractItemModel *model = view.model()) {

@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -182,6 +183,14 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
                                  QFileDevice::FileModificationTime));
     file.close();
 
+    // A home folder of a shopkeeper's name, longer than the side bar's first place.
+    const QTemporaryDir homes;
+    const QString home = homes.filePath(QStringLiteral("shopkeeper-zhang"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    qputenv("HOME", QFile::encodeName(home));
+
     const ChineseStandardDialogs chinese;
     const QFont font = QApplication::font();
     const auto restoreFont = qScopeGuard([&] { QApplication::setFont(font); });
@@ -212,6 +221,9 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
     int textMargins = 0;
     QStringList buttonsWithoutIcon;
     int buttons = 0;
+    // The widest place of the side bar (the home folder's name) and the bar's own width.
+    int widestPlace = 0;
+    int sidebarWidth = 0;
     QString chosenName;
     bool inspected = false;
     // Looks at the dialog once it is up, then chooses the file by a click on its row and the
@@ -259,6 +271,10 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
         dateColumnWidth = view->header()->sectionSize(3);
         dateColumnEnd = view->header()->sectionViewportPosition(3) + dateColumnWidth;
         viewWidth = view->viewport()->width();
+        if (auto *sidebar = dialog->findChild<QListView *>(QStringLiteral("sidebar"))) {
+            widestPlace = sidebar->sizeHintForColumn(0);
+            sidebarWidth = sidebar->viewport()->width();
+        }
         textMargins =
             2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
         for (const QString &name : {QStringLiteral("子文件夹"), QStringLiteral("goods.txt")}) {
@@ -350,6 +366,8 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
     }
     // In view: the dialog is wide enough for every column.
     EXPECT_LE(dateColumnEnd, viewWidth);
+    EXPECT_GT(widestPlace, 0);
+    EXPECT_LE(widestPlace, sidebarWidth);
     EXPECT_EQ(sortedByDate.join(u'|').toStdString(), "↑ goods.txt 子文件夹|↓ 子文件夹 goods.txt");
     EXPECT_EQ(chosenName.toStdString(), "goods.txt");
     EXPECT_EQ(buttons, 6);

@@ -115,6 +115,13 @@ TEST_F(GridTitlesTest, FormGridsShowTitlesNotFieldNames)
         {"Tfczyadmin", [] { return std::make_unique<Tfczyadmin>(); }},
         {"TFsyslog", [] { return std::make_unique<TFsyslog>(); }},
         {"TFmClientManager", [] { return std::make_unique<TFmClientManager>(); }},
+        // A member whose number never called: the call records' grid without rows.
+        {"TFmClientManager modify",
+         [member] {
+             auto editor = std::make_unique<TFmClientManager>();
+             editor->prepareModify(member.front(), false);
+             return editor;
+         }},
         {"TFyydxxj", [] { return std::make_unique<TFyydxxj>(); }},
         {"TFsppd", [] { return std::make_unique<TFsppd>(); }},
         {"TFspkccx", [this] { return std::make_unique<TFspkccx>(*m_module); }},

@@ -109,16 +109,28 @@ TEST_F(MainWindowTest, ShowsEveryPageAndMenuUnderItsName)
     window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/main_window.png"));
 }
 
+// The caption names the service number of the settings, and no label without one.
 TEST_F(MainWindowTest, CaptionCarriesTheServiceNumbersOfTheSettings)
 {
-    IniFile system(homePath(QStringLiteral("system.ini")));
-    system.writeString(QStringLiteral("system"), QStringLiteral("ServiceHotline"),
-                       QStringLiteral("400-800-1234"));
-    system.updateFile();
-    TFmMain window;
-    window.FormCreate();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("QuenlowCRM管理系统") + QString(46, QChar(0x3000))
-                                        + QStringLiteral("服务热线：400-800-1234"));
+    const struct {
+        const char *hotline;
+        QString caption;
+    } cases[] = {
+        {"400-800-1234", QStringLiteral("QuenlowCRM管理系统") + QString(46, QChar(0x3000))
+                             + QStringLiteral("服务热线：400-800-1234")},
+        {"", QStringLiteral("QuenlowCRM管理系统")},
+        {"   ", QStringLiteral("QuenlowCRM管理系统")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.hotline);
+        IniFile system(homePath(QStringLiteral("system.ini")));
+        system.writeString(QStringLiteral("system"), QStringLiteral("ServiceHotline"),
+                           QString::fromLatin1(row.hotline));
+        system.updateFile();
+        TFmMain window;
+        window.FormCreate();
+        EXPECT_EQ(window.windowTitle().toStdString(), row.caption.toStdString());
+    }
 }
 
 TEST_F(MainWindowTest, RefusedLoginStopsBeforeTheSession)

@@ -5,6 +5,8 @@
 #include "tests/calls/call_list_fixture.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -119,6 +121,55 @@ TEST_F(CallListPageTest, RowsAreColouredByKind)
     m_window->show();
     grid->selectRow(1);
     savePicture(*m_window, QStringLiteral("call_list_page.png"));
+}
+
+// Every column of the list as wide as its texts, in the bold of the row a click selected too.
+TEST_F(CallListPageTest, SelectedRowShowsItsTextsWhole)
+{
+    addCall(QStringLiteral("2026-12-14 23:58:58"), QStringLiteral("13500000001"),
+            QStringLiteral("未接"), QStringLiteral("回电"));
+    addCall(QStringLiteral("2026-12-14 08:00:00"), QStringLiteral("13500000002"),
+            QStringLiteral("来电"));
+    m_window->resize(1100, 600);
+    m_window->bsSkinPageControl1->setCurrentWidget(m_window->page(QStringLiteral("bsSkinTabSheet2")));
+    click(m_page->bsSkinCheckRadioBox1);
+    QTableView *grid = m_page->bsSkinDBGrid14;
+    QWidget *cells = grid->viewport();
+    const QPoint at = grid->visualRect(grid->model()->index(0, 1)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            cells, new QMouseEvent(type, at, cells->mapToGlobal(at), Qt::LeftButton,
+                                   type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                    : Qt::NoButton,
+                                   Qt::NoModifier));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    ASSERT_EQ(grid->selectionModel()->selectedRows().first().row(), 0);
+
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    QHeaderView *header = grid->horizontalHeader();
+    // The last column shown stretches to the grid's edge.
+    int last = -1;
+    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            last = header->logicalIndex(visual);
+    }
+    QStringList cut;
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        if (grid->isColumnHidden(column) || column == last)
+            continue;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString text = grid->model()->index(row, column).data().toString();
+            const QFont font = row == 0 ? bold : grid->font();
+            if (QFontMetrics(font).horizontalAdvance(text) + margins > grid->columnWidth(column))
+                cut << QStringLiteral("%1 %2: %3").arg(row).arg(column).arg(text);
+        }
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    savePicture(*m_window, QStringLiteral("call_list_selected_row.png"));
 }
 
 TEST_F(CallListPageTest, SelectedNumbersGoToTheOrdinarySmsPage)

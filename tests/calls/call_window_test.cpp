@@ -206,6 +206,52 @@ TEST_F(CallWindowTest, HistoryPageListsTheNumbersCallsWithTheRemarkInBlue)
     EXPECT_EQ(remarkColour.value<QColor>(), QColor(Qt::blue));
 }
 
+// A member's first call: the call window's history and the member editor it opens show
+// their call grids under titles while no call of the number is logged.
+TEST_F(CallWindowTest, CallGridsOfAFirstCallAreTitledBeforeAnyRow)
+{
+    addMember({{QStringLiteral("khmc"), QStringLiteral("王五")},
+               {QStringLiteral("sj"), QStringLiteral("13800138000")}});
+    // "window rows: titles" for each grid looked at.
+    QStringList seen;
+    const auto look = [&seen](const QString &window, QTableView *grid) {
+        QStringList titles;
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (!grid->isColumnHidden(column))
+                titles << grid->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        seen << QStringLiteral("%1 %2: %3")
+                    .arg(window)
+                    .arg(grid->model()->rowCount())
+                    .arg(titles.join(u' '));
+    };
+    m_onShown = [&](TFmLdAlert &window) {
+        window.bsSkinPageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        look(QStringLiteral("来电"), window.bsSkinDBGrid14);
+        window.grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/call_window_first_call.png"));
+    };
+    m_otherModal = [&](QDialog *form) {
+        auto *editor = qobject_cast<TFmClientManager *>(form);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->show();
+        editor->bsSkinPageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        look(QStringLiteral("会员管理"), editor->bsSkinDBGrid14);
+        editor->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/member_editor_no_calls.png"));
+        editor->hide();
+        return int(QDialog::Rejected);
+    };
+    runCalls({"ring 1 13800138000", "member", "remark 首次来电", "close"});
+
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              QStringLiteral("来电 0: 序号 来电时间 来电号码 类型 区域 通话时长 录音文件 备注\n"
+                             "会员管理 0: 序号 来电时间 来电号码 类型 区域 来电开始 来电结束 "
+                             "通话时长 录音文件 备注")
+                  .toStdString());
+}
+
 TEST_F(CallWindowTest, SimulatedCallCountsDownToAMissedCall)
 {
     TFmLdAlert *shown = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,6 +291,42 @@ TEST_F(CounterPanelTest, BillsListTheNewestAfterALookupAndAllAfterBrowsingPainte
     cancelNextPopup();
     QueuedClick(m_desk->btnShowkh);
     EXPECT_EQ(rows(bills), 0);
+}
+
+// 浏览(F8) lists the members with every column in view and every text whole.
+TEST_F(CounterPanelTest, BrowseListShowsEveryColumnWhole)
+{
+    m_module->ExecSql(QStringLiteral("UPDATE Custom SET ctime = ?, lidtext = ?, xb = ?, kmc = ?"),
+                      {QStringLiteral("2026-12-14 23:58:58"), QStringLiteral("默认分组"),
+                       QStringLiteral("女"), QStringLiteral("金卡会员")});
+    int overflow = -1;
+    QStringList cut;
+    m_dialogs.queueModal([&](QDialog *form) {
+        auto *popup = qobject_cast<Tkhzlshow *>(form);
+        if (!popup)
+            return int(QDialog::Rejected);
+        popup->show();
+        QCoreApplication::processEvents();
+        QTableView *grid = popup->dbGridClient;
+        overflow = grid->horizontalHeader()->length() - grid->viewport()->width();
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QString text = grid->model()->index(row, column).data().toString();
+                if (grid->fontMetrics().horizontalAdvance(text) + margins
+                    > grid->columnWidth(column))
+                    cut << text;
+            }
+        }
+        EXPECT_TRUE(popup->grab().save(QStringLiteral(TELVORO_TEST_OUTPUT_DIR "/browse_list.png")));
+        popup->hide();
+        return int(QDialog::Rejected);
+    });
+    QueuedClick(m_desk->btnShowkh);
+    EXPECT_LE(overflow, 0);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u' ').toStdString();
 }
 
 TEST_F(CounterPanelTest, TheRemarkReachesOnlyTheDeskMember)

@@ -1,5 +1,7 @@
 #include "messaging/voice/TVoiceRecordsPage.h"
 #include "messaging/voice/TVoiceWebTab.h"
+#include "messaging/webmsg/TWebRecordsPage.h"
+#include "platform/vcl/screen_room.h"
 #include "tests/app/small_screen/small_screen_fixture.h"
 #include "tests/support/queued_input.h"
 
@@ -7,6 +9,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
+
+#include <string>
 
 namespace {
 
@@ -97,6 +102,56 @@ TEST_F(SmallScreenTest, TheVoiceRecordsCountReadsWholeWithoutAPageScrollBar)
     EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible())
         << scroller->horizontalScrollBar()->maximum() << " px to scroll";
     savePicture(*m_window, QStringLiteral("voice_records_count_1366x768.png"));
+}
+
+// 查询 on either record page leaves the page as it was: no page scroll bar, the grid whole in
+// view, maximised on the whole screen, maximised under a desktop panel and a title bar, and at
+// the size the window keeps where no window manager maximises it.
+TEST_F(SmallScreenTest, QueryGivesTheRecordPagesNoScrollBar)
+{
+    auto *voiceWeb = m_window->findChild<TVoiceWebTab *>();
+    auto *voice = m_window->findChild<TVoiceRecordsPage *>();
+    auto *web = m_window->findChild<TWebRecordsPage *>();
+    ASSERT_NE(voiceWeb, nullptr);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_NE(web, nullptr);
+    QWidget *sheet = m_window->page(QStringLiteral("bsSkinTabSheet27"));
+    auto *scroller = sheet->findChild<QScrollArea *>(QStringLiteral("bsSkinTabSheet27Scroller"));
+    ASSERT_NE(scroller, nullptr);
+    const QSize whole = screenArea().size();
+    const struct {
+        const char *window;
+        QSize size;
+    } windows[] = {
+        {"maximised", whole},
+        {"under a panel", whole - QSize(0, 40 + 30)},
+        {"without a window manager", RoomOnScreen(*m_window)},
+    };
+    const struct {
+        QWidget *page;
+        QPushButton *query;
+        QTableView *grid;
+    } pages[] = {{voice, voice->bsSkinButton168, voice->bsSkinDBGrid18},
+                 {web, web->bsSkinButton205, web->bsSkinDBGrid25}};
+    bringForward(sheet);
+    QueuedClick(voiceWeb->bsSkinXFormButton27);
+    for (const auto &window : windows) {
+        m_window->setWindowState(Qt::WindowNoState);
+        m_window->resize(window.size);
+        for (const auto &row : pages) {
+            SCOPED_TRACE(std::string(window.window) + " " + row.page->objectName().toStdString());
+            voiceWeb->pages->setTabVisible(voiceWeb->pages->indexOf(row.page), true);
+            bringForward(row.page);
+            ASSERT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+            QueuedClick(row.query);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+            const QRect grid(row.grid->mapTo(scroller->viewport(), QPoint(0, 0)),
+                             row.grid->size());
+            EXPECT_LE(grid.bottom(), scroller->viewport()->rect().bottom());
+        }
+    }
+    savePicture(*m_window, QStringLiteral("web_records_after_query_1366x768.png"));
 }
 
 // Where no window manager maximizes the window (a bare X session), it keeps the size it had
