@@ -106,35 +106,6 @@ int VersionOf(std::string_view stream)
     }
 }
 
-// What a number of the format shows: 0 a number, 'd' a date, or an elapsed time's unit. Ids
-// below 0 are no built-in ones (Excel 2.x to 4.0 number their formats by their order).
-char KindOf(int id, std::string_view code)
-{
-    if (code.empty() && id == 46)
-        code = "[h]:mm:ss";
-    if (const char unit = ElapsedUnit(code))
-        return unit;
-    return parts::IsDateFormat(id, code) ? 'd' : 0;
-}
-
-// Days as an elapsed time in the unit; empty for what is no time.
-std::string ElapsedText(double days, char unit)
-{
-    if (!std::isfinite(days) || std::fabs(days) > 1e9)
-        return std::string();
-    const long long total = std::llround(std::fabs(days) * 86400.0);
-    const char *sign = days < 0 && total > 0 ? "-" : "";
-    char text[64];
-    if (unit == 'h')
-        std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", sign, total / 3600,
-                      total / 60 % 60, total % 60);
-    else if (unit == 'm')
-        std::snprintf(text, sizeof text, "%s%02lld:%02lld", sign, total / 60, total % 60);
-    else
-        std::snprintf(text, sizeof text, "%s%02lld", sign, total);
-    return text;
-}
-
 } // namespace
 
 CodePages::CodePages()
@@ -226,6 +197,32 @@ char ElapsedUnit(std::string_view code)
     return 0;
 }
 
+char NumberFormatKind(int id, std::string_view code)
+{
+    if (code.empty() && id == 46)
+        code = "[h]:mm:ss";
+    if (const char unit = ElapsedUnit(code))
+        return unit;
+    return parts::IsDateFormat(id, code) ? 'd' : 0;
+}
+
+std::string ElapsedText(double days, char unit)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e9)
+        return std::string();
+    const long long total = std::llround(std::fabs(days) * 86400.0);
+    const char *sign = days < 0 && total > 0 ? "-" : "";
+    char text[64];
+    if (unit == 'h')
+        std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", sign, total / 3600,
+                      total / 60 % 60, total % 60);
+    else if (unit == 'm')
+        std::snprintf(text, sizeof text, "%s%02lld:%02lld", sign, total / 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "%s%02lld", sign, total);
+    return text;
+}
+
 void PutElapsed(CellVisitor &visitor, std::uint16_t row, std::uint16_t column, double days,
                 char unit)
 {
@@ -306,8 +303,8 @@ std::optional<OlderWorkbook> OlderWorkbook::Open(std::string_view stream,
     // The format codes are ASCII but for texts in quotes, in the code page too.
     const auto kindOf = [&](int id) {
         const auto code = formats.find(id);
-        return KindOf(version == 5 ? id : -1,
-                      code == formats.end() ? std::string_view() : code->second);
+        return NumberFormatKind(version == 5 ? id : -1,
+                                code == formats.end() ? std::string_view() : code->second);
     };
     if (version == 2) {
         for (int id = 0; id < 64; ++id)

@@ -37,8 +37,14 @@ private:
 // The format codes of elapsed time ("[h]:mm:ss", "[mm]:ss"): the unit of the bracketed part,
 // 'h', 'm' or 's'; 0 for any other code.
 char ElapsedUnit(std::string_view code);
-// The cell of an elapsed time as its text: 1.0 is "24:00:00" in hours, "1440:00" in minutes.
-// What is no time (not finite, or past a billion days) goes as the number it is.
+// What a number of the format shows: 0 a number, 'd' a date, or an elapsed time's unit. The
+// code the file gives decides; where it gives none (an empty code) the id's built-in meaning,
+// and ids below 0 are no built-in ones (Excel 2.x to 4.0 number their formats by their order).
+char NumberFormatKind(int id, std::string_view code);
+// Days as an elapsed time in the unit: 1.0 is "24:00:00" in hours, "1440:00" in minutes;
+// empty for what is no time (not finite, or past a billion days).
+std::string ElapsedText(double days, char unit);
+// The cell of an elapsed time as its text; what is no time goes as the number it is.
 void PutElapsed(CellVisitor &visitor, std::uint16_t row, std::uint16_t column, double days,
                 char unit);
 
