@@ -47,13 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype chunk = data[size - 1] + 1;
     const QByteArrayView xml(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QStringList strings = {QStringLiteral("甲"), QStringLiteral("a&b")};
-    const QList<bool> dateStyles = {false, true};
+    using Shown = excel::SheetCells::Shown;
+    const QList<Shown> numberStyles = {Shown::Number, Shown::DateSerial, Shown::ElapsedHours};
     const std::optional<excel::SheetCells> plain =
-        Read(*excel::PlainSheetReading(dateStyles, strings, 0, false), xml, chunk);
+        Read(*excel::PlainSheetReading(numberStyles, strings, 0, false), xml, chunk);
     if (!plain)
         return 0;
     const std::optional<excel::SheetCells> read =
-        Read(*excel::XmlSheetReading(dateStyles, strings, 0, false), xml, chunk);
+        Read(*excel::XmlSheetReading(numberStyles, strings, 0, false), xml, chunk);
     if (!read || !SameCells(*plain, *read))
         __builtin_trap();
     return 0;

@@ -275,9 +275,9 @@ constexpr qsizetype BlockLimit = 8 * 1024 * 1024;
 
 class PlainReading final : public SheetPartReading {
 public:
-    PlainReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept,
-                 bool date1904)
-        : m_sink(dateStyles, strings, kept, date1904)
+    PlainReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
+                 qint64 kept, bool date1904)
+        : m_sink(numberStyles, strings, kept, date1904)
     {
     }
 
@@ -486,18 +486,19 @@ private:
 
 } // namespace
 
-std::unique_ptr<SheetPartReading> PlainSheetReading(const QList<bool> &dateStyles,
-                                                    const QStringList &strings, qint64 kept,
-                                                    bool date1904)
+std::unique_ptr<SheetPartReading>
+PlainSheetReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
+                  qint64 kept, bool date1904)
 {
-    return std::make_unique<PlainReading>(dateStyles, strings, kept, date1904);
+    return std::make_unique<PlainReading>(numberStyles, strings, kept, date1904);
 }
 
-std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,
+std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml,
+                                         const QList<SheetCells::Shown> &numberStyles,
                                          const QStringList &strings, bool date1904)
 {
     const std::unique_ptr<SheetPartReading> reading =
-        PlainSheetReading(dateStyles, strings, 0, date1904);
+        PlainSheetReading(numberStyles, strings, 0, date1904);
     constexpr qsizetype Chunk = 4096;
     PartReading state = PartReading::Going;
     for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)

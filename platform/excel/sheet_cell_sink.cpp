@@ -60,9 +60,10 @@ std::optional<double> NumberOf(const QString &value)
 
 } // namespace
 
-SheetCellSink::SheetCellSink(const QList<bool> &dateStyles, const QStringList &strings,
-                             qint64 kept, bool date1904)
-    : m_dateStyles(dateStyles), m_strings(strings), m_stringsKept(kept), m_date1904(date1904)
+SheetCellSink::SheetCellSink(const QList<SheetCells::Shown> &numberStyles,
+                             const QStringList &strings, qint64 kept, bool date1904)
+    : m_numberStyles(numberStyles), m_strings(strings), m_stringsKept(kept),
+      m_date1904(date1904)
 {
 }
 
@@ -124,20 +125,20 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
         return IsType(type, QLatin1StringView("e")) || reach(place);
     }
     // A number is kept as one, its text made when it is asked for; a date of the 1904 system
-    // as the same day of the 1900 system (a time of day alone, and what is no date, as it is).
+    // as the same day of the 1900 system (a time of day alone, what is no date, and an elapsed
+    // time, as it is).
+    const SheetCells::Shown shown = m_numberStyles.value(style);
+    const bool dateStyle = shown == SheetCells::Shown::DateSerial;
     if (type.isEmpty() || IsType(type, QLatin1StringView("n"))) {
         if (const std::optional<double> number = NumberOf(value)) {
-            const bool dateStyle = m_dateStyles.value(style);
             m_cells.setNumber(row, column,
                               dateStyle && m_date1904 && *number >= 1 ? *number + 1462 : *number,
-                              dateStyle ? SheetCells::Shown::DateSerial
-                                        : SheetCells::Shown::Number);
+                              shown);
             ++m_placed;
             return kept();
         }
     }
-    const QString text =
-        CellText(type, value, m_dateStyles.value(style), m_strings, m_date1904);
+    const QString text = CellText(type, value, dateStyle, m_strings, m_date1904);
     if (text.isEmpty())
         return true;
     if (text.size() > CellTextLimit)

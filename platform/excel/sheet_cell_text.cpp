@@ -1,5 +1,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 
+#include "platform/excel/xls_older_records.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -53,14 +55,14 @@ double IsoDurationSeconds(QStringView text)
         + match.capturedView(3).toDouble() * 60.0 + match.capturedView(4).toDouble();
 }
 
-// The text of a date cell written as ISO 8601 text (a date, a date and time, a time or a
-// duration) as a number cell of a date style shows the same value; as written when it is none
-// of these.
+// The text of a date cell written as ISO 8601 text (a date, a date and time, a time) as a
+// number cell of a date style shows the same value, a duration as an elapsed time in hours;
+// as written when it is none of these.
 QString IsoDateText(const QString &value, bool date1904)
 {
     if (value.startsWith(u'P')) {
         const double seconds = IsoDurationSeconds(value);
-        return seconds < 0 ? value : DateSerialText(seconds / 86400.0, date1904);
+        return seconds < 0 ? value : ElapsedTimeText(seconds / 86400.0, 'h');
     }
     const qsizetype separator = value.indexOf(u'T');
     const QStringView datePart =
@@ -130,6 +132,12 @@ QString DateSerialText(double serial, bool date1904)
         return TimeText(seconds);
     const QDate first = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 60 ? 31 : 30);
     return DayText(first.addDays(days), seconds % 86400);
+}
+
+QString ElapsedTimeText(double days, char unit)
+{
+    const std::string text = xls::ElapsedText(days, unit);
+    return text.empty() ? NumberText(days) : QString::fromStdString(text);
 }
 
 QString UnescapedText(const QString &text)

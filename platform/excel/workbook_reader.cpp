@@ -49,6 +49,24 @@ std::optional<qint32> WholeOf(double value)
     return static_cast<qint32>(value);
 }
 
+// The text of a number shown so.
+QString ShownText(double value, SheetCells::Shown shown)
+{
+    switch (shown) {
+    case SheetCells::Shown::DateSerial:
+        return DateSerialText(value);
+    case SheetCells::Shown::ElapsedHours:
+        return ElapsedTimeText(value, 'h');
+    case SheetCells::Shown::ElapsedMinutes:
+        return ElapsedTimeText(value, 'm');
+    case SheetCells::Shown::ElapsedSeconds:
+        return ElapsedTimeText(value, 's');
+    case SheetCells::Shown::Number:
+        break;
+    }
+    return NumberText(value);
+}
+
 } // namespace
 
 QString SheetCells::text(int row, int column) const
@@ -81,7 +99,9 @@ void SheetCells::setNumber(int row, int column, double value, Shown shown)
     if (!cell)
         return;
     const bool date = shown == Shown::DateSerial;
-    if (const std::optional<qint32> whole = WholeOf(value)) {
+    const std::optional<qint32> whole =
+        date || shown == Shown::Number ? WholeOf(value) : std::nullopt;
+    if (whole) {
         release(cell);
         cell->kind = date ? Kind::WholeDate : Kind::Whole;
         cell->place = std::bit_cast<quint32>(*whole);
@@ -89,11 +109,28 @@ void SheetCells::setNumber(int row, int column, double value, Shown shown)
     }
     char *at = pooled(cell, NumberBytes);
     if (!at) {
-        keepLong(cell, date ? DateSerialText(value) : NumberText(value), false);
+        keepLong(cell, ShownText(value, shown), false);
         return;
     }
     std::memcpy(at, &value, sizeof value);
-    cell->kind = date ? Kind::Date : Kind::Number;
+    cell->kind = PooledKind(shown);
+}
+
+SheetCells::Kind SheetCells::PooledKind(Shown shown)
+{
+    switch (shown) {
+    case Shown::DateSerial:
+        return Kind::Date;
+    case Shown::ElapsedHours:
+        return Kind::ElapsedHours;
+    case Shown::ElapsedMinutes:
+        return Kind::ElapsedMinutes;
+    case Shown::ElapsedSeconds:
+        return Kind::ElapsedSeconds;
+    case Shown::Number:
+        break;
+    }
+    return Kind::Number;
 }
 
 SheetCells::Cell *SheetCells::cellAt(int row, int column)
@@ -128,9 +165,16 @@ SheetCells::Cell *SheetCells::cellAt(int row, int column)
     return &*cells.insert(cell, empty);
 }
 
-QString SheetCells::placedText(const Cell &cell) const
+double SheetCells::pooledNumber(const Cell &cell) const
 {
     double number = 0;
+    std::memcpy(&number, m_chunks[ChunkOf(cell.place)].data() + OffsetOf(cell.place),
+                sizeof number);
+    return number;
+}
+
+QString SheetCells::placedText(const Cell &cell) const
+{
     switch (cell.kind) {
     case Kind::Long:
         return m_long[cell.place].text;
@@ -139,10 +183,15 @@ QString SheetCells::placedText(const Cell &cell) const
     case Kind::WholeDate:
         return DateSerialText(std::bit_cast<qint32>(cell.place));
     case Kind::Number:
+        return NumberText(pooledNumber(cell));
     case Kind::Date:
-        std::memcpy(&number, m_chunks[ChunkOf(cell.place)].data() + OffsetOf(cell.place),
-                    sizeof number);
-        return cell.kind == Kind::Date ? DateSerialText(number) : NumberText(number);
+        return DateSerialText(pooledNumber(cell));
+    case Kind::ElapsedHours:
+        return ElapsedTimeText(pooledNumber(cell), 'h');
+    case Kind::ElapsedMinutes:
+        return ElapsedTimeText(pooledNumber(cell), 'm');
+    case Kind::ElapsedSeconds:
+        return ElapsedTimeText(pooledNumber(cell), 's');
     case Kind::Pooled:
         break;
     }

@@ -30,9 +30,10 @@ public:
     // by the caller as well (the workbook's shared strings): the cell shares it and it is not
     // counted in keptBytes().
     void setText(int row, int column, const QString &text, bool shared = false);
-    // How a number cell shows its number: as NumberText does, or as a date serial (of the 1900
-    // system) reads.
-    enum class Shown : quint8 { Number, DateSerial };
+    // How a number cell shows its number: as NumberText does, as a date serial (of the 1900
+    // system) reads, or as an elapsed time in total hours, minutes or seconds ("[h]:mm:ss" of
+    // 1.0 reads "24:00:00", "[mm]:ss" "1440:00").
+    enum class Shown : quint8 { Number, DateSerial, ElapsedHours, ElapsedMinutes, ElapsedSeconds };
     // A number kept as a number: its text is made when asked, the same as setText of that
     // text, and it costs the same whatever its digits.
     void setNumber(int row, int column, double value, Shown shown = Shown::Number);
@@ -48,8 +49,18 @@ private:
     // in the pool (a byte of its length and width, then its characters, one byte each where
     // all are Latin-1); a long one is a shared copy in m_long, kept once however many cells
     // show the same QString. A whole number of 32 bits lies in the cell itself, any other
-    // number in the pool (8 bytes).
-    enum class Kind : quint8 { Pooled, Long, Whole, WholeDate, Number, Date };
+    // number (and any elapsed time) in the pool (8 bytes).
+    enum class Kind : quint8 {
+        Pooled,
+        Long,
+        Whole,
+        WholeDate,
+        Number,
+        Date,
+        ElapsedHours,
+        ElapsedMinutes,
+        ElapsedSeconds
+    };
     struct Cell {
         quint16 column;
         Kind kind;
@@ -63,6 +74,9 @@ private:
         bool shared;
     };
     QString placedText(const Cell &cell) const;
+    double pooledNumber(const Cell &cell) const;
+    // The kind of a number in the pool shown so.
+    static Kind PooledKind(Shown shown);
     Cell *cellAt(int row, int column);
     // Where the text is kept; in the place of the old cell's text where it fits there.
     void keep(Cell *cell, const QString &text, bool shared);

@@ -43,6 +43,10 @@ bool IsType(QStringView type, QLatin1StringView name);
 // A date serial as a date cell shows it, counted from 1900 (or from 1904 when `date1904`).
 QString DateSerialText(double serial, bool date1904 = false);
 
+// Days as an elapsed time shows them in total hours, minutes or seconds (the unit 'h', 'm' or
+// 's'): 1.0 is "24:00:00" in hours, as the .xls reading reads it; what is no time as its number.
+QString ElapsedTimeText(double days, char unit);
+
 // The text an .xlsx cell shows: its value by its type ("s" an index into the shared strings,
 // "d" a date in ISO 8601 text), a number as a date when its style shows dates, counted in the
 // workbook's date system (from 1900, or from 1904 when `date1904`).
@@ -117,8 +121,9 @@ private:
 // from 1904 when `date1904`.
 class SheetCellSink {
 public:
-    SheetCellSink(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept,
-                  bool date1904);
+    // How each cell style (by position) shows a number; a style not listed as a number.
+    SheetCellSink(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
+                  qint64 kept, bool date1904);
 
     // A row starts; `number` is its row attribute (empty when it has none).
     void startRow(QByteArrayView number);
@@ -140,7 +145,7 @@ private:
     bool kept() const;
     std::pair<int, int> placeAt(int row, int column, bool referenced);
 
-    const QList<bool> &m_dateStyles;
+    const QList<SheetCells::Shown> &m_numberStyles;
     const QStringList &m_strings;
     qint64 m_stringsKept;
     bool m_date1904;
@@ -163,20 +168,22 @@ public:
 
 // The readings behind ReadXmlSheet and ReadPlainSheet; `kept` is what the shared strings
 // already keep.
-std::unique_ptr<SheetPartReading> XmlSheetReading(const QList<bool> &dateStyles,
-                                                  const QStringList &strings, qint64 kept,
-                                                  bool date1904);
-std::unique_ptr<SheetPartReading> PlainSheetReading(const QList<bool> &dateStyles,
-                                                    const QStringList &strings, qint64 kept,
-                                                    bool date1904);
+std::unique_ptr<SheetPartReading>
+XmlSheetReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
+                qint64 kept, bool date1904);
+std::unique_ptr<SheetPartReading>
+PlainSheetReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
+                  qint64 kept, bool date1904);
 
-// The cells of a whole .xlsx worksheet part, with the workbook's date styles (by cell style),
+// The cells of a whole .xlsx worksheet part, with how the workbook's cell styles show numbers,
 // shared strings and date system. ReadXmlSheet reads any well-formed part (nothing when it is
 // not); ReadPlainSheet reads a part written the usual way, to the same cells, and gives nothing
 // for any other. Both read the part in small chunks.
-std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
+std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml,
+                                       const QList<SheetCells::Shown> &numberStyles,
                                        const QStringList &strings, bool date1904 = false);
-std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml, const QList<bool> &dateStyles,
+std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml,
+                                         const QList<SheetCells::Shown> &numberStyles,
                                          const QStringList &strings, bool date1904 = false);
 
 } // namespace excel

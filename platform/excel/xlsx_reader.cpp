@@ -1,5 +1,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 
+#include "platform/excel/xls_older_records.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -124,32 +126,27 @@ private:
     QHash<QString, Entry> m_entries;
 };
 
-// True when a number format shows a date or a time: a built-in date format, or a format code
-// with a date or time letter outside quoted texts, escapes and [..] parts.
-bool IsDateFormat(int id, const QString &code)
+// How a cell style of the number format shows its numbers: the code the file gives for the id
+// decides (an empty one shows a number), the id's built-in meaning only where it gives none,
+// as the .xls reading has it.
+SheetCells::Shown ShownBy(int id, const QHash<int, QString> &codes)
 {
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-        || (id >= 50 && id <= 58))
-        return true;
-    bool quoted = false;
-    int bracket = 0;
-    for (qsizetype index = 0; index < code.size(); ++index) {
-        const QChar character = code[index];
-        if (character == u'"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (character == u'\\' || character == u'_' || character == u'*')
-            ++index;
-        else if (character == u'[')
-            ++bracket;
-        else if (character == u']')
-            bracket = std::max(0, bracket - 1);
-        else if (bracket == 0
-                 && QStringLiteral("ymdhsYMDHS").contains(character))
-            return true;
+    const auto given = codes.constFind(id);
+    if (given != codes.cend() && given->isEmpty())
+        return SheetCells::Shown::Number;
+    const std::string code = given != codes.cend() ? given->toStdString() : std::string();
+    switch (xls::NumberFormatKind(id, code)) {
+    case 'd':
+        return SheetCells::Shown::DateSerial;
+    case 'h':
+        return SheetCells::Shown::ElapsedHours;
+    case 'm':
+        return SheetCells::Shown::ElapsedMinutes;
+    case 's':
+        return SheetCells::Shown::ElapsedSeconds;
+    default:
+        return SheetCells::Shown::Number;
     }
-    return false;
 }
 
 // The texts of the <t> elements of the string items (elements named "si"), phonetic runs left
@@ -289,8 +286,8 @@ public:
         return readPart(
             workbook.typed.value(QStringLiteral("styles"), folder + QStringLiteral("styles.xml")),
             true,
-            [&](QXmlStreamReader &reader) { return dateStyle(reader, &codes, &inCellStyles); },
-            [&] { return codes.size() + m_dateStyles.size(); });
+            [&](QXmlStreamReader &reader) { return numberStyle(reader, &codes, &inCellStyles); },
+            [&] { return codes.size() + m_numberStyles.size(); });
     }
 
     QStringList sheetNames() const override { return m_names; }
@@ -299,10 +296,10 @@ public:
     {
         const QString part = m_sheetParts.value(index);
         std::unique_ptr<SheetPartReading> reading =
-            PlainSheetReading(m_dateStyles, m_strings, m_kept, m_date1904);
+            PlainSheetReading(m_numberStyles, m_strings, m_kept, m_date1904);
         PartReading state = part.isEmpty() ? PartReading::Damaged : readSheetPart(part, *reading);
         if (state == PartReading::NotPlain) {
-            reading = XmlSheetReading(m_dateStyles, m_strings, m_kept, m_date1904);
+            reading = XmlSheetReading(m_numberStyles, m_strings, m_kept, m_date1904);
             state = readSheetPart(part, *reading);
         }
         if (state == PartReading::Done)
@@ -432,9 +429,9 @@ private:
         return PartReading::Going;
     }
 
-    // Which cell styles (cellXfs, by position) show their numbers as dates.
-    PartReading dateStyle(QXmlStreamReader &reader, QHash<int, QString> *codes,
-                          bool *inCellStyles)
+    // How each cell style (cellXfs, by position) shows its numbers.
+    PartReading numberStyle(QXmlStreamReader &reader, QHash<int, QString> *codes,
+                            bool *inCellStyles)
     {
         if (reader.isStartElement() && reader.name() == u"numFmt") {
             const QXmlStreamAttributes attributes = reader.attributes();
@@ -447,9 +444,9 @@ private:
         } else if (reader.name() == u"cellXfs") {
             *inCellStyles = reader.isStartElement();
         } else if (*inCellStyles && reader.isStartElement() && reader.name() == u"xf"
-                   && m_dateStyles.size() < ListLimit) {
+                   && m_numberStyles.size() < ListLimit) {
             const int id = reader.attributes().value(QLatin1String("numFmtId")).toInt();
-            m_dateStyles.append(IsDateFormat(id, codes->value(id)));
+            m_numberStyles.append(ShownBy(id, *codes));
         }
         return PartReading::Going;
     }
@@ -466,7 +463,7 @@ private:
     QStringList m_names;
     QStringList m_sheetParts;
     QStringList m_strings;
-    QList<bool> m_dateStyles;
+    QList<SheetCells::Shown> m_numberStyles;
     bool m_date1904 = false;
 };
 

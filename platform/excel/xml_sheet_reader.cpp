@@ -6,9 +6,9 @@ namespace {
 
 class XmlReading final : public SheetPartReading {
 public:
-    XmlReading(const QList<bool> &dateStyles, const QStringList &strings, qint64 kept,
-               bool date1904)
-        : m_sink(dateStyles, strings, kept, date1904),
+    XmlReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
+               qint64 kept, bool date1904)
+        : m_sink(numberStyles, strings, kept, date1904),
           m_chunks([this](QXmlStreamReader &reader) { return token(reader); },
                    [this] { return m_sink.placed(); })
     {
@@ -122,18 +122,19 @@ private:
 
 } // namespace
 
-std::unique_ptr<SheetPartReading> XmlSheetReading(const QList<bool> &dateStyles,
-                                                  const QStringList &strings, qint64 kept,
-                                                  bool date1904)
+std::unique_ptr<SheetPartReading>
+XmlSheetReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
+                qint64 kept, bool date1904)
 {
-    return std::make_unique<XmlReading>(dateStyles, strings, kept, date1904);
+    return std::make_unique<XmlReading>(numberStyles, strings, kept, date1904);
 }
 
-std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml, const QList<bool> &dateStyles,
+std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml,
+                                       const QList<SheetCells::Shown> &numberStyles,
                                        const QStringList &strings, bool date1904)
 {
     const std::unique_ptr<SheetPartReading> reading =
-        XmlSheetReading(dateStyles, strings, 0, date1904);
+        XmlSheetReading(numberStyles, strings, 0, date1904);
     constexpr qsizetype Chunk = 4096;
     PartReading state = PartReading::Going;
     for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)

@@ -157,8 +157,8 @@ TEST(SheetCells, LongTextsAreKeptOnceForTheSameStringOnly)
 }
 
 // A number kept as a number reads as the text the readings made of it before: NumberText's,
-// or a date serial's as a date cell shows it; a text written over it, or it over a text,
-// reads as the last.
+// or a date serial's as a date cell shows it, or an elapsed time's as the .xls reading reads
+// it; a text written over it, or it over a text, reads as the last.
 TEST(SheetCells, NumbersReadAsTheTextsMadeOfThem)
 {
     using Shown = SheetCells::Shown;
@@ -194,6 +194,13 @@ TEST(SheetCells, NumbersReadAsTheTextsMadeOfThem)
         {2958466, Shown::DateSerial, "2958466"},
         {-1, Shown::DateSerial, "-1"},
         {-0.5, Shown::DateSerial, "-0.5"},
+        // Elapsed times in total hours, minutes or seconds; what is no time as its number.
+        {1, Shown::ElapsedHours, "24:00:00"},
+        {1.5, Shown::ElapsedHours, "36:00:00"},
+        {-0.25, Shown::ElapsedHours, "-06:00:00"},
+        {1, Shown::ElapsedMinutes, "1440:00"},
+        {2.0 / 86400, Shown::ElapsedSeconds, "02"},
+        {1e12, Shown::ElapsedHours, "1000000000000"},
     };
     SheetCells cells;
     int row = 0;
@@ -208,10 +215,12 @@ TEST(SheetCells, NumbersReadAsTheTextsMadeOfThem)
         cells.setNumber(row, 3, item.value, item.shown);
         cells.setText(row, 3, QStringLiteral("改"));
         // What a reading made of the number before it was kept as one.
-        const QString before =
-            excel::CellText(u"n", QString::number(item.value, 'g', 17),
-                            item.shown == Shown::DateSerial, QStringList());
-        EXPECT_EQ(before, QString::fromUtf8(item.text)) << item.text;
+        if (item.shown == Shown::Number || item.shown == Shown::DateSerial) {
+            const QString before =
+                excel::CellText(u"n", QString::number(item.value, 'g', 17),
+                                item.shown == Shown::DateSerial, QStringList());
+            EXPECT_EQ(before, QString::fromUtf8(item.text)) << item.text;
+        }
         for (int column = 0; column < 3; ++column)
             EXPECT_EQ(cells.text(row, column), QString::fromUtf8(item.text)) << item.text;
         EXPECT_EQ(cells.text(row, 3), QStringLiteral("改")) << item.text;
@@ -248,9 +257,10 @@ TEST(SheetCells, NumberValuesOfASheetReadAsTheirTextsBefore)
             + "</v></c><c r=\"B" + number + "\" s=\"1\"><v>" + value + "</v></c></row>";
     }
     xml += "</sheetData></worksheet>";
-    const QList<bool> dateStyles = {false, true};
-    const std::optional<SheetCells> plain = excel::ReadPlainSheet(xml, dateStyles, {});
-    const std::optional<SheetCells> read = excel::ReadXmlSheet(xml, dateStyles, {});
+    const QList<SheetCells::Shown> numberStyles = {SheetCells::Shown::Number,
+                                                   SheetCells::Shown::DateSerial};
+    const std::optional<SheetCells> plain = excel::ReadPlainSheet(xml, numberStyles, {});
+    const std::optional<SheetCells> read = excel::ReadXmlSheet(xml, numberStyles, {});
     ASSERT_TRUE(plain);
     ASSERT_TRUE(read);
     for (int row = 0; row < values.size(); ++row) {

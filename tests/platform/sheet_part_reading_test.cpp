@@ -5,8 +5,10 @@
 namespace {
 
 const QStringList Strings = {QStringLiteral("名称"), QStringLiteral("可乐 & 雪碧")};
-// Cell style 1 shows dates.
-const QList<bool> DateStyles = {false, true};
+// Cell style 1 shows dates, 2 elapsed hours ("[h]:mm:ss"), 3 elapsed minutes ("[mm]:ss").
+const QList<excel::SheetCells::Shown> NumberStyles = {
+    excel::SheetCells::Shown::Number, excel::SheetCells::Shown::DateSerial,
+    excel::SheetCells::Shown::ElapsedHours, excel::SheetCells::Shown::ElapsedMinutes};
 
 QByteArray Sheet(const QByteArray &rows, const QByteArray &around = QByteArray())
 {
@@ -125,11 +127,11 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
     for (const SheetCase &sheet : cases) {
         SCOPED_TRACE(sheet.name);
         const std::optional<excel::SheetCells> xml =
-            excel::ReadXmlSheet(sheet.xml, DateStyles, Strings);
+            excel::ReadXmlSheet(sheet.xml, NumberStyles, Strings);
         ASSERT_TRUE(xml.has_value());
         EXPECT_EQ(Texts(xml), sheet.cells);
         const std::optional<excel::SheetCells> plain =
-            excel::ReadPlainSheet(sheet.xml, DateStyles, Strings);
+            excel::ReadPlainSheet(sheet.xml, NumberStyles, Strings);
         EXPECT_EQ(plain.has_value(), sheet.plain);
         if (plain) {
             EXPECT_EQ(Texts(plain), sheet.cells);
@@ -156,8 +158,8 @@ TEST(SheetPartReadingTest, APartThatIsNotWellFormedIsReadByNeither)
     parts.append(QByteArray(whole).replace("encoding=\"UTF-8\"", "encoding\xC3\xDEUTF-8\""));
     for (const QByteArray &part : parts) {
         SCOPED_TRACE(part.toStdString());
-        EXPECT_FALSE(excel::ReadPlainSheet(part, DateStyles, Strings).has_value());
-        EXPECT_FALSE(excel::ReadXmlSheet(part, DateStyles, Strings).has_value());
+        EXPECT_FALSE(excel::ReadPlainSheet(part, NumberStyles, Strings).has_value());
+        EXPECT_FALSE(excel::ReadXmlSheet(part, NumberStyles, Strings).has_value());
     }
 }
 
@@ -180,8 +182,8 @@ TEST(SheetPartReadingTest, ADocumentTypeOrATextPastACellsLimitIsReadByNeither)
     };
     for (const QByteArray &part : refused) {
         SCOPED_TRACE(part.left(120).toStdString());
-        EXPECT_FALSE(excel::ReadPlainSheet(part, DateStyles, Strings).has_value());
-        EXPECT_FALSE(excel::ReadXmlSheet(part, DateStyles, Strings).has_value());
+        EXPECT_FALSE(excel::ReadPlainSheet(part, NumberStyles, Strings).has_value());
+        EXPECT_FALSE(excel::ReadXmlSheet(part, NumberStyles, Strings).has_value());
     }
     // Written as escapes, a text of a cell's most characters reads, one more is too large.
     const auto escaped = [](const QByteArray &reference, int length) {
@@ -190,49 +192,52 @@ TEST(SheetPartReadingTest, ADocumentTypeOrATextPastACellsLimitIsReadByNeither)
     };
     for (const QByteArray &reference : {QByteArray("A1"), QByteArray("XFD1")}) {
         for (const std::optional<excel::SheetCells> &cells :
-             {excel::ReadPlainSheet(escaped(reference, 32767), DateStyles, Strings),
-              excel::ReadXmlSheet(escaped(reference, 32767), DateStyles, Strings)}) {
+             {excel::ReadPlainSheet(escaped(reference, 32767), NumberStyles, Strings),
+              excel::ReadXmlSheet(escaped(reference, 32767), NumberStyles, Strings)}) {
             ASSERT_TRUE(cells.has_value());
             EXPECT_EQ(cells->rowCount(), 1);
             EXPECT_EQ(cells->text(0, 0), reference == "A1" ? QString(32767, u'A') : QString());
         }
-        EXPECT_FALSE(excel::ReadPlainSheet(escaped(reference, 32768), DateStyles, Strings));
-        EXPECT_FALSE(excel::ReadXmlSheet(escaped(reference, 32768), DateStyles, Strings));
+        EXPECT_FALSE(excel::ReadPlainSheet(escaped(reference, 32768), NumberStyles, Strings));
+        EXPECT_FALSE(excel::ReadXmlSheet(escaped(reference, 32768), NumberStyles, Strings));
     }
     const QByteArray longest =
         Sheet("<row><c r=\"A1\" t=\"str\"><v>" + atLimit + "</v></c><c r=\"B1\" t=\"inlineStr\">"
               "<is><t>" + atLimit.first(32000) + "</t><t>" + atLimit.first(767) + "</t></is></c></row>");
-    const std::optional<excel::SheetCells> cells = excel::ReadXmlSheet(longest, DateStyles, Strings);
+    const std::optional<excel::SheetCells> cells =
+        excel::ReadXmlSheet(longest, NumberStyles, Strings);
     ASSERT_TRUE(cells.has_value());
     EXPECT_EQ(cells->text(0, 0), QString::fromLatin1(atLimit));
     EXPECT_EQ(cells->text(0, 1), QString::fromLatin1(atLimit));
 }
 
 // Date serials count from 1900 or from 1904 as the workbook says, in both readings: a time of
-// day stays a time, and a date written as ISO text is the same day in either.
+// day stays a time, and a date written as ISO text is the same day in either. An elapsed time,
+// and a duration written as ISO text, is no date: it reads the same in either.
 TEST(SheetPartReadingTest, DatesCountInTheWorkbooksDateSystem)
 {
     const QByteArray part = Sheet(
         "<row><c r=\"A1\" s=\"1\"><v>22291</v></c><c r=\"B1\" s=\"1\"><v>0.75</v></c>"
         "<c r=\"C1\" s=\"1\"><v>1.5</v></c><c r=\"D1\" t=\"d\"><v>1965-01-11T09:15:00</v></c>"
         "<c r=\"E1\" t=\"d\"><v>1904-01-01T09:15:00</v></c><c r=\"F1\" s=\"1\">"
-        "<v>2957003</v></c></row>");
+        "<v>2957003</v></c><c r=\"G1\" s=\"2\"><v>1.5</v></c>"
+        "<c r=\"H1\" t=\"d\"><v>P1DT12H</v></c></row>");
     const struct {
         bool date1904;
         QStringList texts;
     } cases[] = {
         {false,
          {"1961-01-10", "18:00:00", "1900-01-01 12:00:00", "1965-01-11 09:15:00",
-          "1904-01-01 09:15:00", "9995-12-30"}},
+          "1904-01-01 09:15:00", "9995-12-30", "36:00:00", "36:00:00"}},
         {true,
          {"1965-01-11", "18:00:00", "1904-01-02 12:00:00", "1965-01-11 09:15:00", "09:15:00",
-          "9999-12-31"}},
+          "9999-12-31", "36:00:00", "36:00:00"}},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.date1904);
         for (const std::optional<excel::SheetCells> &cells :
-             {excel::ReadPlainSheet(part, DateStyles, Strings, item.date1904),
-              excel::ReadXmlSheet(part, DateStyles, Strings, item.date1904)})
+             {excel::ReadPlainSheet(part, NumberStyles, Strings, item.date1904),
+              excel::ReadXmlSheet(part, NumberStyles, Strings, item.date1904)})
             EXPECT_EQ(Texts(cells), QList<QStringList>{item.texts});
     }
 }
@@ -247,8 +252,8 @@ TEST(SheetPartReadingTest, CellsPastColumnIVAreNotKeptButTheirRowsCount)
         "<row r=\"4\"><c r=\"XFD4\" t=\"e\"><v>#N/A</v></c></row>"
         "<row r=\"5\"><c r=\"XFD5\" s=\"1\"/><c r=\"IW5\"><v/></c></row>");
     for (const std::optional<excel::SheetCells> &cells :
-         {excel::ReadPlainSheet(part, DateStyles, Strings),
-          excel::ReadXmlSheet(part, DateStyles, Strings)}) {
+         {excel::ReadPlainSheet(part, NumberStyles, Strings),
+          excel::ReadXmlSheet(part, NumberStyles, Strings)}) {
         ASSERT_TRUE(cells.has_value());
         EXPECT_EQ(cells->rowCount(), 3);
         EXPECT_EQ(cells->columnCount(), 256);
@@ -273,8 +278,9 @@ TEST(SheetPartReadingTest, ALongSheetReadsTheSameThroughBothReaders)
             + (row % 7 ? QByteArray() : QByteArray("<row/>").repeated(row % 4));
     }
     const QByteArray part = Sheet(rows);
-    const std::optional<excel::SheetCells> plain = excel::ReadPlainSheet(part, DateStyles, Strings);
-    const std::optional<excel::SheetCells> xml = excel::ReadXmlSheet(part, DateStyles, Strings);
+    const std::optional<excel::SheetCells> plain =
+        excel::ReadPlainSheet(part, NumberStyles, Strings);
+    const std::optional<excel::SheetCells> xml = excel::ReadXmlSheet(part, NumberStyles, Strings);
     ASSERT_TRUE(plain.has_value());
     ASSERT_TRUE(xml.has_value());
     EXPECT_EQ(Texts(plain), Texts(xml));

@@ -1,5 +1,6 @@
 #include "platform/excel/workbook_reader.h"
 #include "platform/excel/xlsx_workbook.h"
+#include "tests/support/xls_writing.h"
 #include "tests/support/xlsx_contents.h"
 
 #include <QFile>
@@ -343,5 +344,101 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
                               &error),
                   QList<QStringList>{item.serials} + bothSystems)
             << error.toStdString();
+    }
+}
+
+// The same numbers in the same number formats read alike from an .xls and an .xlsx: the code
+// the file gives an id decides whether a number is a date, the id's built-in meaning only
+// where it gives none, and an elapsed time shows its total hours, minutes or seconds.
+TEST(XlsxCells, NumberFormatsReadAsTheXlsOfTheSameListReads)
+{
+    const QString none; // no code in the file: the id's built-in meaning
+    const double quarterPastNine = (9 * 60 + 15) / 1440.0;
+    struct Case {
+        int formatId;
+        QString code;
+        double value;
+        const char *text;
+    };
+    const struct {
+        bool from1904;
+        QList<Case> cases;
+    } systems[] = {
+        {false,
+         {{0, none, 4.5, "4.5"},
+          // Ids of built-in date formats that the file gives codes of its own.
+          {52, QStringLiteral("#,##0.00"), 42, "42"},
+          {50, QStringLiteral("0.00%"), 0.25, "0.25"},
+          {14, QStringLiteral("0.00"), 45306, "45306"},
+          {57, QStringLiteral("yyyy\"年\"m\"月\""), 45306, "2024-01-15"},
+          {176, QStringLiteral("yyyy-mm-dd"), 45306, "2024-01-15"},
+          {31, none, 45306, "2024-01-15"},
+          {55, none, quarterPastNine, "09:15:00"},
+          // Elapsed times, built in as 46 and in codes of the file's own.
+          {46, none, 1, "24:00:00"},
+          {164, QStringLiteral("[h]:mm:ss"), 1.5, "36:00:00"},
+          {165, QStringLiteral("[mm]:ss"), 1, "1440:00"},
+          {166, QStringLiteral("[ss]"), 2.0 / 86400, "02"},
+          {167, QStringLiteral("[hh]:mm"), -0.25, "-06:00:00"},
+          {168, QStringLiteral("[h]:mm:ss;@"), 1e12, "1000000000000"}}},
+        {true,
+         {{52, QStringLiteral("#,##0.00"), -1234567.891, "-1234567.891"},
+          {14, none, 43844, "2024-01-15"},
+          {46, none, 1.5, "36:00:00"},
+          {164, QStringLiteral("[mm]:ss"), 1, "1440:00"}}},
+    };
+    for (const auto &system : systems) {
+        SCOPED_TRACE(system.from1904);
+        XlsWriting xls(QStringLiteral("会员"));
+        if (system.from1904)
+            xls.from1904();
+        QByteArray formats;
+        QByteArray styles;
+        QByteArray rows;
+        QList<QStringList> expected;
+        for (int row = 0; row < system.cases.size(); ++row) {
+            const Case &item = system.cases[row];
+            xls.number(row, 0, item.value, xls.style(item.formatId, item.code));
+            const QByteArray id = QByteArray::number(item.formatId);
+            if (!item.code.isNull())
+                formats += "<numFmt numFmtId=\"" + id + "\" formatCode=\""
+                    + item.code.toHtmlEscaped().toUtf8() + "\"/>";
+            styles += "<xf numFmtId=\"" + id + "\"/>";
+            rows += "<row r=\"" + QByteArray::number(row + 1) + "\"><c r=\"A"
+                + QByteArray::number(row + 1) + "\" s=\"" + QByteArray::number(row) + "\"><v>"
+                + QByteArray::number(item.value, 'g', 17) + "</v></c></row>";
+            expected.append({QString::fromUtf8(item.text), QString(), QString(), QString()});
+        }
+        QTemporaryDir folder;
+        const QString xlsName = folder.filePath(QStringLiteral("会员.xls"));
+        QFile file(xlsName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xls.bytes());
+        file.close();
+        QString error;
+        const auto reader = OpenWorkbook(xlsName, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        const std::optional<excel::SheetCells> cells = reader->readSheet(0, &error);
+        ASSERT_TRUE(cells) << error.toStdString();
+        for (int row = 0; row < system.cases.size(); ++row)
+            EXPECT_EQ(cells->text(row, 0).toStdString(), expected[row][0].toStdString())
+                << ".xls, row " << row + 1;
+        const QByteArray stylesPart =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<styleSheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>"
+            + formats + "</numFmts><cellXfs>" + styles + "</cellXfs></styleSheet>";
+        const QList<QStringList> xlsx = ReadPackage(
+            {{"_rels/.rels", Relationships({{"officeDocument", "xl/workbook.xml"}})},
+             {"xl/_rels/workbook.xml.rels",
+              Relationships({{"worksheet", "worksheets/sheet1.xml"}, {"styles", "styles.xml"}})},
+             {"xl/workbook.xml",
+              WorkbookPart(system.from1904 ? "<workbookPr date1904=\"1\"/>" : "")},
+             {"xl/worksheets/sheet1.xml", SheetPart(rows)},
+             {"xl/styles.xml", stylesPart}},
+            &error);
+        ASSERT_EQ(xlsx.size(), expected.size()) << error.toStdString();
+        for (int row = 0; row < system.cases.size(); ++row)
+            EXPECT_EQ(xlsx[row].join(u'|').toStdString(), expected[row].join(u'|').toStdString())
+                << ".xlsx, row " << row + 1;
     }
 }
