@@ -462,13 +462,13 @@ void TFmMain::actReceiveSMSExecute()
 void TFmMain::bsSkinButton79Click()
 {
     if (CheckRight(Right::HangUpSms, QStringLiteral("您没有权限设置挂机短信，请联系管理。")))
-        RunHangupSmsSettings();
+        RunHangupSmsSettings(this);
 }
 
 void TFmMain::bsSkinButton78Click()
 {
     if (CheckRight(Right::ConsumptionSms, QStringLiteral("您没有权限设置商品消费短信，请联系管理。")))
-        RunMemberSmsSettings();
+        RunMemberSmsSettings(this);
 }
 
 void TFmMain::buildSystemPage()

@@ -122,9 +122,10 @@ void TFmgjdxset::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
 }
 
-void RunHangupSmsSettings()
+void RunHangupSmsSettings(QWidget *owner)
 {
-    TFmgjdxset dialog;
+    // Owned by the window that opens it, so that it wears that window's skin.
+    TFmgjdxset dialog(owner);
     if (!dialog.FormCreate())
         return;
     dialog.bsSkinEdit1->setText(Account.TriggerSignature);

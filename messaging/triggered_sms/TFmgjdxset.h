@@ -36,4 +36,4 @@ protected:
 
 // Opens the dialog modally with the trigger account's signature; the caller has checked the
 // operator's right.
-void RunHangupSmsSettings();
+void RunHangupSmsSettings(QWidget *owner);

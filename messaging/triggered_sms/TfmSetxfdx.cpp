@@ -172,9 +172,10 @@ void TfmSetxfdx::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
 }
 
-void RunMemberSmsSettings()
+void RunMemberSmsSettings(QWidget *owner)
 {
-    TfmSetxfdx dialog;
+    // Owned by the window that opens it, so that it wears that window's skin.
+    TfmSetxfdx dialog(owner);
     if (!dialog.FormCreate())
         return;
     dialog.bsSkinEdit1->setText(Account.TriggerSignature);

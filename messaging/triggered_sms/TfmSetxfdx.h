@@ -37,4 +37,4 @@ protected:
 
 // Opens the dialog modally with the trigger account's signature; the caller has checked the
 // operator's right.
-void RunMemberSmsSettings();
+void RunMemberSmsSettings(QWidget *owner);

@@ -9,13 +9,20 @@
 #include "tests/messaging/triggered_sms_fixture.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -176,6 +183,58 @@ TEST_F(TriggeredSmsDialogTest, HangupDialogStoresTheSwitchesAsShownAndKeepsTheTe
     EXPECT_EQ(AccountSettings.HangupSmsTemplate, QStringLiteral("谢谢来电\n欢迎再来"));
     // No operation-log line for the hang-up switches.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM syslog")), 0);
+}
+
+// The columns where `after` differs from `before`, as [first, last]; first > last when none.
+std::pair<int, int> ChangedColumns(const QImage &before, const QImage &after)
+{
+    int first = after.width();
+    int last = -1;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(TriggeredSmsDialogTest, BothDialogsWearTheSkinAndTheMenuArrowsStandClearOfTheirText)
+{
+    m_window->ApplySkin(0);
+    const QRgb skinBackground = QColor(QStringLiteral("#eef3fa")).rgb();
+    m_dialogs.setDefaultModal([&](QDialog *form) {
+        form->show();
+        EXPECT_EQ(form->grab().toImage().pixel(2, 2), skinBackground)
+            << form->windowTitle().toStdString();
+        for (QToolButton *button : form->findChildren<QToolButton *>()) {
+            if (button->text() != QStringLiteral("个性插入"))
+                continue;
+            // The text alone is what the arrowless button shows over the bare one; the arrow
+            // what the whole button shows over the arrowless one.
+            QMenu *menu = button->menu();
+            const QImage whole = button->grab().toImage();
+            button->setMenu(nullptr);
+            const QImage withoutArrow = button->grab().toImage();
+            button->setStyleSheet(QStringLiteral("color: transparent;"));
+            const QImage bare = button->grab().toImage();
+            button->setStyleSheet(QString());
+            button->setMenu(menu);
+            const auto [textFirst, textLast] = ChangedColumns(bare, withoutArrow);
+            const auto [arrowFirst, arrowLast] = ChangedColumns(withoutArrow, whole);
+            EXPECT_LE(textFirst, textLast);
+            EXPECT_LE(arrowFirst, arrowLast);
+            // A gap of a few columns: a touching arrow reads as part of the last character.
+            EXPECT_LT(textLast + 2, arrowFirst) << "text " << textFirst << "-" << textLast
+                                            << ", arrow " << arrowFirst << "-" << arrowLast;
+        }
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(m_window->bsSkinButton79, Qt::LeftButton);
+    QTest::mouseClick(m_window->bsSkinButton78, Qt::LeftButton);
+    EXPECT_EQ(m_dialogs.modalCount(), 2);
 }
 
 TEST_F(TriggeredSmsDialogTest, EscapeClosesEitherDialogStoringNothing)
