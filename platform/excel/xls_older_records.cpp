@@ -329,20 +329,12 @@ std::string OlderWorkbook::text(std::string_view bytes) const
 
 std::vector<std::string> OlderWorkbook::sheetNames() const
 {
-    std::vector<std::string> names;
-    for (const auto &[offset, name] : m_sheets)
-        names.push_back(name);
-    return names;
+    return parts::SheetNames(m_sheets);
 }
 
 bool OlderWorkbook::sheetsStartWhereTheySay() const
 {
-    for (const auto &[offset, name] : m_sheets) {
-        const std::optional<Record> item = RecordAt(m_stream, offset);
-        if (!item || !IsBeginOfFile(item->type))
-            return false;
-    }
-    return true;
+    return parts::SheetsStartWhereTheySay(m_stream, m_sheets, IsBeginOfFile);
 }
 
 void OlderWorkbook::putNumber(CellVisitor &visitor, std::uint16_t row, std::uint16_t column,

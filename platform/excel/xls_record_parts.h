@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What the readings of the .xls versions share (xls_records.cpp): little-endian values, the
 // record at an offset, RK numbers, UTF-8 and the number formats that show dates.
@@ -32,5 +34,12 @@ void AppendUtf8(std::string &text, char32_t code);
 bool IsDateFormat(int id, std::string_view code);
 // A date serial of the file's date system as one of the 1900 system.
 double Serial1900(double serial, bool from1904);
+
+// The sheets of a workbook: where each starts in the stream, and its name.
+using SheetPlaces = std::vector<std::pair<std::size_t, std::string>>;
+std::vector<std::string> SheetNames(const SheetPlaces &sheets);
+// True when a beginning of a sheet, as the version writes it, stands where each sheet starts.
+bool SheetsStartWhereTheySay(std::string_view stream, const SheetPlaces &sheets,
+                             bool (*isBeginOfFile)(std::uint16_t type));
 
 } // namespace excel::xls::parts

@@ -760,20 +760,13 @@ std::optional<Workbook> Workbook::Open(std::string_view stream)
 
 std::vector<std::string> Workbook::sheetNames() const
 {
-    std::vector<std::string> names;
-    for (const auto &[offset, name] : m_sheets)
-        names.push_back(name);
-    return names;
+    return parts::SheetNames(m_sheets);
 }
 
 bool Workbook::sheetsStartWhereTheySay() const
 {
-    for (const auto &[offset, name] : m_sheets) {
-        const std::optional<Record> item = RecordAt(m_stream, offset);
-        if (!item || item->type != record::BeginOfFile)
-            return false;
-    }
-    return true;
+    return parts::SheetsStartWhereTheySay(
+        m_stream, m_sheets, [](std::uint16_t type) { return type == record::BeginOfFile; });
 }
 
 Reading Workbook::sharedText(std::uint32_t index, std::string &text) const
@@ -1002,6 +995,25 @@ bool IsDateFormat(int id, std::string_view code)
 double Serial1900(double serial, bool from1904)
 {
     return xls::Serial1900(serial, from1904);
+}
+
+std::vector<std::string> SheetNames(const SheetPlaces &sheets)
+{
+    std::vector<std::string> names;
+    for (const auto &[offset, name] : sheets)
+        names.push_back(name);
+    return names;
+}
+
+bool SheetsStartWhereTheySay(std::string_view stream, const SheetPlaces &sheets,
+                             bool (*isBeginOfFile)(std::uint16_t type))
+{
+    for (const auto &[offset, name] : sheets) {
+        const std::optional<Record> item = RecordAt(stream, offset);
+        if (!item || !isBeginOfFile(item->type))
+            return false;
+    }
+    return true;
 }
 
 } // namespace excel::xls::parts

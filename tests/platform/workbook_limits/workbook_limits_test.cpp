@@ -602,6 +602,14 @@ const HostileCase HostileCases[] = {
     {"rich_text_strings.xlsx", RichTextStrings, nullptr, 0, 0, "会员会员会员会员会员", 1, 1},
 };
 
+// The first sheet of the workbook; nothing, with the reason in *error, when it cannot be read.
+std::optional<excel::SheetCells> ReadFirstSheet(const QString &fileName, QString *error)
+{
+    if (const auto workbook = excel::OpenWorkbook(fileName, error))
+        return workbook->readSheet(0, error);
+    return std::nullopt;
+}
+
 qint64 PeakResidentBytes()
 {
     rusage usage{};
@@ -629,9 +637,7 @@ TEST_P(HostileWorkbooks, AreReadOrRefusedWithTheirReasonWithinBoundedMemory)
     QElapsedTimer clock;
     clock.start();
     QString error;
-    std::optional<excel::SheetCells> cells;
-    if (const auto workbook = excel::OpenWorkbook(fileName, &error))
-        cells = workbook->readSheet(0, &error);
+    const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
     std::cout << item.name << ": " << clock.elapsed() << " ms, peak "
               << PeakResidentBytes() / MiB << " MiB\n";
     if (item.refusal) {
@@ -689,9 +695,7 @@ TEST(XlsAnswer, OneLongTextInManyCellsIsKeptOnce)
     std::ofstream("/proc/self/clear_refs") << "5";
     const qint64 before = StatusBytes("VmRSS");
     QString error;
-    std::optional<excel::SheetCells> cells;
-    if (const auto workbook = excel::OpenWorkbook(fileName, &error))
-        cells = workbook->readSheet(0, &error);
+    const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
     ASSERT_TRUE(cells) << error.toStdString();
     EXPECT_EQ(cells->rowCount(), 16000);
     EXPECT_EQ(cells->text(15999, 3), text);
@@ -764,9 +768,7 @@ TEST(XlsSheets, LargestSheetReadsWithinBoundedMemory)
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     QString error;
-    std::optional<excel::SheetCells> cells;
-    if (const auto workbook = excel::OpenWorkbook(fileName, &error))
-        cells = workbook->readSheet(0, &error);
+    const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
     ASSERT_TRUE(cells) << error.toStdString();
     EXPECT_EQ(cells->rowCount(), 65536);
     EXPECT_EQ(cells->columnCount(), 256);
@@ -811,9 +813,7 @@ TEST(XlsSheets, LongNumbersCostWhatShortOnesCostAndACellWrittenAgainFreesItsOld)
         std::ofstream("/proc/self/clear_refs") << "5";
         const qint64 before = StatusBytes("VmRSS");
         QString error;
-        std::optional<excel::SheetCells> cells;
-        if (const auto workbook = excel::OpenWorkbook(fileName, &error))
-            cells = workbook->readSheet(0, &error);
+        const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
         ASSERT_TRUE(cells) << item.name << error.toStdString();
         EXPECT_EQ(cells->rowCount(), item.keptRows) << item.name;
         EXPECT_EQ(cells->columnCount(), 256) << item.name;
