@@ -106,6 +106,26 @@ int VersionOf(std::string_view stream)
     }
 }
 
+// The count bytes of a text at the offset of the record's data. A text longer than its record
+// goes on in the CONTINUE records after it, as plain bytes (no flags byte as in Excel 97):
+// those are joined in the buffer. Nothing when the bytes end first.
+std::optional<std::string_view> TextBytes(std::string_view stream, const Record &item,
+                                          std::size_t at, std::size_t count, std::string &joined)
+{
+    if (Fits(item.data, at, count))
+        return item.data.substr(at, count);
+    if (at > item.data.size())
+        return std::nullopt;
+    joined.assign(item.data.substr(at));
+    for (std::optional<Record> next = RecordAt(stream, item.next);
+         next && next->type == record::Continue && joined.size() < count;
+         next = RecordAt(stream, next->next))
+        joined.append(next->data.substr(0, count - joined.size()));
+    if (joined.size() < count)
+        return std::nullopt;
+    return std::string_view(joined);
+}
+
 } // namespace
 
 CodePages::CodePages()
@@ -155,15 +175,19 @@ std::string CodePages::utf8(std::uint16_t codePage, std::string_view bytes) cons
             break;
         if (errno == E2BIG)
             break;
-        // A byte that means nothing in the code page, or a character cut short at the end.
+        // A byte that means nothing in the code page, or a character cut short at the end:
+        // the letter the converter holds back comes before it.
+        iconv(converter, nullptr, nullptr, &to, &outLeft);
         text.append(out.data(), static_cast<std::size_t>(to - out.data()));
         parts::AppendUtf8(text, 0xFFFD);
         to = out.data();
         outLeft = out.size();
         ++in;
         --inLeft;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
+    // Some converters (Vietnamese, Hebrew) hold back a letter that a combining mark may still
+    // follow: the text's end lets it go, and leaves the converter as it was for the next one.
+    iconv(converter, nullptr, nullptr, &to, &outLeft);
     text.append(out.data(), static_cast<std::size_t>(to - out.data()));
     return text;
 }
@@ -368,6 +392,7 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
     };
     // The formula cell whose text result is due in a STRING record.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> waitingText;
+    std::string joined; // a text continued past its record
     int depth = 1;
     while (depth > 0) {
         item = RecordAt(m_stream, item->next);
@@ -391,11 +416,12 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
                 return Reading::Damaged;
             const std::size_t count =
                 countSize == 1 ? static_cast<unsigned char>(data[0]) : U16(data, 0);
-            if (!Fits(data, countSize, count))
+            const std::optional<std::string_view> bytes =
+                TextBytes(m_stream, *item, countSize, count, joined);
+            if (!bytes)
                 return Reading::Damaged;
             if (count > 0 && waitingText->second < 256)
-                visitor.text(waitingText->first, waitingText->second,
-                             text(data.substr(countSize, count)));
+                visitor.text(waitingText->first, waitingText->second, text(*bytes));
             waitingText.reset();
             continue;
         }
@@ -459,10 +485,12 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             const std::size_t count = countSize == 1
                                           ? static_cast<unsigned char>(data[valueAt])
                                           : U16(data, valueAt);
-            if (!Fits(data, valueAt + countSize, count))
+            const std::optional<std::string_view> bytes =
+                TextBytes(m_stream, *item, valueAt + countSize, count, joined);
+            if (!bytes)
                 return Reading::Damaged;
             if (count > 0 && column < 256)
-                visitor.text(row, column, text(data.substr(valueAt + countSize, count)));
+                visitor.text(row, column, text(*bytes));
             break;
         }
         case record::BoolOrError2:

@@ -490,19 +490,31 @@ TEST(OlderXlsTest, TextsReadInTheCodePageTheWorkbookNames)
         {"big5", Version::Excel5, 950, "\xC4\xAB\xAA\x47", "蘋果"},
         {"mac-roman-excel4", Version::Excel4, 32768, "\x8Et\x8E", "été"},
         {"none-excel2", Version::Excel2, std::nullopt, "\xE9t\xE9", "été"},
+        {"gbk-one-character", Version::Excel5, 936, "\xBA\xC3", "好"},
         // A byte that means nothing in the code page.
         {"gbk-cut", Version::Excel3, 936, "\xC6\xBB\xB9", "苹\uFFFD"},
+        // Code pages whose letters may still take a combining mark after them.
+        {"vietnamese", Version::Excel5, 1258, "Hanoi", "Hanoi"},
+        {"vietnamese-marks", Version::Excel5, 1258, "H\xE0 N\xF4\xF2i", "Hà Nội"},
+        {"vietnamese-one-letter", Version::Excel5, 1258, "a", "a"},
+        {"vietnamese-excel2", Version::Excel2, 1258, "Hue", "Hue"},
+        {"vietnamese-undefined-byte", Version::Excel4, 1258, "ab\x8E" "c", "ab\uFFFDc"},
+        {"hebrew", Version::Excel5, 1255, "\xF9\xEC\xE5\xED", "שלום"},
+        {"hebrew-one-letter", Version::Excel3, 1255, "\xF9", "ש"},
     };
     for (const auto &item : cases) {
         OlderXlsWriting sheet(item.version, item.bytes);
         if (item.codePage)
             sheet.codePage(*item.codePage);
         sheet.label(0, 0, item.bytes);
+        sheet.formulaText(0, 1, item.bytes);
         const QString name = QString::fromLatin1(item.name) + QStringLiteral(".xls");
         const QString fileName = Write(folder, name, sheet.bytes());
         const Reading reading = Read(fileName);
         ASSERT_EQ(reading.sheets.size(), 1) << item.name << " " << reading.error.toStdString();
-        EXPECT_EQ(reading.sheets[0].value(0).value(0), QString::fromUtf8(item.text)) << item.name;
+        EXPECT_EQ(reading.sheets[0].value(0),
+                  QStringList(2, QString::fromUtf8(item.text)))
+            << item.name;
         if (item.version == Version::Excel5) {
             const auto reader = OpenWorkbook(fileName, nullptr);
             ASSERT_TRUE(reader) << item.name;
@@ -510,6 +522,53 @@ TEST(OlderXlsTest, TextsReadInTheCodePageTheWorkbookNames)
                 << item.name;
         }
     }
+}
+
+// A text longer than a record holds goes on in CONTINUE records as plain bytes (Excel 5.0 and
+// 95 have no flags byte there), a character of two bytes possibly split by their ends.
+TEST(OlderXlsTest, ALongTextGoesOnInContinueRecords)
+{
+    QTemporaryDir folder;
+    const QByteArray latin = QByteArray("Rue ").repeated(1000) + "fin";
+    // The first record ends within a character of two bytes.
+    const QByteArray gbk = "x" + QByteArray("\xC6\xBB").repeated(1500);
+    const QString gbkText = "x" + QString::fromUtf8("苹").repeated(1500);
+    const struct {
+        const char *name;
+        void (OlderXlsWriting::*write)(int, int, const QByteArray &);
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"label", &OlderXlsWriting::label, latin, QString::fromLatin1(latin)},
+        {"label-gbk", &OlderXlsWriting::label, gbk, gbkText},
+        {"rich-label", &OlderXlsWriting::richLabel, latin, QString::fromLatin1(latin)},
+        {"rich-label-gbk", &OlderXlsWriting::richLabel, gbk, gbkText},
+        {"formula-text", &OlderXlsWriting::formulaText, latin, QString::fromLatin1(latin)},
+        {"formula-text-gbk", &OlderXlsWriting::formulaText, gbk, gbkText},
+    };
+    for (const auto &item : cases) {
+        OlderXlsWriting sheet(Version::Excel5, "Sheet1");
+        sheet.codePage(936);
+        (sheet.*item.write)(0, 0, item.bytes);
+        sheet.number(0, 1, 7);
+        sheet.label(1, 0, "\xBA\xC3");
+        sheet.formulaText(1, 1, "ok");
+        const QString name = QString::fromLatin1(item.name) + QStringLiteral(".xls");
+        const Reading reading = Read(Write(folder, name, sheet.bytes()));
+        ASSERT_EQ(reading.sheets.size(), 1) << item.name << " " << reading.error.toStdString();
+        const QList<QStringList> expected = {{item.text, "7"}, {"好", "ok"}};
+        EXPECT_EQ(reading.sheets[0], expected) << item.name;
+    }
+    // A text that runs on past its record with no CONTINUE after it stays damaged.
+    OlderXlsWriting cut(Version::Excel5, "Sheet1");
+    cut.label(0, 0, latin);
+    QByteArray bytes = cut.bytes();
+    const qsizetype continued = RecordOffset(bytes, 0x003C, latin.sliced(2072, 8));
+    bytes[continued] = '\x00';
+    const QString name = QStringLiteral("cut.xls");
+    const Reading reading = Read(Write(folder, name, bytes));
+    EXPECT_TRUE(reading.sheets.isEmpty());
+    EXPECT_TRUE(reading.error.endsWith(name)) << reading.error.toStdString();
 }
 
 TEST(OlderXlsTest, DatesOfThe1904SystemAndTimesOfDay)

@@ -30,6 +30,16 @@ void PutRecord(QByteArray &stream, quint16 type, const QByteArray &data)
     stream += data;
 }
 
+// A record of the versions before Excel 97: data past the 2,080 bytes a record holds goes on
+// in CONTINUE records, as their writers continue a long text.
+void PutContinued(QByteArray &stream, quint16 type, const QByteArray &data)
+{
+    constexpr qsizetype Largest = 2080;
+    PutRecord(stream, type, data.first(std::min(data.size(), Largest)));
+    for (qsizetype at = Largest; at < data.size(); at += Largest)
+        PutRecord(stream, 0x003C, data.sliced(at, std::min(data.size() - at, Largest)));
+}
+
 QByteArray BeginOfFile(quint16 kind)
 {
     QByteArray data;
@@ -472,8 +482,15 @@ void OlderXlsWriting::rk(int row, int column, qint32 value, int style)
 
 void OlderXlsWriting::label(int row, int column, const QByteArray &bytes)
 {
-    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0004 : 0x0204,
-              cell(row, column, 0) + counted(bytes));
+    PutContinued(m_cells, m_version == Version::Excel2 ? 0x0004 : 0x0204,
+                 cell(row, column, 0) + counted(bytes));
+}
+
+void OlderXlsWriting::richLabel(int row, int column, const QByteArray &bytes)
+{
+    // One run: the text from its first character in font 5.
+    const QByteArray runs("\x01\x00\x05", 3);
+    PutContinued(m_cells, 0x00D6, cell(row, column, 0) + counted(bytes) + runs);
 }
 
 void OlderXlsWriting::boolean(int row, int column, bool value)
@@ -513,7 +530,7 @@ void OlderXlsWriting::formulaNumber(int row, int column, double value, int style
 void OlderXlsWriting::formulaText(int row, int column, const QByteArray &bytes)
 {
     formula(row, column, QByteArray("\0\0\0\0\0\0\xFF\xFF", 8), 0);
-    PutRecord(m_cells, m_version == Version::Excel2 ? 0x0007 : 0x0207, counted(bytes));
+    PutContinued(m_cells, m_version == Version::Excel2 ? 0x0007 : 0x0207, counted(bytes));
 }
 
 void OlderXlsWriting::formulaBoolean(int row, int column, bool value)

@@ -57,7 +57,7 @@ private:
 // Writes small workbooks of the versions before Excel 97, one sheet each: Excel 5.0/95 (a
 // compound file of a "Book" stream) and the worksheets of Excel 2.x, 3.0 and 4.0 (a bare
 // record stream). Texts are bytes in the code page the workbook names, or in Windows-1252
-// when it names none.
+// when it names none; a text longer than a record holds goes on in CONTINUE records.
 class OlderXlsWriting {
 public:
     enum class Version { Excel2 = 2, Excel3 = 3, Excel4 = 4, Excel5 = 5 };
@@ -76,6 +76,8 @@ public:
     void integer(int row, int column, quint16 value, int style = 0);
     void rk(int row, int column, qint32 value, int style = 0);
     void label(int row, int column, const QByteArray &bytes);
+    // A text with its formatting runs (Excel 5.0/95).
+    void richLabel(int row, int column, const QByteArray &bytes);
     void boolean(int row, int column, bool value);
     // Formula cells with their stored results; a text result in the STRING record after it.
     void formulaNumber(int row, int column, double value, int style = 0);
