@@ -1,5 +1,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 
+#include "platform/excel/xls_record_parts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -124,16 +126,15 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
         }
         return IsType(type, QLatin1StringView("e")) || reach(place);
     }
-    // A number is kept as one, its text made when it is asked for; a date of the 1904 system
-    // as the same day of the 1900 system (a time of day alone, what is no date, and an elapsed
-    // time, as it is).
+    // A number is kept as one, its text made when it is asked for.
     const SheetCells::Shown shown = m_numberStyles.value(style);
-    const bool dateStyle = shown == SheetCells::Shown::DateSerial;
+    const bool dateStyle =
+        shown == SheetCells::Shown::DateSerial || shown == SheetCells::Shown::TimeOfDay;
     if (type.isEmpty() || IsType(type, QLatin1StringView("n"))) {
         if (const std::optional<double> number = NumberOf(value)) {
-            m_cells.setNumber(row, column,
-                              dateStyle && m_date1904 && *number >= 1 ? *number + 1462 : *number,
-                              shown);
+            const auto [held, heldShown] = dateStyle ? dateCell(*number, shown)
+                                                     : std::pair(*number, shown);
+            m_cells.setNumber(row, column, held, heldShown);
             ++m_placed;
             return kept();
         }
@@ -147,6 +148,14 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
     m_cells.setText(row, column, text, shared);
     ++m_placed;
     return kept();
+}
+
+std::pair<double, SheetCells::Shown> SheetCellSink::dateCell(double serial,
+                                                             SheetCells::Shown shown) const
+{
+    const std::optional<double> date = xls::parts::Serial1900(
+        serial, m_date1904, shown == SheetCells::Shown::DateSerial);
+    return date ? std::pair(*date, shown) : std::pair(serial, SheetCells::Shown::Number);
 }
 
 bool SheetCellSink::reach(std::pair<int, int> place)

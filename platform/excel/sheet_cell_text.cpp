@@ -1,6 +1,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 
 #include "platform/excel/xls_older_records.h"
+#include "platform/excel/xls_record_parts.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -74,22 +75,24 @@ QString IsoDateText(const QString &value, bool date1904)
     const double seconds = timePart.isEmpty() ? 0 : IsoTimeSeconds(timePart);
     if (seconds < 0)
         return value;
+    // A time alone stays one when it rounds to the next day.
     if (datePart.isEmpty())
-        return DateSerialText(seconds / 86400.0, date1904);
+        return TimeText(std::llround(seconds) % 86400);
     QDate date = QDate::fromString(datePart, Qt::ISODate);
     if (!date.isValid() || datePart.size() != 10)
         return value;
     qint64 whole = std::llround(seconds);
+    // A time alone, dated with the system's day 0, or with a day before 1900 that neither
+    // system holds (writers date times with 30 or 31 December 1899); it stays one when it
+    // rounds to the next day.
+    const bool dayZero = date == QDate(1899, 12, 31) || date == QDate(1899, 12, 30)
+        || (date1904 && date == QDate(1904, 1, 1));
+    if (dayZero && !timePart.isEmpty())
+        return TimeText(whole % 86400);
     if (whole == 86400) {
         date = date.addDays(1);
         whole = 0;
     }
-    // A time alone, dated with the system's day 0, or with a day before 1900 that neither
-    // system holds (writers date times with 30 or 31 December 1899).
-    const bool dayZero = date == QDate(1899, 12, 31) || date == QDate(1899, 12, 30)
-        || (date1904 && date == QDate(1904, 1, 1));
-    if (dayZero && !timePart.isEmpty())
-        return TimeText(whole);
     return DayText(date, whole);
 }
 
@@ -118,18 +121,17 @@ int LetterValue(char16_t code)
 
 } // namespace
 
-// A date serial as a day, or as a time alone within its day 0. The 1900 system counts a
-// 29 February 1900 that never was; the 1904 system counts from 1 January 1904.
+// A date serial as a day, or as a time alone within its day 0 (one that rounds to the next
+// day stays a time). The 1900 system counts a 29 February 1900 that never was; the 1904 system
+// counts from 1 January 1904.
 QString DateSerialText(double serial, bool date1904)
 {
-    // Up to 31 December 9999.
-    const double last = date1904 ? 2957003.0 : 2958465.0;
-    if (!std::isfinite(serial) || serial < 0 || serial > last)
+    if (!xls::parts::IsDateSerial(serial, date1904))
         return NumberText(serial);
     const qint64 seconds = std::llround(serial * 86400.0);
     const qint64 days = seconds / 86400;
-    if (days == 0)
-        return TimeText(seconds);
+    if (serial < 1)
+        return TimeText(seconds % 86400);
     const QDate first = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 60 ? 31 : 30);
     return DayText(first.addDays(days), seconds % 86400);
 }
@@ -159,7 +161,9 @@ QString UnescapedText(const QString &text)
             continue;
         }
         result += QStringView(text).sliced(from, at - from);
-        result += QChar(static_cast<char16_t>(code));
+        // A NUL is no character of a text.
+        if (code != 0)
+            result += QChar(static_cast<char16_t>(code));
         from = at + 7;
         at = text.indexOf(u"_x", from);
     }

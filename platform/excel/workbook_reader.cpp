@@ -54,6 +54,7 @@ QString ShownText(double value, SheetCells::Shown shown)
 {
     switch (shown) {
     case SheetCells::Shown::DateSerial:
+    case SheetCells::Shown::TimeOfDay:
         return DateSerialText(value);
     case SheetCells::Shown::ElapsedHours:
         return ElapsedTimeText(value, 'h');
@@ -98,7 +99,7 @@ void SheetCells::setNumber(int row, int column, double value, Shown shown)
     Cell *cell = cellAt(row, column);
     if (!cell)
         return;
-    const bool date = shown == Shown::DateSerial;
+    const bool date = shown == Shown::DateSerial || shown == Shown::TimeOfDay;
     const std::optional<qint32> whole =
         date || shown == Shown::Number ? WholeOf(value) : std::nullopt;
     if (whole) {
@@ -120,6 +121,7 @@ SheetCells::Kind SheetCells::PooledKind(Shown shown)
 {
     switch (shown) {
     case Shown::DateSerial:
+    case Shown::TimeOfDay:
         return Kind::Date;
     case Shown::ElapsedHours:
         return Kind::ElapsedHours;

@@ -31,9 +31,16 @@ public:
     // counted in keptBytes().
     void setText(int row, int column, const QString &text, bool shared = false);
     // How a number cell shows its number: as NumberText does, as a date serial (of the 1900
-    // system) reads, or as an elapsed time in total hours, minutes or seconds ("[h]:mm:ss" of
-    // 1.0 reads "24:00:00", "[mm]:ss" "1440:00").
-    enum class Shown : quint8 { Number, DateSerial, ElapsedHours, ElapsedMinutes, ElapsedSeconds };
+    // system) reads, in a format of a time of day alone too, or as an elapsed time in total
+    // hours, minutes or seconds ("[h]:mm:ss" of 1.0 reads "24:00:00", "[mm]:ss" "1440:00").
+    enum class Shown : quint8 {
+        Number,
+        DateSerial,
+        TimeOfDay,
+        ElapsedHours,
+        ElapsedMinutes,
+        ElapsedSeconds
+    };
     // A number kept as a number: its text is made when asked, the same as setText of that
     // text, and it costs the same whatever its digits.
     void setNumber(int row, int column, double value, Shown shown = Shown::Number);

@@ -54,7 +54,8 @@ QString CellText(QStringView type, const QString &value, bool dateStyle,
                  const QStringList &strings, bool date1904 = false);
 
 // The text with its escapes (_x000D_ for a character by its code, the digits in either case)
-// decoded; _x005F_ is the escaped underscore that keeps a following "_x" as written.
+// decoded; _x005F_ is the escaped underscore that keeps a following "_x" as written, and
+// _x0000_ (a NUL) is left out.
 QString UnescapedText(const QString &text);
 
 // A cell holds at most this many characters, as in a spreadsheet program; a longer text makes
@@ -144,6 +145,9 @@ private:
     // What the strings and cells keep is within the limit.
     bool kept() const;
     std::pair<int, int> placeAt(int row, int column, bool referenced);
+    // A number of a date style as the cells keep it: the same day or time as a serial of the
+    // 1900 system, or the number it is when it is no date.
+    std::pair<double, SheetCells::Shown> dateCell(double serial, SheetCells::Shown shown) const;
 
     const QList<SheetCells::Shown> &m_numberStyles;
     const QStringList &m_strings;

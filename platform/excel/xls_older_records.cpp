@@ -227,7 +227,9 @@ char NumberFormatKind(int id, std::string_view code)
         code = "[h]:mm:ss";
     if (const char unit = ElapsedUnit(code))
         return unit;
-    return parts::IsDateFormat(id, code) ? 'd' : 0;
+    if (!parts::IsDateFormat(id, code))
+        return 0;
+    return parts::IsTimeOfDayFormat(id, code) ? 't' : 'd';
 }
 
 std::string ElapsedText(double days, char unit)
@@ -366,9 +368,8 @@ void OlderWorkbook::putNumber(CellVisitor &visitor, std::uint16_t row, std::uint
 {
     if (column >= 256)
         return;
-    if (kind == 'd') {
-        // A time of day alone stays one in the 1904 date system.
-        visitor.date(row, column, parts::Serial1900(value, m_from1904));
+    if (kind == 'd' || kind == 't') {
+        parts::PutDate(visitor, row, column, value, m_from1904, kind == 'd');
     } else if (kind != 0) {
         PutElapsed(visitor, row, column, value, kind);
     } else {

@@ -37,9 +37,10 @@ private:
 // The format codes of elapsed time ("[h]:mm:ss", "[mm]:ss"): the unit of the bracketed part,
 // 'h', 'm' or 's'; 0 for any other code.
 char ElapsedUnit(std::string_view code);
-// What a number of the format shows: 0 a number, 'd' a date, or an elapsed time's unit. The
-// code the file gives decides; where it gives none (an empty code) the id's built-in meaning,
-// and ids below 0 are no built-in ones (Excel 2.x to 4.0 number their formats by their order).
+// What a number of the format shows: 0 a number, 'd' a date, 't' a time of day alone, or an
+// elapsed time's unit. The code the file gives decides; where it gives none (an empty code)
+// the id's built-in meaning, and ids below 0 are no built-in ones (Excel 2.x to 4.0 number
+// their formats by their order).
 char NumberFormatKind(int id, std::string_view code);
 // Days as an elapsed time in the unit: 1.0 is "24:00:00" in hours, "1440:00" in minutes;
 // empty for what is no time (not finite, or past a billion days).
@@ -78,7 +79,7 @@ private:
     bool m_encrypted = false;
     bool m_from1904 = false;
     // What a number shows, by XF record position (Excel 2.x: by format position): 0 a
-    // number, 'd' a date, or the unit of an elapsed time.
+    // number, 'd' a date, 't' a time of day alone, or the unit of an elapsed time.
     std::vector<char> m_styleKinds;
     std::vector<std::pair<std::size_t, std::string>> m_sheets; // offset, name
 };

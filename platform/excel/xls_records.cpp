@@ -4,6 +4,7 @@
 #include "platform/excel/xls_record_parts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -347,18 +348,17 @@ std::optional<std::string> ReadString(std::vector<std::string_view> parts, std::
     return ReadCharacters(std::move(parts), count, (flags & 0x01) != 0);
 }
 
-// True when a number format shows a date or a time: its code (the file's FORMAT record for the
-// id) has a date or time letter outside quoted texts, escapes and [..] parts; an id the file
-// gives no code keeps its built-in meaning.
-bool IsDateFormat(int id, std::optional<std::string_view> code)
+namespace {
+
+// The date and time letters of a format code (in lower case) outside quoted texts, escapes
+// and [..] parts.
+std::string DateLetters(std::string_view code)
 {
-    if (!code)
-        return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-               || (id >= 50 && id <= 58);
+    std::string letters;
     bool quoted = false;
     int bracket = 0;
-    for (std::size_t index = 0; index < code->size(); ++index) {
-        const char character = (*code)[index];
+    for (std::size_t index = 0; index < code.size(); ++index) {
+        const char character = code[index];
         if (character == '"')
             quoted = !quoted;
         else if (quoted)
@@ -371,13 +371,26 @@ bool IsDateFormat(int id, std::optional<std::string_view> code)
             bracket = bracket > 0 ? bracket - 1 : 0;
         else if (bracket == 0 && std::string_view("ymdhsYMDHS").find(character)
                                      != std::string_view::npos)
-            return true;
+            letters += static_cast<char>(character | 0x20);
     }
-    return false;
+    return letters;
+}
+
+} // namespace
+
+// True when a number format shows a date or a time: its code (the file's FORMAT record for the
+// id) has a date or time letter outside quoted texts, escapes and [..] parts; an id the file
+// gives no code keeps its built-in meaning.
+bool IsDateFormat(int id, std::optional<std::string_view> code)
+{
+    if (!code)
+        return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+               || (id >= 50 && id <= 58);
+    return !DateLetters(*code).empty();
 }
 
 struct Globals {
-    std::vector<bool> dateStyles; // by XF record position
+    std::vector<char> dateStyles; // by XF record position: 'd' a date, 't' a time of day alone
     bool from1904 = false;
     struct Sheet {
         std::size_t offset;
@@ -436,7 +449,7 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
         }
     }
     // Each format is looked at once, however many styles use it.
-    std::map<int, bool> dateFormats;
+    std::map<int, char> dateFormats;
     for (int format : formatOfStyle) {
         auto known = dateFormats.find(format);
         if (known == dateFormats.end()) {
@@ -444,7 +457,10 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
             std::optional<std::string_view> given;
             if (code != formats.end())
                 given = code->second;
-            known = dateFormats.emplace(format, IsDateFormat(format, given)).first;
+            const char kind = !IsDateFormat(format, given)                       ? 0
+                              : parts::IsTimeOfDayFormat(format, given.value_or("")) ? 't'
+                                                                                     : 'd';
+            known = dateFormats.emplace(format, kind).first;
         }
         globals.dateStyles.push_back(known->second);
         // An elapsed time ("[h]:mm:ss", built in as 46) shows hours past a day's.
@@ -456,9 +472,14 @@ std::optional<Globals> ReadGlobals(std::string_view stream)
 }
 
 // A date serial of the file's date system as one of the 1900 system; a time of day (under 1)
-// stays as it is in both, and so does a value that is no date (below 0).
-double Serial1900(double serial, bool from1904)
+// stays as it is in both. Nothing for a number that is no date of its system.
+std::optional<double> Serial1900(double serial, bool from1904, bool showsDays)
 {
+    if (!parts::IsDateSerial(serial, from1904))
+        return std::nullopt;
+    // Day 0 of the 1904 system is a day, 1 January 1904, in a format that shows days.
+    if (from1904 && serial == 0 && showsDays)
+        return 1462;
     return from1904 && serial >= 1 ? serial + 1462 : serial;
 }
 
@@ -471,9 +492,11 @@ FormulaValue ReadFormula(std::string_view data, const Globals &globals)
     const std::size_t style = U16(data, 4);
     const std::string_view result = data.substr(6, 8);
     if (U16(result, 6) != 0xFFFF) {
-        const bool date = style < globals.dateStyles.size() && globals.dateStyles[style];
-        value.kind = date ? FormulaValue::Kind::Date : FormulaValue::Kind::Number;
-        value.number = date ? Serial1900(F64(result, 0), globals.from1904) : F64(result, 0);
+        const char date = style < globals.dateStyles.size() ? globals.dateStyles[style] : 0;
+        const std::optional<double> serial =
+            date ? Serial1900(F64(result, 0), globals.from1904, date == 'd') : std::nullopt;
+        value.kind = serial ? FormulaValue::Kind::Date : FormulaValue::Kind::Number;
+        value.number = serial.value_or(F64(result, 0));
         return value;
     }
     switch (result[0]) {
@@ -804,7 +827,7 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
         if (style < m_elapsedStyles.size() && m_elapsedStyles[style])
             PutElapsed(visitor, row, column, value, m_elapsedStyles[style]);
         else if (style < m_dateStyles.size() && m_dateStyles[style])
-            visitor.date(row, column, Serial1900(value, m_from1904));
+            parts::PutDate(visitor, row, column, value, m_from1904, m_dateStyles[style] == 'd');
         else
             visitor.number(row, column, value);
     };
@@ -992,9 +1015,35 @@ bool IsDateFormat(int id, std::string_view code)
     return code.empty() ? xls::IsDateFormat(id, std::nullopt) : xls::IsDateFormat(id, code);
 }
 
-double Serial1900(double serial, bool from1904)
+bool IsTimeOfDayFormat(int id, std::string_view code)
 {
-    return xls::Serial1900(serial, from1904);
+    if (code.empty())
+        return (id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47
+               || id == 55 || id == 56;
+    // Minutes follow hours or come before seconds: "m" alone is a month.
+    const std::string letters = DateLetters(code);
+    return letters.find_first_of("hs") != std::string::npos
+           && letters.find_first_of("yd") == std::string::npos;
+}
+
+bool IsDateSerial(double serial, bool from1904)
+{
+    // Up to 31 December 9999.
+    return std::isfinite(serial) && serial >= 0 && serial <= (from1904 ? 2957003.0 : 2958465.0);
+}
+
+std::optional<double> Serial1900(double serial, bool from1904, bool showsDays)
+{
+    return xls::Serial1900(serial, from1904, showsDays);
+}
+
+void PutDate(CellVisitor &visitor, std::uint16_t row, std::uint16_t column, double serial,
+             bool from1904, bool showsDays)
+{
+    if (const std::optional<double> date = Serial1900(serial, from1904, showsDays))
+        visitor.date(row, column, *date);
+    else
+        visitor.number(row, column, serial);
 }
 
 std::vector<std::string> SheetNames(const SheetPlaces &sheets)

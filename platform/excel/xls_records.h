@@ -86,7 +86,7 @@ private:
     std::string_view m_stream;
     bool m_encrypted = false;
     bool m_from1904 = false;
-    std::vector<bool> m_dateStyles;
+    std::vector<char> m_dateStyles;
     std::vector<char> m_elapsedStyles;
     std::vector<std::pair<std::size_t, std::string>> m_sheets; // offset, name
     // The shared-string table's record data, where each part starts in their sequence, and

@@ -138,6 +138,8 @@ SheetCells::Shown ShownBy(int id, const QHash<int, QString> &codes)
     switch (xls::NumberFormatKind(id, code)) {
     case 'd':
         return SheetCells::Shown::DateSerial;
+    case 't':
+        return SheetCells::Shown::TimeOfDay;
     case 'h':
         return SheetCells::Shown::ElapsedHours;
     case 'm':
@@ -408,7 +410,12 @@ private:
     {
         if (!reader.isStartElement())
             return PartReading::Going;
+        // The date system is the spreadsheet namespace's own: the workbook properties of later
+        // versions (in extLst) leave it out and do not reset it.
         if (reader.name() == u"workbookPr") {
+            if (reader.namespaceUri() != SpreadsheetNamespace
+                && reader.namespaceUri() != StrictSpreadsheetNamespace)
+                return PartReading::Going;
             const QStringView system = reader.attributes().value(QLatin1String("date1904"));
             m_date1904 = system == u"1" || system == u"true";
             return PartReading::Going;
@@ -454,6 +461,10 @@ private:
     // Sheets, relations, styles and format codes a workbook holds at most, and the longest
     // sheet name or part name taken.
     static constexpr qsizetype ListLimit = 65536;
+    static constexpr QLatin1StringView SpreadsheetNamespace{
+        "http://schemas.openxmlformats.org/spreadsheetml/2006/main"};
+    static constexpr QLatin1StringView StrictSpreadsheetNamespace{
+        "http://purl.oclc.org/ooxml/spreadsheetml/main"};
     static constexpr qsizetype NameLimit = 1024;
 
     QString m_fileName;

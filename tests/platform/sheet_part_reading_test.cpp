@@ -212,8 +212,9 @@ TEST(SheetPartReadingTest, ADocumentTypeOrATextPastACellsLimitIsReadByNeither)
 }
 
 // Date serials count from 1900 or from 1904 as the workbook says, in both readings: a time of
-// day stays a time, and a date written as ISO text is the same day in either. An elapsed time,
-// and a duration written as ISO text, is no date: it reads the same in either.
+// day stays a time (one that rounds to the next day too), and a date written as ISO text is
+// the same day in either. An elapsed time, a duration written as ISO text, and a number past
+// the last day are no dates: they read the same in either.
 TEST(SheetPartReadingTest, DatesCountInTheWorkbooksDateSystem)
 {
     const QByteArray part = Sheet(
@@ -221,17 +222,22 @@ TEST(SheetPartReadingTest, DatesCountInTheWorkbooksDateSystem)
         "<c r=\"C1\" s=\"1\"><v>1.5</v></c><c r=\"D1\" t=\"d\"><v>1965-01-11T09:15:00</v></c>"
         "<c r=\"E1\" t=\"d\"><v>1904-01-01T09:15:00</v></c><c r=\"F1\" s=\"1\">"
         "<v>2957003</v></c><c r=\"G1\" s=\"2\"><v>1.5</v></c>"
-        "<c r=\"H1\" t=\"d\"><v>P1DT12H</v></c></row>");
+        "<c r=\"H1\" t=\"d\"><v>P1DT12H</v></c><c r=\"I1\" t=\"d\"><v>23:59:59.9999999</v></c>"
+        "<c r=\"J1\" t=\"d\"><v>1899-12-31T23:59:59.9999999</v></c>"
+        "<c r=\"K1\" t=\"d\"><v>1904-01-01T23:59:59.9999999</v></c>"
+        "<c r=\"L1\" s=\"1\"><v>2958466</v></c></row>");
     const struct {
         bool date1904;
         QStringList texts;
     } cases[] = {
         {false,
          {"1961-01-10", "18:00:00", "1900-01-01 12:00:00", "1965-01-11 09:15:00",
-          "1904-01-01 09:15:00", "9995-12-30", "36:00:00", "36:00:00"}},
+          "1904-01-01 09:15:00", "9995-12-30", "36:00:00", "36:00:00", "00:00:00", "00:00:00",
+          "1904-01-02", "2958466"}},
         {true,
          {"1965-01-11", "18:00:00", "1904-01-02 12:00:00", "1965-01-11 09:15:00", "09:15:00",
-          "9999-12-31", "36:00:00", "36:00:00"}},
+          "9999-12-31", "36:00:00", "36:00:00", "00:00:00", "00:00:00", "00:00:00",
+          "2958466"}},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.date1904);

@@ -168,14 +168,16 @@ QByteArray Relationships(const QList<std::pair<const char *, const char *>> &rel
     return xml + "</Relationships>";
 }
 
-// A workbook of one sheet "会员" (relationship rId1), with `properties` before its sheets.
-QByteArray WorkbookPart(const QByteArray &properties = QByteArray())
+// A workbook of one sheet "会员" (relationship rId1), with `properties` before its sheets and
+// `extensions` after them.
+QByteArray WorkbookPart(const QByteArray &properties = QByteArray(),
+                        const QByteArray &extensions = QByteArray())
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook "
            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         + properties + "<sheets><sheet name=\"会员\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-        + "</workbook>";
+        + extensions + "</workbook>";
 }
 
 QByteArray SheetPart(const QByteArray &rows)
@@ -297,8 +299,9 @@ TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseOfTheirN
 }
 
 // The same cells in a workbook of each date system: serials count from 1900 or from 1904
-// (a time of day stays a time), dates written as ISO text read alike in both, escapes are
-// decoded in every kind of text, and references in lower case place their cells.
+// (a time of day stays a time) as the spreadsheet namespace's own workbook properties say,
+// dates written as ISO text read alike in both, escapes are decoded in every kind of text (an
+// escaped NUL left out), and references in lower case place their cells.
 TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
 {
     const QByteArray sheet = SheetPart(
@@ -311,21 +314,47 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
         "<c r=\"D2\" t=\"d\" s=\"1\"><v>1899-12-30T09:15:00</v></c></row>"
         "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" t=\"s\"><v>1</v></c>"
         "<c r=\"C3\" t=\"str\"><f>A3&amp;\"x\"</f><v>甲_x000D__x000A_乙x</v></c>"
-        "<c r=\"D3\" t=\"inlineStr\"><is><t>丙_x000d_丁_x005f_x000D_</t></is></c></row>");
+        "<c r=\"D3\" t=\"inlineStr\"><is><t>丙_x000d_丁_x005f_x000D_</t></is></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>2</v></c><c r=\"B4\" t=\"str\"><f>A4</f>"
+        "<v>戊_x0000_己</v></c><c r=\"C4\" t=\"inlineStr\"><is><t>_x0000_</t></is></c>"
+        "<c r=\"D4\" t=\"inlineStr\"><is><t>_x0000__x0000_庚</t></is></c></row>");
     const QList<QStringList> bothSystems = {
         {"1965-01-11", "2021-01-01 10:10:10", "00:11:00", "09:15:00"},
-        {"甲\r\n乙", "_x000D_ 与 _x", "甲\r\n乙x", "丙\r丁_x000D_"}};
+        {"甲\r\n乙", "_x000D_ 与 _x", "甲\r\n乙x", "丙\r丁_x000D_"},
+        {"戊己", "戊己", "", "庚"}};
+    const QStringList from1900 = {"1961-01-10", "1961-01-10 09:15:00", "09:15:00", "42"};
+    const QStringList from1904 = {"1965-01-11", "1965-01-11 09:15:00", "09:15:00", "42"};
+    // Excel 2013 and later write workbook properties of their own after the sheets.
+    const QByteArray laterProperties =
+        "<extLst><ext uri=\"{140A7094-0E35-4892-8432-C4D2E57EDEB5}\" "
+        "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+        "<x15:workbookPr chartTrackingRefBase=\"1\"/></ext><ext uri=\"{79F54976-1DA5-4618-"
+        "B147-4CDE4B953A38}\" xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/"
+        "2009/9/main\"><x14:workbookPr date1904=\"0\"/></ext></extLst>";
+    const QByteArray later1904 =
+        "<extLst><ext uri=\"{79F54976-1DA5-4618-B147-4CDE4B953A38}\" "
+        "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+        "<x14:workbookPr date1904=\"1\"/></ext></extLst>";
     const struct {
         const char *name;
-        QByteArray properties;
+        QByteArray workbook;
         QStringList serials;
     } cases[] = {
-        {"1900", "<workbookPr defaultThemeVersion=\"124226\"/>",
-         {"1961-01-10", "1961-01-10 09:15:00", "09:15:00", "42"}},
-        {"1904", "<workbookPr date1904=\"1\"/>",
-         {"1965-01-11", "1965-01-11 09:15:00", "09:15:00", "42"}},
-        {"1904 as true", "<workbookPr date1904=\"true\"/>",
-         {"1965-01-11", "1965-01-11 09:15:00", "09:15:00", "42"}},
+        {"1900", WorkbookPart("<workbookPr defaultThemeVersion=\"124226\"/>"), from1900},
+        {"1904", WorkbookPart("<workbookPr date1904=\"1\"/>"), from1904},
+        {"1904 as true", WorkbookPart("<workbookPr date1904=\"true\"/>"), from1904},
+        {"1904, later properties after it",
+         WorkbookPart("<workbookPr date1904=\"1\"/>", laterProperties), from1904},
+        {"1904, prefixed", WorkbookPart("<s:workbookPr xmlns:s=\"http://schemas.openxmlformats."
+                                        "org/spreadsheetml/2006/main\" date1904=\"1\"/>",
+                                        laterProperties),
+         from1904},
+        {"1904, strict",
+         WorkbookPart("<workbookPr date1904=\"1\"/>", laterProperties)
+             .replace("http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+                      "http://purl.oclc.org/ooxml/spreadsheetml/main"),
+         from1904},
+        {"1900, later properties alone say 1904", WorkbookPart(QByteArray(), later1904), from1900},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);
@@ -336,10 +365,11 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
                                 Relationships({{"worksheet", "worksheets/sheet1.xml"},
                                                {"sharedStrings", "sharedStrings.xml"},
                                                {"styles", "styles.xml"}})},
-                               {"xl/workbook.xml", WorkbookPart(item.properties)},
+                               {"xl/workbook.xml", item.workbook},
                                {"xl/worksheets/sheet1.xml", sheet},
                                {"xl/sharedStrings.xml",
-                                StringsPart({"甲_x000D__x000A_乙", "_x005F_x000D_ 与 _x"})},
+                                StringsPart({"甲_x000D__x000A_乙", "_x005F_x000D_ 与 _x",
+                                             "戊_x0000_己"})},
                                {"xl/styles.xml", StylesPart}},
                               &error),
                   QList<QStringList>{item.serials} + bothSystems)
@@ -380,12 +410,24 @@ TEST(XlsxCells, NumberFormatsReadAsTheXlsOfTheSameListReads)
           {165, QStringLiteral("[mm]:ss"), 1, "1440:00"},
           {166, QStringLiteral("[ss]"), 2.0 / 86400, "02"},
           {167, QStringLiteral("[hh]:mm"), -0.25, "-06:00:00"},
-          {168, QStringLiteral("[h]:mm:ss;@"), 1e12, "1000000000000"}}},
+          {168, QStringLiteral("[h]:mm:ss;@"), 1e12, "1000000000000"},
+          // A time of day that rounds to the next day stays one.
+          {20, none, 0.9999999999, "00:00:00"}}},
         {true,
          {{52, QStringLiteral("#,##0.00"), -1234567.891, "-1234567.891"},
           {14, none, 43844, "2024-01-15"},
           {46, none, 1.5, "36:00:00"},
-          {164, QStringLiteral("[mm]:ss"), 1, "1440:00"}}},
+          {164, QStringLiteral("[mm]:ss"), 1, "1440:00"},
+          // Day 0 is 1 January 1904 in a format of days, midnight in one of a time of day.
+          {14, none, 0, "1904-01-01"},
+          {170, QStringLiteral("yyyy-mm-dd"), 0, "1904-01-01"},
+          {20, none, 0, "00:00:00"},
+          {171, QStringLiteral("hh:mm:ss"), 0, "00:00:00"},
+          {22, none, 0.9999999999, "00:00:00"},
+          // Up to the last day; a number past it is no date and keeps the number it is.
+          {14, none, 2957003, "9999-12-31"},
+          {22, none, 2957003.5, "2957003.5"},
+          {14, none, 2958465, "2958465"}}},
     };
     for (const auto &system : systems) {
         SCOPED_TRACE(system.from1904);
