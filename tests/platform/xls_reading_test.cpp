@@ -278,7 +278,8 @@ TEST(XlsCompoundFileTest, TheRootStoragesOwnWorkbookIsRead)
 }
 
 // A file cut short in its last sector reads when its workbook's records end before the
-// missing bytes; a workbook whose records run into them is damaged.
+// missing bytes; a workbook whose records run into them is damaged. The workbook stream, in
+// the file's sectors or in the mini stream, ends the file.
 TEST(XlsCompoundFileTest, AFileCutShortInItsLastSectorReadsWhatIsThere)
 {
     XlsWriting small(QStringLiteral("价格"));
@@ -287,39 +288,47 @@ TEST(XlsCompoundFileTest, AFileCutShortInItsLastSectorReadsWhatIsThere)
     XlsWriting large(QStringLiteral("价格"));
     for (int row = 0; row < 300; ++row)
         large.number(row, 0, row);
-    // Padded to the stream's least size (4,096 bytes) after its records.
-    const QByteArray padded = StreamOf(small.bytes());
-    const QByteArray full = StreamOf(large.bytes());
-    const qsizetype fullPadding = (512 - full.size() % 512) % 512;
-    ASSERT_GT(full.size() % 512, 8);
+    const QByteArray records = small.workbookStream();
+    // Zeros after the records, as a writer pads a stream.
+    const QByteArray padded = records + QByteArray(4096 - records.size(), '\0');
+    const QByteArray short_ = records + QByteArray(200, '\0');
+    const QByteArray full = large.workbookStream();
+    ASSERT_GE(full.size(), 4096);
 
     const struct {
         const char *name;
         QByteArray stream;
-        qsizetype missing; // bytes of the stream missing at the file's end
-        const char *firstRow; // null: refused as damaged
+        qsizetype kept; // the stream's bytes left in the file
+        const char *firstCell; // null: refused as damaged
     } cases[] = {
-        {"padding-cut", padded, 11, "苹果"},
-        {"padding-all-but-one", padded, 511, "苹果"},
-        {"whole", full, 0, "0"},
-        {"end-of-sheet-cut", full, 2, nullptr},
-        {"records-cut", full, 8, nullptr},
+        {"padding-cut", padded, padded.size() - 11, "苹果"},
+        {"padding-all-but-one", padded, padded.size() - 511, "苹果"},
+        {"whole", full, full.size(), "0"},
+        {"end-of-sheet-cut", full, full.size() - 2, nullptr},
+        {"records-cut", full, full.size() - 8, nullptr},
+        {"mini-padding-cut", short_, short_.size() - 11, "苹果"},
+        {"mini-records-whole", records, records.size(), "苹果"},
+        {"mini-records-cut", records, records.size() - 2, nullptr},
     };
     QTemporaryDir folder;
     for (const auto &item : cases) {
         QByteArray file = CompoundFileOf({{QStringLiteral("Workbook"), item.stream, {}}});
-        // The sector's bytes past the stream are padding: those go too.
-        file.chop(item.missing + (item.stream.size() == full.size() ? fullPadding : 0));
+        // The stream's sectors end the file; the cut lies in the last of them.
+        const qsizetype sectors = (item.stream.size() + 511) / 512;
+        ASSERT_GT(item.kept, (sectors - 1) * 512) << item.name;
+        file.chop(sectors * 512 - item.kept);
         const QString name = QString::fromLatin1(item.name) + QStringLiteral(".xls");
         const Reading reading = Read(Write(folder, name, file));
-        if (!item.firstRow) {
+        if (!item.firstCell) {
             EXPECT_EQ(reading.error, DamagedText + name) << item.name;
             continue;
         }
-        ASSERT_EQ(reading.sheets.size(), 1) << item.name << reading.error.toStdString();
-        EXPECT_EQ(reading.sheets[0].value(0).value(0), QString::fromUtf8(item.firstRow))
+        EXPECT_EQ(reading.sheets.size(), 1) << item.name << reading.error.toStdString();
+        if (reading.sheets.size() != 1)
+            continue;
+        EXPECT_EQ(reading.sheets[0].value(0).value(0), QString::fromUtf8(item.firstCell))
             << item.name;
-        if (item.stream.size() == full.size())
+        if (item.stream == full)
             EXPECT_EQ(reading.sheets[0].size(), 300) << item.name;
         else
             EXPECT_EQ(reading.sheets[0].value(0).value(1), QStringLiteral("12.5")) << item.name;

@@ -249,9 +249,10 @@ constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 NoEntry = 0xFFFFFFFF;
 
 // The header of a compound file of 512-byte sectors, its FAT in the sectors from the first
-// one on, its DIFAT (when any) from firstDifatSector on, and no mini stream.
+// one on, its DIFAT (when any) from firstDifatSector on, and the mini stream's FAT (when any).
 QByteArray CompoundHeader(qint64 fatSectors, quint32 firstFatSector, quint32 directorySector,
-                          qint64 difatSectors, quint32 firstDifatSector)
+                          qint64 difatSectors, quint32 firstDifatSector,
+                          qint64 miniFatSectors = 0, quint32 firstMiniFatSector = EndOfChain)
 {
     QByteArray header;
     header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -266,8 +267,8 @@ QByteArray CompoundHeader(qint64 fatSectors, quint32 firstFatSector, quint32 dir
     Put32(header, directorySector);
     Put32(header, 0);
     Put32(header, 4096);
-    Put32(header, 0xFFFFFFFE);
-    Put32(header, 0);
+    Put32(header, firstMiniFatSector);
+    Put32(header, static_cast<quint32>(miniFatSectors));
     Put32(header, difatSectors > 0 ? firstDifatSector : 0xFFFFFFFE);
     Put32(header, static_cast<quint32>(difatSectors));
     for (int slot = 0; slot < 109; ++slot)
@@ -692,13 +693,32 @@ QByteArray CompoundFileOf(const std::vector<CompoundEntry> &root)
         };
     add(0, root);
 
-    // Sectors: the FAT, the directory, then each stream.
+    // Streams under 4,096 bytes go in the mini stream, in 64-byte sectors of its own.
+    QByteArray miniStream;
+    QByteArray miniFat;
+    std::vector<quint32> miniStarts(entries.size(), EndOfChain);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const QByteArray &stream = entries[index].stream;
+        if (stream.isEmpty() || stream.size() >= 4096)
+            continue;
+        const qint64 sectors = (stream.size() + 63) / 64;
+        miniStarts[index] = static_cast<quint32>(miniFat.size() / 4);
+        for (qint64 sector = 0; sector < sectors; ++sector)
+            Put32(miniFat, sector + 1 == sectors ? EndOfChain
+                                                 : miniStarts[index] + static_cast<quint32>(sector) + 1);
+        miniStream += stream;
+        miniStream.append(QByteArray(sectors * 64 - stream.size(), '\0'));
+    }
+    const qint64 miniFatSectors = (miniFat.size() + 511) / 512;
+    miniFat.append(QByteArray(miniFatSectors * 512 - miniFat.size(), '\xFF'));
+
+    // Sectors: the FAT, the directory, the mini stream's FAT, each stream, the mini stream.
     const auto directorySectors = static_cast<qint64>((entries.size() + 3) / 4);
-    qint64 streamSectors = 0;
+    qint64 streamSectors = (miniStream.size() + 511) / 512;
     for (const Entry &entry : entries)
-        streamSectors += (entry.stream.size() + 511) / 512;
+        streamSectors += entry.stream.size() >= 4096 ? (entry.stream.size() + 511) / 512 : 0;
     qint64 fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + directorySectors + streamSectors)
+    while (fatSectors * 128 < fatSectors + directorySectors + miniFatSectors + streamSectors)
         ++fatSectors;
     QByteArray fat;
     for (qint64 index = 0; index < fatSectors; ++index)
@@ -707,22 +727,37 @@ QByteArray CompoundFileOf(const std::vector<CompoundEntry> &root)
         const auto first = static_cast<quint32>(fat.size() / 4);
         for (qint64 index = 0; index < sectors; ++index)
             Put32(fat, index + 1 == sectors ? EndOfChain : first + static_cast<quint32>(index) + 1);
-        return first;
+        return sectors > 0 ? first : EndOfChain;
     };
     chain(directorySectors);
-    QByteArray directory;
+    const quint32 firstMiniFatSector = chain(miniFatSectors);
     QByteArray streams;
-    for (const Entry &entry : entries) {
-        const qint64 sectors = (entry.stream.size() + 511) / 512;
-        const quint32 start = sectors > 0 ? chain(sectors) : EndOfChain;
-        directory += DirectoryEntry(entry.name, entry.kind, start,
+    std::vector<quint32> starts = miniStarts;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const QByteArray &stream = entries[index].stream;
+        if (stream.size() < 4096)
+            continue;
+        const qint64 sectors = (stream.size() + 511) / 512;
+        starts[index] = chain(sectors);
+        streams += stream;
+        streams.append(QByteArray(sectors * 512 - stream.size(), '\0'));
+    }
+    const qint64 miniStreamSectors = (miniStream.size() + 511) / 512;
+    entries[0].stream = miniStream;
+    starts[0] = chain(miniStreamSectors);
+    streams += miniStream;
+    streams.append(QByteArray(miniStreamSectors * 512 - miniStream.size(), '\0'));
+
+    QByteArray directory;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Entry &entry = entries[index];
+        directory += DirectoryEntry(entry.name, entry.kind, starts[index],
                                     static_cast<quint32>(entry.stream.size()), entry.child,
                                     entry.left, entry.right);
-        streams += entry.stream;
-        streams.append(QByteArray(sectors * 512 - entry.stream.size(), '\0'));
     }
     fat.append(QByteArray(fatSectors * 512 - fat.size(), '\xFF'));
     directory.append(QByteArray(directorySectors * 512 - directory.size(), '\0'));
-    return CompoundHeader(fatSectors, 0, static_cast<quint32>(fatSectors), 0, 0) + fat + directory
-           + streams;
+    return CompoundHeader(fatSectors, 0, static_cast<quint32>(fatSectors), 0, 0, miniFatSectors,
+                          firstMiniFatSector)
+           + fat + directory + miniFat + streams;
 }

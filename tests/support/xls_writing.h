@@ -41,10 +41,11 @@ public:
     // of the table is split after.
     void strayBytesInStrings() { m_strayBytes = true; }
     QByteArray bytes() const;
+    // The workbook stream alone, as long as its records.
+    QByteArray workbookStream() const;
 
 private:
     friend bool WriteNumberGrid(const QString &, const QString &, int, int, GridNumbers);
-    QByteArray workbookStream() const;
 
     QString m_sheetName;
     QByteArray m_cells;
@@ -124,9 +125,9 @@ struct CompoundEntry {
     std::vector<CompoundEntry> storage; // a storage's entries (it is one when they are given)
 };
 
-// A compound file of 512-byte sectors whose root storage holds the entries, streams of at least
-// 4,096 bytes (shorter ones belong in the mini stream, which this file has not). The FAT and the
-// directory come first, then the streams in their order: the last one ends the file. The
+// A compound file of 512-byte sectors whose root storage holds the entries. The FAT, the
+// directory and the mini stream's FAT come first, then the streams of 4,096 bytes and more in
+// their order, then the mini stream of the shorter ones: the last of them ends the file. The
 // entries of each storage form a balanced tree (the middle one its child, those before it on
 // the left, those after on the right); the directory lists them in order, a storage's own
 // right after it.
