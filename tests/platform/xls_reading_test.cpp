@@ -260,7 +260,8 @@ TEST(XlsCompoundFileTest, TheRootStoragesOwnWorkbookIsRead)
         {"excel95", {{QStringLiteral("Book"), book, {}}, object}, own95},
         {"excel95-after", {object, {QStringLiteral("Book"), book, {}}, other}, own95},
         {"excel97", {object, other, {QStringLiteral("Workbook"), workbook, {}}}, own97},
-        {"excel97-left", {object, {QStringLiteral("Workbook"), workbook, {}}, other, another}, own97},
+        {"excel97-left", {object, {QStringLiteral("Workbook"), workbook, {}}, other, another},
+         own97},
         // Both at the root (a file saved over by another version): the later version's.
         {"both", {{QStringLiteral("Book"), book, {}}, {QStringLiteral("Workbook"), workbook, {}}},
          own97},
@@ -291,7 +292,7 @@ TEST(XlsCompoundFileTest, AFileCutShortInItsLastSectorReadsWhatIsThere)
     const QByteArray records = small.workbookStream();
     // Zeros after the records, as a writer pads a stream.
     const QByteArray padded = records + QByteArray(4096 - records.size(), '\0');
-    const QByteArray short_ = records + QByteArray(200, '\0');
+    const QByteArray trailing = records + QByteArray(200, '\0');
     const QByteArray full = large.workbookStream();
     ASSERT_GE(full.size(), 4096);
 
@@ -306,7 +307,7 @@ TEST(XlsCompoundFileTest, AFileCutShortInItsLastSectorReadsWhatIsThere)
         {"whole", full, full.size(), "0"},
         {"end-of-sheet-cut", full, full.size() - 2, nullptr},
         {"records-cut", full, full.size() - 8, nullptr},
-        {"mini-padding-cut", short_, short_.size() - 11, "苹果"},
+        {"mini-padding-cut", trailing, trailing.size() - 11, "苹果"},
         {"mini-records-whole", records, records.size(), "苹果"},
         {"mini-records-cut", records, records.size() - 2, nullptr},
     };

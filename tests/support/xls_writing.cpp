@@ -702,10 +702,11 @@ QByteArray CompoundFileOf(const std::vector<CompoundEntry> &root)
         if (stream.isEmpty() || stream.size() >= 4096)
             continue;
         const qint64 sectors = (stream.size() + 63) / 64;
-        miniStarts[index] = static_cast<quint32>(miniFat.size() / 4);
+        const auto first = static_cast<quint32>(miniFat.size() / 4);
+        miniStarts[index] = first;
         for (qint64 sector = 0; sector < sectors; ++sector)
             Put32(miniFat, sector + 1 == sectors ? EndOfChain
-                                                 : miniStarts[index] + static_cast<quint32>(sector) + 1);
+                                                 : first + static_cast<quint32>(sector) + 1);
         miniStream += stream;
         miniStream.append(QByteArray(sectors * 64 - stream.size(), '\0'));
     }
