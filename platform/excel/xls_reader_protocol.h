@@ -24,11 +24,11 @@ inline constexpr char ReaderMagic[] = "TXLS2";
 inline constexpr int ReaderMagicSize = 5;
 inline constexpr int ReaderTooLarge = 3;
 
-// The largest sheet an .xls holds, and the longest text of a cell in UTF-8 (32,767
-// characters of up to 3 bytes).
+// The largest sheet an .xls holds, and the longest text of a cell in UTF-8: the 65,535
+// characters a text's 16-bit count allows, of up to 3 bytes each.
 inline constexpr std::uint32_t ReaderRowLimit = 65536;
 inline constexpr std::uint32_t ReaderColumnLimit = 256;
-inline constexpr std::uint32_t ReaderTextLimit = 32767 * 3;
+inline constexpr std::uint32_t ReaderTextLimit = 65535 * 3;
 
 // The reader's processor time, in whole seconds. The reading is linear in the file: here
 // about 0.006 s a MB (the largest sheet, 65,536 x 256 numbers in 101 MB: 0.6 s). 2 s and

@@ -46,21 +46,23 @@ class CompoundFile {
 public:
     explicit CompoundFile(std::string_view file) : m_file(file) {}
 
+    // The first of the names among the root storage's own streams: a storage inside it (an
+    // embedded object) may hold streams of the same names, which are its own.
     std::optional<std::string> stream(std::u16string_view wanted, std::u16string_view other)
     {
         if (!readHeader() || !readFat())
             return std::nullopt;
-        const std::optional<std::string> directory = chain(m_firstDirectory, m_fat,
-                                                           m_sectorSize, sectorView(), SIZE_MAX);
+        const std::optional<std::string> directory =
+            chain(m_firstDirectory, m_fat, m_sectorSize, fileSectors(), SIZE_MAX);
         if (!directory || directory->size() < 128)
             return std::nullopt;
         const std::string_view entries(*directory);
         const std::string_view root = entries.substr(0, 128);
         if (root[66] != 5)
             return std::nullopt;
+        const std::vector<std::string_view> children = Children(entries, root);
         for (std::u16string_view name : {wanted, other}) {
-            for (std::size_t at = 0; at + 128 <= entries.size(); at += 128) {
-                const std::string_view entry = entries.substr(at, 128);
+            for (std::string_view entry : children) {
                 if (entry[66] == 2 && NameIs(entry, name))
                     return streamOf(entry, root);
             }
@@ -69,13 +71,15 @@ public:
     }
 
 private:
-    // Sectors of the file (counting from 0 after the header sector) or of the mini stream.
+    // Sectors of the file (counting from 0 after the header sector) or of the mini stream:
+    // `count` of them, those at the end possibly missing from `bytes` (a file cut short).
     struct Sectors {
         std::string_view bytes;
         std::size_t first;
+        std::size_t count;
     };
 
-    Sectors sectorView() const { return {m_file, m_sectorSize}; }
+    Sectors fileSectors() const { return {m_file, m_sectorSize, m_sectorCount}; }
 
     bool readHeader()
     {
@@ -89,7 +93,8 @@ private:
         m_sectorSize = std::size_t{1} << sectorShift;
         if (m_file.size() < m_sectorSize)
             return false;
-        // A last sector cut short still counts: its missing bytes are never read.
+        // A last sector cut short still counts: a chain that reaches its missing bytes ends
+        // there.
         m_sectorCount = (m_file.size() - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
         m_fatSectors = U32(m_file, 44);
         m_firstDirectory = U32(m_file, 48);
@@ -134,23 +139,25 @@ private:
         return true;
     }
 
-    // The bytes of the chain from start (at most limit of them); nothing when the chain
-    // leaves the table, loops, or ends before limit bytes when a limit is given.
+    // The bytes of the chain from start, at most limit of them; nothing when the chain leaves
+    // the table or the sectors, loops, or ends before limit bytes when a limit is given. A
+    // sector whose bytes are missing (the file was cut short) ends the bytes where they end:
+    // what is read from them decides whether they are enough.
     std::optional<std::string> chain(std::uint32_t start, const std::vector<std::uint32_t> &table,
                                      std::size_t unit, Sectors from, std::size_t limit) const
     {
         std::string bytes;
-        const std::size_t units = from.bytes.size() <= from.first
-                                      ? 0
-                                      : (from.bytes.size() - from.first + unit - 1) / unit;
         std::uint32_t next = start;
         std::size_t steps = 0;
         while (next != EndOfChain && bytes.size() < limit) {
-            if (next >= table.size() || next >= units || ++steps > units)
+            if (next >= table.size() || next >= from.count || ++steps > from.count)
                 return std::nullopt;
             const std::size_t at = from.first + static_cast<std::size_t>(next) * unit;
-            const std::string_view part = from.bytes.substr(at, unit);
+            const std::string_view part =
+                at < from.bytes.size() ? from.bytes.substr(at, unit) : std::string_view();
             bytes.append(part.substr(0, std::min(part.size(), limit - bytes.size())));
+            if (part.size() < unit)
+                return bytes;
             next = table[next];
         }
         if (limit != SIZE_MAX && bytes.size() < limit)
@@ -167,21 +174,47 @@ private:
         if (size >= m_miniCutoff) {
             if (size > m_sectorCount * m_sectorSize)
                 return std::nullopt;
-            return chain(start, m_fat, m_sectorSize, sectorView(), size);
+            return chain(start, m_fat, m_sectorSize, fileSectors(), size);
         }
         const std::size_t miniStreamSize = U32(root, 120);
         if (miniStreamSize > m_sectorCount * m_sectorSize)
             return std::nullopt;
         const std::optional<std::string> miniStream =
-            chain(U32(root, 116), m_fat, m_sectorSize, sectorView(), miniStreamSize);
+            chain(U32(root, 116), m_fat, m_sectorSize, fileSectors(), miniStreamSize);
         const std::optional<std::string> miniFatBytes =
-            chain(m_firstMiniFat, m_fat, m_sectorSize, sectorView(), SIZE_MAX);
+            chain(m_firstMiniFat, m_fat, m_sectorSize, fileSectors(), SIZE_MAX);
         if (!miniStream || !miniFatBytes)
             return std::nullopt;
         std::vector<std::uint32_t> miniFat;
         for (std::size_t at = 0; at + 4 <= miniFatBytes->size(); at += 4)
             miniFat.push_back(U32(*miniFatBytes, at));
-        return chain(start, miniFat, 64, Sectors{*miniStream, 0}, size);
+        return chain(start, miniFat, 64, Sectors{*miniStream, 0, (miniStreamSize + 63) / 64},
+                     size);
+    }
+
+    // The entries of a storage's own children: its child entry and, from there, the left and
+    // right siblings of the tree they form. An entry that is not there, or met again, ends
+    // its branch.
+    static std::vector<std::string_view> Children(std::string_view entries,
+                                                  std::string_view storage)
+    {
+        const std::size_t count = entries.size() / 128;
+        std::vector<bool> met(count, false);
+        std::vector<std::string_view> children;
+        std::vector<std::uint32_t> waiting{U32(storage, 76)};
+        while (!waiting.empty()) {
+            const std::uint32_t index = waiting.back();
+            waiting.pop_back();
+            // The root (entry 0) is no one's child.
+            if (index == 0 || index >= count || met[index])
+                continue;
+            met[index] = true;
+            const std::string_view entry = entries.substr(std::size_t{index} * 128, 128);
+            children.push_back(entry);
+            waiting.push_back(U32(entry, 72));
+            waiting.push_back(U32(entry, 68));
+        }
+        return children;
     }
 
     static bool NameIs(std::string_view entry, std::u16string_view name)
@@ -639,8 +672,12 @@ public:
             }
             const std::size_t width = wide ? 2 : 1;
             const std::size_t fit = std::min(count, (bytes.size() - m_at) / width);
-            if (fit == 0)
-                return false; // half a character at a record's end
+            if (fit == 0) {
+                // A byte left at a part's end holds no whole character: the string goes on
+                // in the next part.
+                m_at = bytes.size();
+                continue;
+            }
             if (out) {
                 for (std::size_t index = 0; index < fit; ++index)
                     out->push_back(wide ? static_cast<char16_t>(U16(bytes, m_at + index * 2))
@@ -660,13 +697,12 @@ private:
 };
 
 // A shared-table string at the cursor: its characters into *units (when given) and the cursor
-// past its formatting runs and phonetic block. Nothing when the parts end inside it.
-std::optional<std::size_t> SharedString(PartCursor &cursor, std::u16string *units,
-                                        std::size_t limit)
+// past its formatting runs and phonetic block. False when the parts end inside it.
+bool SharedString(PartCursor &cursor, std::u16string *units)
 {
     unsigned char head[3];
     if (!cursor.skip(3, head))
-        return std::nullopt;
+        return false;
     const std::size_t count = head[0] | head[1] << 8;
     const unsigned char flags = head[2];
     std::size_t runs = 0;
@@ -674,21 +710,17 @@ std::optional<std::size_t> SharedString(PartCursor &cursor, std::u16string *unit
     unsigned char extra[4];
     if (flags & 0x08) {
         if (!cursor.skip(2, extra))
-            return std::nullopt;
+            return false;
         runs = extra[0] | extra[1] << 8;
     }
     if (flags & 0x04) {
         if (!cursor.skip(4, extra))
-            return std::nullopt;
+            return false;
         phonetic = static_cast<std::size_t>(extra[0] | extra[1] << 8 | extra[2] << 16)
                    | static_cast<std::size_t>(extra[3]) << 24;
     }
-    if (count > limit)
-        return count;
-    if (!cursor.characters(count, (flags & 0x01) != 0, units) || !cursor.skip(runs * 4)
-        || !cursor.skip(phonetic))
-        return std::nullopt;
-    return count;
+    return cursor.characters(count, (flags & 0x01) != 0, units) && cursor.skip(runs * 4)
+           && cursor.skip(phonetic);
 }
 
 // The number of an RK value: a whole number or the top of a double, possibly times 100.
@@ -773,7 +805,7 @@ std::optional<Workbook> Workbook::Open(std::string_view stream)
             if (cursor.part() >= workbook.m_sharedParts.size())
                 break;
             const std::size_t position = workbook.m_partStarts[cursor.part()] + cursor.at();
-            if (!SharedString(cursor, nullptr, SIZE_MAX))
+            if (!SharedString(cursor, nullptr))
                 break;
             workbook.m_sharedStarts.push_back(static_cast<std::uint32_t>(position));
         }
@@ -804,11 +836,8 @@ Reading Workbook::sharedText(std::uint32_t index, std::string &text) const
         - 1;
     PartCursor cursor(m_sharedParts, part, position - m_partStarts[part]);
     std::u16string units;
-    const std::optional<std::size_t> count = SharedString(cursor, &units, CellTextLimit);
-    if (!count)
+    if (!SharedString(cursor, &units))
         return Reading::Damaged;
-    if (*count > CellTextLimit)
-        return Reading::TooLarge;
     text = Utf8(units);
     return Reading::Read;
 }
@@ -861,8 +890,6 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             continue;
         if (type == record::String && waitingText) {
             std::optional<std::string> text = ReadString(withContinues(*item), 0, false);
-            if (text && U16(data, 0) > CellTextLimit)
-                return Reading::TooLarge;
             if (text && !text->empty() && waitingText->second < 256)
                 visitor.text(waitingText->first, waitingText->second, *text);
             waitingText.reset();
@@ -924,8 +951,6 @@ Reading Workbook::readCells(std::size_t sheet, CellVisitor &visitor) const
                 break;
             if (data.size() < 9)
                 return Reading::Damaged;
-            if (U16(data, 6) > CellTextLimit)
-                return Reading::TooLarge;
             const std::optional<std::string> text = ReadString(withContinues(*item), 6, false);
             if (!text)
                 return Reading::Damaged;

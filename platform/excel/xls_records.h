@@ -39,9 +39,6 @@ struct Worksheet {
 // past the stream's end, a sheet that does not start where the workbook says it does.
 std::optional<std::vector<Worksheet>> ReadWorksheets(std::string_view stream);
 
-// The longest text a cell holds (Excel's own limit).
-inline constexpr std::size_t CellTextLimit = 32767;
-
 // True when the stream is an Excel 97 or later workbook (BIFF8), the one read by Workbook.
 bool IsBiff8(std::string_view stream);
 
@@ -77,7 +74,8 @@ public:
     bool sheetsStartWhereTheySay() const;
     Reading readCells(std::size_t sheet, CellVisitor &visitor) const;
     std::size_t sharedTextCount() const { return m_sharedStarts.size(); }
-    // The shared text at the index in UTF-8; TooLarge over CellTextLimit characters.
+    // The shared text at the index in UTF-8, whole: a text holds up to 65,535 characters (its
+    // count has 16 bits).
     Reading sharedText(std::uint32_t index, std::string &text) const;
 
 private:

@@ -189,13 +189,20 @@ TEST(XlsOddRecordsTest, AnOddRecordIsReadAroundAndTheOtherCellsKept)
     emptyLabel.number(2, 0, 7);
     // The shared strings split across records with an empty CONTINUE before each part.
     const QString longText = QString(3000, u'长') + QStringLiteral("尾");
+    const QStringList sharedColumn = {"名称", longText, longText + "二", QString(9000, u'a'), "末"};
     XlsWriting emptyContinues(QStringLiteral("共享"));
     emptyContinues.emptyContinuesInStrings();
-    emptyContinues.text(0, 0, QStringLiteral("名称"));
-    emptyContinues.text(1, 0, longText);
-    emptyContinues.text(2, 0, longText + QStringLiteral("二"));
-    emptyContinues.text(3, 0, QString(9000, u'a'));
-    emptyContinues.text(4, 0, QStringLiteral("末"));
+    // A stray byte after the last whole character of a record that a text is split after: the
+    // text goes on after the flags of the next record.
+    XlsWriting strayBytes(QStringLiteral("共享"));
+    strayBytes.strayBytesInStrings();
+    XlsWriting strayBytesAndEmptyContinues(QStringLiteral("共享"));
+    strayBytesAndEmptyContinues.strayBytesInStrings();
+    strayBytesAndEmptyContinues.emptyContinuesInStrings();
+    for (XlsWriting *book : {&emptyContinues, &strayBytes, &strayBytesAndEmptyContinues}) {
+        for (int row = 0; row < sharedColumn.size(); ++row)
+            book->text(row, 0, sharedColumn[row]);
+    }
 
     const struct {
         const char *name;
@@ -203,8 +210,9 @@ TEST(XlsOddRecordsTest, AnOddRecordIsReadAroundAndTheOtherCellsKept)
         QStringList column;
     } cases[] = {
         {"empty label", emptyLabel, {"名称", "", "7"}},
-        {"empty continues", emptyContinues,
-         {"名称", longText, longText + "二", QString(9000, u'a'), "末"}},
+        {"empty continues", emptyContinues, sharedColumn},
+        {"stray bytes", strayBytes, sharedColumn},
+        {"stray bytes and empty continues", strayBytesAndEmptyContinues, sharedColumn},
     };
     QTemporaryDir folder;
     for (const auto &item : cases) {
@@ -218,6 +226,163 @@ TEST(XlsOddRecordsTest, AnOddRecordIsReadAroundAndTheOtherCellsKept)
             column.append(row.value(0));
         EXPECT_EQ(column, item.column) << item.name;
     }
+}
+
+const QString DamagedText = QStringLiteral("Excel文件已损坏或已加密，无法读取：");
+
+// The file's own workbook is the stream of that name among the root storage's entries; an
+// embedded object's storage holds a workbook of its own.
+TEST(XlsCompoundFileTest, TheRootStoragesOwnWorkbookIsRead)
+{
+    OlderXlsWriting excel95(OlderXlsWriting::Version::Excel5);
+    excel95.codePage(936);
+    excel95.label(0, 0, "\xD5\xC5\xC8\xFD"); // 张三 in GBK
+    XlsWriting excel97(QStringLiteral("会员"));
+    excel97.text(0, 0, QStringLiteral("李四"));
+    XlsWriting embedded(QStringLiteral("嵌入"));
+    embedded.text(0, 0, QStringLiteral("嵌入的"));
+    const QByteArray book = StreamOf(excel95.bytes());
+    const QByteArray workbook = StreamOf(excel97.bytes());
+    const CompoundEntry object{QStringLiteral("MBD00A1B2C3"), {},
+                               {{QStringLiteral("Workbook"), StreamOf(embedded.bytes()), {}}}};
+    const CompoundEntry other{QStringLiteral("\x05SummaryInformation"), QByteArray(4096, '\0'), {}};
+    const CompoundEntry another{QStringLiteral("\x05DocumentSummaryInformation"),
+                                QByteArray(4096, '\0'), {}};
+
+    const QList<QList<QStringList>> own95 = {{{"张三"}}};
+    const QList<QList<QStringList>> own97 = {{{"李四"}}};
+    const struct {
+        const char *name;
+        std::vector<CompoundEntry> root;
+        QList<QList<QStringList>> sheets; // none: refused as damaged
+    } cases[] = {
+        // The embedded object's entries come first in the directory.
+        {"excel95", {{QStringLiteral("Book"), book, {}}, object}, own95},
+        {"excel95-after", {object, {QStringLiteral("Book"), book, {}}, other}, own95},
+        {"excel97", {object, other, {QStringLiteral("Workbook"), workbook, {}}}, own97},
+        {"excel97-left", {object, {QStringLiteral("Workbook"), workbook, {}}, other, another},
+         own97},
+        // Both at the root (a file saved over by another version): the later version's.
+        {"both", {{QStringLiteral("Book"), book, {}}, {QStringLiteral("Workbook"), workbook, {}}},
+         own97},
+        // Only the embedded object holds a workbook.
+        {"embedded-only", {object, other}, {}},
+    };
+    QTemporaryDir folder;
+    for (const auto &item : cases) {
+        const QString name = QString::fromLatin1(item.name) + QStringLiteral(".xls");
+        const Reading reading = Read(Write(folder, name, CompoundFileOf(item.root)));
+        EXPECT_EQ(reading.sheets, item.sheets) << item.name;
+        EXPECT_EQ(reading.error, item.sheets.isEmpty() ? DamagedText + name : QString())
+            << item.name;
+    }
+}
+
+// A file cut short in its last sector reads when its workbook's records end before the
+// missing bytes; a workbook whose records run into them is damaged. The workbook stream, in
+// the file's sectors or in the mini stream, ends the file.
+TEST(XlsCompoundFileTest, AFileCutShortInItsLastSectorReadsWhatIsThere)
+{
+    XlsWriting small(QStringLiteral("价格"));
+    small.text(0, 0, QStringLiteral("苹果"));
+    small.number(0, 1, 12.5);
+    XlsWriting large(QStringLiteral("价格"));
+    for (int row = 0; row < 300; ++row)
+        large.number(row, 0, row);
+    const QByteArray records = small.workbookStream();
+    // Zeros after the records, as a writer pads a stream.
+    const QByteArray padded = records + QByteArray(4096 - records.size(), '\0');
+    const QByteArray trailing = records + QByteArray(200, '\0');
+    const QByteArray full = large.workbookStream();
+    ASSERT_GE(full.size(), 4096);
+
+    const struct {
+        const char *name;
+        QByteArray stream;
+        qsizetype kept; // the stream's bytes left in the file
+        const char *firstCell; // null: refused as damaged
+    } cases[] = {
+        {"padding-cut", padded, padded.size() - 11, "苹果"},
+        {"padding-all-but-one", padded, padded.size() - 511, "苹果"},
+        {"whole", full, full.size(), "0"},
+        {"end-of-sheet-cut", full, full.size() - 2, nullptr},
+        {"records-cut", full, full.size() - 8, nullptr},
+        {"mini-padding-cut", trailing, trailing.size() - 11, "苹果"},
+        {"mini-records-whole", records, records.size(), "苹果"},
+        {"mini-records-cut", records, records.size() - 2, nullptr},
+    };
+    QTemporaryDir folder;
+    for (const auto &item : cases) {
+        QByteArray file = CompoundFileOf({{QStringLiteral("Workbook"), item.stream, {}}});
+        // The stream's sectors end the file; the cut lies in the last of them.
+        const qsizetype sectors = (item.stream.size() + 511) / 512;
+        ASSERT_GT(item.kept, (sectors - 1) * 512) << item.name;
+        file.chop(sectors * 512 - item.kept);
+        const QString name = QString::fromLatin1(item.name) + QStringLiteral(".xls");
+        const Reading reading = Read(Write(folder, name, file));
+        if (!item.firstCell) {
+            EXPECT_EQ(reading.error, DamagedText + name) << item.name;
+            continue;
+        }
+        EXPECT_EQ(reading.sheets.size(), 1) << item.name << reading.error.toStdString();
+        if (reading.sheets.size() != 1)
+            continue;
+        EXPECT_EQ(reading.sheets[0].value(0).value(0), QString::fromUtf8(item.firstCell))
+            << item.name;
+        if (item.stream == full)
+            EXPECT_EQ(reading.sheets[0].size(), 300) << item.name;
+        else
+            EXPECT_EQ(reading.sheets[0].value(0).value(1), QStringLiteral("12.5")) << item.name;
+    }
+}
+
+// A text holds up to 65,535 characters (its count has 16 bits), past a cell's 32,767 of
+// Excel: it is read whole, in the shared strings, a LABEL and a formula's STRING result.
+TEST(XlsLongTextsTest, ATextIsReadWholeUpToTheFormatsBound)
+{
+    // A record of the sheet with the text after its head, in CONTINUE records past the first
+    // one's 8,224 bytes (each with its flags byte); characters of two bytes where wide.
+    const auto continued = [](XlsWriting &book, quint16 type, const QByteArray &head,
+                              const QString &text, bool wide) {
+        QByteArray data = head;
+        data.append(static_cast<char>(text.size() & 0xFF));
+        data.append(static_cast<char>(text.size() >> 8));
+        data.append(wide ? '\x01' : '\x00');
+        for (QChar character : text) {
+            if (data.size() + (wide ? 2 : 1) > 8224) {
+                book.record(type, data);
+                type = 0x003C;
+                data = QByteArray(1, wide ? '\x01' : '\x00');
+            }
+            data.append(static_cast<char>(character.unicode() & 0xFF));
+            if (wide)
+                data.append(static_cast<char>(character.unicode() >> 8));
+        }
+        book.record(type, data);
+    };
+    const QString longest = QString(65534, u'长') + QStringLiteral("尾");
+    const QString javaTest = QString(32769, u'a') + QStringLiteral("z");
+    const QString label = QString(40000, u'b');
+    const QString result = QStringLiteral("结果") + QString(39998, u'c');
+    XlsWriting book(QStringLiteral("长文本"));
+    book.text(0, 0, longest);
+    book.text(1, 0, javaTest);
+    continued(book, 0x0204, QByteArray("\x02\x00\x00\x00\x0F\x00", 6), label, false);
+    // A formula with a text result (its STRING record follows).
+    book.record(0x0006, QByteArray("\x03\x00\x00\x00\x0F\x00"
+                                   "\x00\x00\x00\x00\x00\x00\xFF\xFF"
+                                   "\x00\x00\x00\x00\x00\x00\x03\x00\x1E\x01\x00",
+                                   25));
+    continued(book, 0x0207, QByteArray(), result, true);
+    book.number(4, 0, 7);
+
+    QTemporaryDir folder;
+    const Reading reading = Read(Write(folder, QStringLiteral("长文本.xls"), book.bytes()));
+    ASSERT_EQ(reading.sheets.size(), 1) << reading.error.toStdString();
+    QStringList column;
+    for (const QStringList &row : reading.sheets[0])
+        column.append(row.value(0));
+    EXPECT_EQ(column, QStringList({longest, javaTest, label, result, "7"}));
 }
 
 TEST(XlsHostileFilesTest, DamagedFilesAreRefusedOrReadNeverCrashing)
@@ -264,7 +429,7 @@ TEST(XlsHostileFilesTest, DamagedFilesAreRefusedOrReadNeverCrashing)
         const Reading reading = Read(Write(folder, name, item.bytes));
         if (!item.cell) {
             EXPECT_TRUE(reading.sheets.isEmpty()) << item.name;
-            EXPECT_EQ(reading.error, QStringLiteral("Excel文件已损坏或已加密，无法读取：") + name)
+            EXPECT_EQ(reading.error, DamagedText + name)
                 << item.name;
             continue;
         }
@@ -356,9 +521,6 @@ TEST(XlsReadingBounds, ABoundReachedIsToldAsWhatItIsNotAsDamage)
     XlsWriting numbers(QStringLiteral("号码"));
     for (int row = 0; row < 2000; ++row)
         numbers.number(row, 0, 13800000000.0 + row);
-    XlsWriting longText(QStringLiteral("备注"));
-    longText.text(0, 0, QStringLiteral("名"));
-    longText.text(1, 0, QString(40000, u'长'));
     const QString numbersFile = Write(folder, QStringLiteral("号码.xls"), numbers.bytes());
 
     const struct {
@@ -371,9 +533,6 @@ TEST(XlsReadingBounds, ABoundReachedIsToldAsWhatItIsNotAsDamage)
         {"time", numbersFile, excel::XlsBudget{1 << 20, 0ms}, "Excel文件读取超时，无法读取：号码.xls"},
         // The reader writes more than its output may hold (the names fit, the cells do not).
         {"output", numbersFile, excel::XlsBudget{1024, 20s}, "Excel文件的内容太大，无法读取：号码.xls"},
-        // A cell holds more than Excel's 32,767 characters.
-        {"text", Write(folder, QStringLiteral("长.xls"), longText.bytes()), std::nullopt,
-         "Excel文件的内容太大，无法读取：长.xls"},
     };
     for (const auto &item : cases) {
         QString error;

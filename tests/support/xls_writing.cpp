@@ -223,12 +223,14 @@ QByteArray XlsWriting::workbookStream() const
                                           [](QChar character) { return character.unicode() > 0xFF; });
             const char flags = wide ? '\x01' : '\x00';
             const qsizetype width = wide ? 2 : 1;
+            const qsizetype stray = m_strayBytes && wide ? 1 : 0;
             if (table.size() + 3 + width > Full)
                 flush();
             Put16(table, static_cast<quint16>(text.size()));
             table.append(flags);
             for (QChar character : text) {
-                if (table.size() + width > Full) {
+                if (table.size() + width + stray > Full) {
+                    table.append(QByteArray(stray, '\x7F'));
                     flush();
                     if (m_emptyContinues)
                         flush();
@@ -253,6 +255,60 @@ QByteArray XlsWriting::workbookStream() const
 
 namespace {
 
+constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr quint32 NoEntry = 0xFFFFFFFF;
+
+// The header of a compound file of 512-byte sectors, its FAT in the sectors from the first
+// one on, its DIFAT (when any) from firstDifatSector on, and the mini stream's FAT (when any).
+QByteArray CompoundHeader(qint64 fatSectors, quint32 firstFatSector, quint32 directorySector,
+                          qint64 difatSectors, quint32 firstDifatSector,
+                          qint64 miniFatSectors = 0, quint32 firstMiniFatSector = EndOfChain)
+{
+    QByteArray header;
+    header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    header.append(QByteArray(16, '\0'));
+    Put16(header, 0x003E);
+    Put16(header, 3);
+    Put16(header, 0xFFFE);
+    Put16(header, 9);
+    Put16(header, 6);
+    header.append(QByteArray(10, '\0'));
+    Put32(header, static_cast<quint32>(fatSectors));
+    Put32(header, directorySector);
+    Put32(header, 0);
+    Put32(header, 4096);
+    Put32(header, firstMiniFatSector);
+    Put32(header, static_cast<quint32>(miniFatSectors));
+    Put32(header, difatSectors > 0 ? firstDifatSector : 0xFFFFFFFE);
+    Put32(header, static_cast<quint32>(difatSectors));
+    for (int slot = 0; slot < 109; ++slot)
+        Put32(header, slot < fatSectors ? firstFatSector + static_cast<quint32>(slot)
+                                        : 0xFFFFFFFF);
+    return header;
+}
+
+// A directory entry (kind 5 the root, 1 a storage, 2 a stream) with its tree's links.
+QByteArray DirectoryEntry(const QString &name, quint8 kind, quint32 start, quint32 size,
+                          quint32 child, quint32 left = NoEntry, quint32 right = NoEntry)
+{
+    QByteArray data;
+    for (QChar character : name)
+        Put16(data, character.unicode());
+    Put16(data, 0);
+    data.append(QByteArray(64 - data.size(), '\0'));
+    Put16(data, static_cast<quint16>((name.size() + 1) * 2));
+    data.append(static_cast<char>(kind));
+    data.append('\x01');
+    Put32(data, left);
+    Put32(data, right);
+    Put32(data, child);
+    data.append(QByteArray(36, '\0'));
+    Put32(data, start);
+    Put32(data, size);
+    Put32(data, 0);
+    return data;
+}
+
 // A compound file of one stream, "Workbook", of `size` bytes that `writeStream` writes to
 // `out`. Sectors: the stream, the directory, the FAT, then the FAT's further list (DIFAT)
 // where 109 FAT sectors are not enough.
@@ -270,51 +326,14 @@ void WriteCompoundFile(QIODevice &out, qint64 size, const std::function<void(QIO
     const quint32 firstFatSector = directorySector + 1;
     const auto firstDifatSector = static_cast<quint32>(firstFatSector + fatSectors);
 
-    QByteArray header;
-    header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    header.append(QByteArray(16, '\0'));
-    Put16(header, 0x003E);
-    Put16(header, 3);
-    Put16(header, 0xFFFE);
-    Put16(header, 9);
-    Put16(header, 6);
-    header.append(QByteArray(10, '\0'));
-    Put32(header, static_cast<quint32>(fatSectors));
-    Put32(header, directorySector);
-    Put32(header, 0);
-    Put32(header, 4096);
-    Put32(header, 0xFFFFFFFE);
-    Put32(header, 0);
-    Put32(header, difatSectors > 0 ? firstDifatSector : 0xFFFFFFFE);
-    Put32(header, static_cast<quint32>(difatSectors));
-    for (int slot = 0; slot < 109; ++slot)
-        Put32(header, slot < fatSectors ? firstFatSector + static_cast<quint32>(slot)
-                                        : 0xFFFFFFFF);
-    out.write(header);
+    out.write(CompoundHeader(fatSectors, firstFatSector, directorySector, difatSectors,
+                             firstDifatSector));
     writeStream(out);
     out.write(QByteArray(streamSectors * 512 - size, '\0'));
 
-    const auto entry = [](const QString &name, quint8 kind, quint32 start, quint32 size,
-                          quint32 child) {
-        QByteArray data;
-        for (QChar character : name)
-            Put16(data, character.unicode());
-        Put16(data, 0);
-        data.append(QByteArray(64 - data.size(), '\0'));
-        Put16(data, static_cast<quint16>((name.size() + 1) * 2));
-        data.append(static_cast<char>(kind));
-        data.append('\x01');
-        Put32(data, 0xFFFFFFFF);
-        Put32(data, 0xFFFFFFFF);
-        Put32(data, child);
-        data.append(QByteArray(36, '\0'));
-        Put32(data, start);
-        Put32(data, size);
-        Put32(data, 0);
-        return data;
-    };
-    QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0, 1)
-                           + entry(streamName, 2, 0, static_cast<quint32>(size), 0xFFFFFFFF);
+    QByteArray directory =
+        DirectoryEntry(QStringLiteral("Root Entry"), 5, EndOfChain, 0, 1)
+        + DirectoryEntry(streamName, 2, 0, static_cast<quint32>(size), NoEntry);
     directory.append(QByteArray(512 - directory.size(), '\0'));
     out.write(directory);
 
@@ -645,4 +664,118 @@ QByteArray OlderXlsWriting::bytes() const
     WriteCompoundFile(
         buffer, stream.size(), [&](QIODevice &out) { out.write(stream); }, QStringLiteral("Book"));
     return buffer.data();
+}
+
+QByteArray StreamOf(const QByteArray &compoundFile)
+{
+    // The stream follows the header; its size is in the directory's second entry.
+    const auto at = [&](qsizetype offset) {
+        return qFromLittleEndian<quint32>(compoundFile.constData() + offset);
+    };
+    const qsizetype directory = 512 + qsizetype{at(48)} * 512;
+    return compoundFile.mid(512, at(directory + 128 + 120));
+}
+
+QByteArray CompoundFileOf(const std::vector<CompoundEntry> &root)
+{
+    struct Entry {
+        QString name;
+        quint8 kind;
+        QByteArray stream;
+        quint32 child = NoEntry;
+        quint32 left = NoEntry;
+        quint32 right = NoEntry;
+    };
+    std::vector<Entry> entries{{QStringLiteral("Root Entry"), 5, {}}};
+    const std::function<void(std::size_t, const std::vector<CompoundEntry> &)> add =
+        [&](std::size_t storage, const std::vector<CompoundEntry> &children) {
+            std::vector<quint32> indexes;
+            for (const CompoundEntry &child : children) {
+                indexes.push_back(static_cast<quint32>(entries.size()));
+                entries.push_back({child.name, child.storage.empty() ? quint8{2} : quint8{1},
+                                   child.stream});
+                if (!child.storage.empty())
+                    add(indexes.back(), child.storage);
+            }
+            const std::function<quint32(std::size_t, std::size_t)> tree =
+                [&](std::size_t first, std::size_t end) {
+                    if (first >= end)
+                        return NoEntry;
+                    const std::size_t middle = (first + end) / 2;
+                    entries[indexes[middle]].left = tree(first, middle);
+                    entries[indexes[middle]].right = tree(middle + 1, end);
+                    return indexes[middle];
+                };
+            entries[storage].child = tree(0, indexes.size());
+        };
+    add(0, root);
+
+    // Streams under 4,096 bytes go in the mini stream, in 64-byte sectors of its own.
+    QByteArray miniStream;
+    QByteArray miniFat;
+    std::vector<quint32> miniStarts(entries.size(), EndOfChain);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const QByteArray &stream = entries[index].stream;
+        if (stream.isEmpty() || stream.size() >= 4096)
+            continue;
+        const qint64 sectors = (stream.size() + 63) / 64;
+        const auto first = static_cast<quint32>(miniFat.size() / 4);
+        miniStarts[index] = first;
+        for (qint64 sector = 0; sector < sectors; ++sector)
+            Put32(miniFat, sector + 1 == sectors ? EndOfChain
+                                                 : first + static_cast<quint32>(sector) + 1);
+        miniStream += stream;
+        miniStream.append(QByteArray(sectors * 64 - stream.size(), '\0'));
+    }
+    const qint64 miniFatSectors = (miniFat.size() + 511) / 512;
+    miniFat.append(QByteArray(miniFatSectors * 512 - miniFat.size(), '\xFF'));
+
+    // Sectors: the FAT, the directory, the mini stream's FAT, each stream, the mini stream.
+    const auto directorySectors = static_cast<qint64>((entries.size() + 3) / 4);
+    qint64 streamSectors = (miniStream.size() + 511) / 512;
+    for (const Entry &entry : entries)
+        streamSectors += entry.stream.size() >= 4096 ? (entry.stream.size() + 511) / 512 : 0;
+    qint64 fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + directorySectors + miniFatSectors + streamSectors)
+        ++fatSectors;
+    QByteArray fat;
+    for (qint64 index = 0; index < fatSectors; ++index)
+        Put32(fat, 0xFFFFFFFD);
+    const auto chain = [&](qint64 sectors) {
+        const auto first = static_cast<quint32>(fat.size() / 4);
+        for (qint64 index = 0; index < sectors; ++index)
+            Put32(fat, index + 1 == sectors ? EndOfChain : first + static_cast<quint32>(index) + 1);
+        return sectors > 0 ? first : EndOfChain;
+    };
+    chain(directorySectors);
+    const quint32 firstMiniFatSector = chain(miniFatSectors);
+    QByteArray streams;
+    std::vector<quint32> starts = miniStarts;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const QByteArray &stream = entries[index].stream;
+        if (stream.size() < 4096)
+            continue;
+        const qint64 sectors = (stream.size() + 511) / 512;
+        starts[index] = chain(sectors);
+        streams += stream;
+        streams.append(QByteArray(sectors * 512 - stream.size(), '\0'));
+    }
+    const qint64 miniStreamSectors = (miniStream.size() + 511) / 512;
+    entries[0].stream = miniStream;
+    starts[0] = chain(miniStreamSectors);
+    streams += miniStream;
+    streams.append(QByteArray(miniStreamSectors * 512 - miniStream.size(), '\0'));
+
+    QByteArray directory;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Entry &entry = entries[index];
+        directory += DirectoryEntry(entry.name, entry.kind, starts[index],
+                                    static_cast<quint32>(entry.stream.size()), entry.child,
+                                    entry.left, entry.right);
+    }
+    fat.append(QByteArray(fatSectors * 512 - fat.size(), '\xFF'));
+    directory.append(QByteArray(directorySectors * 512 - directory.size(), '\0'));
+    return CompoundHeader(fatSectors, 0, static_cast<quint32>(fatSectors), 0, 0, miniFatSectors,
+                          firstMiniFatSector)
+           + fat + directory + miniFat + streams;
 }

@@ -37,11 +37,15 @@ public:
     void record(quint16 type, const QByteArray &data);
     // An empty CONTINUE record before each part of a text split across the table's records.
     void emptyContinuesInStrings() { m_emptyContinues = true; }
+    // A stray byte, no part of a character, at the end of each record that a double-byte text
+    // of the table is split after.
+    void strayBytesInStrings() { m_strayBytes = true; }
     QByteArray bytes() const;
+    // The workbook stream alone, as long as its records.
+    QByteArray workbookStream() const;
 
 private:
     friend bool WriteNumberGrid(const QString &, const QString &, int, int, GridNumbers);
-    QByteArray workbookStream() const;
 
     QString m_sheetName;
     QByteArray m_cells;
@@ -51,6 +55,7 @@ private:
     std::vector<int> m_styleFormats;
     bool m_from1904 = false;
     bool m_emptyContinues = false;
+    bool m_strayBytes = false;
     std::map<QString, int> m_codeStyles; // the style of each code of number()
 };
 
@@ -111,3 +116,21 @@ double GridNumber(GridNumbers numbers, int row, int column, int columns);
 // 101 MB).
 bool WriteNumberGrid(const QString &fileName, const QString &sheetName, int rows, int columns,
                      GridNumbers numbers = GridNumbers::Whole);
+
+// The stream of a compound file written by XlsWriting or OlderXlsWriting.
+QByteArray StreamOf(const QByteArray &compoundFile);
+
+// An entry of a compound file's directory: a stream, or a storage of the entries given.
+struct CompoundEntry {
+    QString name;
+    QByteArray stream;
+    std::vector<CompoundEntry> storage; // a storage's entries (it is one when they are given)
+};
+
+// A compound file of 512-byte sectors whose root storage holds the entries. The FAT, the
+// directory and the mini stream's FAT come first, then the streams of 4,096 bytes and more in
+// their order, then the mini stream of the shorter ones: the last of them ends the file. The
+// entries of each storage form a balanced tree (the middle one its child, those before it on
+// the left, those after on the right); the directory lists them in order, a storage's own
+// right after it.
+QByteArray CompoundFileOf(const std::vector<CompoundEntry> &root);
