@@ -3,6 +3,7 @@
 // largest sheet the format holds (65,536 x 256); and that largest sheet of numbers of 15
 // significant digits each (101 MB, written as spreadsheet programs write a row of numbers).
 // The processor time of the program and of its reader program are counted apart.
+#include "bench/support/peak_memory.h"
 #include "platform/excel/workbook_reader.h"
 #include "tests/support/xls_writing.h"
 
@@ -12,12 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <malloc.h>
-#include <string>
 
 namespace {
 
@@ -59,18 +56,6 @@ QString NumbersFile(int rows, int columns)
     return fileName;
 }
 
-double Seconds(const timeval &time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
-double ProcessorSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-}
-
 void ReadNumbers(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
@@ -110,17 +95,6 @@ BENCHMARK(ReadNumbers)
     ->UseRealTime()
     ->Iterations(3);
 
-// A line of /proc/self/status ("VmHWM") in MiB.
-double StatusMebibytes(const std::string &field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field + ":", 0) == 0)
-            return static_cast<double>(std::stoll(line.substr(field.size() + 1))) / 1024;
-    }
-    return 0;
-}
-
 // The largest sheet of long numbers: the reading's time and the program's peak memory while
 // it reads (the peak starts again before each reading).
 void ReadLongNumbers(benchmark::State &state)
@@ -137,8 +111,7 @@ void ReadLongNumbers(benchmark::State &state)
     double peak = 0;
     double seconds = 0;
     for (auto _ : state) {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
+        StartPeakAgain();
         QElapsedTimer clock;
         clock.start();
         QString error;

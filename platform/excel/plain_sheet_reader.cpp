@@ -353,9 +353,10 @@ private:
             // Most attributes are short plain names: r, s, t, spans.
             if (name.size() < 5 && !name.contains(':'))
                 continue;
+            // The prefix xml is bound without a declaration (xml:space="preserve").
             const qsizetype colon = name.indexOf(':');
             if (name == "xmlns" || name.startsWith("xmlns:")
-                || (colon >= 0
+                || (colon >= 0 && name.first(colon) != "xml"
                     && !m_prefixes->contains(QString::fromLatin1(name.first(colon)))))
                 return false;
         }
@@ -431,6 +432,10 @@ private:
                 return PartReading::NotPlain;
             if (child->end && child->name == "c") {
                 closed = true;
+            } else if (child->name == "is" && !child->end && !child->selfClosing) {
+                value = inlineText(body, at);
+                if (!value)
+                    return PartReading::NotPlain;
             } else if (child->end || (child->name != "v" && child->name != "f")) {
                 return PartReading::NotPlain;
             } else if (child->selfClosing) {
@@ -470,6 +475,30 @@ private:
                               QString::fromUtf8(style).toInt());
         }
         return kept ? PartReading::Going : PartReading::TooLarge;
+    }
+
+    // The text of an inline string as streaming writers write it, one run without its
+    // formatting (<t>, its text, </t>, </is>), `at` past it; nothing for any other.
+    std::optional<QByteArrayView> inlineText(QByteArrayView body, qsizetype &at) const
+    {
+        const auto tag = [&](QByteArrayView name, bool end) {
+            if (!body.sliced(at).startsWith('<'))
+                return false;
+            const std::optional<PlainTag> read = ReadPlainTag(body, at);
+            return read && read->name == name && read->end == end && !read->selfClosing
+                && plainAttributes(*read);
+        };
+        if (!tag("t", false))
+            return std::nullopt;
+        const qsizetype textEnd = body.indexOf('<', at);
+        if (textEnd < 0)
+            return std::nullopt;
+        const QByteArrayView text = body.sliced(at, textEnd - at);
+        at = textEnd;
+        // The XML reader gives a line break inside a text as it reads it.
+        if (text.contains('\r') || !tag("t", true) || !tag("is", true))
+            return std::nullopt;
+        return text;
     }
 
     SheetCellSink m_sink;

@@ -16,6 +16,8 @@ namespace {
 
 // Texts shorter than this lie in the pool; longer ones are shared copies.
 constexpr qsizetype ShortText = 16;
+// Long texts this long or longer are found again when a cell is given the same string.
+constexpr qsizetype IndexedText = 256;
 // A pool position: the chunk, then the byte in it. Chunks grow to 1 MiB each, and up to
 // 2,048 of them (2 GiB) are held; texts past that are kept as long ones.
 constexpr int ChunkBits = 20;
@@ -267,23 +269,31 @@ char *SheetCells::pooled(Cell *cell, qsizetype bytes)
 
 void SheetCells::keepLong(Cell *cell, const QString &text, bool shared)
 {
+    // A text of the cells is held in an allocation of its size, a shared one as the caller
+    // holds it. Only a text kept as given can come again, and only a shared one or a long
+    // one is looked up: the index entry of a shorter one costs about what a copy costs.
+    const bool given = shared || text.capacity() <= text.size();
+    const bool indexed = shared || (given && text.size() >= IndexedText);
     quint32 index = 0;
-    const auto known = m_longIndex.constFind({text.constData(), text.size()});
+    const auto known =
+        indexed ? m_longIndex.constFind({text.constData(), text.size()}) : m_longIndex.cend();
     if (known != m_longIndex.cend()) {
         index = *known;
         if (cell->kind == Kind::Long && cell->place == index)
             return;
         ++m_long[index].cells;
     } else {
+        LongText kept{given ? text : ExactText(text), 1, shared, indexed};
         if (m_freeLong.empty()) {
             index = static_cast<quint32>(m_long.size());
-            m_long.push_back({text, 1, shared});
+            m_long.push_back(std::move(kept));
         } else {
             index = m_freeLong.back();
             m_freeLong.pop_back();
-            m_long[index] = {text, 1, shared};
+            m_long[index] = std::move(kept);
         }
-        m_longIndex.insert({m_long[index].text.constData(), text.size()}, index);
+        if (indexed)
+            m_longIndex.insert({text.constData(), text.size()}, index);
         m_kept += LongBytes(m_long[index]);
     }
     release(cell);
@@ -303,7 +313,8 @@ void SheetCells::release(Cell *cell)
         LongText &gone = m_long[cell->place];
         if (--gone.cells == 0) {
             m_kept -= LongBytes(gone);
-            m_longIndex.remove({gone.text.constData(), gone.text.size()});
+            if (gone.indexed)
+                m_longIndex.remove({gone.text.constData(), gone.text.size()});
             gone.text = QString();
             m_freeLong.push_back(cell->place);
         }
@@ -315,6 +326,14 @@ void SheetCells::release(Cell *cell)
 qint64 SheetCells::LongBytes(const LongText &text)
 {
     return LongTextBytes + (text.shared ? 0 : 2 * text.text.size());
+}
+
+QString ExactText(const QString &text)
+{
+    QString exact = text;
+    if (exact.capacity() > exact.size())
+        exact.squeeze();
+    return exact;
 }
 
 QString NumberText(double value)

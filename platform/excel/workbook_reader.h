@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -54,9 +55,10 @@ public:
 private:
     // A row holds only its cells, by column: an empty cell costs nothing. A short text lies
     // in the pool (a byte of its length and width, then its characters, one byte each where
-    // all are Latin-1); a long one is a shared copy in m_long, kept once however many cells
-    // show the same QString. A whole number of 32 bits lies in the cell itself, any other
-    // number (and any elapsed time) in the pool (8 bytes).
+    // all are Latin-1); a long one is a copy in m_long in an allocation of its size, a shared
+    // or a very long one kept once however many cells show the same QString. A whole number
+    // of 32 bits lies in the cell itself, any other number (and any elapsed time) in the pool
+    // (8 bytes).
     enum class Kind : quint8 {
         Pooled,
         Long,
@@ -79,6 +81,7 @@ private:
         QString text;
         quint32 cells; // the cells showing it: it goes with the last
         bool shared;
+        bool indexed; // in m_longIndex
     };
     QString placedText(const Cell &cell) const;
     double pooledNumber(const Cell &cell) const;
@@ -99,13 +102,14 @@ private:
     // The pool in chunks that never move nor grow: no copy of a large block is ever made.
     std::vector<std::vector<char>> m_chunks;
     qsizetype m_chunkUsed = 0;
-    std::vector<LongText> m_long;
+    // Grown without moving what it holds: no second copy of a large list is ever made.
+    std::deque<LongText> m_long;
     // The places in m_long whose text has gone, for the next long texts.
     std::vector<quint32> m_freeLong;
     // The pool places no cell holds any more, by their size, for the next of that size.
     std::array<std::vector<quint32>, 32> m_free;
-    // The long texts by their characters' address and length: the copy in m_long keeps the
-    // address alive and its characters unchanged.
+    // The shared texts and the longest ones kept as given, by their characters' address and
+    // length: the copy in m_long keeps the address alive and its characters unchanged.
     QHash<std::pair<const QChar *, qsizetype>, quint32> m_longIndex;
     qint64 m_kept = 0;
 };

@@ -68,6 +68,10 @@ constexpr qint64 KeptLimit = 384LL * 1024 * 1024;
 // What a shared string counts for besides its characters (two bytes each).
 constexpr qint64 SharedStringBytes = 24 + 32;
 
+// The text in an allocation of its own size, as a reading counts it: one grown as it was read
+// holds room for up to twice its characters, and one decoded from UTF-8 for a character a byte.
+QString ExactText(const QString &text);
+
 // How the reading of a part goes.
 enum class PartReading { Going, Done, NotPlain, TooLarge, Damaged };
 

@@ -168,7 +168,7 @@ protected:
             const qsizetype used = countedText(bytes, 4, xls::ReaderTextLimit, &text);
             if (used > 0) {
                 m_sharedKept += SharedStringBytes + 2 * text.size();
-                m_shared.insert(ValueAt<std::uint32_t>(bytes, 0), text);
+                m_shared.insert(ValueAt<std::uint32_t>(bytes, 0), ExactText(text));
                 return kept(used);
             }
             return used;

@@ -164,7 +164,7 @@ public:
                 if (m_items.size() >= StringLimit)
                     return PartReading::TooLarge;
                 m_inItem = true;
-                m_text.clear();
+                m_text.truncate(0);
             } else if (m_inItem && name == u"rPh") {
                 ++m_phonetic;
             } else if (m_inItem && name == u"t" && m_phonetic == 0) {
@@ -184,7 +184,7 @@ public:
                 m_inItem = false;
                 m_capturing = false;
                 m_phonetic = 0;
-                const QString text = UnescapedText(m_text);
+                const QString text = ExactText(UnescapedText(m_text));
                 m_kept += ItemBytes + 2 * text.size();
                 if (text.size() > CellTextLimit || m_kept > KeptLimit)
                     return PartReading::TooLarge;

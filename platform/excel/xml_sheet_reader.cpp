@@ -69,13 +69,13 @@ private:
             m_hasValue = false;
             m_capturing = false;
             m_phonetic = 0;
-            m_value.clear();
+            m_value.truncate(0);
         } else if (m_inCell && name == u"v") {
-            m_value.clear();
+            m_value.truncate(0);
             m_hasValue = true;
             m_capturing = true;
         } else if (m_inCell && name == u"is") {
-            m_value.clear();
+            m_value.truncate(0);
             m_hasValue = true;
             m_inInline = true;
         } else if (m_inInline && name == u"rPh") {

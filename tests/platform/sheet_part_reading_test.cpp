@@ -70,8 +70,24 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
         {"a value with an entity", Sheet("<row><c r=\"A1\" t=\"str\"><v>A&amp;B</v></c></row>"),
          false, {{"A&B"}}},
         {"an inline string",
-         Sheet("<row><c r=\"B1\" t=\"inlineStr\"><is><t>甲</t></is></c></row>"), false,
+         Sheet("<row><c r=\"B1\" t=\"inlineStr\"><is><t>甲</t></is></c></row>"), true,
          {{"", "甲"}}},
+        {"inline strings kept as written, one after a value",
+         Sheet("<row><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 甲 </t></is>"
+               "</c><c r=\"B1\" t=\"inlineStr\"><v>1</v><is><t>乙</t></is></c></row>"),
+         true, {{" 甲 ", "乙"}}},
+        {"an inline string of runs",
+         Sheet("<row><c r=\"A1\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>甲</t></r>"
+               "<r><t>乙</t></r></is></c></row>"),
+         false, {{"甲乙"}}},
+        {"an inline string with its reading",
+         Sheet("<row><c r=\"A1\" t=\"inlineStr\"><is><t>漢</t><rPh sb=\"0\" eb=\"1\"><t>かん"
+               "</t></rPh></is></c></row>"),
+         false, {{"漢"}}},
+        {"an empty inline string, one over two lines",
+         Sheet("<row><c r=\"A1\" t=\"inlineStr\"><is><t/></is></c><c r=\"B1\" "
+               "t=\"inlineStr\"><is><t>a\r\nb</t></is></c></row>"),
+         false, {{"", "a\nb"}}},
         {"prefixed names",
          Sheet("<r:row><r:c r=\"A1\"><r:v>7</r:v></r:c></r:row>"), false, {{"7"}}},
         {"a comment among the rows", Sheet("<!-- x --><row><c r=\"A1\"><v>7</v></c></row>"),
@@ -90,7 +106,7 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
         {"an inline string among cells without references",
          Sheet("<row><c t=\"inlineStr\"><is><t>甲</t></is></c><c><v>2</v></c></row>"
                "<row><c><v>3</v></c></row>"),
-         false, {{"甲", "2"}, {"3", ""}}},
+         true, {{"甲", "2"}, {"3", ""}}},
         {"what follows the sheet data, not well formed",
          Sheet("<row><c r=\"A1\"><v>7</v></c></row></sheetData><c r=\"B2\"><v>8</v></c>"
                "<x></y>"),
@@ -117,7 +133,7 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          true,
          {{"甲\r乙_x0041_", "2021-01-01 10:10:10", "00:11:00"}, {"", "2021-01-01", "08:30:00"}}},
         {"escapes in an inline string, in lower case",
-         Sheet("<row><c r=\"a1\" t=\"inlineStr\"><is><t>甲_x000a_乙</t></is></c></row>"), false,
+         Sheet("<row><c r=\"a1\" t=\"inlineStr\"><is><t>甲_x000a_乙</t></is></c></row>"), true,
          {{"甲\n乙"}}},
         {"a second encoding",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row>"

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
+// What a reading of any workbook may take of the process's memory at its peak, in bytes.
+constexpr qint64 ReadingMemory = 600LL * 1000 * 1000;
 
 const QByteArray WorkbookXml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -652,7 +654,7 @@ TEST_P(HostileWorkbooks, AreReadOrRefusedWithTheirReasonWithinBoundedMemory)
     }
 #ifndef __SANITIZE_ADDRESS__
     // Under AddressSanitizer freed memory stays resident in its quarantine.
-    EXPECT_LT(PeakResidentBytes(), 600 * MiB);
+    EXPECT_LT(PeakResidentBytes(), ReadingMemory);
 #endif
 }
 
@@ -672,6 +674,118 @@ qint64 StatusBytes(const std::string &field)
             return std::stoll(line.substr(field.size() + 1)) * 1024;
     }
     return 0;
+}
+
+// Rows of `count` whole numbers, 256 to a row.
+QByteArray NumberRows(int count)
+{
+    QByteArray rows;
+    for (int index = 0; index < count; ++index) {
+        if (index % 256 == 0)
+            rows += "<row>";
+        rows += "<c><v>" + QByteArray::number(index) + "</v></c>";
+        if (index % 256 == 255 || index == count - 1)
+            rows += "</row>";
+    }
+    return rows;
+}
+
+// Texts of a cell's most characters go 16 to a row, shorter ones 256.
+int TextsPerRow(int length)
+{
+    return length > 256 ? 16 : 256;
+}
+
+// `texts` texts of `length` characters, inline or shared, then `numbers` whole numbers: a
+// few hundred kB or a few MB that keep about what a reading may keep.
+QByteArray TextsAndNumbers(const QString &folder, int texts, int length, bool shared,
+                           int numbers)
+{
+    const QByteArray text(length, 'x');
+    const int perRow = TextsPerRow(length);
+    if (!shared) {
+        const QByteArray cell = "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+        const int rest = texts % perRow;
+        return ZipBytes(
+            folder, Workbook(RepeatedPart(SheetStart, "<row>" + cell.repeated(perRow) + "</row>",
+                                          texts / perRow,
+                                          (rest > 0 ? "<row>" + cell.repeated(rest) + "</row>"
+                                                    : QByteArray())
+                                              + NumberRows(numbers) + SheetEnd)));
+    }
+    QByteArray sheet = SheetStart;
+    for (int index = 0; index < texts; ++index) {
+        if (index % perRow == 0)
+            sheet += "<row>";
+        sheet += "<c t=\"s\"><v>" + QByteArray::number(index) + "</v></c>";
+        if (index % perRow == perRow - 1 || index == texts - 1)
+            sheet += "</row>";
+    }
+    return ZipBytes(folder, WithStrings(PlainPart(sheet + NumberRows(numbers) + SheetEnd),
+                                        RepeatedPart(StringsStart, "<si><t>" + text + "</t></si>",
+                                                     texts, "</sst>")));
+}
+
+// Books that keep about what a reading may keep, in texts of a cell's most characters (two
+// bytes a character as they are held), alone or beside half a million numbers, or in millions
+// of texts just too long to lie in the cells' pool: each reads, and one text more is refused as
+// too large, within the bound of a reading's memory. What the reading holds for a while (the
+// text as read, the shared strings) comes on top of the cells.
+TEST(XlsxBooksAtTheBound, ReadOrAreRefusedWithinTheReadingsMemory)
+{
+    const struct {
+        const char *name;
+        int texts;
+        int length;
+        bool shared;
+        int numbers;
+        bool reads;
+    } cases[] = {
+        {"inline_texts", 6137, 32767, false, 0, true},
+        {"inline_texts_and_numbers", 6000, 32767, false, 558064, true},
+        {"inline_texts_one_too_many", 6138, 32767, false, 0, false},
+        {"shared_texts", 6131, 32767, true, 0, true},
+        {"shared_texts_and_numbers", 6000, 32767, true, 558064, true},
+        {"shared_texts_one_too_many", 6132, 32767, true, 0, false},
+        {"many_inline_texts", 3800000, 16, false, 0, true},
+    };
+    for (const auto &item : cases) {
+        QTemporaryDir folder;
+        const QString fileName = folder.filePath(QString::fromLatin1(item.name) + ".xlsx");
+        {
+            QFile file(fileName);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(TextsAndNumbers(folder.path(), item.texts, item.length, item.shared,
+                                       item.numbers));
+        }
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        QString error;
+        {
+            const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
+            ASSERT_EQ(cells.has_value(), item.reads) << item.name << error.toStdString();
+            if (cells) {
+                const int perRow = TextsPerRow(item.length);
+                const int textRows = (item.texts + perRow - 1) / perRow;
+                EXPECT_EQ(cells->rowCount(), textRows + (item.numbers + 255) / 256) << item.name;
+                EXPECT_EQ(cells->text(textRows - 1, (item.texts - 1) % perRow),
+                          QString(item.length, u'x'))
+                    << item.name;
+                if (item.numbers > 0) {
+                    EXPECT_EQ(cells->text(cells->rowCount() - 1, (item.numbers - 1) % 256),
+                              QString::number(item.numbers - 1))
+                        << item.name;
+                }
+            } else {
+                EXPECT_TRUE(error.contains(QStringLiteral("太大"))) << error.toStdString();
+            }
+        }
+        const qint64 peak = StatusBytes("VmHWM");
+        std::cout << item.name << ": program peak " << peak / 1000000 << " MB\n";
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(peak, ReadingMemory) << item.name;
+#endif
+    }
 }
 
 // One text of 16,436 characters shown in 16,000 cells of a 260 kB .xls: the program keeps it
@@ -784,7 +898,7 @@ TEST(XlsSheets, LargestSheetReadsWithinBoundedMemory)
     const qint64 peak = StatusBytes("VmHWM");
     std::cout << "largest .xls sheet: program peak " << peak / MiB << " MiB\n";
 #ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(peak, 600 * MiB);
+    EXPECT_LT(peak, ReadingMemory);
 #endif
 }
 
@@ -828,7 +942,7 @@ TEST(XlsSheets, LongNumbersCostWhatShortOnesCostAndACellWrittenAgainFreesItsOld)
         std::cout << item.name << " .xls of long numbers: peak grew by " << growth / MiB
                   << " MiB, cells keep " << cells->keptBytes() / 1024 << " KiB\n";
 #ifndef __SANITIZE_ADDRESS__
-        EXPECT_LT(StatusBytes("VmHWM"), 600 * MiB) << item.name;
+        EXPECT_LT(StatusBytes("VmHWM"), ReadingMemory) << item.name;
         if (item.numbers == GridNumbers::LongInOneRow) {
             EXPECT_LT(growth, 64 * MiB) << item.name;
         }
