@@ -112,6 +112,12 @@ int RunConfined(const std::function<void(int answer)> &work, QByteArray *answer 
     return status;
 }
 
+// The sanitizers' handler would make a fault an exit of its own.
+void FaultsEndTheProcess()
+{
+    ::signal(SIGSEGV, SIG_DFL);
+}
+
 #ifdef __x86_64__
 // getpid through the 32-bit table (int 0x80), which a kernel without IA-32 emulation does not
 // have: there the instruction faults (SIGSEGV) before any filter sees a call.
@@ -135,6 +141,7 @@ int ConfinedEnd(const std::function<long()> &call)
 {
     const pid_t child = ::fork();
     if (child == 0) {
+        FaultsEndTheProcess();
         call();
         ::_exit(0);
     }
@@ -205,10 +212,12 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
             continue;
         ASSERT_NE(item.endingSignal, 0) << item.name << ": ends otherwise unconfined";
         ASSERT_TRUE(keep()) << item.name;
-        const int status = RunConfined([&](int) {
-            item.call();
-            ::_exit(1); // the call came back
-        });
+        const int status = RunConfined(
+            [&](int) {
+                item.call();
+                ::_exit(1); // the call came back
+            },
+            nullptr, FaultsEndTheProcess);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == item.endingSignal)
             << item.name << ": status " << status;
         EXPECT_EQ(Contents(QString::fromLocal8Bit(victim)), kept) << item.name;
