@@ -18,7 +18,8 @@ class Filter {
 public:
     Filter() : m_context(seccomp_init(SCMP_ACT_KILL_PROCESS))
     {
-        // Calls of another architecture's table (int 0x80) end the process too.
+        // Calls of another architecture's table (int 0x80) end the process too; a kernel
+        // without that table ends it itself (SIGSEGV) before any filter sees the call.
         m_sound = m_sound
                   && seccomp_attr_set(m_context, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS)
                          == 0;

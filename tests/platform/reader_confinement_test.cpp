@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,48 @@ int RunConfined(const std::function<void(int answer)> &work, QByteArray *answer 
     return status;
 }
 
+// The sanitizers' handler would make a fault an exit of its own.
+void FaultsEndTheProcess()
+{
+    ::signal(SIGSEGV, SIG_DFL);
+}
+
+#ifdef __x86_64__
+// getpid through the 32-bit table (int 0x80), which a kernel without IA-32 emulation does not
+// have: there the instruction faults (SIGSEGV) before any filter sees a call.
+long ThirtyTwoBitGetpid()
+{
+    long result = 20; // getpid in the 32-bit table
+    asm volatile("int $0x80" : "+a"(result) : : "memory");
+    return result;
+}
+
+// getpid through the x32 table (numbers with bit 30 set), which most kernels refuse (ENOSYS).
+long X32Getpid()
+{
+    return ::syscall(__X32_SYSCALL_BIT | SYS_getpid);
+}
+
+// The signal that ends a confined reader making `call`, from how the call ends in an
+// unconfined child: the filter's SIGSYS where it comes back (run, or refused with an error),
+// the kernel's SIGSEGV where it faults before any filter sees it. 0 when it ends otherwise.
+int ConfinedEnd(const std::function<long()> &call)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FaultsEndTheProcess();
+        call();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return SIGSYS;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV ? SIGSEGV : 0;
+}
+#endif
+
 TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
 {
     QTemporaryDir folder;
@@ -133,6 +176,8 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
         // The sanitizer build's filter lets it write anywhere and open files for reading, for
         // its reports (reader_sandbox.cpp).
         bool sanitizerAllows = false;
+        // The signal that ends the reader.
+        int endingSignal = SIGSYS;
     } cases[] = {
         // The reader's input is open before it is confined; nothing else is opened after.
         {"open for reading", [&] { return long{::open(victim.constData(), O_RDONLY)}; }, true},
@@ -158,23 +203,22 @@ TEST(ReaderSandboxTest, ForbiddenCallsEndTheReaderAndChangeNothing)
         {"fork", [] { return long{::fork()}; }},
         {"signal another process", [] { return long{::kill(::getppid(), 0)}; }},
 #ifdef __x86_64__
-        {"32-bit call",
-         [] {
-             long result = 20; // getpid in the 32-bit table
-             asm volatile("int $0x80" : "+a"(result) : : "memory");
-             return result;
-         }},
+        {"32-bit call", ThirtyTwoBitGetpid, false, ConfinedEnd(ThirtyTwoBitGetpid)},
+        {"x32 call", X32Getpid, false, ConfinedEnd(X32Getpid)},
 #endif
     };
     for (const auto &item : cases) {
         if (SanitizerBuild && item.sanitizerAllows)
             continue;
+        ASSERT_NE(item.endingSignal, 0) << item.name << ": ends otherwise unconfined";
         ASSERT_TRUE(keep()) << item.name;
-        const int status = RunConfined([&](int) {
-            item.call();
-            ::_exit(1); // the call came back
-        });
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
+        const int status = RunConfined(
+            [&](int) {
+                item.call();
+                ::_exit(1); // the call came back
+            },
+            nullptr, FaultsEndTheProcess);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == item.endingSignal)
             << item.name << ": status " << status;
         EXPECT_EQ(Contents(QString::fromLocal8Bit(victim)), kept) << item.name;
         EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(made))) << item.name;

@@ -676,6 +676,16 @@ qint64 StatusBytes(const std::string &field)
     return 0;
 }
 
+// Starts the peak (VmHWM) again from what is resident now, freed heap given back first; false
+// where the kernel cannot (no /proc/self/clear_refs: built without page monitoring), the peak
+// then staying the whole process's.
+bool RestartPeak()
+{
+    malloc_trim(0);
+    std::ofstream restart("/proc/self/clear_refs");
+    return static_cast<bool>(restart << "5" << std::flush);
+}
+
 // Rows of `count` whole numbers, 256 to a row.
 QByteArray NumberRows(int count)
 {
@@ -758,8 +768,7 @@ TEST(XlsxBooksAtTheBound, ReadOrAreRefusedWithinTheReadingsMemory)
             file.write(TextsAndNumbers(folder.path(), item.texts, item.length, item.shared,
                                        item.numbers));
         }
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
+        RestartPeak();
         QString error;
         {
             const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
@@ -804,9 +813,7 @@ TEST(XlsAnswer, OneLongTextInManyCellsIsKeptOnce)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(book.bytes());
     }
-    malloc_trim(0);
-    // The peak starts again from here (the kernel resets it on "5").
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const bool restarted = RestartPeak();
     const qint64 before = StatusBytes("VmRSS");
     QString error;
     const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
@@ -817,7 +824,10 @@ TEST(XlsAnswer, OneLongTextInManyCellsIsKeptOnce)
     const qint64 growth = StatusBytes("VmHWM") - before;
     std::cout << "one text in 16,000 cells: peak grew by " << growth / MiB << " MiB\n";
 #ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(growth, 100 * MiB);
+    // A peak not restarted may be an earlier one.
+    if (restarted) {
+        EXPECT_LT(growth, 100 * MiB);
+    }
 #endif
 }
 
@@ -879,8 +889,7 @@ TEST(XlsSheets, LargestSheetReadsWithinBoundedMemory)
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("最大.xls"));
     ASSERT_TRUE(WriteNumberGrid(fileName, QStringLiteral("数字"), 65536, 256));
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
+    RestartPeak();
     QString error;
     const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
     ASSERT_TRUE(cells) << error.toStdString();
@@ -923,8 +932,7 @@ TEST(XlsSheets, LongNumbersCostWhatShortOnesCostAndACellWrittenAgainFreesItsOld)
         const QString fileName = folder.filePath(QString::fromLatin1(item.name) + ".xls");
         ASSERT_TRUE(WriteNumberGrid(fileName, QStringLiteral("比率"), item.rows, 256,
                                     item.numbers));
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
+        const bool restarted = RestartPeak();
         const qint64 before = StatusBytes("VmRSS");
         QString error;
         const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
@@ -943,7 +951,8 @@ TEST(XlsSheets, LongNumbersCostWhatShortOnesCostAndACellWrittenAgainFreesItsOld)
                   << " MiB, cells keep " << cells->keptBytes() / 1024 << " KiB\n";
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(StatusBytes("VmHWM"), ReadingMemory) << item.name;
-        if (item.numbers == GridNumbers::LongInOneRow) {
+        // A peak not restarted may be the case before's.
+        if (restarted && item.numbers == GridNumbers::LongInOneRow) {
             EXPECT_LT(growth, 64 * MiB) << item.name;
         }
 #endif
