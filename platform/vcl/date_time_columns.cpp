@@ -90,8 +90,10 @@ private:
         for (int column = 0; column < m_model->columnCount(); ++column) {
             if (m_grid.isColumnHidden(column) || !holdsDateTimes(*m_model, column))
                 continue;
+            // The view's public measure, as a fit to contents takes it.
+            const QAbstractItemView &view = m_grid;
             const int needed =
-                qMax(m_grid.sizeHintForColumn(column), header->sectionSizeHint(column));
+                qMax(view.sizeHintForColumn(column), header->sectionSizeHint(column));
             if (m_grid.columnWidth(column) < needed)
                 header->resizeSection(column, needed);
         }

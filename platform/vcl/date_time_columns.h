@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QTableView;
 
 // Keeps every shown column of `grid` whose cells hold a date with a time of day at least as
