@@ -44,10 +44,14 @@ public:
             disconnect(m_model, nullptr, this, nullptr);
         m_model = model;
         if (model) {
-            connect(model, &QAbstractItemModel::modelReset, this, &DateTimeColumnKeeper::fitLater);
-            connect(model, &QAbstractItemModel::rowsInserted, this, &DateTimeColumnKeeper::fitLater);
-            connect(model, &QAbstractItemModel::layoutChanged, this, &DateTimeColumnKeeper::fitLater);
-            connect(model, &QAbstractItemModel::dataChanged, this, &DateTimeColumnKeeper::fitLater);
+            connect(model, &QAbstractItemModel::modelReset, this,
+                    &DateTimeColumnKeeper::fitLater);
+            connect(model, &QAbstractItemModel::rowsInserted, this,
+                    &DateTimeColumnKeeper::fitLater);
+            connect(model, &QAbstractItemModel::layoutChanged, this,
+                    &DateTimeColumnKeeper::fitLater);
+            connect(model, &QAbstractItemModel::dataChanged, this,
+                    &DateTimeColumnKeeper::fitLater);
         }
         fitLater();
     }

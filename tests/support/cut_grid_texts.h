@@ -56,7 +56,8 @@ inline QStringList CutGridTexts(QTableView &grid,
                                 grid.rowHeight(row) - gridLine);
             if (grid.selectionModel() && grid.selectionModel()->isRowSelected(row))
                 option.state |= QStyle::State_Selected;
-            const auto *delegate = qobject_cast<QStyledItemDelegate *>(grid.itemDelegateForIndex(index));
+            const auto *delegate =
+                qobject_cast<QStyledItemDelegate *>(grid.itemDelegateForIndex(index));
             grid_texts_detail::CellLayout::apply(delegate ? *delegate : plain, &option, index);
             const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid);
             if (QFontMetrics(option.font).horizontalAdvance(option.text)
