@@ -1,14 +1,16 @@
-// The call grids on the 1366×768 screen after calls of the simulated voice box: every cell
-// that holds a date with its time is drawn whole, in the bold of the selected row too.
+// Grids on the 1366×768 screen, the call grids after calls of the simulated voice box: every
+// cell that holds a date with its time is drawn whole, in the bold of the selected row too.
 #include "calls/TFmLdAlert.h"
 #include "customers/member_store.h"
 #include "data/sql_statement.h"
+#include "messaging/send_records/TSendLogPage.h"
 #include "platform/voicebox/control_commands.h"
 #include "platform/voicebox/simulated_box.h"
 #include "tests/app/small_screen/small_screen_fixture.h"
 #include "tests/support/cut_grid_texts.h"
 #include "tests/support/queued_input.h"
 
+#include <QDateEdit>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -38,7 +40,7 @@ void clickFirstRow(QTableView &grid)
 // The main window on the laptop screen, with or without a desktop panel of 48 pixels at its
 // bottom, whose voice box rings for a member; a call window is worked through the script
 // until "close", which clicks its 关闭并保存.
-class CallGridsOnTheScreen : public SmallScreenTest, public ::testing::WithParamInterface<int> {
+class DateTimeGridsOnTheScreen : public SmallScreenTest, public ::testing::WithParamInterface<int> {
 protected:
     QMargins desktopPanels() const override { return QMargins(0, 0, 0, GetParam()); }
 
@@ -119,9 +121,9 @@ protected:
     std::function<void(TFmLdAlert &)> m_beforeClosing;
 };
 
-INSTANTIATE_TEST_SUITE_P(DesktopPanel, CallGridsOnTheScreen, ::testing::Values(0, 48));
+INSTANTIATE_TEST_SUITE_P(DesktopPanel, DateTimeGridsOnTheScreen, ::testing::Values(0, 48));
 
-TEST_P(CallGridsOnTheScreen, TheCallListShowsTheTimesOfCallsWhole)
+TEST_P(DateTimeGridsOnTheScreen, TheCallListShowsTheTimesOfCallsWhole)
 {
     twoCalls();
     // The window manager maximises the window again once the rows are in.
@@ -146,7 +148,7 @@ TEST_P(CallGridsOnTheScreen, TheCallListShowsTheTimesOfCallsWhole)
     savePicture(*m_window, QStringLiteral("call_list_after_calls_%1.png").arg(GetParam()));
 }
 
-TEST_P(CallGridsOnTheScreen, TheCallWindowShowsTheTimesOfEarlierCallsWhole)
+TEST_P(DateTimeGridsOnTheScreen, TheCallWindowShowsTheTimesOfEarlierCallsWhole)
 {
     QStringList cut;
     int rows = 0;
@@ -172,6 +174,25 @@ TEST_P(CallGridsOnTheScreen, TheCallWindowShowsTheTimesOfEarlierCallsWhole)
     EXPECT_EQ(windows, 2);
     EXPECT_GE(rows, 1);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+TEST_P(DateTimeGridsOnTheScreen, TheSendRecordsShowTheirSendTimesWhole)
+{
+    m_module->InsertSendLog(QStringLiteral("短信"), 2, 2, 0, 0, 0, QStringLiteral("周末特价"));
+    auto *records = m_window->findChild<TSendLogPage *>();
+    ASSERT_NE(records, nullptr);
+    bringForward(records);
+    records->dateSendLogBegin->setDate(QDate(2026, 12, 14));
+    records->dateSendLogEnd->setDate(QDate(2026, 12, 14));
+    QueuedClick(records->btnSearchSendLog);
+    QTableView &grid = *records->dbGridSendLog;
+    ASSERT_TRUE(grid.isVisible());
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    clickFirstRow(grid);
+
+    const QStringList cut = CutGridTexts(grid, isDateTime);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    savePicture(*m_window, QStringLiteral("send_records_%1.png").arg(GetParam()));
 }
 
 } // namespace
