@@ -5,6 +5,7 @@
 #include "data/desk_lists.h"
 #include "data/desk_member.h"
 #include "data/numbered_columns_model.h"
+#include "platform/vcl/date_time_columns.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_row_selection.h"
 
@@ -61,6 +62,7 @@ QTableView *deskGrid(const char *name, TDataset *dataset, const std::vector<Colu
     if (dataset) {
         grid->setModel(new NumberedColumnsModel(dataset->model(), QString(), columns, grid));
         grid->setColumnHidden(0, true);
+        KeepDateTimeColumnsWhole(*grid);
     }
     return grid;
 }

@@ -5,6 +5,7 @@
 #include "messaging/TWsReqObject.h"
 #include "messaging/received/received_inbox.h"
 #include "platform/excel/grid_export.h"
+#include "platform/vcl/date_time_columns.h"
 #include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/row_number_delegate.h"
 
@@ -73,6 +74,7 @@ TReceivedPage::TReceivedPage(QTimer *tmrRcvMsg, QCheckBox *chkAutoRcvMsg,
         bsSkinDBGrid19->setModel(model);
         connect(model, &QAbstractItemModel::modelReset, this, &TReceivedPage::showColumns);
         showColumns();
+        KeepDateTimeColumnsWhole(*bsSkinDBGrid19);
     }
     connect(bsSkinButton116, &QPushButton::clicked, this, &TReceivedPage::bsSkinButton116Click);
     connect(bsSkinButton117, &QPushButton::clicked, this, &TReceivedPage::bsSkinButton117Click);

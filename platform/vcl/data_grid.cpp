@@ -1,5 +1,7 @@
 #include "platform/vcl/data_grid.h"
 
+#include "platform/vcl/date_time_columns.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
 #include <QHeaderView>
@@ -87,6 +89,7 @@ void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
     QObject::connect(model, &QAbstractItemModel::modelReset, grid,
                      [grid, model, columns] { applyColumns(grid, model, columns); });
     applyColumns(grid, model, columns);
+    KeepDateTimeColumnsWhole(*grid);
 }
 
 void ShowGridColumnsInOrder(QTableView *grid, QAbstractItemModel *model,

@@ -13,6 +13,7 @@ class QWidget;
 QTableView *NewGrid(const QString &objectName, QWidget *parent);
 // Shows the model's columns named in `columns` (field, title) under their titles and hides
 // the others, again after every reload of the model. The model may be a proxy of the query.
+// Columns of dates with times are kept wide enough for their texts (KeepDateTimeColumnsWhole).
 void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
                      const QList<std::pair<QString, QString>> &columns);
 // As ShowGridColumns, with the named columns also placed in the order given.

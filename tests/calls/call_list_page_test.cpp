@@ -3,10 +3,10 @@
 #include "core/session.h"
 #include "customers/TFmClientManager.h"
 #include "tests/calls/call_list_fixture.h"
+#include "tests/support/queued_input.h"
 
 #include <QDir>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -134,16 +134,7 @@ TEST_F(CallListPageTest, SelectedRowShowsItsTextsWhole)
     m_window->bsSkinPageControl1->setCurrentWidget(m_window->page(QStringLiteral("bsSkinTabSheet2")));
     click(m_page->bsSkinCheckRadioBox1);
     QTableView *grid = m_page->bsSkinDBGrid14;
-    QWidget *cells = grid->viewport();
-    const QPoint at = grid->visualRect(grid->model()->index(0, 1)).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(
-            cells, new QMouseEvent(type, at, cells->mapToGlobal(at), Qt::LeftButton,
-                                   type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                    : Qt::NoButton,
-                                   Qt::NoModifier));
-    }
-    QCoreApplication::processEvents();
+    QueuedMouseClick(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
     ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
     ASSERT_EQ(grid->selectionModel()->selectedRows().first().row(), 0);
 
