@@ -36,8 +36,9 @@ voidpf ZCALLBACK OpenClosingOnExec(voidpf, const void *fileName, int mode)
     return std::fopen(static_cast<const char *>(fileName), "rbe");
 }
 
-// The archive's entries by name, compared without regard to case as a package's part names are;
-// parts are unpacked one at a time when the reading needs them.
+// The archive's entries by name, compared without regard to case as a package's part names are,
+// and whether they separate with "/" or with "\" as some Windows tools write them; parts are
+// unpacked one at a time when the reading needs them.
 class Archive {
 public:
     enum class Status { Read, Missing, TooLarge, Damaged };
@@ -68,8 +69,9 @@ public:
             unz64_file_pos position{};
             if (unzGetFilePos64(m_file, &position) != UNZ_OK)
                 return false;
-            // Of two names that differ in case only (a damaged package), the first counts.
-            const QString key = QString::fromUtf8(name).toCaseFolded();
+            // Of two names that differ in case or separators only (a damaged package), the
+            // first counts.
+            const QString key = Key(QString::fromUtf8(name));
             if (!m_entries.contains(key))
                 m_entries.insert(key,
                                  Entry{position, static_cast<qint64>(info.uncompressed_size)});
@@ -80,7 +82,7 @@ public:
     // The size the directory gives a part; 0 when there is none.
     qint64 size(const QString &name) const
     {
-        return m_entries.value(name.toCaseFolded()).size;
+        return m_entries.value(Key(name)).size;
     }
 
     // Unpacks the part chunk by chunk into `each`, which returns false to stop there; `budget`
@@ -89,7 +91,7 @@ public:
     Status stream(const QString &name, qint64 budget,
                   const std::function<bool(QByteArrayView)> &each)
     {
-        const auto entry = m_entries.constFind(name.toCaseFolded());
+        const auto entry = m_entries.constFind(Key(name));
         if (entry == m_entries.constEnd())
             return Status::Missing;
         if (entry->size > PartLimit || entry->size > budget)
@@ -118,6 +120,8 @@ public:
     }
 
 private:
+    static QString Key(QString name) { return name.replace(u'\\', u'/').toCaseFolded(); }
+
     struct Entry {
         unz64_file_pos position{};
         qint64 size = 0;
@@ -232,8 +236,10 @@ QString FolderOf(const QString &part)
 
 // The part a relationship's target names: from the root when it starts with "/", else from
 // the folder of the part the relationship belongs to; empty when it leads out of the package.
-QString PartOf(const QString &folder, const QString &target)
+// A "\" in it separates as "/" does.
+QString PartOf(const QString &folder, QString target)
 {
+    target.replace(u'\\', u'/');
     const QString path =
         QDir::cleanPath(target.startsWith(u'/') ? target.sliced(1) : folder + target);
     if (path.isEmpty() || path == u"." || path == u".." || path.startsWith(u"../")
@@ -408,13 +414,17 @@ private:
     // The workbook's sheets by their relationships, and its date system.
     PartReading workbookElement(QXmlStreamReader &reader, const Relations &relations)
     {
+        if (reader.isEndElement())
+            --m_workbookDepth;
         if (!reader.isStartElement())
             return PartReading::Going;
-        // The date system is the spreadsheet namespace's own: the workbook properties of later
-        // versions (in extLst) leave it out and do not reset it.
+        if (++m_workbookDepth == 1)
+            m_workbookNamespace = reader.namespaceUri().toString();
+        // The date system is that of the workbook element's own properties, in its namespace
+        // (whichever it is, or none): the workbook properties of later versions (in extLst)
+        // leave it out and do not reset it.
         if (reader.name() == u"workbookPr") {
-            if (reader.namespaceUri() != SpreadsheetNamespace
-                && reader.namespaceUri() != StrictSpreadsheetNamespace)
+            if (m_workbookDepth != 2 || reader.namespaceUri() != m_workbookNamespace)
                 return PartReading::Going;
             const QStringView system = reader.attributes().value(QLatin1String("date1904"));
             m_date1904 = system == u"1" || system == u"true";
@@ -461,10 +471,6 @@ private:
     // Sheets, relations, styles and format codes a workbook holds at most, and the longest
     // sheet name or part name taken.
     static constexpr qsizetype ListLimit = 65536;
-    static constexpr QLatin1StringView SpreadsheetNamespace{
-        "http://schemas.openxmlformats.org/spreadsheetml/2006/main"};
-    static constexpr QLatin1StringView StrictSpreadsheetNamespace{
-        "http://purl.oclc.org/ooxml/spreadsheetml/main"};
     static constexpr qsizetype NameLimit = 1024;
 
     QString m_fileName;
@@ -476,6 +482,10 @@ private:
     QStringList m_strings;
     QList<SheetCells::Shown> m_numberStyles;
     bool m_date1904 = false;
+    // Where the reading of the workbook part is: how deep in its elements, and the namespace
+    // of its root, the workbook element.
+    int m_workbookDepth = 0;
+    QString m_workbookNamespace;
 };
 
 } // namespace

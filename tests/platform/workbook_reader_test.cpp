@@ -202,6 +202,12 @@ const QByteArray StylesPart =
     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\">"
     "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
 
+// The package's content types, as every package holds them; the reading does not need them.
+const QByteArray ContentTypes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
+    "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
+
 // The cells of the first sheet of a package of the parts, row by row up to column D.
 QList<QStringList> ReadPackage(const Parts &parts, QString *error)
 {
@@ -226,14 +232,18 @@ QList<QStringList> ReadPackage(const Parts &parts, QString *error)
 } // namespace
 
 // Every part is the one the relationships name, from the folder of the part they belong to or
-// from the root, whatever the case of its name; parts no relationship names are taken by their
-// usual names, in any case.
-TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseOfTheirNames)
+// from the root, whatever the case of its name and whether its separators are "/" or "\\";
+// parts no relationship names are taken by their usual names, in any case.
+TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseAndSeparatorsOfTheirNames)
 {
     const QByteArray sheet = SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                                        "<c r=\"B1\" s=\"1\"><v>45366</v></c></row>");
     const QByteArray strings = StringsPart({"会员"});
     const QByteArray usual = Relationships({{"officeDocument", "xl/workbook.xml"}});
+    const QByteArray workbookRelations =
+        Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                       {"sharedStrings", "sharedStrings.xml"},
+                       {"styles", "styles.xml"}});
     const struct {
         const char *name;
         Parts parts;
@@ -277,6 +287,40 @@ TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseOfTheirN
           {"xl/worksheets/sheet1.xml", sheet},
           {"xl/sharedStrings.xml", strings},
           {"xl/styles.xml", StylesPart}}},
+        {"names with Windows separators",
+         {{"[Content_Types].xml", ContentTypes},
+          {"_rels\\.rels", usual},
+          {"xl\\_rels\\workbook.xml.rels", workbookRelations},
+          {"xl\\workbook.xml", WorkbookPart()},
+          {"xl\\worksheets\\sheet1.xml", sheet},
+          {"xl\\sharedStrings.xml", strings},
+          {"xl\\styles.xml", StylesPart}}},
+        {"names with Windows separators in another case, targets with them too",
+         {{"[content_types].xml", ContentTypes},
+          {"_rels\\.rels", usual},
+          {"xl\\_rels\\workbook.xml.rels",
+           Relationships({{"worksheet", "worksheets\\sheet1.xml"},
+                          {"sharedStrings", ".\\sharedStrings.xml"},
+                          {"styles", "\\xl\\styles.xml"}})},
+          {"xl\\Workbook.xml", WorkbookPart()},
+          {"XL\\worksheets\\Sheet1.xml", sheet},
+          {"xl\\sharedstrings.xml", strings},
+          {"xl\\Styles.xml", StylesPart}}},
+        {"Windows separators, no package relationships",
+         {{"xl\\_rels\\workbook.xml.rels", workbookRelations},
+          {"xl\\workbook.xml", WorkbookPart()},
+          {"xl\\worksheets\\sheet1.xml", sheet},
+          {"xl\\sharedstrings.xml", strings},
+          {"xl\\styles.xml", StylesPart}}},
+        {"a name given twice with either separator: the first entry counts",
+         {{"_rels/.rels", usual},
+          {"xl/_rels/workbook.xml.rels", workbookRelations},
+          {"xl/workbook.xml", WorkbookPart()},
+          {"xl\\worksheets\\sheet1.xml", sheet},
+          {"xl/worksheets/sheet1.xml", SheetPart("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")},
+          {"xl/sharedStrings.xml", strings},
+          {"xl\\SharedStrings.xml", StringsPart({"别的"})},
+          {"xl/styles.xml", StylesPart}}},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);
@@ -286,20 +330,24 @@ TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseOfTheirN
                                        QString(), QString()}}))
             << error.toStdString();
     }
-    // A relationship that leads out of the package names no part.
-    QString error;
-    EXPECT_TRUE(ReadPackage({{"_rels/.rels", usual},
-                             {"xl/_rels/workbook.xml.rels",
-                              Relationships({{"worksheet", "../../sheet1.xml"}})},
-                             {"xl/workbook.xml", WorkbookPart()},
-                             {"sheet1.xml", sheet}},
-                            &error)
-                    .isEmpty());
-    EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+    // A relationship that leads out of the package names no part, whatever its separators.
+    for (const char *outside : {"../../sheet1.xml", "..\\..\\sheet1.xml"}) {
+        SCOPED_TRACE(outside);
+        QString error;
+        EXPECT_TRUE(ReadPackage({{"_rels/.rels", usual},
+                                 {"xl/_rels/workbook.xml.rels",
+                                  Relationships({{"worksheet", outside}})},
+                                 {"xl/workbook.xml", WorkbookPart()},
+                                 {"sheet1.xml", sheet}},
+                                &error)
+                        .isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+    }
 }
 
 // The same cells in a workbook of each date system: serials count from 1900 or from 1904
-// (a time of day stays a time) as the spreadsheet namespace's own workbook properties say,
+// (a time of day stays a time) as the workbook properties that are the workbook element's own
+// child in its namespace say, in a workbook part of any namespace or none,
 // dates written as ISO text read alike in both, escapes are decoded in every kind of text (an
 // escaped NUL left out), and references in lower case place their cells.
 TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
@@ -335,6 +383,11 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
         "<extLst><ext uri=\"{79F54976-1DA5-4618-B147-4CDE4B953A38}\" "
         "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
         "<x14:workbookPr date1904=\"1\"/></ext></extLst>";
+    // The workbook part without the spreadsheet namespace.
+    const auto bare = [](QByteArray workbook) {
+        return workbook.replace(
+            " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"", "");
+    };
     const struct {
         const char *name;
         QByteArray workbook;
@@ -355,6 +408,18 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
                       "http://purl.oclc.org/ooxml/spreadsheetml/main"),
          from1904},
         {"1900, later properties alone say 1904", WorkbookPart(QByteArray(), later1904), from1900},
+        {"1904, no namespace",
+         bare(WorkbookPart("<workbookPr date1904=\"1\"/>", laterProperties)), from1904},
+        {"1900, no namespace, later properties alone say 1904",
+         bare(WorkbookPart(QByteArray(), later1904)), from1900},
+        {"1900, no namespace, properties of another namespace say 1904",
+         bare(WorkbookPart("<x14:workbookPr xmlns:x14=\"http://schemas.microsoft.com/office/"
+                           "spreadsheetml/2009/9/main\" date1904=\"1\"/>")),
+         from1900},
+        {"1900, properties without the workbook's namespace say 1904",
+         WorkbookPart("<workbookPr xmlns=\"\" date1904=\"1\"/>"), from1900},
+        {"1900, properties below the workbook's own say 1904",
+         WorkbookPart("<fileVersion><workbookPr date1904=\"1\"/></fileVersion>"), from1900},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);

@@ -167,6 +167,26 @@ QByteArray LyingSheetBomb(const QString &folder)
     return ZipBytes(folder, Workbook(sheet));
 }
 
+// The sheet bomb in a workbook whose names have Windows separators: bounded as under any name.
+QByteArray BackslashBomb(const QString &folder)
+{
+    return ZipBytes(folder, {{"xl\\workbook.xml", PlainPart(WorkbookXml)},
+                             {"xl\\_rels\\workbook.xml.rels", PlainPart(RelationsXml)},
+                             {"xl\\worksheets\\sheet1.xml",
+                              RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd)}});
+}
+
+// The sheet's name twice, the bomb first (with other separators and case) and a small sheet
+// after it: the first entry of a name is the part, with its own bounds.
+QByteArray TwinNameBomb(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries.insert(entries.begin() + 2,
+                   {"XL\\Worksheets\\Sheet1.xml",
+                    RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd)});
+    return ZipBytes(folder, entries);
+}
+
 // A readable workbook with a 1 GiB part that no reading needs.
 QByteArray UnusedBomb(const QString &folder)
 {
@@ -573,6 +593,8 @@ const HostileCase HostileCases[] = {
     {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "", 10000, 256},
     {"sheet_bomb.xlsx", SheetBomb, "太大"},
     {"lying_bomb.xlsx", LyingSheetBomb, "已损坏"},
+    {"backslash_bomb.xlsx", BackslashBomb, "太大"},
+    {"twin_name_bomb.xlsx", TwinNameBomb, "太大"},
     {"unused_bomb.xlsx", UnusedBomb, nullptr, 0, 0, "13800138000", 1, 1},
     {"many_strings.xlsx", ManyStrings, "太大"},
     {"cut_inside.xlsx", CutInside, "已损坏"},
