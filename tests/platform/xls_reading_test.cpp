@@ -848,15 +848,17 @@ TEST(OlderXlsTest, EveryOneByteChangeEndsInAReadingOrARefusal)
     };
     const excel::xls::CodePages codePages;
     std::mt19937 random(20261215);
-    for (const Version version : {Version::Excel3, Version::Excel5}) {
+    // Texts in a code page, and (Excel 95 only) in their fonts' character sets.
+    const std::pair<Version, bool> books[] = {
+        {Version::Excel3, false}, {Version::Excel5, false}, {Version::Excel5, true}};
+    for (const auto &[version, inFonts] : books) {
         OlderXlsWriting sheet(version, "\xBC\xDB\xB8\xF1");
-        // Excel 95 texts in their fonts' character sets, the older ones in a code page.
-        if (version == Version::Excel5)
+        if (inFonts)
             sheet.fonts({134, 134, 134, 134, 204, 134});
         else
             sheet.codePage(936);
         const int date = sheet.format("yyyy-mm-dd");
-        const int font = version == Version::Excel5 ? sheet.fontStyle(6) : 0;
+        const int font = inFonts ? sheet.fontStyle(6) : 0;
         for (int row = 0; row < 8; ++row) {
             sheet.label(row, 0, "\xC6\xBB\xB9\xFB", font);
             sheet.number(row, 1, row + 0.5, date);
@@ -881,8 +883,9 @@ TEST(OlderXlsTest, EveryOneByteChangeEndsInAReadingOrARefusal)
                 for (std::size_t index = 0; index < workbook->sheetNames().size(); ++index)
                     workbook->readCells(index, cells);
             }
-            const QString name = QStringLiteral("changed-%1-%2.xls")
+            const QString name = QStringLiteral("changed-%1%2-%3.xls")
                                      .arg(static_cast<int>(version))
+                                     .arg(QLatin1String(inFonts ? "-fonts" : ""))
                                      .arg(offset);
             const Reading reading = Read(Write(folder, name, changed));
             // Read (a workbook whose sheets were all changed into charts has none), or refused.
