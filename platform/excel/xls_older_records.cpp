@@ -39,6 +39,23 @@ constexpr std::pair<std::uint16_t, const char *> KnownCodePages[] = {
 
 constexpr std::uint16_t Windows1252 = 1252;
 
+// The code pages of the character sets an Excel 5.0 or 95 font names; any other set gives none
+// (0), which reads as Windows-1252.
+constexpr std::pair<unsigned char, std::uint16_t> CharacterSetCodePages[] = {
+    {0, 1252},   {1, 1252},   {2, 1252},   {128, 932},  {129, 949},  {134, 936},
+    {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
+    {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+};
+
+std::uint16_t CodePageOfCharacterSet(unsigned char set)
+{
+    for (const auto &[known, codePage] : CharacterSetCodePages) {
+        if (known == set)
+            return codePage;
+    }
+    return 0;
+}
+
 namespace record {
 constexpr std::uint16_t Integer2 = 0x0002;
 constexpr std::uint16_t Number2 = 0x0003;
@@ -48,6 +65,7 @@ constexpr std::uint16_t Formula = 0x0006;
 constexpr std::uint16_t String2 = 0x0007;
 constexpr std::uint16_t EndOfFile = 0x000A;
 constexpr std::uint16_t Array2 = 0x0021;
+constexpr std::uint16_t Font = 0x0031;
 constexpr std::uint16_t Table2 = 0x0036;
 constexpr std::uint16_t Continue = 0x003C;
 constexpr std::uint16_t SharedFormula5 = 0x00BC;
@@ -278,6 +296,9 @@ std::optional<OlderWorkbook> OlderWorkbook::Open(std::string_view stream,
     std::map<int, std::string> formats;
     int formatCount = 0;
     std::vector<int> formatOfStyle;
+    std::optional<std::uint16_t> codePage;
+    std::vector<std::uint16_t> fontCodePages; // by FONT record
+    std::vector<std::size_t> fontOfStyle;
     std::vector<std::pair<std::size_t, std::string_view>> sheets;
     std::size_t at = RecordAt(stream, 0)->next;
     // The global records: up to the workbook's end (Excel 5.0 and 95), or the sheet's own
@@ -297,8 +318,13 @@ std::optional<OlderWorkbook> OlderWorkbook::Open(std::string_view stream,
         } else if (item->type == record::FilePass) {
             workbook.m_encrypted = true;
             return workbook;
-        } else if (item->type == record::CodePage && data.size() >= 2) {
-            workbook.m_codePage = U16(data, 0);
+        } else if (item->type == record::CodePage) {
+            codePage = data.size() >= 2 ? U16(data, 0) : 0;
+        } else if (item->type == record::Font && version == 5) {
+            // The character set: Excel 5.0 and 95 fonts name one, the older ones none.
+            fontCodePages.push_back(
+                data.size() >= 13 ? CodePageOfCharacterSet(static_cast<unsigned char>(data[12]))
+                                  : 0);
         } else if (item->type == record::DateMode && data.size() >= 2) {
             workbook.m_from1904 = U16(data, 0) == 1;
         } else if ((item->type == record::Format2 || item->type == record::Format)
@@ -313,6 +339,7 @@ std::optional<OlderWorkbook> OlderWorkbook::Open(std::string_view stream,
                     data.substr(countAt + 1, static_cast<unsigned char>(data[countAt])));
         } else if (item->type == record::ExtendedFormat && version == 5 && data.size() >= 4) {
             formatOfStyle.push_back(U16(data, 2));
+            fontOfStyle.push_back(U16(data, 0));
         } else if ((item->type == record::ExtendedFormat3 || item->type == record::ExtendedFormat4)
                    && data.size() >= 2) {
             formatOfStyle.push_back(static_cast<unsigned char>(data[1]));
@@ -339,18 +366,37 @@ std::optional<OlderWorkbook> OlderWorkbook::Open(std::string_view stream,
         for (const int format : formatOfStyle)
             workbook.m_styleKinds.push_back(kindOf(format));
     }
+    // A workbook without a code page of its own has its texts in their fonts' character sets:
+    // a cell's in its style's font, the others (sheet names) in the default font (font 0).
+    if (codePage) {
+        workbook.m_codePage = *codePage;
+    } else if (!fontCodePages.empty()) {
+        workbook.m_codePage = fontCodePages[0];
+        for (const std::size_t font : fontOfStyle) {
+            // Font 4 is never written: the fifth FONT record is font 5.
+            const std::size_t position = font < 4 ? font : font - 1;
+            workbook.m_styleCodePages.push_back(font != 4 && position < fontCodePages.size()
+                                                    ? fontCodePages[position]
+                                                    : workbook.m_codePage);
+        }
+    }
     if (version == 5) {
         for (const auto &[offset, name] : sheets)
-            workbook.m_sheets.emplace_back(offset, workbook.text(name));
+            workbook.m_sheets.emplace_back(offset, workbook.text(name, workbook.m_codePage));
     } else {
         workbook.m_sheets.emplace_back(0, std::string());
     }
     return workbook;
 }
 
-std::string OlderWorkbook::text(std::string_view bytes) const
+std::string OlderWorkbook::text(std::string_view bytes, std::uint16_t codePage) const
 {
-    return m_codePages->utf8(m_codePage, bytes);
+    return m_codePages->utf8(codePage, bytes);
+}
+
+std::uint16_t OlderWorkbook::codePageOf(std::size_t style) const
+{
+    return style < m_styleCodePages.size() ? m_styleCodePages[style] : m_codePage;
 }
 
 std::vector<std::string> OlderWorkbook::sheetNames() const
@@ -391,8 +437,9 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             attributes ? static_cast<unsigned char>(data[5]) & 0x3F : U16(data, 4);
         return style < m_styleKinds.size() ? m_styleKinds[style] : 0;
     };
-    // The formula cell whose text result is due in a STRING record.
+    // The formula cell whose text result is due in a STRING record, and its code page.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> waitingText;
+    std::uint16_t waitingCodePage = 0;
     std::string joined; // a text continued past its record
     int depth = 1;
     while (depth > 0) {
@@ -422,7 +469,8 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             if (!bytes)
                 return Reading::Damaged;
             if (count > 0 && waitingText->second < 256)
-                visitor.text(waitingText->first, waitingText->second, text(*bytes));
+                visitor.text(waitingText->first, waitingText->second,
+                             text(*bytes, waitingCodePage));
             waitingText.reset();
             continue;
         }
@@ -446,6 +494,9 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             return Reading::Damaged;
         const std::uint16_t row = cell ? U16(data, 0) : 0;
         const std::uint16_t column = cell ? U16(data, 2) : 0;
+        // The code page of a cell's text: its XF's font's (Excel 2.x's cells name no XF that
+        // could have one).
+        const std::uint16_t codePage = codePageOf(cell && !attributes ? U16(data, 4) : SIZE_MAX);
         switch (type) {
         case record::Integer2:
             if (data.size() < 9)
@@ -491,7 +542,7 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
             if (!bytes)
                 return Reading::Damaged;
             if (count > 0 && column < 256)
-                visitor.text(row, column, text(*bytes));
+                visitor.text(row, column, text(*bytes, codePage));
             break;
         }
         case record::BoolOrError2:
@@ -513,6 +564,7 @@ Reading OlderWorkbook::readCells(std::size_t sheet, CellVisitor &visitor) const
                 putNumber(visitor, row, column, kindOf(data, attributes), F64(result, 0));
             } else if (result[0] == 0) {
                 waitingText.emplace(row, column);
+                waitingCodePage = codePage;
             } else if (result[0] == 1) {
                 visitor.boolean(row, column, result[2] != 0);
             }

@@ -12,7 +12,8 @@
 
 // Our own reading of the .xls files older than Excel 97: Excel 5.0 and 95 workbooks (a
 // compound file's "Book" stream) and the worksheets of Excel 2.x to 4.0 (a bare record stream).
-// Their texts are bytes in the file's code page. Plain C++, no Qt, as xls_records.h.
+// Their texts are bytes in the file's code page, or in an Excel 5.0 or 95 file that names none,
+// in the character set of their fonts. Plain C++, no Qt, as xls_records.h.
 namespace excel::xls {
 
 // The converters from the code pages a workbook may name to UTF-8, all opened when it is made:
@@ -70,12 +71,17 @@ private:
     OlderWorkbook() = default;
     void putNumber(CellVisitor &visitor, std::uint16_t row, std::uint16_t column, char kind,
                    double value) const;
-    std::string text(std::string_view bytes) const;
+    std::string text(std::string_view bytes, std::uint16_t codePage) const;
+    // The code page of a text in the style (an XF's position).
+    std::uint16_t codePageOf(std::size_t style) const;
 
     std::string_view m_stream;
     const CodePages *m_codePages = nullptr;
     int m_version = 0; // 2, 3, 4 or 5
+    // The workbook's code page: its CODEPAGE record's, or without one its default font's.
     std::uint16_t m_codePage = 0;
+    // Without a CODEPAGE record, the code page of each XF's font, by XF position.
+    std::vector<std::uint16_t> m_styleCodePages;
     bool m_encrypted = false;
     bool m_from1904 = false;
     // What a number shows, by XF record position (Excel 2.x: by format position): 0 a

@@ -683,6 +683,73 @@ TEST(OlderXlsTest, TextsReadInTheCodePageTheWorkbookNames)
     }
 }
 
+// An Excel 95 workbook that names no code page has its texts in the character set of their
+// fonts: a cell's text in its style's font, a sheet name in the default font (font 0). A
+// CODEPAGE record still decides where there is one.
+TEST(OlderXlsTest, WithoutACodePageTheFontsCharacterSetsDecide)
+{
+    QTemporaryDir folder;
+    // Универсальный in Windows-1251, 会员备注 in GBK, été in Windows-1252.
+    const QByteArray cyrillic("\xD3\xED\xE8\xE2\xE5\xF0\xF1\xE0\xEB\xFC\xED\xFB\xE9");
+    const QByteArray gbk("\xBB\xE1\xD4\xB1\xB1\xB8\xD7\xA2");
+    const QByteArray latin("\xE9t\xE9");
+    const struct {
+        const char *name;
+        std::optional<quint16> codePage;
+        std::vector<quint8> fonts;
+        int font; // of the cells' style; -1 for the default style, of font 0
+        QByteArray bytes;
+        const char *text;
+        QByteArray sheetBytes;
+        const char *sheetName;
+    } cases[] = {
+        {"cyrillic", std::nullopt, std::vector<quint8>(11, 204), -1, cyrillic,
+         "Универсальный", "\xCB\xE8\xF1\xF2\x31", "Лист1"},
+        {"gb2312", std::nullopt, std::vector<quint8>(6, 134), -1, gbk, "会员备注", gbk,
+         "会员备注"},
+        {"big5", std::nullopt, {136}, -1, "\xC4\xAB\xAA\x47", "蘋果", "\xC4\xAB", "蘋"},
+        {"greek-style", std::nullopt, {161, 161}, 1, "\xC5\xEB\xEB\xDC\xE4\xE1", "Ελλάδα",
+         "\xC5\xEB", "Ελ"},
+        // Fonts that differ: the style's font, the fifth record being font 5.
+        {"gbk-in-font-5", std::nullopt, {0, 0, 0, 0, 134, 204}, 5, gbk, "会员备注", latin,
+         "été"},
+        {"cyrillic-in-font-6", std::nullopt, {134, 0, 0, 0, 134, 204}, 6, cyrillic,
+         "Универсальный", gbk, "会员备注"},
+        {"default-font-in-style", std::nullopt, {204, 134}, 0, cyrillic,
+         "Универсальный", cyrillic, "Универсальный"},
+        // Font 4 is never written, and a font past the last one: the default font's.
+        {"font-4", std::nullopt, {204, 0, 0, 0, 134}, 4, cyrillic, "Универсальный",
+         "\xCB\xE8\xF1\xF2\x31", "Лист1"},
+        {"font-past-the-last", std::nullopt, {134, 0}, 9, gbk, "会员备注", gbk, "会员备注"},
+        // Western sets, and a set of no code page: Windows-1252, as before.
+        {"ansi", std::nullopt, {0, 1, 2}, 2, latin, "été", latin, "été"},
+        {"oem", std::nullopt, {255}, -1, latin, "été", latin, "été"},
+        // The workbook's own code page wins over its fonts.
+        {"code-page-1252", 1252, {134, 134}, 1, latin, "été", latin, "été"},
+        {"code-page-936", 936, {204, 204}, -1, gbk, "会员备注", gbk, "会员备注"},
+    };
+    for (const auto &item : cases) {
+        OlderXlsWriting sheet(Version::Excel5, item.sheetBytes);
+        if (item.codePage)
+            sheet.codePage(*item.codePage);
+        sheet.fonts(item.fonts);
+        const int style = item.font < 0 ? 0 : sheet.fontStyle(item.font);
+        sheet.label(0, 0, item.bytes, style);
+        sheet.richLabel(0, 1, item.bytes, style);
+        sheet.formulaText(0, 2, item.bytes, style);
+        const QString fileName =
+            Write(folder, QString::fromLatin1(item.name) + QStringLiteral(".xls"), sheet.bytes());
+        const Reading reading = Read(fileName);
+        ASSERT_EQ(reading.sheets.size(), 1) << item.name << " " << reading.error.toStdString();
+        EXPECT_EQ(reading.sheets[0].value(0), QStringList(3, QString::fromUtf8(item.text)))
+            << item.name;
+        const auto reader = OpenWorkbook(fileName, nullptr);
+        ASSERT_TRUE(reader) << item.name;
+        EXPECT_EQ(reader->sheetNames(), QStringList(QString::fromUtf8(item.sheetName)))
+            << item.name;
+    }
+}
+
 // A text longer than a record holds goes on in CONTINUE records as plain bytes (Excel 5.0 and
 // 95 have no flags byte there), a character of two bytes possibly split by their ends.
 TEST(OlderXlsTest, ALongTextGoesOnInContinueRecords)
@@ -694,7 +761,7 @@ TEST(OlderXlsTest, ALongTextGoesOnInContinueRecords)
     const QString gbkText = "x" + QString::fromUtf8("苹").repeated(1500);
     const struct {
         const char *name;
-        void (OlderXlsWriting::*write)(int, int, const QByteArray &);
+        void (OlderXlsWriting::*write)(int, int, const QByteArray &, int);
         QByteArray bytes;
         QString text;
     } cases[] = {
@@ -708,7 +775,7 @@ TEST(OlderXlsTest, ALongTextGoesOnInContinueRecords)
     for (const auto &item : cases) {
         OlderXlsWriting sheet(Version::Excel5, "Sheet1");
         sheet.codePage(936);
-        (sheet.*item.write)(0, 0, item.bytes);
+        (sheet.*item.write)(0, 0, item.bytes, 0);
         sheet.number(0, 1, 7);
         sheet.label(1, 0, "\xBA\xC3");
         sheet.formulaText(1, 1, "ok");
@@ -781,14 +848,21 @@ TEST(OlderXlsTest, EveryOneByteChangeEndsInAReadingOrARefusal)
     };
     const excel::xls::CodePages codePages;
     std::mt19937 random(20261215);
-    for (const Version version : {Version::Excel3, Version::Excel5}) {
+    // Texts in a code page, and (Excel 95 only) in their fonts' character sets.
+    const std::pair<Version, bool> books[] = {
+        {Version::Excel3, false}, {Version::Excel5, false}, {Version::Excel5, true}};
+    for (const auto &[version, inFonts] : books) {
         OlderXlsWriting sheet(version, "\xBC\xDB\xB8\xF1");
-        sheet.codePage(936);
+        if (inFonts)
+            sheet.fonts({134, 134, 134, 134, 204, 134});
+        else
+            sheet.codePage(936);
         const int date = sheet.format("yyyy-mm-dd");
+        const int font = inFonts ? sheet.fontStyle(6) : 0;
         for (int row = 0; row < 8; ++row) {
-            sheet.label(row, 0, "\xC6\xBB\xB9\xFB");
+            sheet.label(row, 0, "\xC6\xBB\xB9\xFB", font);
             sheet.number(row, 1, row + 0.5, date);
-            sheet.formulaText(row, 2, "ok");
+            sheet.formulaText(row, 2, "ok", font);
             sheet.formulaBoolean(row, 3, true);
         }
         const QByteArray original = sheet.bytes();
@@ -809,8 +883,9 @@ TEST(OlderXlsTest, EveryOneByteChangeEndsInAReadingOrARefusal)
                 for (std::size_t index = 0; index < workbook->sheetNames().size(); ++index)
                     workbook->readCells(index, cells);
             }
-            const QString name = QStringLiteral("changed-%1-%2.xls")
+            const QString name = QStringLiteral("changed-%1%2-%3.xls")
                                      .arg(static_cast<int>(version))
+                                     .arg(QLatin1String(inFonts ? "-fonts" : ""))
                                      .arg(offset);
             const Reading reading = Read(Write(folder, name, changed));
             // Read (a workbook whose sheets were all changed into charts has none), or refused.

@@ -448,7 +448,16 @@ int OlderXlsWriting::format(const QByteArray &code)
     // Excel 2.x finds a format by its position; the later versions by an XF of the format,
     // written after sixteen of the General one (Excel 5.0/95) or one (3.0 and 4.0).
     const int position = static_cast<int>(m_formats.size()) - 1;
-    return m_version == Version::Excel5 ? 16 + position : position;
+    if (m_version != Version::Excel5)
+        return position;
+    m_styles.emplace_back(0, static_cast<quint16>(164 + position));
+    return 16 + static_cast<int>(m_styles.size()) - 1;
+}
+
+int OlderXlsWriting::fontStyle(int font)
+{
+    m_styles.emplace_back(static_cast<quint16>(font), 0);
+    return 16 + static_cast<int>(m_styles.size()) - 1;
 }
 
 QByteArray OlderXlsWriting::cell(int row, int column, int style) const
@@ -499,17 +508,17 @@ void OlderXlsWriting::rk(int row, int column, qint32 value, int style)
     PutRecord(m_cells, 0x027E, data);
 }
 
-void OlderXlsWriting::label(int row, int column, const QByteArray &bytes)
+void OlderXlsWriting::label(int row, int column, const QByteArray &bytes, int style)
 {
     PutContinued(m_cells, m_version == Version::Excel2 ? 0x0004 : 0x0204,
-                 cell(row, column, 0) + counted(bytes));
+                 cell(row, column, style) + counted(bytes));
 }
 
-void OlderXlsWriting::richLabel(int row, int column, const QByteArray &bytes)
+void OlderXlsWriting::richLabel(int row, int column, const QByteArray &bytes, int style)
 {
     // One run: the text from its first character in font 5.
     const QByteArray runs("\x01\x00\x05", 3);
-    PutContinued(m_cells, 0x00D6, cell(row, column, 0) + counted(bytes) + runs);
+    PutContinued(m_cells, 0x00D6, cell(row, column, style) + counted(bytes) + runs);
 }
 
 void OlderXlsWriting::boolean(int row, int column, bool value)
@@ -546,9 +555,9 @@ void OlderXlsWriting::formulaNumber(int row, int column, double value, int style
     formula(row, column, QByteArray(reinterpret_cast<const char *>(&bits), 8), style);
 }
 
-void OlderXlsWriting::formulaText(int row, int column, const QByteArray &bytes)
+void OlderXlsWriting::formulaText(int row, int column, const QByteArray &bytes, int style)
 {
-    formula(row, column, QByteArray("\0\0\0\0\0\0\xFF\xFF", 8), 0);
+    formula(row, column, QByteArray("\0\0\0\0\0\0\xFF\xFF", 8), style);
     PutContinued(m_cells, m_version == Version::Excel2 ? 0x0007 : 0x0207, counted(bytes));
 }
 
@@ -606,6 +615,19 @@ QByteArray OlderXlsWriting::bytes() const
         Put16(mode, 1);
         PutRecord(stream, 0x0022, mode);
     }
+    // Fonts of 10 points, plain, in the automatic colour and of normal weight, in the sets.
+    for (const quint8 set : m_version == Version::Excel5 ? m_fontSets : std::vector<quint8>()) {
+        QByteArray font;
+        Put16(font, 200);
+        Put16(font, 0);
+        Put16(font, 0x7FFF);
+        Put16(font, 400);
+        Put16(font, 0);
+        font.append(QByteArray("\0\0", 2));
+        font.append(static_cast<char>(set));
+        font.append(QByteArray("\0\x05" "Arial", 7));
+        PutRecord(stream, 0x0031, font);
+    }
     for (std::size_t index = 0; index < m_formats.size(); ++index) {
         QByteArray format;
         if (m_version == Version::Excel5)
@@ -625,10 +647,11 @@ QByteArray OlderXlsWriting::bytes() const
     } else if (m_version == Version::Excel5) {
         for (int index = 0; index < 16; ++index)
             PutRecord(stream, 0x00E0, QByteArray(16, '\0'));
-        for (std::size_t index = 0; index < m_formats.size(); ++index) {
-            QByteArray style(16, '\0');
-            style[2] = static_cast<char>((164 + index) & 0xFF);
-            style[3] = static_cast<char>((164 + index) >> 8);
+        for (const auto &[font, format] : m_styles) {
+            QByteArray style;
+            Put16(style, font);
+            Put16(style, format);
+            style.append(QByteArray(12, '\0'));
             PutRecord(stream, 0x00E0, style);
         }
     } else {

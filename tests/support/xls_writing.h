@@ -61,8 +61,9 @@ private:
 
 // Writes small workbooks of the versions before Excel 97, one sheet each: Excel 5.0/95 (a
 // compound file of a "Book" stream) and the worksheets of Excel 2.x, 3.0 and 4.0 (a bare
-// record stream). Texts are bytes in the code page the workbook names, or in Windows-1252
-// when it names none; a text longer than a record holds goes on in CONTINUE records.
+// record stream). Texts are bytes in the code page the workbook names, or when it names none in
+// their fonts' character sets (Windows-1252 without fonts); a text longer than a record holds
+// goes on in CONTINUE records.
 class OlderXlsWriting {
 public:
     enum class Version { Excel2 = 2, Excel3 = 3, Excel4 = 4, Excel5 = 5 };
@@ -70,6 +71,12 @@ public:
     OlderXlsWriting(Version version, QByteArray sheetName = "Sheet1");
 
     void codePage(quint16 codePage) { m_codePage = codePage; }
+    // FONT records of the character sets in their order (Excel 5.0/95; none is written
+    // otherwise). The styles name them by index, and index 4 is never written: the fifth
+    // record is font 5.
+    void fonts(std::vector<quint8> characterSets) { m_fontSets = std::move(characterSets); }
+    // The style of a text in the font of the index (Excel 5.0/95), for the cells below.
+    int fontStyle(int font);
     void dates1904() { m_dates1904 = true; }
     // Encrypted with the default password (the record alone: the cells stay plain).
     void encrypted() { m_encrypted = true; }
@@ -80,13 +87,13 @@ public:
     // A whole number of 16 bits (Excel 2.x only), and an RK number (Excel 3.0 and later).
     void integer(int row, int column, quint16 value, int style = 0);
     void rk(int row, int column, qint32 value, int style = 0);
-    void label(int row, int column, const QByteArray &bytes);
+    void label(int row, int column, const QByteArray &bytes, int style = 0);
     // A text with its formatting runs (Excel 5.0/95).
-    void richLabel(int row, int column, const QByteArray &bytes);
+    void richLabel(int row, int column, const QByteArray &bytes, int style = 0);
     void boolean(int row, int column, bool value);
     // Formula cells with their stored results; a text result in the STRING record after it.
     void formulaNumber(int row, int column, double value, int style = 0);
-    void formulaText(int row, int column, const QByteArray &bytes);
+    void formulaText(int row, int column, const QByteArray &bytes, int style = 0);
     void formulaBoolean(int row, int column, bool value);
 
     QByteArray bytes() const;
@@ -104,6 +111,9 @@ private:
     bool m_dates1904 = false;
     bool m_encrypted = false;
     std::vector<QByteArray> m_formats;
+    std::vector<quint8> m_fontSets;
+    // Excel 5.0/95's XFs after the sixteen of General: each one's font and format id.
+    std::vector<std::pair<quint16, quint16>> m_styles;
     QByteArray m_cells;
 };
 
