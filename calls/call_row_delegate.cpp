@@ -28,14 +28,14 @@ void setTextColour(QStyleOptionViewItem *option, const QColor &colour)
 } // namespace
 
 CallRowDelegate::CallRowDelegate(TDataset &calls, Style style, QObject *parent)
-    : QStyledItemDelegate(parent), m_calls(calls), m_style(style)
+    : SelectionSizedDelegate(parent), m_calls(calls), m_style(style)
 {
 }
 
 void CallRowDelegate::initStyleOption(QStyleOptionViewItem *option,
                                       const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    SelectionSizedDelegate::initStyleOption(option, index);
     const QColor colour = kindColour(m_calls.value(index.row(), QStringLiteral("ztype")).toString());
     if (colour.isValid())
         setTextColour(option, colour);
@@ -50,15 +50,4 @@ void CallRowDelegate::initStyleOption(QStyleOptionViewItem *option,
         }
         option->font.setBold(true);
     }
-}
-
-QSize CallRowDelegate::sizeHint(const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const
-{
-    const QSize plain = QStyledItemDelegate::sizeHint(option, index);
-    if (m_style == Style::TextColoursOnly)
-        return plain;
-    QStyleOptionViewItem selected = option;
-    selected.state |= QStyle::State_Selected;
-    return plain.expandedTo(QStyledItemDelegate::sizeHint(selected, index));
 }

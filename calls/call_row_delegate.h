@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/vcl/selection_sized_delegate.h"
 
 class TDataset;
 
 // Paints the rows of a call list by the call's kind: missed red, incoming green, outgoing
-// blue. The full list also draws a selected row white and bold on green and its remark
-// column in blue; the counter's list takes the three text colours only.
-class CallRowDelegate : public QStyledItemDelegate {
+// blue. The full list also draws a selected row white and bold on green (and sizes its cells
+// for that bold) and its remark column in blue; the counter's list takes the three text
+// colours only.
+class CallRowDelegate : public SelectionSizedDelegate {
     Q_OBJECT
 public:
     enum class Style { Full, TextColoursOnly };
@@ -18,8 +19,6 @@ public:
 
     // Public so that a test can read what a cell is painted with.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    // Room for the cell's text in bold too, so that a row keeps its texts whole when selected.
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     TDataset &m_calls;

@@ -12,7 +12,7 @@ const QColor Settled(0, 128, 0);
 
 RecentBillsDelegate::RecentBillsDelegate(TDataset &bills, int statusColumn, int remarkColumn,
                                          QObject *parent, int remarkBlanks)
-    : QStyledItemDelegate(parent), m_bills(bills), m_statusColumn(statusColumn),
+    : SelectionSizedDelegate(parent), m_bills(bills), m_statusColumn(statusColumn),
       m_remarkColumn(remarkColumn), m_remarkBlanks(remarkBlanks)
 {
 }
@@ -26,7 +26,7 @@ void RecentBillsDelegate::setColumns(int statusColumn, int remarkColumn)
 void RecentBillsDelegate::initStyleOption(QStyleOptionViewItem *option,
                                           const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    SelectionSizedDelegate::initStyleOption(option, index);
     const int row = index.row();
     const bool onAccount = StoredYesNo(m_bills.value(row, QStringLiteral("isqk")));
     if (index.column() == m_statusColumn) {

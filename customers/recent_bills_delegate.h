@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/vcl/selection_sized_delegate.h"
 
 class TDataset;
 
 // Paints the counter's recent bills (bsSkinDBGrid1): on-account bills in red, the others in
-// green; a selected row white and bold on green; the second column says "欠款" or "完成";
-// the remark column shows the bill's remark or "  无", followed by `remarkBlanks` blanks.
-class RecentBillsDelegate : public QStyledItemDelegate {
+// green; a selected row white and bold on green, its cells sized for that bold; the second
+// column says "欠款" or "完成"; the remark column shows the bill's remark or "  无", followed
+// by `remarkBlanks` blanks.
+class RecentBillsDelegate : public SelectionSizedDelegate {
     Q_OBJECT
 public:
     // The bills are the rows of `bills`; statusColumn and remarkColumn are grid columns.

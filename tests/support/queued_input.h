@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 #include <utility>
@@ -24,5 +26,17 @@ inline void QueuedMouseClick(QWidget *widget, QPoint at)
         QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at),
                                                             Qt::LeftButton, held,
                                                             Qt::NoModifier));
+    QCoreApplication::processEvents();
+}
+
+// Text typed key by key into `box` through the event loop, as a user types it.
+inline void QueuedTyping(QWidget *box, const QString &text)
+{
+    for (const QChar character : text) {
+        const int key = character.unicode() < 128 ? character.toUpper().unicode() : 0;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(
+                box, new QKeyEvent(type, key, Qt::NoModifier, QString(character)));
+    }
     QCoreApplication::processEvents();
 }
