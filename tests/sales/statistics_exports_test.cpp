@@ -47,9 +47,12 @@ protected:
         ASSERT_TRUE(model);
         const int column = model->record().indexOf(field);
         QHeaderView *header = grid->horizontalHeader();
-        const QPoint point(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                           header->height() / 2);
-        QTimer::singleShot(0, header, [header, point] {
+        // Where the title is when the click arrives: the columns may still be fitted to the
+        // rows before it.
+        QTimer::singleShot(0, header, [header, column] {
+            const QPoint point(header->sectionViewportPosition(column)
+                                   + header->sectionSize(column) / 2,
+                               header->height() / 2);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
         });
         QTest::qWait(0);
