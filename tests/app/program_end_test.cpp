@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -388,21 +389,31 @@ TEST_F(Leaving, EndsTheEventLoopHoweverTheWindowWasLeft)
             other.show();
         if (each.hiddenInTray)
             window.hide();
-        // As the tray's and the menu's "退出系统" do.
+        // As the tray's and the menu's "退出系统" do. The check and the limit go with the case:
+        // left waiting, they would end a later test's loops (and set `stuck` long gone).
         QTimer::singleShot(0, &window, [&window] {
             window.close();
-            QTimer::singleShot(0, [] { QCoreApplication::exit(2); });
+            QTimer::singleShot(0, &window, [] { QCoreApplication::exit(2); });
         });
         bool stuck = false;
-        QTimer::singleShot(20000, [&stuck] {
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&stuck] {
             stuck = true;
             QCoreApplication::exit(1);
         });
+        limit.start(20000);
         EXPECT_EQ(QApplication::exec(), each.loopResult);
         EXPECT_FALSE(stuck);
         EXPECT_EQ(window.isVisible(), each.loopResult != 0 && !each.hiddenInTray);
     }
     ResetMainWindowServices();
+    // Nothing of the cases is left to end a later test's loops: one started now runs until it
+    // is ended.
+    QCoreApplication::processEvents();
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(3); });
+    EXPECT_EQ(later.exec(), 3);
 }
 
 // The end without questions, in the program's own process: what is open is rolled back and

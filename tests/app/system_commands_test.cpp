@@ -141,16 +141,21 @@ TEST_F(SystemCommandsTest, GuardedCommandsRefuseOnlyOnceTheSessionStarted)
     };
     // The hidden rights button is shown only to be clicked like the others.
     child<QPushButton>("bsSkinButton32")->setVisible(true);
+    // Every form shown leaves its title here (a form queued per click would stay queued after
+    // a refusal, for a later click, with a title long gone).
+    QString title;
+    m_dialogs.setDefaultModal([&title](QDialog *form) {
+        title = form->windowTitle();
+        return int(QDialog::Rejected);
+    });
     for (const GuardedCase &row : cases) {
         SCOPED_TRACE(row.button);
         auto *button = child<QPushButton>(row.button);
         ASSERT_TRUE(button->isEnabled());
         const auto click = [&] {
-            QString title;
+            title.clear();
             const int modals = m_dialogs.modalCount();
             const int points = pointsRules;
-            if (row.title)
-                expectModal(&title);
             QTest::mouseClick(button, Qt::LeftButton);
             return row.title ? (m_dialogs.modalCount() > modals ? title : QString())
                              : (pointsRules > points ? QStringLiteral("points") : QString());
@@ -170,6 +175,7 @@ TEST_F(SystemCommandsTest, GuardedCommandsRefuseOnlyOnceTheSessionStarted)
         Session.OperatorRights[row.right] = true;
         EXPECT_EQ(click(), opened);
     }
+    m_dialogs.setDefaultModal(nullptr);
 }
 
 TEST_F(SystemCommandsTest, FormsOfLaterAreasStayDisabledUntilTheirServiceArrives)
