@@ -8,6 +8,7 @@
 #include "platform/vcl/date_time_columns.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_row_selection.h"
+#include "platform/vcl/grid_rows_room.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -34,6 +35,10 @@ const std::vector<Column> BillColumns{
     {QStringLiteral("sdjf"), QStringLiteral("找补")},
     {QStringLiteral("bz"), QStringLiteral("备注")},
 };
+
+// The rows each list keeps whole however low the window: the page scrolls below them instead.
+constexpr int BillRowsInView = 5;
+constexpr int CallRowsInView = 3;
 
 const std::vector<Column> CallColumns{
     {QStringLiteral("ldxm"), QStringLiteral("姓名")},
@@ -87,6 +92,7 @@ TDeskGrids::TDeskGrids(QLineEdit &lookupBox, QWidget *parent)
     bsSkinDBGrid1 = deskGrid("bsSkinDBGrid1", dmSMS ? &dmSMS->spxfshowADO : nullptr,
                              BillColumns, billsBox);
     billsBox->layout()->addWidget(bsSkinDBGrid1);
+    KeepRoomForRows(*bsSkinDBGrid1, BillRowsInView);
     if (auto *columns = qobject_cast<NumberedColumnsModel *>(bsSkinDBGrid1->model())) {
         billsDelegate = new RecentBillsDelegate(dmSMS->spxfshowADO,
                                                 columns->columnOfField(BillColumns[1].field),
@@ -120,6 +126,7 @@ TDeskGrids::TDeskGrids(QLineEdit &lookupBox, QWidget *parent)
     bsSkinDBGrid2 = deskGrid("bsSkinDBGrid2", dmSMS ? &dmSMS->ldxx2ADOQuery : nullptr,
                              CallColumns, callsBox);
     callsBox->layout()->addWidget(bsSkinDBGrid2);
+    KeepRoomForRows(*bsSkinDBGrid2, CallRowsInView);
     layout->addWidget(callsBox, 2);
 
     connect(bsSkinButton8, &QPushButton::clicked, this, &TDeskGrids::bsSkinButton8Click);
