@@ -2,6 +2,7 @@
 // process's memory. The program holds these cases alone, so that its peak is theirs.
 #include "platform/excel/workbook_reader.h"
 #include "tests/support/xls_writing.h"
+#include "tests/support/zip64_writing.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -165,6 +166,29 @@ QByteArray LyingSheetBomb(const QString &folder)
     RawPart sheet = RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd);
     sheet.size = 4096;
     return ZipBytes(folder, Workbook(sheet));
+}
+
+// The archive of the entries as streaming writers write it, its sizes in zip64 fields.
+QByteArray Zip64Bytes(const Entries &entries)
+{
+    QList<ZipEntry> zipped;
+    for (const auto &[name, part] : entries)
+        zipped.append(ZipEntry{name, part.compressed, static_cast<quint32>(part.crc), part.size});
+    return Zip64Archive(zipped, Zip64Sizes::Both);
+}
+
+// The sheet bomb with its sizes in zip64 fields, and again with them giving the size of a
+// small part.
+QByteArray Zip64SheetBomb(const QString &)
+{
+    return Zip64Bytes(Workbook(RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd)));
+}
+
+QByteArray Zip64LyingBomb(const QString &)
+{
+    RawPart sheet = RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd);
+    sheet.size = 4096;
+    return Zip64Bytes(Workbook(sheet));
 }
 
 // The sheet bomb in a workbook whose names have Windows separators: bounded as under any name.
@@ -593,6 +617,8 @@ const HostileCase HostileCases[] = {
     {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "", 10000, 256},
     {"sheet_bomb.xlsx", SheetBomb, "太大"},
     {"lying_bomb.xlsx", LyingSheetBomb, "已损坏"},
+    {"zip64_bomb.xlsx", Zip64SheetBomb, "太大"},
+    {"zip64_lying_bomb.xlsx", Zip64LyingBomb, "已损坏"},
     {"backslash_bomb.xlsx", BackslashBomb, "太大"},
     {"twin_name_bomb.xlsx", TwinNameBomb, "太大"},
     {"unused_bomb.xlsx", UnusedBomb, nullptr, 0, 0, "13800138000", 1, 1},
