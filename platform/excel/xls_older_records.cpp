@@ -42,9 +42,9 @@ constexpr std::uint16_t Windows1252 = 1252;
 // The code pages of the character sets an Excel 5.0 or 95 font names; any other set gives none
 // (0), which reads as Windows-1252.
 constexpr std::pair<unsigned char, std::uint16_t> CharacterSetCodePages[] = {
-    {0, 1252},   {1, 1252},   {2, 1252},   {128, 932},  {129, 949},  {134, 936},
-    {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
-    {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+    {0, 1252},   {1, 1252},   {2, 1252},   {77, 10000}, {128, 932},  {129, 949},
+    {130, 1361}, {134, 936},  {136, 950},  {161, 1253}, {162, 1254}, {163, 1258},
+    {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
 };
 
 std::uint16_t CodePageOfCharacterSet(unsigned char set)
@@ -318,8 +318,9 @@ std::optional<OlderWorkbook> OlderWorkbook::Open(std::string_view stream,
         } else if (item->type == record::FilePass) {
             workbook.m_encrypted = true;
             return workbook;
-        } else if (item->type == record::CodePage) {
-            codePage = data.size() >= 2 ? U16(data, 0) : 0;
+        } else if (item->type == record::CodePage && data.size() >= 2) {
+            // A record too short to hold a code page is passed over.
+            codePage = U16(data, 0);
         } else if (item->type == record::Font && version == 5) {
             // The character set: Excel 5.0 and 95 fonts name one, the older ones none.
             fontCodePages.push_back(

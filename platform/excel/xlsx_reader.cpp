@@ -1,134 +1,24 @@
 #include "platform/excel/workbook_reader_parts.h"
 
 #include "platform/excel/xls_older_records.h"
+#include "platform/excel/zip_archive.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include <unzip.h>
-
-#include <cstdio>
-#include <functional>
-#include <vector>
+#include <algorithm>
 
 namespace excel {
 namespace {
 
 // What one reading may unpack: each part up to 512 MiB (a sheet of 1,048,576 rows of a few
 // columns is about half that), and the parts read together (the workbook's own parts and one
-// sheet) up to 1 GiB. Sizes are taken from the archive's directory before anything is
-// unpacked, and an entry never unpacks past the size the directory gives it.
+// sheet) up to 1 GiB, by the sizes the archive's directory gives them.
 constexpr qint64 PartLimit = 512LL * 1024 * 1024;
 constexpr qint64 WholeLimit = 1024LL * 1024 * 1024;
 // Shared strings beyond four for every row of the largest sheet are refused.
 constexpr qsizetype StringLimit = 4 * 1048576;
-// Parts unpack in chunks of this size and are read as they unpack.
-constexpr int ChunkBytes = 64 * 1024;
-
-// The archive is opened close-on-exec: a program started meanwhile (the .xls reader) must not
-// inherit it.
-voidpf ZCALLBACK OpenClosingOnExec(voidpf, const void *fileName, int mode)
-{
-    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
-    return std::fopen(static_cast<const char *>(fileName), "rbe");
-}
-
-// The archive's entries by name, compared without regard to case as a package's part names are,
-// and whether they separate with "/" or with "\" as some Windows tools write them; parts are
-// unpacked one at a time when the reading needs them.
-class Archive {
-public:
-    enum class Status { Read, Missing, TooLarge, Damaged };
-
-    ~Archive()
-    {
-        if (m_file)
-            unzClose(m_file);
-    }
-
-    // False when the file is no readable zip archive (cut short, damaged directory).
-    bool open(const QString &fileName)
-    {
-        zlib_filefunc64_def functions;
-        fill_fopen64_filefunc(&functions);
-        functions.zopen64_file = OpenClosingOnExec;
-        m_file = unzOpen2_64(QFile::encodeName(fileName).constData(), &functions);
-        if (!m_file)
-            return false;
-        int status = unzGoToFirstFile(m_file);
-        for (; status == UNZ_OK; status = unzGoToNextFile(m_file)) {
-            char name[512] = {};
-            unz_file_info64 info{};
-            if (unzGetCurrentFileInfo64(m_file, &info, name, sizeof name - 1, nullptr, 0,
-                                        nullptr, 0)
-                != UNZ_OK)
-                return false;
-            unz64_file_pos position{};
-            if (unzGetFilePos64(m_file, &position) != UNZ_OK)
-                return false;
-            // Of two names that differ in case or separators only (a damaged package), the
-            // first counts.
-            const QString key = Key(QString::fromUtf8(name));
-            if (!m_entries.contains(key))
-                m_entries.insert(key,
-                                 Entry{position, static_cast<qint64>(info.uncompressed_size)});
-        }
-        return status == UNZ_END_OF_LIST_OF_FILE;
-    }
-
-    // The size the directory gives a part; 0 when there is none.
-    qint64 size(const QString &name) const
-    {
-        return m_entries.value(Key(name)).size;
-    }
-
-    // Unpacks the part chunk by chunk into `each`, which returns false to stop there; `budget`
-    // is what may still be unpacked. Read when the part unpacked whole and sound, or `each`
-    // stopped it.
-    Status stream(const QString &name, qint64 budget,
-                  const std::function<bool(QByteArrayView)> &each)
-    {
-        const auto entry = m_entries.constFind(Key(name));
-        if (entry == m_entries.constEnd())
-            return Status::Missing;
-        if (entry->size > PartLimit || entry->size > budget)
-            return Status::TooLarge;
-        unz64_file_pos position = entry->position;
-        if (unzGoToFilePos64(m_file, &position) != UNZ_OK
-            || unzOpenCurrentFile(m_file) != UNZ_OK)
-            return Status::Damaged;
-        std::vector<char> buffer(ChunkBytes);
-        qint64 unpacked = 0;
-        int read = 0;
-        while ((read = unzReadCurrentFile(m_file, buffer.data(), ChunkBytes)) > 0) {
-            unpacked += read;
-            if (unpacked > entry->size)
-                break;
-            if (!each(QByteArrayView(buffer.data(), read))) {
-                unzCloseCurrentFile(m_file);
-                return Status::Read;
-            }
-        }
-        // A damaged entry fails its read, its size or its checksum at the close.
-        const bool sound = read == 0 && unpacked == entry->size;
-        if (unzCloseCurrentFile(m_file) != UNZ_OK || !sound)
-            return Status::Damaged;
-        return Status::Read;
-    }
-
-private:
-    static QString Key(QString name) { return name.replace(u'\\', u'/').toCaseFolded(); }
-
-    struct Entry {
-        unz64_file_pos position{};
-        qint64 size = 0;
-    };
-    unzFile m_file = nullptr;
-    QHash<QString, Entry> m_entries;
-};
 
 // How a cell style of the number format shows its numbers: the code the file gives for the id
 // decides (an empty one shows a number), the id's built-in meaning only where it gives none,
@@ -222,6 +112,21 @@ struct Relations {
     QHash<QString, QString> typed;
     qsizetype count = 0;
 };
+
+// A value of an XML Schema type that collapses its white space (a boolean, a number), without
+// the blanks, tabs and line ends at its ends that a reading of that type passes over.
+QStringView WithoutOuterSpace(QStringView value)
+{
+    const auto isSpace = [](QChar character) {
+        return character == u' ' || character == u'\t' || character == u'\n'
+            || character == u'\r';
+    };
+    while (!value.isEmpty() && isSpace(value.front()))
+        value = value.sliced(1);
+    while (!value.isEmpty() && isSpace(value.back()))
+        value.chop(1);
+    return value;
+}
 
 // The types of relationship the reading looks for, by their last names ("…/officeDocument"):
 // the same in either namespace a package may use.
@@ -319,22 +224,25 @@ public:
     }
 
 private:
+    // What a part read now may unpack to.
+    qint64 budget() const { return std::min(PartLimit, WholeLimit - m_unpacked); }
+
     // How the reading of the sheet part ends.
     PartReading readSheetPart(const QString &part, SheetPartReading &reading)
     {
         PartReading state = PartReading::Going;
-        const Archive::Status status =
-            m_archive.stream(part, WholeLimit - m_unpacked, [&](QByteArrayView chunk) {
+        const ZipArchive::Status status =
+            m_archive.stream(part, budget(), [&](QByteArrayView chunk) {
                 state = reading.add(chunk);
                 return state == PartReading::Going;
             });
         switch (status) {
-        case Archive::Status::Read:
+        case ZipArchive::Status::Read:
             return state == PartReading::Going ? reading.finish() : state;
-        case Archive::Status::TooLarge:
+        case ZipArchive::Status::TooLarge:
             return PartReading::TooLarge;
-        case Archive::Status::Missing:
-        case Archive::Status::Damaged:
+        case ZipArchive::Status::Missing:
+        case ZipArchive::Status::Damaged:
             break;
         }
         return PartReading::Damaged;
@@ -347,13 +255,13 @@ private:
     {
         XmlChunks chunks(token, kept);
         PartReading state = PartReading::Going;
-        const Archive::Status status =
-            m_archive.stream(part, WholeLimit - m_unpacked, [&](QByteArrayView chunk) {
+        const ZipArchive::Status status =
+            m_archive.stream(part, budget(), [&](QByteArrayView chunk) {
                 state = chunks.add(chunk);
                 return state == PartReading::Going;
             });
         switch (status) {
-        case Archive::Status::Read:
+        case ZipArchive::Status::Read:
             if (state == PartReading::Going)
                 state = chunks.finish();
             if (state == PartReading::Done)
@@ -361,13 +269,13 @@ private:
             if (state == PartReading::TooLarge)
                 return TooLargeWorkbookText(m_fileName);
             break;
-        case Archive::Status::Missing:
+        case ZipArchive::Status::Missing:
             if (optional)
                 return std::nullopt;
             break;
-        case Archive::Status::TooLarge:
+        case ZipArchive::Status::TooLarge:
             return TooLargeWorkbookText(m_fileName);
-        case Archive::Status::Damaged:
+        case ZipArchive::Status::Damaged:
             break;
         }
         return DamagedWorkbookText(m_fileName);
@@ -426,7 +334,9 @@ private:
         if (reader.name() == u"workbookPr") {
             if (m_workbookDepth != 2 || reader.namespaceUri() != m_workbookNamespace)
                 return PartReading::Going;
-            const QStringView system = reader.attributes().value(QLatin1String("date1904"));
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const QStringView system =
+                WithoutOuterSpace(attributes.value(QLatin1String("date1904")));
             m_date1904 = system == u"1" || system == u"true";
             return PartReading::Going;
         }
@@ -474,7 +384,7 @@ private:
     static constexpr qsizetype NameLimit = 1024;
 
     QString m_fileName;
-    Archive m_archive;
+    ZipArchive m_archive;
     qint64 m_unpacked = 0;
     qint64 m_kept = 0;
     QStringList m_names;

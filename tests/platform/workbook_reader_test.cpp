@@ -2,6 +2,7 @@
 #include "platform/excel/xlsx_workbook.h"
 #include "tests/support/xls_writing.h"
 #include "tests/support/xlsx_contents.h"
+#include "tests/support/zip64_writing.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -208,12 +209,9 @@ const QByteArray ContentTypes =
     "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
 
-// The cells of the first sheet of a package of the parts, row by row up to column D.
-QList<QStringList> ReadPackage(const Parts &parts, QString *error)
+// The cells of the first sheet of a workbook of one sheet "会员", row by row up to column D.
+QList<QStringList> ReadMembers(const QString &fileName, QString *error)
 {
-    QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("会员.xlsx"));
-    EXPECT_TRUE(WriteXlsx(fileName, parts));
     const auto reader = OpenWorkbook(fileName, error);
     if (!reader)
         return {};
@@ -229,7 +227,104 @@ QList<QStringList> ReadPackage(const Parts &parts, QString *error)
     return rows;
 }
 
+// The same of a package of the parts.
+QList<QStringList> ReadPackage(const Parts &parts, QString *error)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("会员.xlsx"));
+    EXPECT_TRUE(WriteXlsx(fileName, parts));
+    return ReadMembers(fileName, error);
+}
+
+// The same of a zip of the entries, written with their sizes in zip64 fields.
+QList<QStringList> ReadZip64(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End,
+                             QString *error)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("会员.xlsx"));
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Zip64Archive(entries, sizes, zip64End));
+    file.close();
+    return ReadMembers(fileName, error);
+}
+
+// A package of one sheet whose cell A1 shows a shared string and B1 a date, each part an entry
+// packed by `pack`.
+QList<ZipEntry> MembersEntries(ZipEntry (*pack)(const QByteArray &, const QByteArray &))
+{
+    return {pack("[Content_Types].xml", ContentTypes),
+            pack("_rels/.rels", Relationships({{"officeDocument", "xl/workbook.xml"}})),
+            pack("xl/_rels/workbook.xml.rels",
+                 Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                                {"sharedStrings", "sharedStrings.xml"},
+                                {"styles", "styles.xml"}})),
+            pack("xl/workbook.xml", WorkbookPart()),
+            pack("xl/worksheets/sheet1.xml",
+                 SheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                           "<c r=\"B1\" s=\"1\"><v>45366</v></c></row>")),
+            pack("xl/sharedStrings.xml", StringsPart({"会员"})),
+            pack("xl/styles.xml", StylesPart)};
+}
+
 } // namespace
+
+// A package whose zip gives its entries' sizes in zip64 fields, 0xFFFFFFFF in their 32-bit
+// fields, as streaming writers write it, reads as any other: both sizes or the unpacked one
+// only given so, known to the local headers or given after the data, with a zip64 end record
+// or a plain one, the parts deflated or stored.
+TEST(XlsxPackages, EntriesWithTheirSizesInZip64FieldsRead)
+{
+    const struct {
+        const char *name;
+        Zip64Sizes sizes;
+        bool zip64End;
+        ZipEntry (*pack)(const QByteArray &, const QByteArray &);
+    } cases[] = {
+        {"both sizes", Zip64Sizes::Both, false, DeflatedEntry},
+        {"both sizes, zip64 end record", Zip64Sizes::Both, true, DeflatedEntry},
+        {"the unpacked size only", Zip64Sizes::Unpacked, false, DeflatedEntry},
+        {"sizes after the data", Zip64Sizes::AfterTheData, true, DeflatedEntry},
+        {"stored parts", Zip64Sizes::Both, false, StoredEntry},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        QString error;
+        EXPECT_EQ(ReadZip64(MembersEntries(item.pack), item.sizes, item.zip64End, &error),
+                  (QList<QStringList>{{QStringLiteral("会员"), QStringLiteral("2024-03-15"),
+                                       QString(), QString()}}))
+            << error.toStdString();
+    }
+}
+
+// The shared strings' entry in such a zip, unsound: it unpacks past the size its zip64 field
+// gives or short of it, to other bytes than its checksum says, or its packed bytes end before
+// its stream does. The workbook is refused as damaged.
+TEST(XlsxPackages, EntriesWhoseZip64SizesDoNotHoldAreDamaged)
+{
+    const struct {
+        const char *name;
+        ZipEntry (*pack)(const QByteArray &, const QByteArray &);
+        std::function<void(ZipEntry &)> spoil;
+    } cases[] = {
+        {"unpacks past its size", DeflatedEntry, [](ZipEntry &strings) { --strings.size; }},
+        {"unpacks short of its size", DeflatedEntry, [](ZipEntry &strings) { ++strings.size; }},
+        {"other bytes than its checksum says", DeflatedEntry,
+         [](ZipEntry &strings) { strings.crc ^= 1; }},
+        {"packed bytes cut short", DeflatedEntry,
+         [](ZipEntry &strings) { strings.packed.chop(4); }},
+        {"stored, past its size", StoredEntry, [](ZipEntry &strings) { --strings.size; }},
+        {"stored, short of its size", StoredEntry, [](ZipEntry &strings) { ++strings.size; }},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        QList<ZipEntry> entries = MembersEntries(item.pack);
+        item.spoil(entries[5]);
+        QString error;
+        EXPECT_TRUE(ReadZip64(entries, Zip64Sizes::Both, false, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+    }
+}
 
 // Every part is the one the relationships name, from the folder of the part they belong to or
 // from the root, whatever the case of its name and whether its separators are "/" or "\\";
@@ -396,6 +491,13 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
         {"1900", WorkbookPart("<workbookPr defaultThemeVersion=\"124226\"/>"), from1900},
         {"1904", WorkbookPart("<workbookPr date1904=\"1\"/>"), from1904},
         {"1904 as true", WorkbookPart("<workbookPr date1904=\"true\"/>"), from1904},
+        // A boolean's white space collapses, blanks, tabs and line ends alike.
+        {"1904 with blanks", WorkbookPart("<workbookPr date1904=\" 1\"/>"), from1904},
+        {"1904 as true between a tab and a line end",
+         WorkbookPart("<workbookPr date1904=\"&#9;true &#10;\"/>"), from1904},
+        {"1900 with blanks", WorkbookPart("<workbookPr date1904=\" 0 \"/>"), from1900},
+        {"1900 as false with blanks", WorkbookPart("<workbookPr date1904=\"false  \"/>"),
+         from1900},
         {"1904, later properties after it",
          WorkbookPart("<workbookPr date1904=\"1\"/>", laterProperties), from1904},
         {"1904, prefixed", WorkbookPart("<s:workbookPr xmlns:s=\"http://schemas.openxmlformats."

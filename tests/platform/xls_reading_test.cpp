@@ -685,7 +685,8 @@ TEST(OlderXlsTest, TextsReadInTheCodePageTheWorkbookNames)
 
 // An Excel 95 workbook that names no code page has its texts in the character set of their
 // fonts: a cell's text in its style's font, a sheet name in the default font (font 0). A
-// CODEPAGE record still decides where there is one.
+// CODEPAGE record still decides where there is one, and one too short to hold a code page
+// names none.
 TEST(OlderXlsTest, WithoutACodePageTheFontsCharacterSetsDecide)
 {
     QTemporaryDir folder;
@@ -702,6 +703,8 @@ TEST(OlderXlsTest, WithoutACodePageTheFontsCharacterSetsDecide)
         const char *text;
         QByteArray sheetBytes;
         const char *sheetName;
+        // A CODEPAGE record of these bytes, too few to name a code page.
+        std::optional<QByteArray> shortCodePage = std::nullopt;
     } cases[] = {
         {"cyrillic", std::nullopt, std::vector<quint8>(11, 204), -1, cyrillic,
          "Универсальный", "\xCB\xE8\xF1\xF2\x31", "Лист1"},
@@ -724,6 +727,15 @@ TEST(OlderXlsTest, WithoutACodePageTheFontsCharacterSetsDecide)
         // Western sets, and a set of no code page: Windows-1252, as before.
         {"ansi", std::nullopt, {0, 1, 2}, 2, latin, "été", latin, "été"},
         {"oem", std::nullopt, {255}, -1, latin, "été", latin, "été"},
+        // Mac Roman and Johab.
+        {"mac-roman", std::nullopt, {77}, -1, "\x8Et\x8E", "été", "Caf\x8E", "Café"},
+        {"johab", std::nullopt, {130, 130}, 1, "\xD0\x65\x8B\x69", "한글", "\xCE\x61\x31",
+         "표1"},
+        // A CODEPAGE record too short to name a code page is passed over.
+        {"empty-code-page", std::nullopt, std::vector<quint8>(11, 204), -1, cyrillic,
+         "Универсальный", "\xCB\xE8\xF1\xF2\x31", "Лист1", QByteArray()},
+        {"one-byte-code-page", std::nullopt, {204, 134}, 1, gbk, "会员备注", cyrillic,
+         "Универсальный", QByteArray("\xE3", 1)},
         // The workbook's own code page wins over its fonts.
         {"code-page-1252", 1252, {134, 134}, 1, latin, "été", latin, "été"},
         {"code-page-936", 936, {204, 204}, -1, gbk, "会员备注", gbk, "会员备注"},
@@ -732,6 +744,8 @@ TEST(OlderXlsTest, WithoutACodePageTheFontsCharacterSetsDecide)
         OlderXlsWriting sheet(Version::Excel5, item.sheetBytes);
         if (item.codePage)
             sheet.codePage(*item.codePage);
+        if (item.shortCodePage)
+            sheet.codePageRecord(*item.shortCodePage);
         sheet.fonts(item.fonts);
         const int style = item.font < 0 ? 0 : sheet.fontStyle(item.font);
         sheet.label(0, 0, item.bytes, style);

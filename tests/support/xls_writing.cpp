@@ -454,6 +454,13 @@ int OlderXlsWriting::format(const QByteArray &code)
     return 16 + static_cast<int>(m_styles.size()) - 1;
 }
 
+void OlderXlsWriting::codePage(quint16 codePage)
+{
+    QByteArray data;
+    Put16(data, codePage);
+    m_codePage = data;
+}
+
 int OlderXlsWriting::fontStyle(int font)
 {
     m_styles.emplace_back(static_cast<quint16>(font), 0);
@@ -605,11 +612,8 @@ QByteArray OlderXlsWriting::bytes() const
         Put16(key, 0x5678);
         PutRecord(stream, 0x002F, key);
     }
-    if (m_codePage) {
-        QByteArray codePage;
-        Put16(codePage, *m_codePage);
-        PutRecord(stream, 0x0042, codePage);
-    }
+    if (m_codePage)
+        PutRecord(stream, 0x0042, *m_codePage);
     if (m_dates1904) {
         QByteArray mode;
         Put16(mode, 1);

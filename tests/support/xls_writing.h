@@ -70,7 +70,9 @@ public:
     // The sheet name is only written by Excel 5.0/95.
     OlderXlsWriting(Version version, QByteArray sheetName = "Sheet1");
 
-    void codePage(quint16 codePage) { m_codePage = codePage; }
+    void codePage(quint16 codePage);
+    // A CODEPAGE record of the bytes given, however few (a damaged file's).
+    void codePageRecord(QByteArray data) { m_codePage = std::move(data); }
     // FONT records of the character sets in their order (Excel 5.0/95; none is written
     // otherwise). The styles name them by index, and index 4 is never written: the fifth
     // record is font 5.
@@ -107,7 +109,7 @@ private:
 
     Version m_version;
     QByteArray m_sheetName;
-    std::optional<quint16> m_codePage;
+    std::optional<QByteArray> m_codePage; // the CODEPAGE record's bytes
     bool m_dates1904 = false;
     bool m_encrypted = false;
     std::vector<QByteArray> m_formats;

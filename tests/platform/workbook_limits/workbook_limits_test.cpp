@@ -2,6 +2,7 @@
 // process's memory. The program holds these cases alone, so that its peak is theirs.
 #include "platform/excel/workbook_reader.h"
 #include "tests/support/xls_writing.h"
+#include "tests/support/zip64_writing.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -165,6 +166,29 @@ QByteArray LyingSheetBomb(const QString &folder)
     RawPart sheet = RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd);
     sheet.size = 4096;
     return ZipBytes(folder, Workbook(sheet));
+}
+
+// The archive of the entries as streaming writers write it, its sizes in zip64 fields.
+QByteArray Zip64Bytes(const Entries &entries)
+{
+    QList<ZipEntry> zipped;
+    for (const auto &[name, part] : entries)
+        zipped.append(ZipEntry{name, part.compressed, static_cast<quint32>(part.crc), part.size});
+    return Zip64Archive(zipped, Zip64Sizes::Both);
+}
+
+// The sheet bomb with its sizes in zip64 fields, and again with them giving the size of a
+// small part.
+QByteArray Zip64SheetBomb(const QString &)
+{
+    return Zip64Bytes(Workbook(RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd)));
+}
+
+QByteArray Zip64LyingBomb(const QString &)
+{
+    RawPart sheet = RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd);
+    sheet.size = 4096;
+    return Zip64Bytes(Workbook(sheet));
 }
 
 // The sheet bomb in a workbook whose names have Windows separators: bounded as under any name.
@@ -524,10 +548,9 @@ QByteArray MoreThanIsKept(const QString &folder)
     }, SheetEnd)));
 }
 
-// `rows` rows of `columns` cells, each holding `value(row, column)` (rows from 1, columns from
-// 0), with their references.
-QByteArray ValueRows(const QString &folder, int rows, int columns,
-                     const std::function<QByteArray(int, int)> &value)
+// A sheet part of `rows` rows of `columns` cells, each holding `value(row, column)` (rows from
+// 1, columns from 0), with their references.
+RawPart ValueRows(int rows, int columns, const std::function<QByteArray(int, int)> &value)
 {
     QList<QByteArray> letters;
     for (int column = 0; column < columns; ++column) {
@@ -536,31 +559,43 @@ QByteArray ValueRows(const QString &folder, int rows, int columns,
             name.prepend(static_cast<char>('A' + (rest - 1) % 26));
         letters.append(name);
     }
-    return ZipBytes(folder, Workbook(StreamedPart(SheetStart, rows, [&](int row) {
+    return StreamedPart(SheetStart, rows, [&](int row) {
         const QByteArray number = QByteArray::number(row);
         QByteArray xml = "<row r=\"" + number + "\">";
         for (int column = 0; column < columns; ++column)
             xml += "<c r=\"" + letters[column] + number + "\"><v>" + value(row, column)
                 + "</v></c>";
         return xml + "</row>";
-    }, SheetEnd)));
+    }, SheetEnd);
 }
 
 // 1,250 rows of all 16,384 columns, each cell a digit (506 MiB unpacked, under a part's
 // bound).
 QByteArray WideSheet(const QString &folder)
 {
-    return ValueRows(folder, 1250, 16384,
-                     [](int, int column) { return QByteArray::number(column % 10); });
+    return ZipBytes(folder, Workbook(ValueRows(1250, 16384, [](int, int column) {
+                        return QByteArray::number(column % 10);
+                    })));
 }
 
 // 16,384 rows of 256 numbers of 15 significant digits, written with 17 as spreadsheet
 // programs write them (9.8 MB packed): each costs what a short number costs.
-QByteArray LongNumbers(const QString &folder)
+RawPart LongNumbersSheet()
 {
-    return ValueRows(folder, 16384, 256, [](int row, int column) {
+    return ValueRows(16384, 256, [](int row, int column) {
         return QByteArray::number((row - 1) * 256 + column + 1.0 / 3, 'g', 17);
     });
+}
+
+QByteArray LongNumbers(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(LongNumbersSheet()));
+}
+
+// The same in an archive that gives its sizes in zip64 fields: unpacked in many chunks.
+QByteArray Zip64LongNumbers(const QString &)
+{
+    return Zip64Bytes(Workbook(LongNumbersSheet()));
 }
 
 // Shared strings that stop being well formed after their first item.
@@ -593,6 +628,8 @@ const HostileCase HostileCases[] = {
     {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "", 10000, 256},
     {"sheet_bomb.xlsx", SheetBomb, "太大"},
     {"lying_bomb.xlsx", LyingSheetBomb, "已损坏"},
+    {"zip64_bomb.xlsx", Zip64SheetBomb, "太大"},
+    {"zip64_lying_bomb.xlsx", Zip64LyingBomb, "已损坏"},
     {"backslash_bomb.xlsx", BackslashBomb, "太大"},
     {"twin_name_bomb.xlsx", TwinNameBomb, "太大"},
     {"unused_bomb.xlsx", UnusedBomb, nullptr, 0, 0, "13800138000", 1, 1},
@@ -615,6 +652,8 @@ const HostileCase HostileCases[] = {
     {"texts_at_the_limit.xlsx", TextsAtTheLimit, nullptr, 1999, 1, "13800002000", 2000, 2},
     {"wide_sheet.xlsx", WideSheet, nullptr, 1249, 255, "5", 1250, 256},
     {"long_numbers.xlsx", LongNumbers, nullptr, 16383, 255, "4194303.33333333", 16384, 256},
+    {"zip64_long_numbers.xlsx", Zip64LongNumbers, nullptr, 16383, 255, "4194303.33333333", 16384,
+     256},
     {"damaged_strings.xlsx", DamagedStrings, "已损坏"},
     {"without_references.xlsx", WithoutReferences, nullptr, 6, 1, "4", 7, 4},
     {"flood_in_sheet_data.xlsx", FloodInSheetData, "太大"},

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// An entry of a zip archive: its bytes as packed (a raw deflate stream, or the bytes themselves
+// when stored), their checksum and the unpacked size the archive gives them.
+struct ZipEntry {
+    QByteArray name;
+    QByteArray packed;
+    quint32 crc = 0;
+    qint64 size = 0;
+    bool stored = false;
+};
+
+ZipEntry DeflatedEntry(const QByteArray &name, const QByteArray &bytes);
+ZipEntry StoredEntry(const QByteArray &name, const QByteArray &bytes);
+
+// Where an archive gives its sizes in zip64 extra fields, its 32-bit fields saying 0xFFFFFFFF
+// there, as streaming writers do.
+enum class Zip64Sizes {
+    // Both sizes, in the local headers and the directory alike.
+    Both,
+    // The directory gives the unpacked size only so; the packed size in its 32-bit field.
+    Unpacked,
+    // The local headers know no sizes (flag bit 3, zeros in their zip64 fields) and a zip64
+    // data descriptor follows the data; the directory gives both.
+    AfterTheData,
+};
+
+// The bytes of an archive of the entries; with `zip64End`, a zip64 end of central directory
+// record and its locator before the plain end record.
+QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End = false);
