@@ -210,7 +210,7 @@ TEST_F(GridColumnFit, KeepsHiddenColumnsTheSortAndTheSelection)
     m_grid->sortByColumn(Count, Qt::DescendingOrder);
     m_grid->selectRow(2);
     const QString selected = m_model.index(2, Card).data().toString();
-    m_window.resize(800, 300);
+    m_window.resize(1000, 300);
     addRow(QString(), 9);
     settle();
 
