@@ -118,11 +118,17 @@ private:
     }
 
     // A width given by anyone but the fitter (a drag on the title, a form's own width) is the
-    // least that column gets from now on; a column shown again only gets its width back.
+    // least that column gets from now on; a column shown or hidden is measured anew.
     void noteWidth(int column, int oldWidth, int newWidth)
     {
         QHeaderView *header = m_grid.horizontalHeader();
-        if (m_fitting || oldWidth == 0 || newWidth == 0 || header->stretchLastSection()
+        if (m_fitting)
+            return;
+        if (oldWidth == 0 || newWidth == 0) {
+            measureLater();
+            return;
+        }
+        if (header->stretchLastSection()
             || header->sectionResizeMode(column) != QHeaderView::Interactive
             || m_given.value(column, -1) == newWidth)
             return;
