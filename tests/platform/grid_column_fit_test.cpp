@@ -171,6 +171,7 @@ TEST_F(GridColumnFit, AColumnTheUserWidenedKeepsItsWidth)
     addRow();
     settle();
     const int fitted = m_grid->columnWidth(Count);
+    ASSERT_LT(fitted, m_grid->horizontalHeader()->defaultSectionSize());
     dragBorder(Count, 60);
     const int widened = m_grid->columnWidth(Count);
     ASSERT_GE(widened, fitted + 50);
@@ -215,6 +216,7 @@ TEST_F(GridColumnFit, KeepsHiddenColumnsTheSortAndTheSelection)
     settle();
 
     EXPECT_TRUE(m_grid->isColumnHidden(Barcode));
+    EXPECT_LT(m_grid->columnWidth(Count), m_grid->horizontalHeader()->defaultSectionSize());
     EXPECT_EQ(rightEdge(Time), viewportWidth());
     EXPECT_EQ(m_grid->horizontalHeader()->hiddenSectionCount(), 1);
     EXPECT_EQ(m_grid->horizontalHeader()->sortIndicatorSection(), int(Count));
