@@ -28,6 +28,7 @@ const QString Card = QStringLiteral("HY20261215000001");
 const QString Goods = QStringLiteral("高端定制会员礼品套装特级红茶礼盒");
 const QString Barcode = QStringLiteral("6901234567892");
 const QString Slip = QStringLiteral("JH20261215093012");
+const QString EarlierSlip = QStringLiteral("JH20261215080000");
 const QString Supplier = QStringLiteral("广州市天河区鑫源食品贸易有限公司");
 const QString LogLine = QStringLiteral("修改会员资料：HY20261215000001 钱多多，会员卡类型改为储值卡");
 const QString Message = QStringLiteral("【鑫源茶行】尊敬的会员，本周六、日全场茶叶八八折，"
@@ -88,7 +89,7 @@ protected:
                        {QStringLiteral("dj"), MoneyValue(Money::parse(u"128.5"))},
                        {QStringLiteral("sl"), 5}});
             InsertRow(database, QStringLiteral("spjh"),
-                      {{QStringLiteral("jhdh"), row == 0 ? Slip : QStringLiteral("JH20261215080000")},
+                      {{QStringLiteral("jhdh"), row == 0 ? Slip : EarlierSlip},
                        {QStringLiteral("ztype"), QStringLiteral("进货")},
                        {QStringLiteral("heje"), MoneyValue(Money::parse(u"12850"))},
                        {QStringLiteral("sl"), 100},
@@ -214,7 +215,7 @@ TEST_F(GridValuesOnTheScreen, ThePurchaseRecordsShowSlipNumbersAndSuppliersWhole
     TPurchaseRecordsPage &page = *statisticsTab().bsSkinTabSheet26;
     bringForward(&page);
     QueuedClick(page.bsSkinButton141);
-    expectWhole(*page.bsSkinDBGrid22, {Slip, QStringLiteral("JH20261215080000"), Supplier},
+    expectWhole(*page.bsSkinDBGrid22, {Slip, EarlierSlip, Supplier},
                 QStringLiteral("purchase_records.png"));
 }
 
