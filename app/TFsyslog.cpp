@@ -7,6 +7,7 @@
 #include "data/sql_statement.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 
 #include <QComboBox>
@@ -59,6 +60,7 @@ TFsyslog::TFsyslog(QWidget *parent)
     AllowSelectingManyRows(*bsSkinDBGrid7);
     bsSkinDBGrid7->verticalHeader()->hide();
     bsSkinDBGrid7->setModel(m_query->model());
+    FitGridColumns(*bsSkinDBGrid7);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems({TodayItem, QStringLiteral("本月"), QStringLiteral("上月"),

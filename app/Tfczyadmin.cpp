@@ -8,6 +8,7 @@
 #include "data/sql_statement.h"
 #include "data/transaction.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 
 #include <QHBoxLayout>
@@ -58,6 +59,7 @@ Tfczyadmin::Tfczyadmin(QWidget *parent)
     AllowSelectingManyRows(*bsSkinDBGrid2);
     bsSkinDBGrid2->verticalHeader()->hide();
     bsSkinDBGrid2->setModel(m_query->model());
+    FitGridColumns(*bsSkinDBGrid2);
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     lblCount = new QLabel(this);

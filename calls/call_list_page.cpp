@@ -145,7 +145,6 @@ void TCallListPage::buildGrid()
     bsSkinDBGrid14->setSelectionBehavior(QAbstractItemView::SelectRows);
     AllowSelectingManyRows(*bsSkinDBGrid14);
     bsSkinDBGrid14->verticalHeader()->hide();
-    bsSkinDBGrid14->horizontalHeader()->setStretchLastSection(true);
     bsSkinDBGrid14->setWordWrap(false);
     ShowGridColumnsInOrder(bsSkinDBGrid14, m_calls.model(), CallColumns);
     bsSkinDBGrid14->setItemDelegate(
@@ -195,7 +194,6 @@ void TCallListPage::showKind(CallListKind kind)
 void TCallListPage::showCount()
 {
     Label13->setText(CallCountText(m_calls.recordCount()));
-    bsSkinDBGrid14->resizeColumnsToContents();
 }
 
 void TCallListPage::bsSkinCheckRadioBox6Click()

@@ -5,8 +5,8 @@
 #include "data/database_error.h"
 #include "data/member_search.h"
 #include "data/numbered_columns_model.h"
-#include "platform/vcl/date_time_columns.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/screen_room.h"
 
 #include <QHBoxLayout>
@@ -56,7 +56,7 @@ Tkhzlshow::Tkhzlshow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
                                          popupColumns(), this);
     dbGridClient->setModel(m_columns);
     dbGridClient->setColumnWidth(0, 48);
-    KeepDateTimeColumnsWhole(*dbGridClient);
+    FitGridColumns(*dbGridClient);
     layout->addWidget(dbGridClient, 1);
 
     auto *bar = new QHBoxLayout;

@@ -5,8 +5,8 @@
 #include "data/desk_lists.h"
 #include "data/desk_member.h"
 #include "data/numbered_columns_model.h"
-#include "platform/vcl/date_time_columns.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/grid_rows_room.h"
 
@@ -62,12 +62,11 @@ QTableView *deskGrid(const char *name, TDataset *dataset, const std::vector<Colu
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     AllowSelectingManyRows(*grid);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setWordWrap(false);
     if (dataset) {
         grid->setModel(new NumberedColumnsModel(dataset->model(), QString(), columns, grid));
         grid->setColumnHidden(0, true);
-        KeepDateTimeColumnsWhole(*grid);
+        FitGridColumns(*grid);
     }
     return grid;
 }
@@ -152,8 +151,6 @@ void TDeskGrids::reloadLists(std::optional<int> newestBills, int newestCalls)
     const DeskMemberLabels &desk = DeskMember().labels;
     OpenDeskCalls(*dmSMS, desk.labPhone, newestCalls);
     OpenDeskBills(*dmSMS, desk.hyid, newestBills);
-    bsSkinDBGrid1->resizeColumnsToContents();
-    bsSkinDBGrid2->resizeColumnsToContents();
 }
 
 void TDeskGrids::bsSkinButton5Click()

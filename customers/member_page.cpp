@@ -10,8 +10,8 @@
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
 #include "data/tree_roles.h"
-#include "platform/vcl/date_time_columns.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -75,7 +75,7 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
         qryClientType->setModel(new NumberedColumnsModel(dmSMS->qryClient.model(),
                                                          QStringLiteral("系号"),
                                                          MemberGridColumns(), qryClientType));
-        KeepDateTimeColumnsWhole(*qryClientType);
+        FitGridColumns(*qryClientType);
     }
     right->addWidget(qryClientType, 1);
     layout->addLayout(right, 1);

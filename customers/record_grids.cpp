@@ -1,7 +1,7 @@
 #include "customers/record_grids.h"
 
 #include "platform/vcl/data_grid.h"
-#include "platform/vcl/date_time_columns.h"
+#include "platform/vcl/grid_column_fit.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -32,7 +32,7 @@ void applyColumns(QTableView &grid, QSqlQueryModel &model, const GridColumnList 
 void ShowGridColumns(QTableView &grid, QSqlQueryModel &model, const GridColumnList &columns)
 {
     applyColumns(grid, model, columns);
-    KeepDateTimeColumnsWhole(grid);
+    FitGridColumns(grid);
     // A reload resets the header: its titles and hidden columns come back with the next one.
     const QVariant applied = grid.property("telvoroRecordGridModel");
     if (applied.value<QObject *>() == &model)

@@ -152,7 +152,6 @@ void TFdjth::showLines()
     }
     ShowGridColumnsInOrder(bsSkinDBGrid1, m_lines->model(), lineColumns());
     bsSkinDBGrid1->setWordWrap(false);
-    bsSkinDBGrid1->resizeColumnsToContents();
 }
 
 void TFdjth::bsSkinButton1Click()

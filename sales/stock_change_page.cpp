@@ -141,7 +141,6 @@ void TStockChangePage::btnSearchClick()
                             {QStringLiteral("sptime"), QStringLiteral("日期")},
                             {QStringLiteral("czy"), QStringLiteral("操作员")},
                             {QStringLiteral("bz"), QStringLiteral("备注")}});
-    bsSkinDBGrid27->resizeColumnsToContents();
     movements.setCurrentRow(0);
     if (movements.recordCount() > 0)
         bsSkinDBGrid27->selectRow(0);

@@ -5,7 +5,7 @@
 #include "messaging/TWsReqObject.h"
 #include "messaging/received/received_inbox.h"
 #include "platform/excel/grid_export.h"
-#include "platform/vcl/date_time_columns.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/row_number_delegate.h"
 
@@ -54,7 +54,6 @@ TReceivedPage::TReceivedPage(QTimer *tmrRcvMsg, QCheckBox *chkAutoRcvMsg,
     bsSkinDBGrid19->setSelectionBehavior(QAbstractItemView::SelectRows);
     AllowSelectingManyRows(*bsSkinDBGrid19);
     bsSkinDBGrid19->verticalHeader()->hide();
-    bsSkinDBGrid19->horizontalHeader()->setStretchLastSection(true);
     bsSkinDBGrid19->setItemDelegateForColumn(0, new RowNumberDelegate(bsSkinDBGrid19));
     bsSkinButton116 = new QPushButton(QStringLiteral("接收回复短信"), this);
     bsSkinButton116->setObjectName(QStringLiteral("bsSkinButton116"));
@@ -74,7 +73,7 @@ TReceivedPage::TReceivedPage(QTimer *tmrRcvMsg, QCheckBox *chkAutoRcvMsg,
         bsSkinDBGrid19->setModel(model);
         connect(model, &QAbstractItemModel::modelReset, this, &TReceivedPage::showColumns);
         showColumns();
-        KeepDateTimeColumnsWhole(*bsSkinDBGrid19);
+        FitGridColumns(*bsSkinDBGrid19);
     }
     connect(bsSkinButton116, &QPushButton::clicked, this, &TReceivedPage::bsSkinButton116Click);
     connect(bsSkinButton117, &QPushButton::clicked, this, &TReceivedPage::bsSkinButton117Click);

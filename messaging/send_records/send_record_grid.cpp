@@ -38,7 +38,6 @@ void ShowRecordColumns(QTableView *grid, QAbstractItemModel *model,
     for (const RecordColumn &column : columns)
         titles.append({column.field, column.title});
     ShowGridColumns(grid, model, titles);
-    grid->horizontalHeader()->setStretchLastSection(false);
     QObject::connect(model, &QAbstractItemModel::modelReset, grid,
                      [grid, model, columns] { arrangeColumns(grid, model, columns); });
     arrangeColumns(grid, model, columns);

@@ -1,6 +1,6 @@
 #include "platform/vcl/data_grid.h"
 
-#include "platform/vcl/date_time_columns.h"
+#include "platform/vcl/grid_column_fit.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
@@ -72,7 +72,7 @@ QTableView *NewGrid(const QString &objectName, QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    FitGridColumns(*grid);
     return grid;
 }
 
@@ -89,7 +89,7 @@ void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
     QObject::connect(model, &QAbstractItemModel::modelReset, grid,
                      [grid, model, columns] { applyColumns(grid, model, columns); });
     applyColumns(grid, model, columns);
-    KeepDateTimeColumnsWhole(*grid);
+    FitGridColumns(*grid);
 }
 
 void ShowGridColumnsInOrder(QTableView *grid, QAbstractItemModel *model,

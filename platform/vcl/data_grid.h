@@ -9,11 +9,12 @@ class QAbstractItemModel;
 class QTableView;
 class QWidget;
 
-// A read-only grid of whole rows, one selected at a time.
+// A read-only grid of whole rows, one selected at a time, its columns fitted to what they hold
+// (FitGridColumns).
 QTableView *NewGrid(const QString &objectName, QWidget *parent);
 // Shows the model's columns named in `columns` (field, title) under their titles and hides
 // the others, again after every reload of the model. The model may be a proxy of the query.
-// Columns of dates with times are kept wide enough for their texts (KeepDateTimeColumnsWhole).
+// The columns are fitted to what they hold (FitGridColumns).
 void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,
                      const QList<std::pair<QString, QString>> &columns);
 // As ShowGridColumns, with the named columns also placed in the order given.

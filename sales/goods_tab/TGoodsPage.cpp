@@ -6,12 +6,12 @@
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
 #include "data/tree_roles.h"
-#include "platform/vcl/date_time_columns.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
-#include "sales/purchases/Tsppljh.h"
 #include "sales/purchases/TspjthForm.h"
+#include "sales/purchases/Tsppljh.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -154,7 +154,7 @@ void TGoodsPage::buildList(QWidget &holder)
         m_columns = new NumberedColumnsModel(dmSMS->spADOQuery.model(), QStringLiteral("序号"),
                                              GoodsGridColumns(), bsSkinDBGrid3);
         bsSkinDBGrid3->setModel(m_columns);
-        KeepDateTimeColumnsWhole(*bsSkinDBGrid3);
+        FitGridColumns(*bsSkinDBGrid3);
     }
     column->addWidget(bsSkinDBGrid3, 1);
     static_cast<QBoxLayout *>(holder.layout())->addLayout(column, 1);

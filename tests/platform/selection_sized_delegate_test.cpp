@@ -1,4 +1,5 @@
 #include "platform/vcl/date_time_columns.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/selection_sized_delegate.h"
 #include "tests/support/cut_grid_texts.h"
 
@@ -43,7 +44,7 @@ TEST(SelectionSizedDelegate, ColumnsSizedToTheirTextsHoldTheBoldSelectedRow)
         grid.setModel(&model);
         grid.setWordWrap(wrapping);
         grid.setItemDelegate(new BoldSelectedRow(&grid));
-        KeepDateTimeColumnsWhole(grid);
+        FitGridColumns(grid);
         grid.resize(500, 200);
         grid.show();
         QCoreApplication::processEvents();

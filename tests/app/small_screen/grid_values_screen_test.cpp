@@ -1,0 +1,283 @@
+// The grids on the 1366×768 screen above a 48-pixel desktop panel, with a shop's real values:
+// 16-character card numbers, 13-digit barcodes, long goods names, the program's bill and
+// purchase slip numbers, log lines and message contents are drawn whole, in a plain row and in
+// the selected one, and a free text reaches the grid's right edge without pushing them away.
+#include "app/TFsyslog.h"
+#include "app/Tfczyadmin.h"
+#include "calls/call_list_page.h"
+#include "core/session.h"
+#include "customers/desk_grids.h"
+#include "customers/member_page.h"
+#include "messaging/send_records/TSendLogPage.h"
+#include "sales/goods_tab/TGoodsPage.h"
+#include "sales/statistics/bills_page.h"
+#include "sales/statistics/goods_analysis_page.h"
+#include "sales/statistics/ledger_page.h"
+#include "sales/statistics/purchase_records_page.h"
+#include "sales/statistics/statistics_tab.h"
+#include "tests/app/small_screen/counter_sale_fixture.h"
+#include "tests/support/cut_grid_texts.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QHeaderView>
+
+namespace {
+
+const QString Card = QStringLiteral("HY20261215000001");
+const QString Goods = QStringLiteral("高端定制会员礼品套装特级红茶礼盒");
+const QString Barcode = QStringLiteral("6901234567892");
+const QString Slip = QStringLiteral("JH20261215093012");
+const QString EarlierSlip = QStringLiteral("JH20261215080000");
+const QString Supplier = QStringLiteral("广州市天河区鑫源食品贸易有限公司");
+const QString LogLine = QStringLiteral("修改会员资料：HY20261215000001 钱多多，会员卡类型改为储值卡");
+const QString Message = QStringLiteral("【鑫源茶行】尊敬的会员，本周六、日全场茶叶八八折，"
+                                       "会员另享双倍积分，详询店内。回T退订");
+const QString Area = QStringLiteral("广东省广州市 移动");
+const QString Recording = QStringLiteral("rec/20261215/20261215104512_13800138000.wav");
+
+// The right edge of the grid's last shown column, in its view.
+int lastColumnEnd(const QTableView &grid)
+{
+    const QHeaderView *header = grid.horizontalHeader();
+    for (int visual = header->count() - 1; visual >= 0; --visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return header->sectionViewportPosition(column) + header->sectionSize(column);
+    }
+    return 0;
+}
+
+// The values of `wanted` that the grid draws cut, after a click selected its first row: every
+// one is checked in that bold row and in the plain rows under it.
+QStringList cutAfterClick(QTableView &grid, const QStringList &wanted, int leastRows)
+{
+    ClickFirstRow(grid);
+    // Rows fetched as the grid lays itself out are fitted a turn of the event loop later.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(0));
+    QStringList cut = CutGridTexts(grid, [&wanted](const QString &text) {
+        return wanted.contains(text) || (text.startsWith(QLatin1String("XF")) && text.size() > 10);
+    });
+    if (grid.model()->rowCount() < leastRows)
+        cut << QStringLiteral("%1 rows").arg(grid.model()->rowCount());
+    return cut;
+}
+
+class GridValuesOnTheScreen : public CounterSaleOnTheScreen {
+protected:
+    QMargins desktopPanels() const override { return QMargins(0, 0, 0, 48); }
+
+    void prepareData() override
+    {
+        m_clock.set(QDateTime(QDate(2026, 12, 15), QTime(10, 45, 12)));
+        m_card = Card;
+        m_goods = Goods;
+        m_barcode = Barcode;
+        addMemberAndGoods();
+        const QSqlDatabase database = m_module->connClient.database();
+        const QString now = QStringLiteral("2026-12-15 09:30:12");
+        for (int row = 0; row < 2; ++row) {
+            const QString number = QString::number(row + 2);
+            InsertRow(database, QStringLiteral("Custom"),
+                      {{QStringLiteral("khmc"), QStringLiteral("孙小美") + number},
+                       {QStringLiteral("hykh"), QStringLiteral("HY2026121500000") + number}});
+            InsertRow(database, QStringLiteral("spxx"),
+                      {{QStringLiteral("spmc"), QStringLiteral("云南普洱熟茶饼") + number},
+                       {QStringLiteral("txm"), QStringLiteral("690123456780") + number},
+                       {QStringLiteral("dj"), MoneyValue(Money::parse(u"128.5"))},
+                       {QStringLiteral("sl"), 5}});
+            InsertRow(database, QStringLiteral("spjh"),
+                      {{QStringLiteral("jhdh"), row == 0 ? Slip : EarlierSlip},
+                       {QStringLiteral("ztype"), QStringLiteral("进货")},
+                       {QStringLiteral("heje"), MoneyValue(Money::parse(u"12850"))},
+                       {QStringLiteral("sl"), 100},
+                       {QStringLiteral("rq"), now},
+                       {QStringLiteral("gys"), Supplier},
+                       {QStringLiteral("shr"), QStringLiteral("李四")},
+                       {QStringLiteral("czy"), QStringLiteral("admin")}});
+            InsertRow(database, QStringLiteral("hycz"),
+                      {{QStringLiteral("hykh"), Card},
+                       {QStringLiteral("hymc"), QStringLiteral("钱多多")},
+                       {QStringLiteral("khrq"), now},
+                       {QStringLiteral("czlx"), QStringLiteral("现金")},
+                       {QStringLiteral("czje"), MoneyValue(Money::parse(u"500"))},
+                       {QStringLiteral("sjje"), MoneyValue(Money::parse(u"550"))},
+                       {QStringLiteral("oldje"), MoneyValue(Money::parse(u"98888.8"))}});
+            InsertRow(database, QStringLiteral("syslog"),
+                      {{QStringLiteral("czy"), Session.CurrentOperator},
+                       {QStringLiteral("cznr"), LogLine},
+                       {QStringLiteral("eventdate"), now}});
+            InsertRow(database, QStringLiteral("czyb"),
+                      {{QStringLiteral("czyname"), QStringLiteral("收银员") + number},
+                       {QStringLiteral("phone"), QStringLiteral("13900139000")},
+                       {QStringLiteral("ctime"), now}});
+            InsertRow(database, QStringLiteral("ldxx"),
+                      {{QStringLiteral("ctime"), now},
+                       {QStringLiteral("phone"), QStringLiteral("13800138000")},
+                       {QStringLiteral("ztype"), QStringLiteral("来电")},
+                       {QStringLiteral("qy"), Area},
+                       {QStringLiteral("timelen"), QStringLiteral("35")},
+                       {QStringLiteral("lyfilename"), Recording}});
+            m_module->InsertSendLog(QStringLiteral("短信"), 2, 2, 2, 0, 0, Message);
+        }
+    }
+
+    TStatisticsTab &statisticsTab()
+    {
+        showPage("bsSkinTabSheet5");
+        return *StatisticsTabOf(*m_window);
+    }
+
+    // Checks the grid's values after a click on its first row, and that its last column
+    // reaches its right edge; saves its window's picture.
+    void expectWhole(QTableView &grid, const QStringList &values, const QString &picture,
+                     int leastRows = 2)
+    {
+        ASSERT_TRUE(grid.isVisible()) << picture.toStdString();
+        const QStringList cut = cutAfterClick(grid, values, leastRows);
+        EXPECT_TRUE(cut.isEmpty()) << picture.toStdString() << '\n'
+                                   << cut.join(u'\n').toStdString();
+        // The last column reaches the edge, or the grid scrolls to it.
+        EXPECT_GE(lastColumnEnd(grid), grid.viewport()->width()) << picture.toStdString();
+        savePicture(*grid.window(), picture);
+    }
+};
+
+TEST_F(GridValuesOnTheScreen, TheMemberGridShowsCardNumbersWhole)
+{
+    showPage("bsSkinTabSheet4");
+    QTableView &grid = *MemberPageOf(*m_window)->qryClientType;
+    expectWhole(grid, {Card, QStringLiteral("HY20261215000002")}, QStringLiteral("members.png"));
+}
+
+TEST_F(GridValuesOnTheScreen, TheGoodsGridShowsBarcodesNamesAndPricesInView)
+{
+    showPage("bsSkinTabSheet7");
+    QTableView &grid = *GoodsPageOf(*m_window)->bsSkinDBGrid3;
+    expectWhole(grid, {Barcode, Goods, QStringLiteral("6901234567802"), QStringLiteral("8888.88")},
+                QStringLiteral("goods.png"));
+    const QHeaderView *header = grid.horizontalHeader();
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        if (title == QStringLiteral("售价") || title == QStringLiteral("进货价")) {
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                      grid.viewport()->width())
+                << title.toStdString();
+        }
+    }
+}
+
+TEST_F(GridValuesOnTheScreen, TheSalesListShowsBillNumbersInBillsAndLines)
+{
+    showPage("bsSkinTabSheet1");
+    TCounterDesk &desk = counterDesk();
+    lookUpTheMember(desk);
+    sellToTheMember(desk);
+    m_clock.advanceSeconds(60);
+    sellToTheMember(desk);
+    TStatisticsTab &tab = statisticsTab();
+    QueuedClick(tab.bsSkinXFormButton8);
+    TBillsPage &bills = *tab.bsSkinTabSheet9;
+    QueuedClick(bills.bsSkinButton81);
+    expectWhole(*bills.bsSkinDBGrid6, {Goods}, QStringLiteral("sales_bills.png"));
+    // The bill's one line, selected.
+    expectWhole(*bills.bsSkinDBGrid7, {Goods}, QStringLiteral("sales_bill_lines.png"), 1);
+}
+
+TEST_F(GridValuesOnTheScreen, TheGoodsAnalysisShowsGoodsNamesWhole)
+{
+    showPage("bsSkinTabSheet1");
+    TCounterDesk &desk = counterDesk();
+    lookUpTheMember(desk);
+    sellToTheMember(desk);
+    TStatisticsTab &tab = statisticsTab();
+    TGoodsAnalysisPage &page = *tab.bsSkinTabSheet23;
+    bringForward(&page);
+    QueuedClick(page.bsSkinButton90);
+    for (QTableView *grid : {page.bsSkinDBGrid17, page.bsSkinDBGrid16}) {
+        ASSERT_GE(grid->model()->rowCount(), 1);
+        ClickFirstRow(*grid);
+        const QStringList cut =
+            CutGridTexts(*grid, [](const QString &text) { return text == Goods; });
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        // The names take the room, not the numbers beside them.
+        const QHeaderView *header = grid->horizontalHeader();
+        EXPECT_GT(header->sectionSize(header->logicalIndex(0)),
+                  header->sectionSize(header->logicalIndex(1)));
+    }
+    savePicture(*m_window, QStringLiteral("goods_analysis.png"));
+}
+
+TEST_F(GridValuesOnTheScreen, ThePurchaseRecordsShowSlipNumbersAndSuppliersWhole)
+{
+    TPurchaseRecordsPage &page = *statisticsTab().bsSkinTabSheet26;
+    bringForward(&page);
+    QueuedClick(page.bsSkinButton141);
+    expectWhole(*page.bsSkinDBGrid22, {Slip, EarlierSlip, Supplier},
+                QStringLiteral("purchase_records.png"));
+}
+
+TEST_F(GridValuesOnTheScreen, TheRechargeRecordsShowCardNumbersWhole)
+{
+    TStatisticsTab &tab = statisticsTab();
+    QueuedClick(tab.bsSkinXFormButton3);
+    TLedgerPage &page = *tab.bsSkinTabSheet13;
+    bringForward(&page);
+    QueuedClick(page.bsSkinButton86);
+    expectWhole(*page.bsSkinDBGrid11, {Card}, QStringLiteral("recharge_records.png"));
+}
+
+TEST_F(GridValuesOnTheScreen, TheSendRecordsShowTheMessageWholeToTheGridsEdge)
+{
+    auto *records = m_window->findChild<TSendLogPage *>();
+    ASSERT_NE(records, nullptr);
+    bringForward(records);
+    QueuedClick(records->btnSearchSendLog);
+    expectWhole(*records->dbGridSendLog, {Message}, QStringLiteral("send_records.png"));
+}
+
+TEST_F(GridValuesOnTheScreen, TheCallListShowsAreasAndRecordingsWholeOnFirstOpen)
+{
+    // The list loaded while its page is hidden, as the calls of the day fill it.
+    auto *calls = m_window->findChild<TCallListPage *>();
+    ASSERT_NE(calls, nullptr);
+    calls->bsSkinCheckRadioBox1Click();
+    showPage("bsSkinTabSheet2");
+    expectWhole(*calls->bsSkinDBGrid14, {Area, Recording},
+                QStringLiteral("call_list_first_open.png"));
+}
+
+TEST_F(GridValuesOnTheScreen, TheCountersCallsShowTheirAreasWhole)
+{
+    showPage("bsSkinTabSheet1");
+    lookUpTheMember(counterDesk());
+    auto *desk = m_window->findChild<TDeskGrids *>();
+    ASSERT_NE(desk, nullptr);
+    expectWhole(*desk->bsSkinDBGrid2, {Area}, QStringLiteral("counter_calls.png"));
+}
+
+// The system log and the operators, windows of their own on the same screen.
+TEST_F(GridValuesOnTheScreen, TheLogAndTheOperatorsShowTimesAndLinesWhole)
+{
+    TFsyslog log(m_window.get());
+    log.show();
+    QCoreApplication::processEvents();
+    QueuedClick(log.btnQuery);
+    expectWhole(*log.bsSkinDBGrid7, {LogLine, QStringLiteral("2026-12-15 09:30:12")},
+                QStringLiteral("system_log.png"));
+    // The time stays on one line.
+    EXPECT_LE(log.bsSkinDBGrid7->rowHeight(1),
+              log.bsSkinDBGrid7->verticalHeader()->defaultSectionSize());
+    log.hide();
+
+    Tfczyadmin operators(m_window.get());
+    operators.show();
+    QCoreApplication::processEvents();
+    expectWhole(*operators.bsSkinDBGrid2, {QStringLiteral("2026-12-15 09:30:12")},
+                QStringLiteral("operators.png"));
+    operators.hide();
+}
+
+} // namespace
