@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -172,6 +174,24 @@ RawAnswer postRaw(int port, const std::string &path,
     return answer;
 }
 
+// What a connection got instead of its answer: the status line, or none, and how much of its
+// request it had sent.
+std::string unansweredKind(const std::string &answer, size_t sent, size_t whole)
+{
+    const std::string sending = sent < whole ? ", request sent in part" : ", request sent whole";
+    if (answer.empty())
+        return "nothing" + sending;
+    return "'" + answer.substr(0, answer.find('\r')) + "'" + sending;
+}
+
+std::string describe(const std::map<std::string, int> &counts)
+{
+    std::string text;
+    for (const auto &[kind, count] : counts)
+        text += std::to_string(count) + " × " + kind + "\n";
+    return text;
+}
+
 class HostileRequests : public ::testing::Test {
 protected:
     void SetUp() override { start({}); }
@@ -191,6 +211,20 @@ protected:
         if (!m_program.waitForFinished(5000))
             m_program.kill();
         m_program.waitForFinished(5000);
+    }
+
+    // Restarts the simulator with a short deadline for a request's headers, and so for its
+    // body, so that a test waits seconds, not minutes.
+    void restartWithDeadline(int milliseconds)
+    {
+        ASSERT_TRUE(m_configFolder.isValid());
+        QFile config(m_configFolder.filePath(QStringLiteral("config.json")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QByteArray(R"({"requestDeadlineMilliseconds": )")
+                     + QByteArray::number(milliseconds) + "}");
+        config.close();
+        TearDown();
+        start({QStringLiteral("--config"), config.fileName()});
     }
 
     qint64 resident() const { return residentBytes(m_program.processId()); }
@@ -213,6 +247,7 @@ protected:
                          "text/xml; charset=utf-8");
     }
 
+    QTemporaryDir m_configFolder;
     QProcess m_program;
     QJsonObject m_ports;
 };
@@ -377,15 +412,7 @@ TEST_F(HostileRequests, ManyPartsAndBodiesOfUnroutedMethodsAreRefusedUnread)
 
 TEST_F(HostileRequests, SlowHeadersDoNotStarveOtherRequests)
 {
-    // A short deadline for the request's headers, so the test waits seconds, not minutes.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile config(folder.filePath(QStringLiteral("config.json")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(R"({"requestDeadlineMilliseconds": 1000})");
-    config.close();
-    TearDown();
-    start({QStringLiteral("--config"), config.fileName()});
+    ASSERT_NO_FATAL_FAILURE(restartWithDeadline(1000));
 
     // More slow clients than a listener has workers, each sending a byte every half second
     // for up to 12 s; before, each held its worker as long as it kept sending.
@@ -433,6 +460,84 @@ TEST_F(HostileRequests, SlowHeadersDoNotStarveOtherRequests)
         ::close(socketHandle);
     }
     EXPECT_EQ(timedOut, SlowClients);
+}
+
+TEST_F(HostileRequests, PausesOfClientOrServerAreWaitedOutAndATrickleIsCut)
+{
+    // With a deadline of 1 s, a body may take 1 s plus a second for every 64 KiB it brings.
+    ASSERT_NO_FATAL_FAILURE(restartWithDeadline(1000));
+    const auto request = [](size_t textBytes) {
+        const std::string body = contentCheck(std::string(textBytes, 'x'));
+        return "POST /QLBKeyServer.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: text/xml; charset=utf-8\r\nConnection: close\r\n"
+               "SOAPAction: \"http://tempuri.org/CheckBkey\"\r\nContent-Length: "
+               + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    struct Step {
+        size_t bytes; // sent first (what is left of the request when more than that)
+        int pauseMilliseconds; // then waited
+        bool serverStopped; // during the pause, as a worker that gets no processor
+    };
+    struct Case {
+        const char *name;
+        size_t textBytes;
+        std::vector<Step> steps; // the last one repeats until the request is sent
+        int status;
+    };
+    const std::vector<Case> cases = {
+        // 512 kB earn 8 s; the pause is longer than a read of the socket used to wait.
+        {"client pauses within its time", 1024 * 1024,
+         {{512 * 1024, 3000, false}, {1 << 30, 0, false}}, 200},
+        // Bytes that wait while the server is stopped were sent in time.
+        {"server stopped while the body waits", 40 * 1024,
+         {{1024, 300, false}, {1 << 30, 2500, true}}, 200},
+        // 100 bytes each 0.1 s, far below 64 KiB a second.
+        {"trickle", 1024 * 1024, {{100, 100, false}}, 408},
+    };
+    const qint64 simulator = m_program.processId();
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::string wire = request(each.textBytes);
+        const int socketHandle = connectTo(port("gw-host"));
+        ASSERT_GE(socketHandle, 0);
+        std::string answer;
+        const auto answerArrived = [&](int milliseconds) {
+            pollfd watched{socketHandle, POLLIN, 0};
+            char buffer[4096];
+            while (::poll(&watched, 1, milliseconds) > 0) {
+                const ssize_t length = ::recv(socketHandle, buffer, sizeof buffer, 0);
+                if (length <= 0)
+                    return true;
+                answer.append(buffer, static_cast<size_t>(length));
+            }
+            return !answer.empty();
+        };
+        size_t sent = 0;
+        // A trickle that is never cut ends after a few hundred steps.
+        for (size_t index = 0; index < 400 && sent < wire.size() && !answerArrived(0); ++index) {
+            const Step &step = each.steps[std::min(index, each.steps.size() - 1)];
+            if (step.serverStopped)
+                ::kill(static_cast<pid_t>(simulator), SIGSTOP);
+            const size_t length = std::min(step.bytes, wire.size() - sent);
+            for (size_t done = 0; done < length;) {
+                const ssize_t written =
+                    ::send(socketHandle, wire.data() + sent + done, length - done, MSG_NOSIGNAL);
+                if (written <= 0)
+                    break;
+                done += static_cast<size_t>(written);
+            }
+            sent += length;
+            std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMilliseconds));
+            if (step.serverStopped)
+                ::kill(static_cast<pid_t>(simulator), SIGCONT);
+        }
+        answerArrived(60000);
+        ::close(socketHandle);
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + std::to_string(each.status));
+        if (each.status == 200) {
+            EXPECT_NE(answer.find(">ok<"), std::string::npos) << answer.substr(0, 300);
+        }
+    }
 }
 
 TEST_F(HostileRequests, BurstOfLargeRequestsIsAnsweredWithinBoundedMemory)
@@ -505,15 +610,18 @@ TEST_F(HostileRequests, BurstOfLargeRequestsIsAnsweredWithinBoundedMemory)
     }
     int answered = 0;
     int reset = 0;
+    std::map<std::string, int> otherAnswers;
     for (Connection &connection : connections) {
         ::close(connection.socketHandle);
         reset += connection.reset ? 1 : 0;
         if (connection.answer.rfind("HTTP/1.1 200", 0) == 0
             && connection.answer.find(">ok<") != std::string::npos)
             ++answered;
+        else
+            ++otherAnswers[unansweredKind(connection.answer, connection.sent, wire.size())];
     }
     EXPECT_EQ(reset, 0);
-    EXPECT_EQ(answered, Clients);
+    EXPECT_EQ(answered, Clients) << describe(otherAnswers);
 #ifndef __SANITIZE_ADDRESS__
     // Before: 700 MB and more, each request in progress holding several copies of its body.
     EXPECT_LT(peak() - before, 300 * MiB) << "before " << before << " peak " << peak();

@@ -76,7 +76,8 @@ public:
             return false;
         m_inBody = false;
         m_count = 0;
-        m_deadline = Clock::now() + m_bounds.headerDeadline;
+        m_waited = Clock::duration::zero();
+        m_allowed = m_bounds.headerDeadline;
         return true;
     }
 
@@ -85,8 +86,8 @@ public:
     {
         m_inBody = true;
         m_count = 0;
-        m_bodyStart = Clock::now();
-        updateBodyDeadline();
+        m_waited = Clock::duration::zero();
+        updateBodyAllowance();
     }
 
     bool failed() const { return m_failed; }
@@ -98,7 +99,7 @@ public:
         if (m_begin < m_end)
             return true;
         pollfd waiting{m_socket, POLLIN, 0};
-        return ::poll(&waiting, 1, std::min(m_readTimeout, millisecondsUntil(m_deadline))) > 0;
+        return ::poll(&waiting, 1, std::min(m_readTimeout, waitLeft())) > 0;
     }
 
     bool is_writable() const override
@@ -126,7 +127,7 @@ public:
         m_begin += length;
         m_count += length;
         if (m_inBody)
-            updateBodyDeadline();
+            updateBodyAllowance();
         return static_cast<ssize_t>(length);
     }
 
@@ -156,32 +157,45 @@ public:
     socket_t socket() const override { return m_socket; }
 
 private:
-    void updateBodyDeadline()
+    void updateBodyAllowance()
     {
-        const auto earned = std::chrono::duration_cast<milliseconds>(
-            std::chrono::duration<double>(static_cast<double>(m_count)
-                                          / static_cast<double>(m_bounds.bodyBytesPerSecond)));
-        m_deadline = m_bodyStart + m_bounds.headerDeadline + earned;
+        m_allowed = m_bounds.headerDeadline
+                    + std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(
+                        static_cast<double>(m_count)
+                        / static_cast<double>(m_bounds.bodyBytesPerSecond)));
     }
 
-    // Reads what has arrived into the empty buffer, waiting no longer than the read timeout
-    // and the request's deadline.
+    // Milliseconds the request may still wait for the client, rounded up.
+    int waitLeft() const
+    {
+        const auto left = std::chrono::ceil<milliseconds>(m_allowed - m_waited).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+    }
+
+    // Reads what has arrived into the empty buffer. Only the time spent waiting for bytes that
+    // had not come counts toward the request's bounds: bytes that arrived while this worker was
+    // busy or not scheduled on a loaded machine were sent in time, whatever the clock says.
     bool fill()
     {
         m_begin = m_end = 0;
         for (;;) {
-            const int left = millisecondsUntil(m_deadline);
-            if (left == 0) {
-                refuse(408, "Request Timeout");
-                return false;
-            }
             pollfd waiting{m_socket, POLLIN, 0};
-            const int ready = ::poll(&waiting, 1, std::min(m_readTimeout, left));
+            int ready = ::poll(&waiting, 1, 0);
+            if (ready == 0) {
+                const int left = waitLeft();
+                if (left == 0) {
+                    refuse(408, "Request Timeout");
+                    return false;
+                }
+                const auto started = Clock::now();
+                ready = ::poll(&waiting, 1, left);
+                m_waited += Clock::now() - started;
+            }
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready == 0 && millisecondsUntil(m_deadline) == 0)
+            if (ready == 0)
                 continue;
-            if (ready <= 0)
+            if (ready < 0)
                 return false;
             const ssize_t length = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
             if (length < 0 && errno == EINTR)
@@ -222,8 +236,9 @@ private:
     bool m_inBody = false;
     bool m_failed = false;
     size_t m_count = 0;
-    Clock::time_point m_bodyStart;
-    Clock::time_point m_deadline = Clock::now();
+    // The time this request's reading waited for the client, and how much it may.
+    Clock::duration m_waited{};
+    Clock::duration m_allowed{};
 };
 
 } // namespace

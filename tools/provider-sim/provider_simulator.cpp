@@ -37,8 +37,8 @@ const QString FeedbackPath = QStringLiteral("/update/html/ly/ly.asp");
 constexpr qint64 Rfc868EpochOffsetSeconds = 2208988800LL;
 const QString Masked = QStringLiteral("***");
 
-// A client must send each part of its request within this, and take the reply within it;
-// connections left open wait no longer for the next request either.
+// A connection waits no longer than this for a request's first byte, and a client must take
+// the reply within it; once a request has begun, its own bounds (RequestBounds) apply.
 constexpr int ClientTimeoutSeconds = 2;
 // Connections served at once per listener; more wait in the queue. A slow client holds one
 // no longer than its request's deadline (RequestBounds).

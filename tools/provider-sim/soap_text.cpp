@@ -1,9 +1,7 @@
 #include "tools/provider-sim/soap_text.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
-
-#include <algorithm>
-#include <functional>
 
 namespace providersim {
 
@@ -11,13 +9,11 @@ namespace {
 
 // The text of the element just started and of every element inside it, read without
 // recursion however deep they nest.
-QString readAllText(QXmlStreamReader &reader, const std::function<bool()> &feed)
+QString readAllText(QXmlStreamReader &reader)
 {
     QString text;
     for (int depth = 1; depth > 0;) {
         reader.readNext();
-        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
-            continue;
         if (reader.atEnd())
             break;
         if (reader.isStartElement())
@@ -44,25 +40,17 @@ QString SoapRequest::parameter(const QString &name) const
 SoapRequest parseSoapRequest(const QByteArray &body)
 {
     SoapRequest request;
-    // Fed in pieces, the reader decodes one piece at a time instead of the whole body at once.
-    constexpr qsizetype PieceBytes = 64 * 1024;
-    QXmlStreamReader reader;
-    qsizetype fed = 0;
-    const auto feed = [&] {
-        if (fed >= body.size())
-            return false;
-        const qsizetype length = std::min(PieceBytes, body.size() - fed);
-        reader.addData(QByteArray(body.constData() + fed, length));
-        fed += length;
-        return true;
-    };
-    feed();
+    // Read from a device, the reader decodes a block at a time instead of the whole body at
+    // once. Fed with addData instead, it took several times as long on a large text, most of
+    // it in reallocations.
+    QBuffer device;
+    device.setData(QByteArray::fromRawData(body.constData(), body.size()));
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     int depth = 0;
     int bodyDepth = -1;
     for (;;) {
         reader.readNext();
-        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
-            continue;
         if (reader.atEnd())
             break;
         if (reader.tokenType() == QXmlStreamReader::DTD) {
@@ -77,7 +65,7 @@ SoapRequest parseSoapRequest(const QByteArray &body)
                 request.operation = reader.name().toString();
             } else if (bodyDepth > 0 && depth == bodyDepth + 2) {
                 const QString name = reader.name().toString();
-                const QString value = readAllText(reader, feed);
+                const QString value = readAllText(reader);
                 request.parameters.append({name, value});
                 --depth;
             }
