@@ -72,13 +72,16 @@ protected:
     }
 };
 
-void ReloadAndFit(benchmark::State &state)
+// Reloads a list of state.range(0) rows into a grid showing its selected row bold, with the
+// column fit or, for comparison, without it.
+void Reload(benchmark::State &state, bool fitted)
 {
     ShopList list(static_cast<int>(state.range(0)));
     QTableView grid;
     grid.setItemDelegate(new BoldSelectedRow(&grid));
     grid.setModel(&list);
-    FitGridColumns(grid);
+    if (fitted)
+        FitGridColumns(grid);
     grid.resize(1300, 600);
     grid.show();
     QCoreApplication::processEvents();
@@ -89,25 +92,11 @@ void ReloadAndFit(benchmark::State &state)
         benchmark::DoNotOptimize(grid.columnWidth(1));
     }
 }
+
+void ReloadAndFit(benchmark::State &state) { Reload(state, true); }
 BENCHMARK(ReloadAndFit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The reload alone, its fit left out, for comparison.
-void ReloadWithoutFit(benchmark::State &state)
-{
-    ShopList list(static_cast<int>(state.range(0)));
-    QTableView grid;
-    grid.setItemDelegate(new BoldSelectedRow(&grid));
-    grid.setModel(&list);
-    grid.resize(1300, 600);
-    grid.show();
-    QCoreApplication::processEvents();
-    grid.selectRow(0);
-    for (auto _ : state) {
-        list.reload();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(grid.columnWidth(1));
-    }
-}
+void ReloadWithoutFit(benchmark::State &state) { Reload(state, false); }
 BENCHMARK(ReloadWithoutFit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
