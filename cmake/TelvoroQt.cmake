@@ -25,7 +25,12 @@ function(telvoro_export_headers name)
         file(MAKE_DIRECTORY ${parent})
         file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_dir}/${folder} SYMBOLIC)
     endif()
-    target_include_directories(${name} PUBLIC ${include_dir})
+    get_target_property(type ${name} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${name} INTERFACE ${include_dir})
+    else()
+        target_include_directories(${name} PUBLIC ${include_dir})
+    endif()
 endfunction()
 
 # Adds a static library of one Telvoro area: sources listed, the folder's own headers

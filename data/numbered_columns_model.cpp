@@ -95,8 +95,14 @@ QVariant NumberedColumnsModel::data(const QModelIndex &index, int role) const
 QVariant NumberedColumnsModel::headerData(int section, Qt::Orientation orientation,
                                           int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (role != Qt::DisplayRole) {
+        // What else the query says of its column (free text...) holds under the caption too.
+        const int source = sourceColumn(section);
+        return source < 0 || !m_source ? QAbstractTableModel::headerData(section, orientation, role)
+                                       : m_source->headerData(source, orientation, role);
+    }
     if (section == 0)
         return m_numberTitle;
     if (!m_columns.empty()) {

@@ -49,6 +49,14 @@ public:
         }
     }
 
+    // The remarks are free text.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == GridFreeTextRole)
+            return section == 9;
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
     void reload()
     {
         beginResetModel();

@@ -91,21 +91,45 @@ std::optional<ColumnKind> ColumnKindOf(DatabaseFile file, const QString &table,
     return found->kind;
 }
 
-std::optional<ColumnKind> ResultColumnKind(DatabaseFile file, const QStringList &tableHints,
-                                           const QString &column)
+namespace {
+
+// What `traitOf` says of a result column: of its column in the first hinted table that has
+// one, else of every column of that name in the file when they all agree.
+template <class TraitOf>
+auto resultColumnTrait(DatabaseFile file, const QStringList &tableHints, const QString &column,
+                       TraitOf traitOf) -> std::optional<decltype(traitOf(ColumnDefinition()))>
 {
+    const DatabaseFileSchema &schema = SchemaOf(file);
     for (const QString &table : tableHints) {
-        if (const std::optional<ColumnKind> kind = ColumnKindOf(file, table, column))
-            return kind;
+        const TableDefinition *definition = schema.findTable(table);
+        if (const ColumnDefinition *found = definition ? definition->findColumn(column) : nullptr)
+            return traitOf(*found);
     }
-    std::optional<ColumnKind> agreed;
-    for (const TableDefinition &table : SchemaOf(file).tables) {
+    std::optional<decltype(traitOf(ColumnDefinition()))> agreed;
+    for (const TableDefinition &table : schema.tables) {
         const ColumnDefinition *found = table.findColumn(column);
         if (!found)
             continue;
-        if (agreed && *agreed != found->kind)
+        if (agreed && *agreed != traitOf(*found))
             return std::nullopt;
-        agreed = found->kind;
+        agreed = traitOf(*found);
     }
     return agreed;
+}
+
+} // namespace
+
+std::optional<ColumnKind> ResultColumnKind(DatabaseFile file, const QStringList &tableHints,
+                                           const QString &column)
+{
+    return resultColumnTrait(file, tableHints, column,
+                             [](const ColumnDefinition &found) { return found.kind; });
+}
+
+bool ResultColumnIsFreeText(DatabaseFile file, const QStringList &tableHints,
+                            const QString &column)
+{
+    return resultColumnTrait(file, tableHints, column,
+                             [](const ColumnDefinition &found) { return found.freeText; })
+        .value_or(false);
 }

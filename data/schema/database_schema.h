@@ -56,6 +56,9 @@ std::optional<ColumnKind> ColumnKindOf(DatabaseFile file, const QString &table,
 // are asked first, then every table of the file whose column of that name has one kind.
 std::optional<ColumnKind> ResultColumnKind(DatabaseFile file, const QStringList &tableHints,
                                            const QString &column);
+// Whether a result column, asked as ResultColumnKind asks, holds free text.
+bool ResultColumnIsFreeText(DatabaseFile file, const QStringList &tableHints,
+                            const QString &column);
 
 // The table lists of each file (one definition per table).
 std::vector<TableDefinition> MainTables();

@@ -3,6 +3,7 @@
 #include "data/database_failure.h"
 #include "data/schema/field_text.h"
 #include "data/sqlite_handle.h"
+#include "platform/vcl/grid_free_text_role.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -35,6 +36,14 @@ QVariant SchemaQueryModel::data(const QModelIndex &index, int role) const
         return stored;
     const std::optional<ColumnKind> kind = columnKind(index.column());
     return kind ? QVariant(FieldText(*kind, stored)) : stored;
+}
+
+QVariant SchemaQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == GridFreeTextRole)
+        return section >= 0 && section < static_cast<int>(m_freeText.size())
+            && m_freeText[static_cast<std::size_t>(section)];
+    return QSqlQueryModel::headerData(section, orientation, role);
 }
 
 QString SchemaQueryModel::displayText(int column, const QVariant &stored) const
@@ -110,6 +119,7 @@ QStringList SchemaQueryModel::TablesOf(const QString &sql)
 void SchemaQueryModel::queryChange()
 {
     m_kinds.clear();
+    m_freeText.clear();
     const QSqlRecord columns = record();
     for (int column = 0; column < columns.count(); ++column) {
         const QSqlField field = columns.field(column);
@@ -117,6 +127,7 @@ void SchemaQueryModel::queryChange()
         if (!field.tableName().isEmpty())
             hints.prepend(field.tableName());
         m_kinds.push_back(ResultColumnKind(m_file, hints, field.name()));
+        m_freeText.push_back(ResultColumnIsFreeText(m_file, hints, field.name()));
     }
     m_changesAtQuery = RowsChangedOnConnection(query().driver());
 }

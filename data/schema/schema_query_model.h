@@ -20,6 +20,9 @@ public:
     void setSchema(DatabaseFile file, const QStringList &tableHints);
     std::optional<ColumnKind> columnKind(int column) const;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Also names the columns of free text to grids (GridFreeTextRole).
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
     // The rows not fetched yet, read by the same statement run again on the connection while
     // this one's read still holds the database as it was when it ran: only when the connection
@@ -40,6 +43,7 @@ private:
     QString displayText(int column, const QVariant &stored) const;
 
     std::vector<std::optional<ColumnKind>> m_kinds;
+    std::vector<bool> m_freeText;
     // The connection's changed-row count when the statement ran.
     std::optional<qint64> m_changesAtQuery;
 };

@@ -17,7 +17,7 @@ TableDefinition sendHeader(const QString &name, const QString &pathColumn)
             TextColumn(QStringLiteral("SendType")),
             IntegerColumn(QStringLiteral("oknum")),
             IntegerColumn(QStringLiteral("wrongnum")),
-            TextColumn(QStringLiteral("sendconn")),
+            FreeText(TextColumn(QStringLiteral("sendconn"))),
             DateTimeColumn(QStringLiteral("dstime")),
             IntegerColumn(QStringLiteral("isvalid")),
             // The writers leave it out: the row's own time of writing.
@@ -57,7 +57,7 @@ std::vector<TableDefinition> WxTables()
                 IntegerColumn(QStringLiteral("cynum")),
                 TextColumn(QStringLiteral("phonept")),
                 IntegerColumn(QStringLiteral("ptnum")),
-                TextColumn(QStringLiteral("tipconn")),
+                FreeText(TextColumn(QStringLiteral("tipconn"))),
                 DateTimeColumn(QStringLiteral("dstime")),
                 TextColumn(QStringLiteral("SendType")),
                 TextColumn(QStringLiteral("IsValid")),
@@ -90,8 +90,8 @@ std::vector<TableDefinition> MsgLibTables()
             {
                 AutoNumber(QStringLiteral("ID")),
                 TextColumn(QStringLiteral("DirInfo")),
-                TextColumn(QStringLiteral("conn")),
-                TextColumn(QStringLiteral("conn2")),
+                FreeText(TextColumn(QStringLiteral("conn"))),
+                FreeText(TextColumn(QStringLiteral("conn2"))),
             },
             {},
         },

@@ -75,6 +75,12 @@ ColumnDefinition ShortTextColumn(const QString &name, int maxLength, int since)
     return column;
 }
 
+ColumnDefinition FreeText(ColumnDefinition column)
+{
+    column.freeText = true;
+    return column;
+}
+
 ColumnDefinition NameColumn(const QString &name, int since)
 {
     ColumnDefinition column = make(name, ColumnKind::Text, since);

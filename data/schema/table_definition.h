@@ -19,6 +19,9 @@ struct ColumnDefinition {
     bool defaultNow = false;
     // The most characters a writer stores (0: no limit); longer texts are cut to it.
     int maxLength = 0;
+    // Text to read rather than a value that names something: a remark, an address, the
+    // contents of a message or a log line. Grids give it the room left, where names stay whole.
+    bool freeText = false;
     int since = 1;
 };
 
@@ -53,6 +56,8 @@ ColumnDefinition TextColumn(const QString &name, int since = 1);
 ColumnDefinition NameColumn(const QString &name, int since = 1);
 // A text column whose writers keep at most `maxLength` characters.
 ColumnDefinition ShortTextColumn(const QString &name, int maxLength, int since = 1);
+// The text column as a text to read (ColumnDefinition::freeText).
+ColumnDefinition FreeText(ColumnDefinition column);
 } // namespace schema_columns
 
 // "CREATE TABLE ..." with every column of the table (used for new files and new tables).

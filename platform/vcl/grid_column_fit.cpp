@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -18,10 +19,12 @@ constexpr const char *FitterName = "telvoroGridColumnFit";
 // Rows measured for a fit besides those in view: enough to see what a list holds, few enough
 // that a list of 100,000 rows fits at once.
 constexpr int RowsMeasured = 200;
-// A column whose texts need more room than this many characters is free text...
+// Free text gets at most the room of a short line of this many characters where the grid
+// scrolls sideways anyway...
 constexpr int FreeTextCharacters = 24;
-// ...and gets at least the room of these many, when the other columns leave it less.
+// ...and never less than the room of these many, nor than these pixels.
 constexpr int FreeTextLeastCharacters = 6;
+constexpr int FreeTextLeastPixels = 100;
 
 // A number, an amount, a date or a date with a time: a value, not a text to read.
 bool isValue(const QString &text)
@@ -35,6 +38,7 @@ bool isValue(const QString &text)
 struct Measure {
     int natural = 0;
     bool holdsText = true;
+    bool freeText = false;
 };
 
 class GridColumnFitter : public QObject {
@@ -50,6 +54,7 @@ public:
         m_grid.installEventFilter(this);
         m_grid.viewport()->installEventFilter(this);
         header->installEventFilter(this);
+        header->viewport()->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, &GridColumnFitter::noteWidth);
     }
 
@@ -89,6 +94,19 @@ protected:
         case QEvent::StyleChange:
             measureLater();
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // Widths given while a button is held on the titles are the user's.
+            if (watched == m_grid.horizontalHeader()->viewport())
+                m_userSizing = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == m_grid.horizontalHeader()->viewport()) {
+                m_userSizing = false;
+                if (std::exchange(m_userSized, false))
+                    fitLater();
+            }
+            break;
         case QEvent::Resize:
             // The new room is shared out at once, not a frame later.
             if (watched == m_grid.viewport() && !m_measureWanted && m_model == m_grid.model())
@@ -117,8 +135,8 @@ private:
         QMetaObject::invokeMethod(this, &GridColumnFitter::fit, Qt::QueuedConnection);
     }
 
-    // A width given by anyone but the fitter (a drag on the title, a form's own width) is the
-    // least that column gets from now on; a column shown or hidden is measured anew.
+    // A width the user drags a column to is that column's from now on; a width a form's own
+    // code gives is the least the column gets; a column shown or hidden is measured anew.
     void noteWidth(int column, int oldWidth, int newWidth)
     {
         QHeaderView *header = m_grid.horizontalHeader();
@@ -129,10 +147,24 @@ private:
             return;
         }
         if (header->stretchLastSection()
-            || header->sectionResizeMode(column) != QHeaderView::Interactive
-            || m_given.value(column, -1) == newWidth)
+            || header->sectionResizeMode(column) != QHeaderView::Interactive)
             return;
-        m_least.insert(column, newWidth);
+        if (m_userSizing) {
+            m_userWidths.insert(userKey(column), newWidth);
+            m_userSized = true;
+        } else if (m_given.value(column, -1) != newWidth) {
+            m_least.insert(column, newWidth);
+        }
+    }
+
+    // The user's widths follow the titles, which stay when the grid reloads or shows another
+    // model of the same columns.
+    QString userKey(int column) const
+    {
+        const QAbstractItemModel *model = m_grid.model();
+        const QString title =
+            model ? model->headerData(column, Qt::Horizontal).toString() : QString();
+        return title.isEmpty() ? QString::number(column) : title;
     }
 
     bool fitted(int column) const
@@ -187,6 +219,8 @@ private:
                 valuesOnly = isValue(text);
             }
             measure.holdsText = !(anyValue && valuesOnly);
+            measure.freeText =
+                m_model->headerData(column, Qt::Horizontal, GridFreeTextRole).toBool();
             m_measures.insert(column, measure);
         }
         header->setResizeContentsPrecision(precision);
@@ -196,9 +230,9 @@ private:
     {
         QHeaderView *header = m_grid.horizontalHeader();
         const int character = QFontMetrics(m_grid.font()).horizontalAdvance(QChar(0x6C49));
-        const int freeTextBound = FreeTextCharacters * character;
         QList<int> columns;
         QList<int> freeText;
+        QList<int> stretchable;
         QHash<int, int> widths;
         int room = m_grid.viewport()->width();
         for (int visual = 0; visual < header->count(); ++visual) {
@@ -210,31 +244,48 @@ private:
                 continue;
             }
             columns.append(column);
-            const int natural = m_measures.value(column).natural;
-            if (natural > freeTextBound) {
+            const auto userWidth = m_userWidths.constFind(userKey(column));
+            if (userWidth != m_userWidths.cend()) {
+                widths.insert(column, *userWidth);
+                room -= *userWidth;
+                continue;
+            }
+            const Measure &measure = m_measures[column];
+            if (measure.freeText) {
                 freeText.append(column);
                 continue;
             }
-            widths.insert(column, qMax(natural, m_least.value(column)));
+            stretchable.append(column);
+            widths.insert(column, qMax(measure.natural, m_least.value(column)));
             room -= widths.value(column);
         }
         if (columns.isEmpty())
             return;
-        const bool fillsRoom = header->stretchSectionCount() == 0;
         if (!freeText.isEmpty()) {
-            // The free texts share the room left, each as much as the others.
+            QHash<int, int> least;
+            int leastTotal = 0;
+            for (const int column : freeText) {
+                least.insert(column, std::max({FreeTextLeastPixels,
+                                               FreeTextLeastCharacters * character,
+                                               header->sectionSizeHint(column),
+                                               m_least.value(column)}));
+                leastTotal += least.value(column);
+            }
+            const bool scrolls = leastTotal > room;
             for (int index = 0; index < freeText.size(); ++index) {
                 const int column = freeText.at(index);
-                const int share = room / int(freeText.size() - index);
-                const int least =
-                    qMax(header->sectionSizeHint(column), FreeTextLeastCharacters * character);
-                const int width = std::max({share, least, m_least.value(column)});
+                // Where the grid scrolls anyway, the text gets what it needs up to a short
+                // line; else the free texts share the room left, each as much as the others.
+                const int wanted = scrolls
+                    ? qMin(m_measures.value(column).natural, FreeTextCharacters * character)
+                    : room / int(freeText.size() - index);
+                const int width = qMax(wanted, least.value(column));
                 widths.insert(column, width);
                 room -= width;
             }
-        } else if (room > 0 && fillsRoom) {
-            int stretched = columns.last();
-            for (const int column : columns) {
+        } else if (room > 0 && header->stretchSectionCount() == 0 && !stretchable.isEmpty()) {
+            int stretched = stretchable.last();
+            for (const int column : stretchable) {
                 if (m_measures.value(column).holdsText)
                     stretched = column;
             }
@@ -253,9 +304,13 @@ private:
     QTableView &m_grid;
     QPointer<QAbstractItemModel> m_model;
     QHash<int, Measure> m_measures;
-    // The widths the fitter gave, and the least widths others gave, by column.
+    // The widths the fitter gave, and the least widths a form's code gave, by column; the
+    // widths the user gave, by title.
     QHash<int, int> m_given;
     QHash<int, int> m_least;
+    QHash<QString, int> m_userWidths;
+    bool m_userSizing = false;
+    bool m_userSized = false;
     bool m_fitPending = false;
     bool m_measureWanted = true;
     bool m_fitting = false;

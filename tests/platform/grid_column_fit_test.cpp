@@ -1,11 +1,12 @@
 #include "platform/vcl/grid_column_fit.h"
+#include "platform/vcl/grid_free_text_role.h"
 #include "platform/vcl/selection_sized_delegate.h"
 #include "tests/support/cut_grid_texts.h"
+#include "tests/support/queued_input.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -13,6 +14,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,9 @@ const QStringList Titles = {QStringLiteral("会员卡号"), QStringLiteral("数�
                             QStringLiteral("条形码"),   QStringLiteral("时间")};
 enum Column { Card, Count, Name, Remark, Barcode, Time };
 
+// A company as it is registered: a name of 28 characters, to be shown whole.
+const QString LongName = QStringLiteral("深圳市宝安区福永街道华南国际电子商贸物流中心有限责任公司");
+
 const QString LongRemark = QStringLiteral("顾客要求周末送货上门，地址在城东新区花园小区三栋二单元，"
                                           "到了先打电话，门口有狗请注意，另附赠品两份");
 
@@ -65,7 +71,7 @@ protected:
         m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_grid->horizontalHeader()->setStretchLastSection(true);
         layout->addWidget(m_grid);
-        m_model.setHorizontalHeaderLabels(Titles);
+        setTitles();
         m_grid->setModel(&m_model);
         FitGridColumns(*m_grid);
         m_window.resize(1100, 300);
@@ -73,11 +79,28 @@ protected:
         settle();
     }
 
-    void addRow(const QString &remark = QString(), int number = 1)
+    // The titles, the remarks named free text as the schema names them.
+    void setTitles()
     {
+        m_model.setHorizontalHeaderLabels(Titles);
+        m_model.setHeaderData(Remark, Qt::Horizontal, true, GridFreeTextRole);
+    }
+
+    // The list loaded again from the start, as a click on a group reloads it.
+    void reload()
+    {
+        m_model.clear();
+        setTitles();
+        addRow();
+    }
+
+    void addRow(const QString &remark = QString(), int number = 1, const QString &name = {})
+    {
+        const QString goods =
+            name.isEmpty() ? QStringLiteral("高端定制会员礼品套装特级红茶%1").arg(number) : name;
         m_model.appendRow({new QStandardItem(QStringLiteral("HY2026121500000%1").arg(number % 10)),
                            new QStandardItem(QString::number(number)),
-                           new QStandardItem(QStringLiteral("高端定制会员礼品套装特级红茶%1").arg(number)),
+                           new QStandardItem(goods),
                            new QStandardItem(remark),
                            new QStandardItem(QStringLiteral("6901234567892")),
                            new QStandardItem(QStringLiteral("2026-12-15 23:58:58"))});
@@ -100,20 +123,14 @@ protected:
         return header->sectionViewportPosition(column) + header->sectionSize(column);
     }
 
-    // A drag of the title's right border by `by` pixels, as the user widens a column.
+    int character() const { return m_grid->fontMetrics().horizontalAdvance(u'汉'); }
+
+    // A drag of the title's right border by `by` pixels, as the user widens or narrows a
+    // column.
     void dragBorder(int column, int by)
     {
-        QWidget *titles = m_grid->horizontalHeader()->viewport();
         const QPoint from(rightEdge(column) - 1, 5);
-        const QPoint to = from + QPoint(by, 0);
-        const auto post = [titles](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-            QCoreApplication::postEvent(titles,
-                                        new QMouseEvent(type, at, titles->mapToGlobal(at),
-                                                        Qt::LeftButton, held, Qt::NoModifier));
-        };
-        post(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        post(QEvent::MouseMove, to, Qt::LeftButton);
-        post(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QueuedMouseDrag(m_grid->horizontalHeader()->viewport(), from, from + QPoint(by, 0));
         settle();
     }
 
@@ -160,31 +177,87 @@ TEST_F(GridColumnFit, FreeTextTakesTheRoomLeftAndNeverPushesTheValuesOutOfView)
     EXPECT_TRUE(CutGridTexts(*m_grid, [](const QString &text) {
                     return !text.isEmpty() && !text.startsWith(LongRemark);
                 }).isEmpty());
+    // Where the values alone are wider than the grid, it scrolls and the free text gets a
+    // short line.
     m_window.resize(500, 300);
     settle();
-    EXPECT_GE(m_grid->columnWidth(Remark), 6 * m_grid->fontMetrics().horizontalAdvance(u'汉'));
     EXPECT_TRUE(m_grid->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(m_grid->columnWidth(Remark), 24 * character());
 }
 
-TEST_F(GridColumnFit, AColumnTheUserWidenedKeepsItsWidth)
+// Where the grid scrolls sideways anyway, a free text gets the room its texts need, up to a
+// short line, and never less than 100 px.
+TEST_F(GridColumnFit, FreeTextInAGridThatScrollsGetsTheRoomItNeedsUpToAShortLine)
 {
-    addRow();
-    settle();
-    const int fitted = m_grid->columnWidth(Count);
-    ASSERT_LT(fitted, m_grid->horizontalHeader()->defaultSectionSize());
-    dragBorder(Count, 60);
-    const int widened = m_grid->columnWidth(Count);
-    ASSERT_GE(widened, fitted + 50);
+    struct Case {
+        QString remark;
+        int leastWidth;
+        bool whole;
+    };
+    const QString medium = QStringLiteral("老顾客，每月初来买普洱茶");
+    const QList<Case> cases = {
+        {QStringLiteral("回电"), 100, true},
+        {medium, m_grid->fontMetrics().horizontalAdvance(medium), true},
+        {LongRemark, 24 * character(), false},
+    };
+    m_window.resize(500, 300);
+    for (const Case &each : cases) {
+        m_model.setRowCount(0);
+        addRow(each.remark);
+        settle();
+        const QString what = each.remark.left(6);
+        ASSERT_TRUE(m_grid->horizontalScrollBar()->isVisible()) << what.toStdString();
+        EXPECT_GE(m_grid->columnWidth(Remark), each.leastWidth) << what.toStdString();
+        EXPECT_LE(m_grid->columnWidth(Remark), qMax(100, 24 * character())) << what.toStdString();
+        const QStringList cut = cutWithFirstRowSelected();
+        EXPECT_EQ(cut.isEmpty(), each.whole) << what.toStdString() << cut.join(u'\n').toStdString();
+    }
+}
 
-    // New rows, a reload, a wider and a narrower window.
-    addRow(QString(), 2);
-    m_model.setRowCount(1);
-    m_window.resize(1200, 300);
-    settle();
-    m_window.resize(1000, 300);
-    settle();
-    EXPECT_EQ(m_grid->columnWidth(Count), widened);
-    EXPECT_EQ(rightEdge(Time), viewportWidth());
+// A name is a value, whatever its length: it is whole where the window leaves room for the
+// values, and the grid scrolls where it does not.
+TEST_F(GridColumnFit, ALongNameIsWholeAndTheGridScrollsWhereTheValuesAreWider)
+{
+    addRow(QStringLiteral("回电"), 1, LongName);
+    for (const auto &[width, scrolls] : {std::pair{1366, false}, std::pair{800, true}}) {
+        m_window.resize(width, 300);
+        settle();
+        const QStringList cut = cutWithFirstRowSelected();
+        EXPECT_TRUE(cut.isEmpty()) << width << cut.join(u'\n').toStdString();
+        EXPECT_GE(m_grid->columnWidth(Remark), 100) << width;
+        EXPECT_GE(rightEdge(Time), viewportWidth()) << width;
+        EXPECT_EQ(m_grid->horizontalScrollBar()->isVisible(), scrolls) << width;
+    }
+}
+
+TEST_F(GridColumnFit, AWidthTheUserDragsHoldsWiderOrNarrower)
+{
+    struct Case {
+        Column column;
+        int by;
+    };
+    // A number widened, a card number narrowed below what it holds, the time narrowed.
+    for (const Case &each : {Case{Count, 60}, Case{Card, -50}, Case{Time, -40}}) {
+        SCOPED_TRACE(Titles.at(each.column).toStdString());
+        reload();
+        settle();
+        const int fitted = m_grid->columnWidth(each.column);
+        dragBorder(each.column, each.by);
+        const int dragged = m_grid->columnWidth(each.column);
+        ASSERT_NEAR(dragged, fitted + each.by, 10);
+
+        // New rows, rows gone, a reload, a wider and a narrower window.
+        addRow(QString(), 2);
+        m_model.setRowCount(1);
+        reload();
+        settle();
+        m_window.resize(1300, 300);
+        settle();
+        m_window.resize(1100, 300);
+        settle();
+        EXPECT_EQ(m_grid->columnWidth(each.column), dragged);
+        EXPECT_EQ(rightEdge(Time), viewportWidth());
+    }
 }
 
 TEST_F(GridColumnFit, FollowsNewRowsAndAWiderFont)

@@ -29,6 +29,21 @@ inline void QueuedMouseClick(QWidget *widget, QPoint at)
     QCoreApplication::processEvents();
 }
 
+// A drag with the left button from `from` to `to` (in `widget`'s coordinates) delivered
+// through the event loop, as a user drags a title's border.
+inline void QueuedMouseDrag(QWidget *widget, QPoint from, QPoint to)
+{
+    const auto post = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at),
+                                                            Qt::LeftButton, held,
+                                                            Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    post(QEvent::MouseMove, to, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
 // Text typed key by key into `box` through the event loop, as a user types it.
 inline void QueuedTyping(QWidget *box, const QString &text)
 {

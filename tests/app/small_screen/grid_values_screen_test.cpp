@@ -21,6 +21,8 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -29,12 +31,25 @@ const QString Goods = QStringLiteral("高端定制会员礼品套装特级红茶
 const QString Barcode = QStringLiteral("6901234567892");
 const QString Slip = QStringLiteral("JH20261215093012");
 const QString EarlierSlip = QStringLiteral("JH20261215080000");
-const QString Supplier = QStringLiteral("广州市天河区鑫源食品贸易有限公司");
+// A company as it is registered: 28 characters, a name to be shown whole.
+const QString Supplier = QStringLiteral("深圳市宝安区福永街道华南国际电子商贸物流中心有限责任公司");
+const QString Address = QStringLiteral("广东省广州市天河区体育西路189号城建大厦12楼");
+const QString Remark = QStringLiteral("老顾客，每月初来买普洱茶，生日那天送一套茶具");
 const QString LogLine = QStringLiteral("修改会员资料：HY20261215000001 钱多多，会员卡类型改为储值卡");
 const QString Message = QStringLiteral("【鑫源茶行】尊敬的会员，本周六、日全场茶叶八八折，"
                                        "会员另享双倍积分，详询店内。回T退订");
 const QString Area = QStringLiteral("广东省广州市 移动");
 const QString Recording = QStringLiteral("rec/20261215/20261215104512_13800138000.wav");
+
+// The grid's column under `title`; -1 when none is.
+int columnTitled(const QTableView &grid, const QString &title)
+{
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        if (grid.model()->headerData(column, Qt::Horizontal).toString() == title)
+            return column;
+    }
+    return -1;
+}
 
 // The right edge of the grid's last shown column, in its view.
 int lastColumnEnd(const QTableView &grid)
@@ -82,7 +97,12 @@ protected:
             const QString number = QString::number(row + 2);
             InsertRow(database, QStringLiteral("Custom"),
                       {{QStringLiteral("khmc"), QStringLiteral("孙小美") + number},
-                       {QStringLiteral("hykh"), QStringLiteral("HY2026121500000") + number}});
+                       {QStringLiteral("hykh"), QStringLiteral("HY2026121500000") + number},
+                       {QStringLiteral("lid"), 1},
+                       {QStringLiteral("hydq"), QStringLiteral("2027-12-15 09:30:12")},
+                       {QStringLiteral("gsmc"), Supplier},
+                       {QStringLiteral("txdz"), Address},
+                       {QStringLiteral("bz"), Remark}});
             InsertRow(database, QStringLiteral("spxx"),
                       {{QStringLiteral("spmc"), QStringLiteral("云南普洱熟茶饼") + number},
                        {QStringLiteral("txm"), QStringLiteral("690123456780") + number},
@@ -145,11 +165,50 @@ protected:
     }
 };
 
-TEST_F(GridValuesOnTheScreen, TheMemberGridShowsCardNumbersWhole)
+// The 36 columns of the members scroll sideways: a company's name is whole, and the address
+// and the remark get the room they need, never less than 100 px.
+TEST_F(GridValuesOnTheScreen, TheMemberGridShowsCardsNamesAddressesAndRemarksWhole)
 {
     showPage("bsSkinTabSheet4");
     QTableView &grid = *MemberPageOf(*m_window)->qryClientType;
-    expectWhole(grid, {Card, QStringLiteral("HY20261215000002")}, QStringLiteral("members.png"));
+    expectWhole(grid, {Card, QStringLiteral("HY20261215000002"), Supplier, Address, Remark},
+                QStringLiteral("members.png"));
+    EXPECT_TRUE(grid.horizontalScrollBar()->isVisible());
+    for (const QString &title : {QStringLiteral("通讯地址"), QStringLiteral("备注")})
+        EXPECT_GE(grid.columnWidth(columnTitled(grid, title)), 100) << title.toStdString();
+    // The remark's and the address's columns, scrolled into view.
+    grid.scrollTo(grid.model()->index(0, columnTitled(grid, QStringLiteral("备注"))));
+    QCoreApplication::processEvents();
+    savePicture(*grid.window(), QStringLiteral("members_scrolled.png"));
+}
+
+// A column the user narrows by dragging its title's border stays as narrow when a click on a
+// group reloads the list.
+TEST_F(GridValuesOnTheScreen, AMemberColumnDraggedNarrowerStaysNarrowAfterAReload)
+{
+    showPage("bsSkinTabSheet4");
+    TMemberPage &page = *MemberPageOf(*m_window);
+    QTableView &grid = *page.qryClientType;
+    const int expiry = columnTitled(grid, QStringLiteral("会员到期时间"));
+    QHeaderView &header = *grid.horizontalHeader();
+    const int fitted = header.sectionSize(expiry);
+    ASSERT_GT(fitted, 100);
+    const QPoint border(header.sectionViewportPosition(expiry) + fitted - 1, 5);
+    QueuedMouseDrag(header.viewport(), border, border - QPoint(fitted - 75, 0));
+    ASSERT_EQ(header.sectionSize(expiry), 75);
+
+    const QList<QTreeWidgetItem *> groups =
+        page.tvClientType->findItems(QStringLiteral("默认分组"), Qt::MatchRecursive);
+    ASSERT_EQ(groups.size(), 1);
+    page.tvClientType->scrollToItem(groups.first());
+    QueuedMouseClick(page.tvClientType->viewport(),
+                     page.tvClientType->visualItemRect(groups.first()).center());
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(page.tvClientType->currentItem(), groups.first());
+    EXPECT_GE(grid.model()->rowCount(), 2);
+    EXPECT_EQ(header.sectionSize(expiry), 75);
+    savePicture(*grid.window(), QStringLiteral("members_narrowed.png"));
 }
 
 TEST_F(GridValuesOnTheScreen, TheGoodsGridShowsBarcodesNamesAndPricesInView)
@@ -210,6 +269,8 @@ TEST_F(GridValuesOnTheScreen, TheGoodsAnalysisShowsGoodsNamesWhole)
     savePicture(*m_window, QStringLiteral("goods_analysis.png"));
 }
 
+// A supplier's registered name of 28 characters is whole on the whole screen and in a window
+// 1024 px wide.
 TEST_F(GridValuesOnTheScreen, ThePurchaseRecordsShowSlipNumbersAndSuppliersWhole)
 {
     TPurchaseRecordsPage &page = *statisticsTab().bsSkinTabSheet26;
@@ -217,6 +278,11 @@ TEST_F(GridValuesOnTheScreen, ThePurchaseRecordsShowSlipNumbersAndSuppliersWhole
     QueuedClick(page.bsSkinButton141);
     expectWhole(*page.bsSkinDBGrid22, {Slip, EarlierSlip, Supplier},
                 QStringLiteral("purchase_records.png"));
+    m_window->resize(1024, m_window->height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_window->width(), 1024);
+    expectWhole(*page.bsSkinDBGrid22, {Slip, EarlierSlip, Supplier},
+                QStringLiteral("purchase_records_1024.png"));
 }
 
 TEST_F(GridValuesOnTheScreen, TheRechargeRecordsShowCardNumbersWhole)
