@@ -1,9 +1,11 @@
 #include "data/database_error.h"
 #include "data/database_files.h"
+#include "data/numbered_columns_model.h"
 #include "data/schema/field_text.h"
 #include "data/schema/schema_query_model.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
+#include "platform/vcl/grid_free_text_role.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -47,6 +49,68 @@ TEST(SchemaTest, KindsOfColumnsAndOfResultColumns)
     EXPECT_EQ(SchemaQueryModel::TablesOf(QStringLiteral(
                   "Select * from receivedMsg left outer join custom on custom.sj = 1")),
               QStringList({QStringLiteral("receivedMsg"), QStringLiteral("custom")}));
+}
+
+// Remarks, addresses and the contents of messages and log lines are named free text to the
+// grids; names, however long, are not.
+TEST(SchemaTest, FreeTextColumnsAreNamedToTheGrids)
+{
+    struct Case {
+        DatabaseFile file;
+        const char *table;
+        const char *column;
+        bool freeText;
+    };
+    const Case cases[] = {
+        {DatabaseFile::Main, "Custom", "bz", true},
+        {DatabaseFile::Main, "Custom", "txdz", true},
+        {DatabaseFile::Main, "spjh", "bz", true},
+        {DatabaseFile::Main, "syslog", "cznr", true},
+        {DatabaseFile::Main, "sendlog", "sendconn", true},
+        {DatabaseFile::Main, "receivedMsg", "MsgBody", true},
+        {DatabaseFile::Wx, "wxsend", "sendconn", true},
+        {DatabaseFile::Main, "Custom", "khmc", false},
+        {DatabaseFile::Main, "Custom", "gsmc", false},
+        {DatabaseFile::Main, "spjh", "gys", false},
+        {DatabaseFile::Main, "spxx", "spmc", false},
+        {DatabaseFile::Main, "Customergroup", "groupName", false},
+    };
+    for (const Case &each : cases) {
+        EXPECT_EQ(ResultColumnIsFreeText(each.file, {QString::fromLatin1(each.table)},
+                                         QString::fromLatin1(each.column)),
+                  each.freeText)
+            << each.table << '.' << each.column;
+    }
+
+    // A grid asks the query's titles, through the captions a grid gives them.
+    QSqlDatabase database =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("freeText"));
+    {
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(database.open());
+        RunStatement(database, CreateTableSql(*SchemaOf(DatabaseFile::Main)
+                                                   .findTable(QStringLiteral("Custom"))));
+        const QString sql = QStringLiteral("SELECT khmc, gsmc, txdz, bz FROM Custom");
+        SchemaQueryModel query;
+        query.setSchema(DatabaseFile::Main, SchemaQueryModel::TablesOf(sql));
+        query.setQuery(RunStatement(database, sql));
+        QList<bool> named;
+        for (int column = 0; column < query.columnCount(); ++column)
+            named << query.headerData(column, Qt::Horizontal, GridFreeTextRole).toBool();
+        EXPECT_EQ(named, QList<bool>({false, false, true, true}));
+
+        NumberedColumnsModel captioned(&query, QStringLiteral("序号"),
+                                       {{QStringLiteral("bz"), QStringLiteral("备注")},
+                                        {QStringLiteral("gsmc"), QStringLiteral("公司名称")}});
+        named.clear();
+        for (int column = 0; column < captioned.columnCount(); ++column)
+            named << captioned.headerData(column, Qt::Horizontal, GridFreeTextRole).toBool();
+        EXPECT_EQ(named, QList<bool>({false, true, false}));
+        EXPECT_EQ(captioned.headerData(1, Qt::Horizontal).toString(), QStringLiteral("备注"));
+    }
+    database.close();
+    database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("freeText"));
 }
 
 TEST(SchemaTest, StoredValuesReadAsText)

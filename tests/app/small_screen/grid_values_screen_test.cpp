@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 const QString Card = QStringLiteral("HY20261215000001");
@@ -176,10 +178,14 @@ TEST_F(GridValuesOnTheScreen, TheMemberGridShowsCardsNamesAddressesAndRemarksWho
     EXPECT_TRUE(grid.horizontalScrollBar()->isVisible());
     for (const QString &title : {QStringLiteral("通讯地址"), QStringLiteral("备注")})
         EXPECT_GE(grid.columnWidth(columnTitled(grid, title)), 100) << title.toStdString();
-    // The remark's and the address's columns, scrolled into view.
-    grid.scrollTo(grid.model()->index(0, columnTitled(grid, QStringLiteral("备注"))));
-    QCoreApplication::processEvents();
-    savePicture(*grid.window(), QStringLiteral("members_scrolled.png"));
+    // The company's, the address's and the remark's columns, scrolled into view.
+    for (const auto &[title, picture] :
+         {std::pair{QStringLiteral("公司名称"), QStringLiteral("members_company.png")},
+          std::pair{QStringLiteral("备注"), QStringLiteral("members_remarks.png")}}) {
+        grid.scrollTo(grid.model()->index(0, columnTitled(grid, title)));
+        QCoreApplication::processEvents();
+        savePicture(*grid.window(), picture);
+    }
 }
 
 // A column the user narrows by dragging its title's border stays as narrow when a click on a
@@ -189,6 +195,9 @@ TEST_F(GridValuesOnTheScreen, AMemberColumnDraggedNarrowerStaysNarrowAfterAReloa
     showPage("bsSkinTabSheet4");
     TMemberPage &page = *MemberPageOf(*m_window);
     QTableView &grid = *page.qryClientType;
+    // The rows loaded as the page opened are fitted a turn of the event loop later.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
     const int expiry = columnTitled(grid, QStringLiteral("会员到期时间"));
     QHeaderView &header = *grid.horizontalHeader();
     const int fitted = header.sectionSize(expiry);
