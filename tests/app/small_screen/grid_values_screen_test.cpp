@@ -35,6 +35,8 @@ const QString Slip = QStringLiteral("JH20261215093012");
 const QString EarlierSlip = QStringLiteral("JH20261215080000");
 // A company as it is registered: 28 characters, a name to be shown whole.
 const QString Supplier = QStringLiteral("深圳市宝安区福永街道华南国际电子商贸物流中心有限责任公司");
+const QString PurchaseRemark =
+    QStringLiteral("首批到货，外箱有轻微破损，已与供应商确认下批补发两箱，货款月底结清");
 const QString Address = QStringLiteral("广东省广州市天河区体育西路189号城建大厦12楼");
 const QString Remark = QStringLiteral("老顾客，每月初来买普洱茶，生日那天送一套茶具");
 const QString LogLine = QStringLiteral("修改会员资料：HY20261215000001 钱多多，会员卡类型改为储值卡");
@@ -117,6 +119,7 @@ protected:
                        {QStringLiteral("sl"), 100},
                        {QStringLiteral("rq"), now},
                        {QStringLiteral("gys"), Supplier},
+                       {QStringLiteral("bz"), PurchaseRemark},
                        {QStringLiteral("shr"), QStringLiteral("李四")},
                        {QStringLiteral("czy"), QStringLiteral("admin")}});
             InsertRow(database, QStringLiteral("hycz"),
