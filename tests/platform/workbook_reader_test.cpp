@@ -439,8 +439,8 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                     WorkbookPart().replace("sheetId=\"1\"", "sheetId=\"7\""));
          },
          damaged},
-        {"the sheet's entry at another sheet's local header", Zip64Sizes::None, false, false,
-         DeflatedEntry,
+        {"the sheet's entry at another sheet's local header",
+         Zip64Sizes::DirectoryOnlyAfterTheData, false, false, DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
              entries.append(pack("xl/worksheets/sheet2.xml",
                                  SuiteSheetPart("<row r=\"1\"><c r=\"B1\"><v>1</v></c></row>")));
