@@ -39,8 +39,9 @@ public:
             inflateEnd(&m_stream);
     }
 
-    // Up to `capacity` bytes into `out`: how many, 0 at the entry's end, -1 when its bytes are
-    // damaged or end before their stream does.
+    // `capacity` bytes into `out`, fewer only at the entry's end: how many, 0 past its end, -1
+    // when its bytes are damaged or end before their stream does. Whole chunks keep the texts
+    // the XML reading gets in few pieces (short ones cost a book at the bound far more memory).
     qsizetype read(char *out, qsizetype capacity)
     {
         if (!m_deflated)
@@ -49,7 +50,7 @@ public:
             return -1;
         m_stream.next_out = reinterpret_cast<Bytef *>(out);
         m_stream.avail_out = static_cast<uInt>(capacity);
-        while (!m_ended && m_stream.avail_out == capacity) {
+        while (!m_ended && m_stream.avail_out > 0) {
             if (m_stream.avail_in == 0) {
                 const qsizetype count =
                     readPacked(m_input.data(), std::min<qint64>(m_input.size(), m_packedLeft));
