@@ -3,6 +3,7 @@
 import math
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -234,3 +235,129 @@ models = struct.pack("<6H", 0, 1, 2, 100, 200, 357)
 word = pcm([0] * 800 + [int(6000 * math.sin(0.05 * i) * math.sin(0.0005 * i)) for i in range(6400)] + [0] * 800)
 write("speech_scoring", "limits", picks([0, 1] * 32) + models + word)
 write("speech_scoring", "ordinary", picks([-2000, 300, 5, 130] * 16) + models + word)
+
+# Whole .xlsx files: a book of one sheet in each zip layout the reading takes (sizes in 32-bit
+# fields or in zip64 fields of the local headers, the directory or both, after the data, the
+# local headers' offsets in zip64 fields, a zip64 end record), and damaged the ways files are.
+MAIN = b'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+RELS = b'xmlns="http://schemas.openxmlformats.org/package/2006/relationships"'
+TYPE = b"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+
+
+def relationships(*targets):
+    items = b"".join(b'<Relationship Id="rId%d" Type="%s%s" Target="%s"/>' % (i + 1, TYPE, kind, target)
+                     for i, (kind, target) in enumerate(targets))
+    return b"<Relationships " + RELS + b">" + items + b"</Relationships>"
+
+
+def book_parts(row=b'<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>13900000003</v></c></row>',
+               strings=True):
+    kinds = b"application/vnd.openxmlformats-officedocument.spreadsheetml."
+    types = (b'<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+             b'<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+             b'<Override PartName="/xl/workbook.xml" ContentType="%ssheet.main+xml"/>'
+             b'<Override PartName="/xl/worksheets/sheet1.xml" ContentType="%sworksheet+xml"/>'
+             + (b'<Override PartName="/xl/sharedStrings.xml" ContentType="%ssharedStrings+xml"/>' % kinds
+                if strings else b"") + b"</Types>") % (kinds, kinds)
+    parts = [(b"[Content_Types].xml", types),
+             (b"_rels/.rels", relationships((b"officeDocument", b"xl/workbook.xml"))),
+             (b"xl/_rels/workbook.xml.rels", relationships((b"worksheet", b"worksheets/sheet1.xml"),
+                                                           (b"sharedStrings", b"sharedStrings.xml"))),
+             (b"xl/workbook.xml", b"<workbook " + MAIN + b' xmlns:r="http://schemas.openxmlformats.org/'
+              b'officeDocument/2006/relationships"><sheets><sheet name="a" sheetId="1" r:id="rId1"/>'
+              b"</sheets></workbook>"),
+             (b"xl/worksheets/sheet1.xml", b"<worksheet " + MAIN + b"><sheetData>" + row
+              + b'</sheetData><pageMargins left="0.7" right="0.7" top="1" bottom="1" header="0.5"'
+              b' footer="0.5"/></worksheet>')]
+    if strings:
+        parts.append((b"xl/sharedStrings.xml", b"<sst " + MAIN + b"><si><t>name</t></si></sst>"))
+    return parts
+
+
+def zip_book(parts, sizes="none", stored=False, offsets64=False, end64=False, spoil=None):
+    """sizes: none, both (local and directory zip64), after (zip64 data descriptor), directory
+    (directory zip64, local 32-bit), directory_after (directory zip64, plain descriptor)."""
+    full = 0xFFFFFFFF
+    archive, directory, offsets = b"", b"", []
+    entries = []
+    for name, data in parts:
+        packed = data if stored else zlib.compress(data, 9)[2:-4]
+        entry = {"name": name, "local_name": name, "packed": packed, "crc": zlib.crc32(data),
+                 "size": len(data), "at": None, "field": None}
+        if spoil:
+            spoil(entry)
+        entries.append(entry)
+    method = 0 if stored else 8
+    after = sizes in ("after", "directory_after")
+    flags = 8 if after else 0
+    for entry in entries:
+        offsets.append(len(archive))
+        name, packed, crc, size = entry["local_name"], entry["packed"], entry["crc"], entry["size"]
+        if sizes == "both":
+            extra = struct.pack("<HHQQ", 1, 16, size, len(packed))
+            fields = (crc, full, full)
+        elif sizes == "after":
+            extra = struct.pack("<HHQQ", 1, 16, 0, 0)
+            fields = (0, full, full)
+        elif sizes == "directory_after":
+            extra, fields = b"", (0, 0, 0)
+        else:
+            extra, fields = b"", (crc, len(packed), size)
+        archive += struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", 45, flags, method, 0, 0x5A21, *fields,
+                               len(name), len(extra)) + name + extra + packed
+        if sizes == "after":
+            archive += struct.pack("<4sIQQ", b"PK\x07\x08", crc, len(packed), size)
+        elif sizes == "directory_after":
+            archive += struct.pack("<4sIII", b"PK\x07\x08", crc, len(packed), size)
+    for index, entry in enumerate(entries):
+        values = [] if sizes == "none" else [entry["size"], len(entry["packed"])]
+        offset = offsets[index if entry["at"] is None else entry["at"]]
+        if offsets64:
+            values.append(offset)
+        held = b"".join(struct.pack("<Q", v) for v in values)[:entry["field"]]
+        extra = struct.pack("<HH", 1, len(held)) + held if held else b""
+        size32, packed32 = (entry["size"], len(entry["packed"])) if sizes == "none" else (full, full)
+        directory += struct.pack("<4sHHHHHHIIIHHHHHII", b"PK\x01\x02", 45, 45, flags, method, 0, 0x5A21,
+                                 entry["crc"], packed32, size32, len(entry["name"]), len(extra), 0, 0, 0, 0,
+                                 full if offsets64 else offset) + entry["name"] + extra
+    directory_at = len(archive)
+    archive += directory
+    if end64:
+        record_at = len(archive)
+        archive += struct.pack("<4sQHHIIQQQQ", b"PK\x06\x06", 44, 45, 45, 0, 0, len(entries), len(entries),
+                               len(directory), directory_at)
+        archive += struct.pack("<4sIQI", b"PK\x06\x07", 0, record_at, 1)
+    return archive + struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, len(entries), len(entries),
+                                 len(directory), directory_at, 0)
+
+
+def changed_sheet(entry):
+    if entry["name"].endswith(b"sheet1.xml"):
+        data = zlib.decompress(entry["packed"], -15) if entry["packed"][:1] != b"<" else entry["packed"]
+        data = data.replace(b"00003", b"00009")
+        entry["packed"] = data if entry["packed"][:1] == b"<" else zlib.compress(data, 9)[2:-4]
+
+
+def where(suffix, key, value):
+    def spoil(entry):
+        if entry["name"].endswith(suffix):
+            entry[key] = value
+    return spoil
+
+
+write("xlsx_zip", "plain", zip_book(book_parts()))
+write("xlsx_zip", "stored", zip_book(book_parts(), stored=True))
+write("xlsx_zip", "zip64_both", zip_book(book_parts(), "both", end64=True))
+write("xlsx_zip", "zip64_after_the_data", zip_book(book_parts(), "after"))
+write("xlsx_zip", "zip64_directory_only", zip_book(book_parts(), "directory"))
+write("xlsx_zip", "zip64_directory_only_after", zip_book(book_parts(), "directory_after", stored=True))
+write("xlsx_zip", "zip64_offsets", zip_book(book_parts(), "none", offsets64=True))
+write("xlsx_zip", "no_strings", zip_book(book_parts(b'<row r="1"><c r="B1"><v>1</v></c></row>', False)))
+write("xlsx_zip", "sheet_changed", zip_book(book_parts(), spoil=changed_sheet))
+write("xlsx_zip", "local_name_other", zip_book(book_parts(), spoil=where(b"sheet1.xml", "local_name",
+                                                                           b"xl/worksheets/sheet2.xml")))
+write("xlsx_zip", "at_other_header", zip_book(book_parts(), spoil=where(b"sheet1.xml", "at", 0)))
+write("xlsx_zip", "strings_lost", zip_book([(b"xl/sharedStrings.xm_" if name.endswith(b"s.xml") else name, data)
+                                            for name, data in book_parts()]))
+write("xlsx_zip", "string_past_end", zip_book(book_parts(b'<row r="1"><c r="A1" t="s"><v>3</v></c></row>')))
+write("xlsx_zip", "zip64_field_short", zip_book(book_parts(), "both", spoil=where(b"sheet1.xml", "field", 4)))

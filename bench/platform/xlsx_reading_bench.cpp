@@ -4,7 +4,8 @@
 // millions of texts of 16 characters (the shortest not kept in the cells' pool). The
 // counters are the reading's processor time and the program's peak resident memory while it
 // reads (the peak starts again before each reading); run one case at a time
-// (--benchmark_filter) for a peak of its own.
+// (--benchmark_filter) for a peak of its own. Ordinary member lists are read beside them, for
+// the time of an everyday import.
 #include "bench/support/peak_memory.h"
 #include "platform/excel/workbook_reader.h"
 #include "tests/support/xlsx_contents.h"
@@ -146,6 +147,74 @@ BENCHMARK(ReadBookAtTheBound)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// An ordinary member list of `rows` rows as office suites write it: card numbers and names as
+// shared strings, phones, points and sums as numbers, the page set-up after the sheet data.
+QString MemberList(int rows)
+{
+    const QString fileName = Folder().filePath(QStringLiteral("members-%1.xlsx").arg(rows));
+    if (QFile::exists(fileName))
+        return fileName;
+    QByteArray strings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<dimension ref=\"A1:E" + QByteArray::number(rows) + "\"/><sheetData>";
+    for (int row = 1; row <= rows; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        strings += "<si><t>" + QByteArray::number(8800000000LL + row) + "</t></si><si><t>会员"
+            + number + "</t></si>";
+        sheet += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>"
+            + QByteArray::number(2 * row - 2) + "</v></c><c r=\"B" + number + "\" t=\"s\"><v>"
+            + QByteArray::number(2 * row - 1) + "</v></c><c r=\"C" + number + "\"><v>"
+            + QByteArray::number(13900000000LL + row) + "</v></c><c r=\"D" + number + "\"><v>"
+            + QByteArray::number(row % 5000) + "</v></c><c r=\"E" + number + "\"><v>"
+            + QByteArray::number(row * 1.25) + "</v></c></row>";
+    }
+    sheet += "</sheetData><pageMargins left=\"0.7875\" right=\"0.7875\" top=\"1.05\" "
+             "bottom=\"1.05\" header=\"0.7875\" footer=\"0.7875\"/><pageSetup paperSize=\"9\"/>"
+             "</worksheet>";
+    strings += "</sst>";
+    const QList<std::pair<QString, QByteArray>> parts = {
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+         "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
+        {QStringLiteral("xl/sharedStrings.xml"), strings}};
+    return WriteXlsx(fileName, parts) ? fileName : QString();
+}
+
+// An ordinary sheet read as the member import reads it: the workbook, then its sheet. The
+// argument is its rows.
+void ReadOrdinarySheet(benchmark::State &state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const QString fileName = MemberList(rows);
+    if (fileName.isEmpty()) {
+        state.SkipWithError("the workbook could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        QString error;
+        std::optional<excel::SheetCells> cells;
+        if (const auto workbook = excel::OpenWorkbook(fileName, &error))
+            cells = workbook->readSheet(0, &error);
+        if (!cells || cells->rowCount() != rows) {
+            state.SkipWithError(("not as expected: " + error.toStdString()).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(ReadOrdinarySheet)->Arg(2000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

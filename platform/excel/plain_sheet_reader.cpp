@@ -463,18 +463,15 @@ private:
             return PartReading::Going;
         if (value->size() > WrittenTextLimit && Utf16Length(*value) > WrittenTextLimit)
             return PartReading::TooLarge;
-        bool kept = true;
         // A long text past the kept columns goes to the sink, which tells whether it fits.
         if (place.second >= SheetCells::ColumnLimit && type != "s"
             && value->size() <= CellTextLimit) {
             // Past the kept columns only whether the cell shows a text counts.
-            if (type != "e")
-                kept = m_sink.reach(place);
-        } else {
-            kept = m_sink.add(place, QString::fromUtf8(type), QString::fromUtf8(*value),
-                              QString::fromUtf8(style).toInt());
+            return type == "e" || m_sink.reach(place) ? PartReading::Going
+                                                      : PartReading::TooLarge;
         }
-        return kept ? PartReading::Going : PartReading::TooLarge;
+        return m_sink.add(place, QString::fromUtf8(type), QString::fromUtf8(*value),
+                          QString::fromUtf8(style).toInt());
     }
 
     // The text of an inline string as streaming writers write it, one run without its

@@ -106,25 +106,34 @@ std::pair<int, int> SheetCellSink::placeAt(int row, int column, bool referenced)
     return {row, column};
 }
 
-bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QString &value,
-                        int style)
+PartReading SheetCellSink::add(std::pair<int, int> place, QStringView type,
+                               const QString &value, int style)
 {
     const auto [row, column] = place;
     if (row < 0 || column < 0 || value.isEmpty())
-        return true;
+        return PartReading::Going;
     // A text's value may be written with escapes; any other is as long as its text.
     const bool escaped =
         IsType(type, QLatin1StringView("str")) || IsType(type, QLatin1StringView("inlineStr"));
     if (value.size() > (escaped ? WrittenTextLimit : CellTextLimit))
-        return false;
+        return PartReading::TooLarge;
     const bool shared = IsType(type, QLatin1StringView("s"));
+    // A text that points to no shared string (the strings' part lost, or an index past its
+    // end) was damaged on its way: the sheet is not read as if whole.
+    if (shared) {
+        bool number = false;
+        const int index = QStringView(value).trimmed().toInt(&number);
+        if (!number || index < 0 || index >= m_strings.size())
+            return PartReading::Damaged;
+    }
+    const auto going = [](bool fits) { return fits ? PartReading::Going : PartReading::TooLarge; };
     if (column >= SheetCells::ColumnLimit) {
         // Past the kept columns only whether the cell shows a text counts (one that fits).
         if (shared || value.size() > CellTextLimit) {
             const QString text = CellText(type, value, false, m_strings);
-            return text.size() <= CellTextLimit && (text.isEmpty() || reach(place));
+            return going(text.size() <= CellTextLimit && (text.isEmpty() || reach(place)));
         }
-        return IsType(type, QLatin1StringView("e")) || reach(place);
+        return going(IsType(type, QLatin1StringView("e")) || reach(place));
     }
     // A number is kept as one, its text made when it is asked for.
     const SheetCells::Shown shown = m_numberStyles.value(style);
@@ -136,18 +145,18 @@ bool SheetCellSink::add(std::pair<int, int> place, QStringView type, const QStri
                                                      : std::pair(*number, shown);
             m_cells.setNumber(row, column, held, heldShown);
             ++m_placed;
-            return kept();
+            return going(kept());
         }
     }
     const QString text = CellText(type, value, dateStyle, m_strings, m_date1904);
     if (text.isEmpty())
-        return true;
+        return PartReading::Going;
     if (text.size() > CellTextLimit)
-        return false;
+        return PartReading::TooLarge;
     // A shared string's text is held once, by the shared strings.
     m_cells.setText(row, column, text, shared);
     ++m_placed;
-    return kept();
+    return going(kept());
 }
 
 std::pair<double, SheetCells::Shown> SheetCellSink::dateCell(double serial,

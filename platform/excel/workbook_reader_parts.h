@@ -137,8 +137,10 @@ public:
     // column of -1 when the reference names no cell.
     std::pair<int, int> place(QByteArrayView reference);
     std::pair<int, int> place(QStringView reference);
-    // Keeps a cell's text; false when the sheet is too large to keep.
-    bool add(std::pair<int, int> place, QStringView type, const QString &value, int style);
+    // Keeps a cell's text: going on, too large when the sheet is too large to keep, damaged
+    // when a shared string's index names none of the book's shared strings.
+    PartReading add(std::pair<int, int> place, QStringView type, const QString &value,
+                    int style);
     // A cell that shows a text at the place: past the kept columns, only its row counts.
     bool reach(std::pair<int, int> place);
     SheetCells take() { return std::move(m_cells); }

@@ -97,8 +97,8 @@ private:
         } else if (name == u"c" && m_inCell) {
             m_inCell = false;
             m_capturing = false;
-            if (m_hasValue && !m_sink.add(m_place, m_type, m_value, m_style))
-                return PartReading::TooLarge;
+            if (m_hasValue)
+                return m_sink.add(m_place, m_type, m_value, m_style);
         } else if (name == u"sheetData") {
             return PartReading::Done;
         }

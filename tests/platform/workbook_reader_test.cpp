@@ -238,13 +238,13 @@ QList<QStringList> ReadPackage(const Parts &parts, QString *error)
 
 // The same of a zip of the entries, written with their sizes in zip64 fields.
 QList<QStringList> ReadZip64(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End,
-                             QString *error)
+                             QString *error, bool offsetsInZip64 = false)
 {
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("会员.xlsx"));
     QFile file(fileName);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Zip64Archive(entries, sizes, zip64End));
+    file.write(Zip64Archive(entries, sizes, zip64End, offsetsInZip64));
     file.close();
     return ReadMembers(fileName, error);
 }
@@ -323,6 +323,163 @@ TEST(XlsxPackages, EntriesWhoseZip64SizesDoNotHoldAreDamaged)
         QString error;
         EXPECT_TRUE(ReadZip64(entries, Zip64Sizes::Both, false, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+    }
+}
+
+namespace {
+
+using Pack = ZipEntry (*)(const QByteArray &, const QByteArray &);
+
+// A sheet as office suites write it, its view and columns before the sheet data and its page
+// set-up after it, with the row given.
+QByteArray SuiteSheetPart(const QByteArray &row)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+           "<sheetPr filterMode=\"false\"><pageSetUpPr fitToPage=\"false\"/></sheetPr>"
+           "<dimension ref=\"A1:B1\"/><sheetViews><sheetView showFormulas=\"false\" "
+           "tabSelected=\"true\" workbookViewId=\"0\"><selection pane=\"topLeft\" "
+           "activeCell=\"A1\" sqref=\"A1\"/></sheetView></sheetViews>"
+           "<sheetFormatPr defaultRowHeight=\"12.8\"/><cols><col min=\"1\" max=\"2\" "
+           "width=\"14.2\" customWidth=\"1\"/></cols><sheetData>"
+        + row
+        + "</sheetData><printOptions headings=\"false\" gridLines=\"false\"/><pageMargins "
+          "left=\"0.7875\" right=\"0.7875\" top=\"1.05277777777778\" "
+          "bottom=\"1.05277777777778\" header=\"0.7875\" footer=\"0.7875\"/><pageSetup "
+          "paperSize=\"9\" orientation=\"portrait\"/><headerFooter differentFirst=\"false\">"
+          "<oddHeader>&amp;C&amp;A</oddHeader><oddFooter>&amp;C&amp;P</oddFooter>"
+          "</headerFooter></worksheet>";
+}
+
+const QByteArray NameAndPhone = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                "<c r=\"B1\" t=\"n\"><v>13900000003</v></c></row>";
+
+// A book of one sheet "会员" whose row holds a member's name (a shared string) and phone, each
+// part packed by `pack`; the sheet is the fifth entry, the shared strings the sixth.
+QList<ZipEntry> PhoneBookEntries(Pack pack)
+{
+    return {pack("[Content_Types].xml", ContentTypes),
+            pack("_rels/.rels", Relationships({{"officeDocument", "xl/workbook.xml"}})),
+            pack("xl/_rels/workbook.xml.rels",
+                 Relationships({{"worksheet", "worksheets/sheet1.xml"},
+                                {"sharedStrings", "sharedStrings.xml"},
+                                {"styles", "styles.xml"}})),
+            pack("xl/workbook.xml", WorkbookPart()),
+            pack("xl/worksheets/sheet1.xml", SuiteSheetPart(NameAndPhone)),
+            pack("xl/sharedStrings.xml", StringsPart({"张三"})),
+            pack("xl/styles.xml", StylesPart)};
+}
+
+// The entry of the part packed from other bytes than those its checksum was taken of, as a
+// byte changed on the way leaves it.
+void ChangeAfterItsChecksum(ZipEntry &entry, Pack pack, const QByteArray &before,
+                            const QByteArray &after)
+{
+    const quint32 crc = entry.crc;
+    QByteArray bytes = before;
+    entry = pack(entry.name, bytes.replace(before, after));
+    entry.crc = crc;
+}
+
+} // namespace
+
+// Zips of a book of one sheet laid out as writers lay them out, and damaged as files are
+// damaged on their way: each sound one reads to its cells, each damaged one is refused as
+// damaged (never as too large), whichever part the damage is in and however far the reading of
+// that part goes.
+TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
+{
+    const QList<QStringList> member = {
+        {QStringLiteral("张三"), QStringLiteral("13900000003"), QString(), QString()}};
+    const QList<QStringList> damaged;
+    const auto none = [](QList<ZipEntry> &, Pack) {};
+    const auto sheetChanged = [](QList<ZipEntry> &entries, Pack pack) {
+        ChangeAfterItsChecksum(entries[4], pack, SuiteSheetPart(NameAndPhone),
+                               SuiteSheetPart(NameAndPhone).replace("00003", "00009"));
+    };
+    const struct {
+        const char *name;
+        Zip64Sizes sizes;
+        bool zip64End;
+        bool offsetsInZip64;
+        Pack pack;
+        std::function<void(QList<ZipEntry> &, Pack)> spoil;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"sizes in 32-bit fields", Zip64Sizes::None, false, false, DeflatedEntry, none, member},
+        {"stored", Zip64Sizes::None, false, false, StoredEntry, none, member},
+        {"zip64 sizes in the directory only", Zip64Sizes::DirectoryOnly, false, false,
+         DeflatedEntry, none, member},
+        {"zip64 sizes in the directory only, a data descriptor", 
+         Zip64Sizes::DirectoryOnlyAfterTheData, true, false, DeflatedEntry, none, member},
+        {"offsets in zip64 fields", Zip64Sizes::None, false, true, DeflatedEntry, none, member},
+        {"offsets and sizes in zip64 fields", Zip64Sizes::Both, true, true, StoredEntry, none,
+         member},
+        {"no shared strings and no text that needs them", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries.removeAt(5);
+             entries[4] = pack(entries[4].name,
+                               SuiteSheetPart("<row r=\"1\"><c r=\"B1\" t=\"n\"><v>13900000003"
+                                              "</v></c></row>"));
+         },
+         {{QString(), QStringLiteral("13900000003"), QString(), QString()}}},
+        {"a byte of the sheet changed", Zip64Sizes::None, false, false, DeflatedEntry,
+         sheetChanged, damaged},
+        {"a byte of the stored sheet changed", Zip64Sizes::None, false, false, StoredEntry,
+         sheetChanged, damaged},
+        {"a byte of the sheet changed, zip64 sizes", Zip64Sizes::Both, false, false,
+         DeflatedEntry, sheetChanged, damaged},
+        {"a byte of the sheet changed, zip64 sizes in the directory only",
+         Zip64Sizes::DirectoryOnly, false, true, StoredEntry, sheetChanged, damaged},
+        {"a byte of the workbook part changed", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             ChangeAfterItsChecksum(entries[3], pack, WorkbookPart(),
+                                    WorkbookPart().replace("sheetId=\"1\"", "sheetId=\"7\""));
+         },
+         damaged},
+        {"the sheet's entry at another sheet's local header",
+         Zip64Sizes::DirectoryOnlyAfterTheData, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries.append(pack("xl/worksheets/sheet2.xml",
+                                 SuiteSheetPart("<row r=\"1\"><c r=\"B1\"><v>1</v></c></row>")));
+             entries[4].localHeaderOf = 7;
+         },
+         damaged},
+        {"the sheet's local header names another part", Zip64Sizes::Both, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack) {
+             entries[4].localName = "xl/worksheets/sheet2.xml";
+         },
+         damaged},
+        {"shared strings lost from the directory", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack) { entries[5].name = "xl/sharedStrings.xm_"; },
+         damaged},
+        {"a shared string's index past their end", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               SuiteSheetPart(QByteArray(NameAndPhone).replace("<v>0<", "<v>1<")));
+         },
+         damaged},
+        {"0xFFFFFFFF sizes without a zip64 field", Zip64Sizes::Both, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack) { entries[4].directoryZip64Bytes = 0; }, damaged},
+        {"0xFFFFFFFF sizes with too short a zip64 field", Zip64Sizes::Both, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack) { entries[4].directoryZip64Bytes = 4; }, damaged},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.name);
+        QList<ZipEntry> entries = PhoneBookEntries(item.pack);
+        item.spoil(entries, item.pack);
+        QString error;
+        EXPECT_EQ(ReadZip64(entries, item.sizes, item.zip64End, &error, item.offsetsInZip64),
+                  item.rows)
+            << error.toStdString();
+        if (item.rows.isEmpty()) {
+            EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+        }
     }
 }
 

@@ -36,21 +36,27 @@ quint32 Crc(const QByteArray &bytes)
                                       static_cast<uInt>(bytes.size())));
 }
 
-// The zip64 extra field of the sizes given.
-QByteArray Zip64Field(const QList<quint64> &sizes)
+// The zip64 extra field of the values given, cut to `length` bytes of them (-1: whole); none
+// when it would hold nothing or is cut to 0.
+QByteArray Zip64Field(const QList<quint64> &values, qsizetype length = -1)
 {
+    QByteArray held;
+    for (const quint64 value : values)
+        Put64(held, value);
+    if (length >= 0)
+        held.truncate(length);
+    if (held.isEmpty())
+        return QByteArray();
     QByteArray field;
     Put16(field, 0x0001);
-    Put16(field, static_cast<quint16>(8 * sizes.size()));
-    for (const quint64 size : sizes)
-        Put64(field, size);
-    return field;
+    Put16(field, static_cast<quint16>(held.size()));
+    return field + held;
 }
 
 // What a local header and a directory entry share from their version needed on: version,
 // flags, method, time and date, checksum, sizes, and the lengths of the name and extra field.
-QByteArray CommonFields(const ZipEntry &entry, quint16 flags, quint32 crc, quint32 packedSize,
-                        quint32 size, qsizetype extraLength)
+QByteArray CommonFields(const ZipEntry &entry, const QByteArray &name, quint16 flags, quint32 crc,
+                        quint32 packedSize, quint32 size, qsizetype extraLength)
 {
     QByteArray fields;
     Put16(fields, 45);
@@ -61,9 +67,55 @@ QByteArray CommonFields(const ZipEntry &entry, quint16 flags, quint32 crc, quint
     Put32(fields, crc);
     Put32(fields, packedSize);
     Put32(fields, size);
-    Put16(fields, static_cast<quint16>(entry.name.size()));
+    Put16(fields, static_cast<quint16>(name.size()));
     Put16(fields, static_cast<quint16>(extraLength));
     return fields;
+}
+
+// The local header of an entry, its data and any data descriptor after it.
+QByteArray LocalEntry(const ZipEntry &entry, Zip64Sizes sizes)
+{
+    const auto packedSize = static_cast<quint64>(entry.packed.size());
+    const auto size = static_cast<quint64>(entry.size);
+    const QByteArray name = entry.localName.isEmpty() ? entry.name : entry.localName;
+    const bool after =
+        sizes == Zip64Sizes::AfterTheData || sizes == Zip64Sizes::DirectoryOnlyAfterTheData;
+    const quint16 flags = after ? 0x0008 : 0;
+    QByteArray local("PK\x03\x04", 4);
+    switch (sizes) {
+    case Zip64Sizes::Both:
+    case Zip64Sizes::Unpacked:
+    case Zip64Sizes::AfterTheData: {
+        // A local header's zip64 field holds both sizes.
+        const QByteArray field = after ? Zip64Field({0, 0}) : Zip64Field({size, packedSize});
+        local += CommonFields(entry, name, flags, after ? 0 : entry.crc, InZip64Field,
+                              InZip64Field, field.size())
+            + name + field;
+        break;
+    }
+    case Zip64Sizes::None:
+    case Zip64Sizes::DirectoryOnly:
+        local += CommonFields(entry, name, flags, entry.crc, static_cast<quint32>(packedSize),
+                              static_cast<quint32>(size), 0)
+            + name;
+        break;
+    case Zip64Sizes::DirectoryOnlyAfterTheData:
+        local += CommonFields(entry, name, flags, 0, 0, 0, 0) + name;
+        break;
+    }
+    local += entry.packed;
+    if (sizes == Zip64Sizes::AfterTheData) {
+        local += QByteArray("PK\x07\x08", 4);
+        Put32(local, entry.crc);
+        Put64(local, packedSize);
+        Put64(local, size);
+    } else if (sizes == Zip64Sizes::DirectoryOnlyAfterTheData) {
+        local += QByteArray("PK\x07\x08", 4);
+        Put32(local, entry.crc);
+        Put32(local, static_cast<quint32>(packedSize));
+        Put32(local, static_cast<quint32>(size));
+    }
+    return local;
 }
 
 } // namespace
@@ -80,49 +132,66 @@ ZipEntry DeflatedEntry(const QByteArray &name, const QByteArray &bytes)
     deflate(&stream, Z_FINISH);
     packed.resize(static_cast<qsizetype>(stream.total_out));
     deflateEnd(&stream);
-    return ZipEntry{name, packed, Crc(bytes), bytes.size(), false};
+    ZipEntry entry;
+    entry.name = name;
+    entry.packed = packed;
+    entry.crc = Crc(bytes);
+    entry.size = bytes.size();
+    return entry;
 }
 
 ZipEntry StoredEntry(const QByteArray &name, const QByteArray &bytes)
 {
-    return ZipEntry{name, bytes, Crc(bytes), bytes.size(), true};
+    ZipEntry entry;
+    entry.name = name;
+    entry.packed = bytes;
+    entry.crc = Crc(bytes);
+    entry.size = bytes.size();
+    entry.stored = true;
+    return entry;
 }
 
-QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End)
+QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End,
+                        bool offsetsInZip64)
 {
     QByteArray archive;
-    QByteArray directory;
+    QList<quint32> offsets;
     for (const ZipEntry &entry : entries) {
-        const auto offset = static_cast<quint32>(archive.size());
+        offsets.append(static_cast<quint32>(archive.size()));
+        archive += LocalEntry(entry, sizes);
+    }
+    QByteArray directory;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const ZipEntry &entry = entries[index];
         const auto packedSize = static_cast<quint64>(entry.packed.size());
         const auto size = static_cast<quint64>(entry.size);
-        // A local header's zip64 field holds both sizes; the directory's those whose 32-bit
-        // fields say 0xFFFFFFFF.
-        const bool after = sizes == Zip64Sizes::AfterTheData;
-        const quint16 flags = after ? 0x0008 : 0;
-        const QByteArray local = after ? Zip64Field({0, 0}) : Zip64Field({size, packedSize});
-        archive += QByteArray("PK\x03\x04", 4)
-            + CommonFields(entry, flags, after ? 0 : entry.crc, InZip64Field, InZip64Field,
-                           local.size())
-            + entry.name + local;
-        archive += entry.packed;
-        if (after) {
-            archive += QByteArray("PK\x07\x08", 4);
-            Put32(archive, entry.crc);
-            Put64(archive, packedSize);
-            Put64(archive, size);
-        }
-        const bool packedToo = sizes != Zip64Sizes::Unpacked;
-        const quint32 packed32 = packedToo ? InZip64Field : static_cast<quint32>(packedSize);
-        const QByteArray field = packedToo ? Zip64Field({size, packedSize}) : Zip64Field({size});
+        const quint32 offset = offsets[entry.localHeaderOf < 0 ? index : entry.localHeaderOf];
+        // The directory's zip64 field holds the values whose 32-bit fields say 0xFFFFFFFF.
+        const bool sizeToo = sizes != Zip64Sizes::None;
+        const bool packedToo = sizeToo && sizes != Zip64Sizes::Unpacked;
+        QList<quint64> values;
+        if (sizeToo)
+            values.append(size);
+        if (packedToo)
+            values.append(packedSize);
+        if (offsetsInZip64)
+            values.append(offset);
+        const QByteArray field = Zip64Field(values, entry.directoryZip64Bytes);
+        const auto flags = static_cast<quint16>(
+            sizes == Zip64Sizes::AfterTheData || sizes == Zip64Sizes::DirectoryOnlyAfterTheData
+                ? 0x0008
+                : 0);
         directory += QByteArray("PK\x01\x02", 4);
         Put16(directory, 45);
-        directory += CommonFields(entry, flags, entry.crc, packed32, InZip64Field, field.size());
+        directory += CommonFields(entry, entry.name, flags, entry.crc,
+                                  packedToo ? InZip64Field : static_cast<quint32>(packedSize),
+                                  sizeToo ? InZip64Field : static_cast<quint32>(size),
+                                  field.size());
         Put16(directory, 0); // comment
         Put16(directory, 0); // disk
         Put16(directory, 0); // internal attributes
         Put32(directory, 0); // external attributes
-        Put32(directory, offset);
+        Put32(directory, offsetsInZip64 ? InZip64Field : offset);
         directory += entry.name + field;
     }
     const auto directoryAt = static_cast<quint32>(archive.size());

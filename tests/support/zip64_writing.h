@@ -11,6 +11,13 @@ struct ZipEntry {
     quint32 crc = 0;
     qint64 size = 0;
     bool stored = false;
+    // What a damaged archive says otherwise: another name in the local header; the entry
+    // whose local header the directory points to instead of this one's (-1: this one's); the
+    // directory's zip64 field with its values cut to this many bytes, 0 leaving it out (-1:
+    // whole).
+    QByteArray localName{};
+    int localHeaderOf = -1;
+    qsizetype directoryZip64Bytes = -1;
 };
 
 ZipEntry DeflatedEntry(const QByteArray &name, const QByteArray &bytes);
@@ -26,8 +33,18 @@ enum class Zip64Sizes {
     // The local headers know no sizes (flag bit 3, zeros in their zip64 fields) and a zip64
     // data descriptor follows the data; the directory gives both.
     AfterTheData,
+    // No zip64 field: the sizes in the 32-bit fields, as most writers write them.
+    None,
+    // The directory gives both sizes in its zip64 field; the local headers in their 32-bit
+    // fields, without one.
+    DirectoryOnly,
+    // The directory gives both sizes in its zip64 field; the local headers know none (flag
+    // bit 3, zeros, no zip64 field) and a plain data descriptor follows the data.
+    DirectoryOnlyAfterTheData,
 };
 
 // The bytes of an archive of the entries; with `zip64End`, a zip64 end of central directory
-// record and its locator before the plain end record.
-QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End = false);
+// record and its locator before the plain end record; with `offsetsInZip64`, the directory's
+// offsets of the local headers in its zip64 fields, 0xFFFFFFFF in their 32-bit fields.
+QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End = false,
+                        bool offsetsInZip64 = false);

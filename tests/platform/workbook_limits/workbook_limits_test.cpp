@@ -615,12 +615,13 @@ QByteArray WithoutReferences(const QString &folder)
 {
     return ZipBytes(
         folder,
-        Workbook(PlainPart(SheetStart
-                           + "<row><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"s\"><v>0</v>"
-                             "</c></row><row><c><v>13800138000</v></c></row><row r=\"5\">"
-                             "<c r=\"C5\"><v>1</v></c><c><v>2</v></c></row><row/><row>"
-                             "<c><v>3</v></c><c><v>4</v></c></row>"
-                           + SheetEnd)));
+        WithStrings(PlainPart(SheetStart
+                              + "<row><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"s\">"
+                                "<v>0</v></c></row><row><c><v>13800138000</v></c></row><row "
+                                "r=\"5\"><c r=\"C5\"><v>1</v></c><c><v>2</v></c></row><row/>"
+                                "<row><c><v>3</v></c><c><v>4</v></c></row>"
+                              + SheetEnd),
+                    PlainPart(StringsStart + "<si><t>手机</t></si></sst>")));
 }
 
 const HostileCase HostileCases[] = {
