@@ -2,6 +2,7 @@
 #include "messaging/LinkWS.h"
 #include "messaging/provider_settings.h"
 #include "messaging/qlbkeyserver.h"
+#include "tests/support/hang_guard.h"
 #include "tools/provider-sim/provider_simulator.h"
 
 #include <httplib.h>
@@ -510,8 +511,8 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
                   {QStringLiteral("--ports-file"), portsFile, QStringLiteral("--control-token-file"),
                    tokenFile});
-    ASSERT_TRUE(program.waitForStarted(120000));
-    ASSERT_TRUE(program.waitForReadyRead(120000));
+    ASSERT_TRUE(program.waitForStarted(HangGuardMilliseconds));
+    ASSERT_TRUE(program.waitForReadyRead(HangGuardMilliseconds));
     const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
     ASSERT_GT(ports.value(u"gw-host").toInt(), 0);
     QFile file(portsFile);
@@ -534,7 +535,7 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     EXPECT_EQ(state->status, 200);
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(120000));
+    ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -561,14 +562,14 @@ TEST(ProviderSimProgram, ControlTokenFileMustBeOwnerOnly)
         QProcess program;
         program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
                       {QStringLiteral("--control-token-file"), tokenFile});
-        ASSERT_TRUE(program.waitForStarted(120000));
+        ASSERT_TRUE(program.waitForStarted(HangGuardMilliseconds));
         if (!testCase.starts) {
-            ASSERT_TRUE(program.waitForFinished(120000));
+            ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
             EXPECT_EQ(program.exitCode(), 1);
             EXPECT_TRUE(program.readAllStandardError().contains("0600"));
             continue;
         }
-        ASSERT_TRUE(program.waitForReadyRead(120000));
+        ASSERT_TRUE(program.waitForReadyRead(HangGuardMilliseconds));
         const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
         httplib::Client http("127.0.0.1", ports.value(u"ctl").toInt());
         const auto state =
@@ -576,7 +577,7 @@ TEST(ProviderSimProgram, ControlTokenFileMustBeOwnerOnly)
         ASSERT_TRUE(state);
         EXPECT_EQ(state->status, 200);
         program.terminate();
-        ASSERT_TRUE(program.waitForFinished(120000));
+        ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
     }
 }
 
@@ -590,7 +591,7 @@ TEST(ProviderSimProgram, RefusesABrokenConfiguration)
     file.close();
     QProcess program;
     program.start(QStringLiteral(PROVIDER_SIM_PROGRAM), {QStringLiteral("--config"), configFile});
-    ASSERT_TRUE(program.waitForFinished(120000));
+    ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("no JSON object"));
 }
