@@ -406,7 +406,7 @@ TEST_F(Leaving, EndsTheEventLoopHoweverTheWindowWasLeft)
             stuck = true;
             QCoreApplication::exit(1);
         });
-        limit.start(20000);
+        limit.start(HangGuardMilliseconds);
         EXPECT_EQ(QApplication::exec(), each.loopResult);
         EXPECT_FALSE(stuck);
         EXPECT_EQ(window.isVisible(), each.loopResult != 0 && !each.hiddenInTray);
