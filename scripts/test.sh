@@ -4,4 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 600
+# The limit of a test without one of its own; like theirs, it only guards against a hang.
+ctest --test-dir build -j"$(nproc)" --output-on-failure --timeout 1500

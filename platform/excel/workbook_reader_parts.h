@@ -21,6 +21,8 @@ struct XlsBudget {
     qsizetype output;
     std::chrono::milliseconds time;
 };
+// The bounds a reading of the file gets when none are given.
+XlsBudget DefaultXlsBudget(const QString &fileName);
 std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error,
                                         std::optional<XlsBudget> budget = std::nullopt);
 

@@ -239,19 +239,6 @@ private:
     qint64 m_sharedKept = 0;
 };
 
-// The budget of a reading of the file. The reader's output is at most about three bytes for
-// each byte of the file. The time covers the reader and the cells made here, both linear in
-// the file: the largest sheet (65,536 x 256 numbers, 101 MB) takes about 7 s here; 10 s and
-// 1 s a MB (110 s for it) leave a machine four times slower and busy room, and a reader that
-// hangs on a small file is stopped within 10 s. A reader that runs away is stopped sooner by
-// its processor time (ReaderProcessorSeconds).
-XlsBudget BudgetFor(const QString &fileName)
-{
-    const qint64 size = QFileInfo(fileName).size();
-    return {(qsizetype{16} << 20) + 4 * size,
-            10s + std::chrono::milliseconds(size * 1000 / (1024 * 1024))};
-}
-
 QString FailureText(ReaderEnd end, bool tooLarge, const QString &fileName)
 {
     if (end == ReaderEnd::TimedOut)
@@ -306,6 +293,19 @@ private:
 
 } // namespace
 
+// The budget of a reading of the file. The reader's output is at most about three bytes for
+// each byte of the file. The time covers the reader and the cells made here, both linear in
+// the file: the largest sheet (65,536 x 256 numbers, 101 MB) takes about 7 s here; 10 s and
+// 1 s a MB (110 s for it) leave a machine four times slower and busy room, and a reader that
+// hangs on a small file is stopped within 10 s. A reader that runs away is stopped sooner by
+// its processor time (ReaderProcessorSeconds).
+XlsBudget DefaultXlsBudget(const QString &fileName)
+{
+    const qint64 size = QFileInfo(fileName).size();
+    return {(qsizetype{16} << 20) + 4 * size,
+            10s + std::chrono::milliseconds(size * 1000 / (1024 * 1024))};
+}
+
 std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error,
                                         std::optional<XlsBudget> budget)
 {
@@ -315,7 +315,7 @@ std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error,
                          .arg(QFileInfo(fileName).fileName());
         return nullptr;
     }
-    const XlsBudget used = budget.value_or(BudgetFor(fileName));
+    const XlsBudget used = budget.value_or(DefaultXlsBudget(fileName));
     NameItems names;
     if (!RunReader(fileName, {}, used, names, error))
         return nullptr;

@@ -13,6 +13,7 @@
 #include "data/schema/database_schema.h"
 #include "data/sql_statement.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/held_database.h"
 #include "tests/support/queued_input.h"
 
@@ -244,7 +245,7 @@ TEST_F(BackupTest, GivenUpBackupLeavesNoFile)
             }
         });
         if (each.when == When::WhileItWaits) {
-            QDeadlineTimer deadline(60000);
+            QDeadlineTimer deadline(HangGuardMilliseconds);
             while (hiddenFiles().empty() && !deadline.hasExpired())
                 QThread::msleep(2);
             EXPECT_NE(hiddenFiles(), "");

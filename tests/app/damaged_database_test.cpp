@@ -5,6 +5,7 @@
 #include "data/database_files.h"
 #include "data/string_cipher.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/shared_folder.h"
 
 #include <QCryptographicHash>
@@ -159,8 +160,8 @@ TEST_P(DamagedDatabase, NamesTheFileEndsCleanlyAndChangesNothing)
     QStringList command =
         AsNobody(setpriv, {QStringLiteral(TELVORO_BINARY), QStringLiteral("--home"), home});
     telvoro.start(command.takeFirst(), command);
-    ASSERT_TRUE(telvoro.waitForStarted());
-    const bool finished = telvoro.waitForFinished(120000);
+    ASSERT_TRUE(telvoro.waitForStarted(HangGuardMilliseconds));
+    const bool finished = telvoro.waitForFinished(HangGuardMilliseconds);
     if (!finished)
         telvoro.kill();
     const QString errors = QString::fromUtf8(telvoro.readAllStandardError());

@@ -7,6 +7,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/standard_dialogs.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/other_locale.h"
 #include "tests/support/queued_input.h"
 
@@ -105,7 +106,8 @@ TEST_F(GoodsImportAreaTest, TextImportFromTheGoodsTabListsTheImportedGoods)
         QueuedClick(wizard.btnNext);
         EXPECT_EQ(wizard.pages->currentIndex(), 3);
         QueuedClick(wizard.btnImport);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.btnFinish->isEnabled(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.btnFinish->isEnabled(); },
+                                    HangGuardMilliseconds));
         EXPECT_EQ(wizard.lblImportStatus->text(), QStringLiteral("已导入 1 条。"));
         QueuedClick(wizard.btnFinish);
         return wizard.result();
@@ -266,7 +268,7 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
             return model.rowCount(view->rootIndex()) == 2
                    && !cell(QStringLiteral("子文件夹"), 2).isEmpty()
                    && !cell(QStringLiteral("goods.txt"), 2).isEmpty();
-        }, 60000));
+        }, HangGuardMilliseconds));
         QTest::qWait(100);
         dateColumnWidth = view->header()->sectionSize(3);
         dateColumnEnd = view->header()->sectionViewportPosition(3) + dateColumnWidth;
@@ -328,7 +330,7 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
         chosenName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         QPushButton *open = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
                                 ->button(QDialogButtonBox::Open);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }, HangGuardMilliseconds));
         QueuedClick(open);
     });
 
@@ -336,7 +338,8 @@ TEST_F(GoodsImportAreaTest, FileDialogSpeaksChineseShowsWholeDatesAndItsIcons)
         auto &wizard = *static_cast<TFmspImportTextClient *>(form);
         wizard.show();
         wizard.activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &wizard; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &wizard; },
+                                    HangGuardMilliseconds));
         // The program's own dialogs, not the test's script, for the file.
         vcl::setDialogService(nullptr);
         inspector.start();
@@ -443,7 +446,8 @@ TEST_F(GoodsImportAreaTest, MemberAndCallSavesDuringALargeImportAreEachKept)
                                     QStringLiteral("10:00:30"), m_clock.now(),
                                     QStringLiteral("来电"), QStringLiteral("30"), QString(), false);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.btnStop->isEnabled(); }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.btnStop->isEnabled(); },
+                                HangGuardMilliseconds));
 
     // Several saves fell within the import.
     EXPECT_GE(saves, 3);

@@ -6,6 +6,7 @@
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/goods_tab/goods_tab_area.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ protected:
                     menu = shown;
             }
             return menu != nullptr;
-        }));
+        }, HangGuardMilliseconds));
         const QPoint center = menu->actionGeometry(item).center();
         QTimer::singleShot(0, menu, [menu, center] {
             QTest::mouseClick(menu, Qt::LeftButton, {}, center);
@@ -230,7 +231,8 @@ TEST_F(GoodsTabAreaTest, EveryRemarkCommandEditsTheRemarkOfTheMemberListsCurrent
     TMemberPage *members = MemberPageOf(window);
     ASSERT_TRUE(members);
     // The member page reads its list when it is first shown.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_module->qryClient.recordCount() > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_module->qryClient.recordCount() > 0; },
+                                HangGuardMilliseconds));
     int row = m_module->qryClient.recordCount() - 1;
     while (row > 0 && m_module->qryClient.value(row, QStringLiteral("khmc")).toString() != u"张三"_qs)
         --row;

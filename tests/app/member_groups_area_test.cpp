@@ -15,6 +15,7 @@
 #include "messaging/sms_page/sms_area.h"
 #include "platform/vcl/clock.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <QAction>
 #include <QFile>
@@ -74,7 +75,7 @@ protected:
             item->trigger();
             done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, HangGuardMilliseconds));
     }
 
     static QStringList items(const QListWidget *list)
@@ -109,7 +110,8 @@ protected:
     static void selectGroup(TFmMain &window, TMemberPage &page, const QString &caption)
     {
         window.bsSkinPageControl1->setCurrentWidget(window.page(QStringLiteral("bsSkinTabSheet4")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page.tvClientType->topLevelItemCount() > 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page.tvClientType->topLevelItemCount() > 0; },
+                                    HangGuardMilliseconds));
         const auto found =
             page.tvClientType->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty());

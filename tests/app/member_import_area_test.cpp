@@ -7,6 +7,7 @@
 #include "customers/member_page.h"
 #include "data/sql_statement.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/queued_input.h"
 
 #include <QLabel>
@@ -51,7 +52,8 @@ TEST_F(MemberImportAreaTest, ATextImportFromTheMemberPageFillsTheChosenGroup)
     auto *imports = window.findChild<TMemberImportCommands *>();
     ASSERT_TRUE(page && imports);
     window.bsSkinPageControl1->setCurrentWidget(window.page(QStringLiteral("bsSkinTabSheet4")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->tvClientType->topLevelItemCount() > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->tvClientType->topLevelItemCount() > 0; },
+                                HangGuardMilliseconds));
     const auto found = page->tvClientType->findItems(QStringLiteral("新客"),
                                                      Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(found.isEmpty());

@@ -15,6 +15,7 @@
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
 #include "tests/support/as_nobody.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/shared_folder.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ protected:
     {
         if (m_telvoro.state() != QProcess::NotRunning) {
             m_telvoro.kill();
-            m_telvoro.waitForFinished(5000);
+            m_telvoro.waitForFinished(HangGuardMilliseconds);
         }
     }
 
@@ -148,7 +149,7 @@ protected:
         QProcess setup;
         setup.setProcessEnvironment(m_folders.environment());
         setup.start(QStringLiteral(DEMO_SETUP_BINARY), {QStringLiteral("--home"), m_folders.home()});
-        ASSERT_TRUE(setup.waitForFinished(60000));
+        ASSERT_TRUE(setup.waitForFinished(HangGuardMilliseconds));
         ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().constData();
         IniFile system(m_folders.home() + QStringLiteral("system.ini"));
         system.writeString(Section, QStringLiteral("HostEndpoint"),
@@ -166,7 +167,7 @@ protected:
     // Waits while the program runs until the file or folder is there.
     bool waitFor(const QString &path)
     {
-        QDeadlineTimer deadline(120000);
+        QDeadlineTimer deadline(HangGuardMilliseconds);
         while (!QFileInfo::exists(path) && !deadline.hasExpired()
                && m_telvoro.state() == QProcess::Running)
             m_telvoro.waitForFinished(50);
@@ -193,7 +194,7 @@ TEST_P(TerminationSignal, EndsAtOnceWithZeroAndLeavesNoFiles)
         return;
     m_telvoro.setProcessEnvironment(environment);
     m_telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), m_folders.home()});
-    ASSERT_TRUE(m_telvoro.waitForStarted());
+    ASSERT_TRUE(m_telvoro.waitForStarted(HangGuardMilliseconds));
     // The window's areas make the control socket before the login; the main window's first
     // show, after the login, makes the folder wxfile.
     const QString ready = row.stage == Stage::MainWindow
@@ -203,7 +204,8 @@ TEST_P(TerminationSignal, EndsAtOnceWithZeroAndLeavesNoFiles)
     ASSERT_TRUE(QFile::exists(m_folders.home() + QStringLiteral("Quenlowcl.lock")));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(m_telvoro.processId()), row.signal), 0);
-    ASSERT_TRUE(m_telvoro.waitForFinished(10000)) << "still running after the signal";
+    ASSERT_TRUE(m_telvoro.waitForFinished(HangGuardMilliseconds))
+        << "still running after the signal";
     const QByteArray errors = m_telvoro.readAllStandardError();
     EXPECT_EQ(m_telvoro.exitStatus(), QProcess::NormalExit) << errors.constData();
     EXPECT_EQ(m_telvoro.exitCode(), 0) << errors.constData();
@@ -212,10 +214,10 @@ TEST_P(TerminationSignal, EndsAtOnceWithZeroAndLeavesNoFiles)
     // The next start finds nothing stale and runs.
     if (row.stage == Stage::LoginWindow) {
         m_telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), m_folders.home()});
-        ASSERT_TRUE(m_telvoro.waitForStarted());
+        ASSERT_TRUE(m_telvoro.waitForStarted(HangGuardMilliseconds));
         EXPECT_TRUE(waitFor(m_folders.home() + QStringLiteral("voicebox-control")));
         m_telvoro.terminate();
-        EXPECT_TRUE(m_telvoro.waitForFinished(10000));
+        EXPECT_TRUE(m_telvoro.waitForFinished(HangGuardMilliseconds));
         EXPECT_EQ(m_telvoro.exitCode(), 0);
         EXPECT_EQ(m_folders.leftBehind(), QStringList());
     }
@@ -248,8 +250,10 @@ TEST_F(ProgramRun, LeavingEndsWithoutTakingTheWindowsDown)
     m_telvoro.setProcessEnvironment(environment);
     m_telvoro.start(QStringLiteral(LEAVING_PROGRAM_BINARY),
                     {QStringLiteral("--home"), m_folders.home()});
-    ASSERT_TRUE(m_telvoro.waitForStarted());
-    ASSERT_TRUE(m_telvoro.waitForFinished(240000)) << "still running after leaving";
+    ASSERT_TRUE(m_telvoro.waitForStarted(HangGuardMilliseconds));
+    // A whole session, from start to the end's backup: twice the hang guard.
+    ASSERT_TRUE(m_telvoro.waitForFinished(2 * HangGuardMilliseconds))
+        << "still running after leaving";
     const QString errors = QString::fromUtf8(m_telvoro.readAllStandardError());
     EXPECT_TRUE(errors.contains(QStringLiteral("leaving: numbers listed"))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("leaving: leaving directly"))) << errors.toStdString();
@@ -311,8 +315,8 @@ TEST(UnwritableHome, IsToldAndTheProgramEndsWithAnError)
         QStringList command =
             AsNobody(setpriv, {QStringLiteral(TELVORO_BINARY), QStringLiteral("--home"), home});
         telvoro.start(command.takeFirst(), command);
-        ASSERT_TRUE(telvoro.waitForStarted());
-        const bool finished = telvoro.waitForFinished(60000);
+        ASSERT_TRUE(telvoro.waitForStarted(HangGuardMilliseconds));
+        const bool finished = telvoro.waitForFinished(HangGuardMilliseconds);
         if (!finished)
             telvoro.kill();
         const QString errors = QString::fromUtf8(telvoro.readAllStandardError());
@@ -340,8 +344,8 @@ TEST(SilentLockHolder, IsNoRunningProgramAndIsTold)
     QProcess telvoro;
     telvoro.setProcessEnvironment(folders.environment());
     telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), folders.home()});
-    ASSERT_TRUE(telvoro.waitForStarted());
-    const bool finished = telvoro.waitForFinished(60000);
+    ASSERT_TRUE(telvoro.waitForStarted(HangGuardMilliseconds));
+    const bool finished = telvoro.waitForFinished(HangGuardMilliseconds);
     if (!finished)
         telvoro.kill();
     const QString errors = QString::fromUtf8(telvoro.readAllStandardError());
@@ -402,7 +406,7 @@ TEST_F(Leaving, EndsTheEventLoopHoweverTheWindowWasLeft)
             stuck = true;
             QCoreApplication::exit(1);
         });
-        limit.start(20000);
+        limit.start(HangGuardMilliseconds);
         EXPECT_EQ(QApplication::exec(), each.loopResult);
         EXPECT_FALSE(stuck);
         EXPECT_EQ(window.isVisible(), each.loopResult != 0 && !each.hiddenInTray);
@@ -441,7 +445,7 @@ TEST_F(EndWithoutQuestionsTest, RollsBackClosesTheBoxesAndTheFilesThenEnds)
     TerminationSignals watcher([](int) { EndWithoutQuestions(); });
     ASSERT_TRUE(watcher.isWatching());
     ASSERT_EQ(::raise(SIGTERM), 0);
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(HangGuardMilliseconds);
     while (ended == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
@@ -507,7 +511,7 @@ TEST_P(SignalBackup, FollowsTheScheduleOfTheDayThenEnds)
         TerminationSignals watcher([](int) { EndWithoutQuestions(); });
         ASSERT_TRUE(watcher.isWatching());
         ASSERT_EQ(::raise(SIGHUP), 0);
-        QDeadlineTimer deadline(60000);
+        QDeadlineTimer deadline(HangGuardMilliseconds);
         while (ended == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         log = LogCapture::text();
@@ -569,7 +573,7 @@ TEST_F(SignalBackupTest, GivenUpAfterTheWaitLeavesNoPartialFile)
         TerminationSignals watcher([](int) { EndWithoutQuestions(); });
         ASSERT_TRUE(watcher.isWatching());
         ASSERT_EQ(::raise(SIGHUP), 0);
-        QDeadlineTimer deadline(60000);
+        QDeadlineTimer deadline(HangGuardMilliseconds);
         while (ended == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         log = LogCapture::text();
@@ -596,7 +600,7 @@ TEST_F(SignalBackupTest, GivenUpAfterTheWaitLeavesNoPartialFile)
                 return true;
         return false;
     };
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(HangGuardMilliseconds);
     while (backupRunning() && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_FALSE(backupRunning());

@@ -6,6 +6,7 @@
 #include "messaging/received/received_area.h"
 #include "messaging/sms_page/sms_area.h"
 #include "tests/messaging/triggered_sms_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/xlsx_contents.h"
 
 #include <QAction>
@@ -59,7 +60,7 @@ protected:
         EXPECT_TRUE(m_window->tmrCheckBalance->isActive());
         m_window->tmrCheckBalance->setInterval(0);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->tmrCheckBalance->isActive(); },
-                                    5000));
+                                    HangGuardMilliseconds));
     }
 
     std::unique_ptr<TFmMain> m_window;
@@ -94,7 +95,7 @@ TEST_F(ReceivedAndAccountWindowTest, SideButtonAndActionShowTheReceivedPageWithI
     m_window->chkAutoRcvMsg->setChecked(false);
     m_window->tmrRcvMsg->setInterval(0);
     QTest::mouseClick(m_received->bsSkinButton116, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_toasts.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_toasts.isEmpty(); }, HangGuardMilliseconds));
     EXPECT_EQ(m_toasts[0].text, QStringLiteral("共接收到 2 条新信息。"));
     EXPECT_EQ(m_received->bsSkinDBGrid19->model()->rowCount(), 2);
     EXPECT_FALSE(m_window->tmrRcvMsg->isActive());
@@ -140,7 +141,8 @@ TEST_F(ReceivedAndAccountWindowTest, ConfiguredIntervalBelowFiveBecomesFiveMinut
         SmsConfig.ReceiveMsgInterval = stored;
         m_window->ShowOptions();
         m_window->tmrRcvMsg->start(0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->tmrRcvMsg->interval() != 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->tmrRcvMsg->interval() != 0; },
+                                    HangGuardMilliseconds));
         EXPECT_EQ(m_window->tmrRcvMsg->interval(), minutes * 60 * 1000);
         EXPECT_TRUE(m_window->tmrRcvMsg->isActive());
     }

@@ -7,6 +7,7 @@
 #include "core/private_files.h"
 #include "core/sms_config.h"
 #include "data/database_files.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/telvoro_process.h"
 
@@ -71,7 +72,7 @@ TEST_F(StartUp, SecondInstanceAsksTheFirstToComeForward)
     SingleInstance second(Session.AppPath);
     EXPECT_FALSE(second.acquire());
     EXPECT_TRUE(second.askRunningToRaise());
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(HangGuardMilliseconds);
     while (!raised && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(raised);
@@ -86,9 +87,9 @@ TEST_F(StartUp, TwoProcessesOnOneHomeLeaveOneRunning)
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(QStringLiteral(TELVORO_BINARY), arguments);
-    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(first.waitForStarted(HangGuardMilliseconds));
     // The first instance holds its lock once it is ready to answer.
-    QDeadlineTimer ready(120000);
+    QDeadlineTimer ready(HangGuardMilliseconds);
     while (!QFile::exists(homePath(QStringLiteral("Quenlowcl.lock"))) && !ready.hasExpired())
         first.waitForFinished(50);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().constData();
@@ -96,7 +97,7 @@ TEST_F(StartUp, TwoProcessesOnOneHomeLeaveOneRunning)
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(TELVORO_BINARY), arguments);
-    EXPECT_TRUE(second.waitForFinished(120000));
+    EXPECT_TRUE(second.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 
@@ -129,11 +130,13 @@ protected:
         QWidget other;
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; },
+                                    HangGuardMilliseconds));
         if (GetParam().minimised)
             window.showMinimized();
         if (GetParam().toTray) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); },
+                                        HangGuardMilliseconds));
         }
         SingleInstance first(Session.AppPath);
         ASSERT_TRUE(first.acquire());
@@ -142,7 +145,7 @@ protected:
         EXPECT_FALSE(second.acquire());
         EXPECT_TRUE(second.askRunningToRaise());
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; },
-                                    60000));
+                                    HangGuardMilliseconds));
         EXPECT_FALSE(window.isMinimized());
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.isMaximized(), GetParam().maximised);

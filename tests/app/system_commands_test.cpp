@@ -10,10 +10,12 @@
 #include "platform/vcl/TFormnews.h"
 #include "platform/vcl/TImgBtn.h"
 #include "tests/messaging/triggered_sms_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +65,9 @@ protected:
         Account.SmsBalance = 9000;
         Account.TriggerSmsBalance = 9000;
         setClockSetter(&m_setter);
-        TimeQueryTimeoutMilliseconds = 300;
+        // An answer may take as long as a busy machine makes it; a test that asks for silence
+        // waits for it for a short time of its own (silenceTheServer).
+        TimeQueryTimeoutMilliseconds = HangGuardMilliseconds;
         // Each test runs in a process of its own, so the extensions are added once.
         AttachSmsAccountArea();
         AttachSystemCommands();
@@ -92,6 +96,13 @@ protected:
     }
 
     QString label(const char *name) const { return child<QLabel>(name)->text(); }
+
+    // The time server says nothing, and the program waits 300 ms for it.
+    void silenceTheServer()
+    {
+        m_simulator->setTimeAnswer(providersim::TimeAnswer::Silence);
+        TimeQueryTimeoutMilliseconds = 300;
+    }
 
     // The title of the next modal form, and what it returns.
     void expectModal(QString *title, int result = QDialog::Rejected)
@@ -279,9 +290,15 @@ TEST_F(SystemCommandsTest, ClockIsSetToTheServersTimeOnlyAfterYes)
         m_setter.times.clear();
         m_dialogs.clear();
         m_dialogs.queueAnswer(vcl::Answer::Yes);
+        QElapsedTimer click;
+        click.start();
         clickTimeButton();
         ASSERT_EQ(m_setter.times.size(), 1);
-        EXPECT_LE(qAbs(m_setter.times[0].msecsTo(row.expected)), 2000);
+        // The server's time plus however long the question stayed open: no longer than the
+        // click took, however busy the machine.
+        const qint64 late = row.expected.msecsTo(m_setter.times[0]);
+        EXPECT_GE(late, 0);
+        EXPECT_LE(late, click.elapsed());
         ASSERT_EQ(m_dialogs.shown().size(), 2);
         EXPECT_TRUE(m_dialogs.shown()[0].text.contains(
             row.expected.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
@@ -304,20 +321,25 @@ TEST_F(SystemCommandsTest, SilenceShortAnswersAndRefusalsFailAndNeverSucceed)
     useTimeServer();
     makeWindow();
     for (const auto mode : {providersim::TimeAnswer::Silence, providersim::TimeAnswer::Short}) {
-        m_simulator->setTimeAnswer(mode);
+        if (mode == providersim::TimeAnswer::Silence)
+            silenceTheServer();
+        else
+            m_simulator->setTimeAnswer(mode);
         m_dialogs.clear();
         m_dialogs.setDefaultAnswer(vcl::Answer::Yes);
         clickTimeButton();
         EXPECT_TRUE(m_setter.times.isEmpty());
         ASSERT_EQ(m_dialogs.shown().size(), 1);
         EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("系统时间校正失败")));
+        TimeQueryTimeoutMilliseconds = HangGuardMilliseconds;
     }
     EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("回答不完整")));
-    m_simulator->setTimeAnswer(providersim::TimeAnswer::Silence);
+    silenceTheServer();
     m_dialogs.clear();
     clickTimeButton();
     EXPECT_TRUE(m_dialogs.lastText().contains(QStringLiteral("300 毫秒内没有回答")));
 
+    TimeQueryTimeoutMilliseconds = HangGuardMilliseconds;
     m_simulator->setTimeAnswer(providersim::TimeAnswer::Time);
     m_setter.refuse = true;
     m_dialogs.clear();

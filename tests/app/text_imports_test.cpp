@@ -6,6 +6,7 @@
 #include "messaging/sms_page/TSmsTab.h"
 #include "sales/goods_import/TFmspImportTextClient.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/queued_input.h"
 #include "tests/support/utf16_text.h"
 
@@ -88,7 +89,8 @@ protected:
         QueuedClick(wizard.bsSkinButton5);
         QueuedClick(wizard.btnNext);
         QueuedClick(wizard.btnImport);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.btnStop->isEnabled(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.btnStop->isEnabled(); },
+                                    HangGuardMilliseconds));
     }
     template <typename Wizard>
     std::unique_ptr<Wizard> import(qint64 group, const QString &path)

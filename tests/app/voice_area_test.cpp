@@ -11,6 +11,7 @@
 #include "messaging/voice/member_number_imports.h"
 #include "messaging/voice/voice_area.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ protected:
             item->trigger();
             handled = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }));
+        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }, HangGuardMilliseconds));
     }
 
     static QStringList items(const QListWidget *list)

@@ -11,6 +11,7 @@
 #include "messaging/webmsg/TWebRecordsPage.h"
 #include "messaging/webmsg/webmsg_area.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/queued_input.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ protected:
             item->trigger();
             handled = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }));
+        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }, HangGuardMilliseconds));
     }
 
     // Makes the phrase found by a piece of its text the grid's current one.

@@ -1,4 +1,5 @@
 #include "core/ini_file.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/telvoro_process.h"
 #include "tools/provider-sim/demo_config.h"
 #include "tools/provider-sim/provider_simulator.h"
@@ -34,7 +35,7 @@ protected:
 
         QProcess setup;
         setup.start(QStringLiteral(DEMO_SETUP_BINARY), {QStringLiteral("--home"), m_home.path()});
-        ASSERT_TRUE(setup.waitForFinished(120000));
+        ASSERT_TRUE(setup.waitForFinished(HangGuardMilliseconds));
         ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().constData();
         IniFile system(homePath(QStringLiteral("system.ini")));
         system.writeString(Section, QStringLiteral("HostEndpoint"),
@@ -55,9 +56,9 @@ protected:
         m_telvoro.setProcessEnvironment(environment);
         m_telvoro.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), m_home.path()});
-        ASSERT_TRUE(m_telvoro.waitForStarted());
+        ASSERT_TRUE(m_telvoro.waitForStarted(HangGuardMilliseconds));
         // The main window's first show, after the login, makes this folder.
-        QDeadlineTimer shown(120000);
+        QDeadlineTimer shown(HangGuardMilliseconds);
         while (!QDir(homePath(QStringLiteral("wxfile"))).exists() && !shown.hasExpired()
                && m_telvoro.state() == QProcess::Running)
             m_telvoro.waitForFinished(50);
@@ -83,7 +84,7 @@ protected:
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(VOICEBOX_CTL_BINARY),
                       QStringList{QStringLiteral("--home"), m_home.path()} + command);
-        ASSERT_TRUE(program.waitForFinished(120000));
+        ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
         EXPECT_EQ(QString::fromUtf8(program.readAll()).trimmed(), QStringLiteral("OK"))
             << command.join(u' ').toStdString();
     }
@@ -97,7 +98,7 @@ protected:
             database.setDatabaseName(homePath(QStringLiteral("v10001/netlkt.dll")));
         }
         QStringList rows;
-        QDeadlineTimer deadline(120000);
+        QDeadlineTimer deadline(HangGuardMilliseconds);
         while (rows.size() < count && !deadline.hasExpired()) {
             m_telvoro.waitForFinished(50);
             rows.clear();

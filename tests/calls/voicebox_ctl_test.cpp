@@ -1,4 +1,5 @@
 #include "platform/voicebox/control_server.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/telvoro_process.h"
 #include "tests/support/shared_folder.h"
 
@@ -35,10 +36,10 @@ protected:
         environment.insert(QStringLiteral("TELVORO_VOICEBOX"), voiceBox);
         m_telvoro.setProcessEnvironment(environment);
         m_telvoro.start(QStringLiteral(TELVORO_BINARY), {QStringLiteral("--home"), m_home.path()});
-        ASSERT_TRUE(m_telvoro.waitForStarted());
+        ASSERT_TRUE(m_telvoro.waitForStarted(HangGuardMilliseconds));
         const QString socket = voicebox::ControlSocketPath(m_home.path() + u'/');
         // Generous: under the sanitizers the first start takes several times as long.
-        QDeadlineTimer ready(120000);
+        QDeadlineTimer ready(HangGuardMilliseconds);
         while (!QFileInfo::exists(socket) && !ready.hasExpired()
                && m_telvoro.state() == QProcess::Running)
             m_telvoro.waitForFinished(50);
@@ -55,7 +56,7 @@ protected:
         QProcess program;
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(arguments.takeFirst(), arguments);
-        if (!program.waitForFinished(120000))
+        if (!program.waitForFinished(HangGuardMilliseconds))
             return {};
         return {program.exitCode(), QString::fromUtf8(program.readAll()).trimmed()};
     }

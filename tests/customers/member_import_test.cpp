@@ -8,6 +8,7 @@
 #include "data/pinyin.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "tests/customers/member_editor_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -131,7 +132,7 @@ TEST_F(MemberImportTest, SheetValuesFollowTheFieldRulesAndTheIdNumber)
     EXPECT_EQ(log(*wizard), QStringList{QStringLiteral("[赵六] 手机号字段为空。")});
     save(*wizard, "member_import_excel_page4.png");
     // The wizard closes itself shortly after the end.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isVisible(); }, HangGuardMilliseconds));
 
     struct Case {
         const char *name;
@@ -235,7 +236,7 @@ TEST_F(MemberImportTest, SheetReachingTheLastColumnIsReadAwayFromTheWindowAndImp
     map(*wizard, 2, 2);
     click(wizard->btnNext);
     click(wizard->btnImport);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isVisible(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isVisible(); }, HangGuardMilliseconds));
     EXPECT_EQ(imported(), Rows);
     EXPECT_EQ(member(QStringLiteral("会员3000"), QStringLiteral("sj")),
               QStringLiteral("13700003000"));
@@ -376,7 +377,7 @@ TEST_F(MemberImportTest, TwoRowsOfOneNumberBecomeTwoMembersAndTheFilterOffersThe
         click(wizard.bsSkinButton5);
         click(wizard.btnNext);
         click(wizard.btnImport);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); }, HangGuardMilliseconds));
         return wizard.result();
     });
     click(imports->btnImportExcelClient);

@@ -12,6 +12,7 @@
 #include "data/tree_roles.h"
 #include "platform/vcl/TFormnews.h"
 #include "tests/customers/member_editor_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,7 @@ protected:
             QTest::keyClick(grid(), Qt::Key(key), modifiers);
             done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, HangGuardMilliseconds));
     }
     // A menu item chosen through the event loop.
     static void choose(QAction *item)
@@ -106,7 +107,7 @@ protected:
             item->trigger();
             done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, HangGuardMilliseconds));
     }
     QTreeWidgetItem *node(const QString &caption) const
     {

@@ -263,7 +263,7 @@ TEST_F(WsReqObjectTest, EveryKindOfRequestFailureIsANetworkError)
                                QStringLiteral("malformed"),
                                QStringLiteral("close"),
                                QStringLiteral("reply:not-a-number"),
-                               QStringLiteral("delay:3000")};
+                               QStringLiteral("delay:120000")};
     for (const QString &service : {QStringLiteral("account"), QStringLiteral("gateway")}) {
         for (const QString &mode : modes) {
             if (service == u"account" && mode.startsWith(u"reply:"))
@@ -279,7 +279,9 @@ TEST_F(WsReqObjectTest, EveryKindOfRequestFailureIsANetworkError)
                                         {}, {}, message),
                       -2);
             EXPECT_EQ(message, QStringLiteral("网络错误。"));
-            EXPECT_LT(timer.elapsed(), 2500);
+            // Ended by the shortened time-out (0.3 s), never by the default's 10 s: 8 s is far
+            // above the one on a busy machine and short of the other.
+            EXPECT_LT(timer.elapsed(), 8000);
         }
     }
     EXPECT_EQ(m_recorded, 0);

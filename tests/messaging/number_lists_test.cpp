@@ -6,6 +6,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/TSmsTab.h"
 #include "platform/excel/xlsx_workbook.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/home_fixture.h"
 
 #include <QAction>
@@ -61,7 +62,8 @@ protected:
     void runFilter(QPushButton *button)
     {
         click(button);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->btnFilterDuplicate->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->btnFilterDuplicate->isEnabled(); },
+                                    HangGuardMilliseconds));
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -227,7 +229,8 @@ TEST_F(NumberListsTest, FiltersOfTwoListsOverlapAndEachRemovesOnlyItsOwnNumbers)
     // A second start while the duplicate filter runs does nothing.
     click(duplicateButton);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m_page->btnFilterDuplicate->isEnabled() && controlsEnabled; }, 20000));
+        [&] { return m_page->btnFilterDuplicate->isEnabled() && controlsEnabled; },
+        HangGuardMilliseconds));
 
     EXPECT_EQ(items(m_page->lbTelphone), smsKept);
     EXPECT_EQ(items(list), secondKept);

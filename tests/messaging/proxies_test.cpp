@@ -134,7 +134,7 @@ TEST_F(ProxiesTest, DelayedReplyFailsAfterTheTimeoutOnEveryProxy)
 {
     shortenTimeouts();
     providersim::FaultRule rule;
-    rule.mode = QStringLiteral("delay:5000");
+    rule.mode = QStringLiteral("delay:120000");
     rule.count = 0;
     m_simulator->addFault(rule);
     const QList<std::function<void()>> calls = {
@@ -151,8 +151,10 @@ TEST_F(ProxiesTest, DelayedReplyFailsAfterTheTimeoutOnEveryProxy)
         } catch (const SoapError &error) {
             EXPECT_EQ(error.kind(), SoapError::Kind::Timeout);
         }
+        // Ended by the shortened time-outs, never by the defaults (10 s): 8 s is far above the
+        // first on a busy machine and short of the second.
         EXPECT_GE(timer.elapsed(), 600);
-        EXPECT_LT(timer.elapsed(), 2500);
+        EXPECT_LT(timer.elapsed(), 8000);
     }
 }
 

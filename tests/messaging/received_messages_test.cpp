@@ -2,6 +2,7 @@
 #include "messaging/received/received_inbox.h"
 #include "messaging/received/received_records.h"
 #include "tests/messaging/triggered_sms_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -69,7 +70,7 @@ protected:
         m_timer.setInterval(0);
         QTest::mouseClick(m_page->bsSkinButton116, Qt::LeftButton);
         EXPECT_TRUE(m_timer.isActive());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_timer.isActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_timer.isActive(); }, HangGuardMilliseconds));
     }
 
     QList<QStringList> storedRows()
@@ -206,7 +207,8 @@ TEST_F(ReceivedMessagesTest, AutomaticTicksUseTheIntervalInMinutesAndKeepRunning
     for (const auto &[entered, minutes] : {std::pair{3, 5}, std::pair{7, 7}}) {
         m_interval.setValue(entered);
         m_timer.start(0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_timer.interval() != 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_timer.interval() != 0; },
+                                    HangGuardMilliseconds));
         EXPECT_EQ(m_timer.interval(), minutes * 60 * 1000);
         EXPECT_TRUE(m_timer.isActive());
         EXPECT_EQ(m_interval.value(), minutes);

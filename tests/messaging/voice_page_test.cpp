@@ -14,6 +14,7 @@
 #include "messaging/voice/voice_account.h"
 #include "platform/sound/sound_recorder.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/provider_under_test.h"
 #include "tests/support/queued_input.h"
 
@@ -189,7 +190,7 @@ TEST_F(VoicePageTest, FiltersOnBothListsAtOnceTouchOnlyTheirOwnList)
     click(m_tab->webNumbers.invalidButton);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return m_page->bsSkinButton154->isEnabled() && m_tab->webNumbers.inputButton->isEnabled();
-    }));
+    }, HangGuardMilliseconds));
     EXPECT_EQ(items(m_page->numbers.list), (QStringList{mobile, QStringLiteral("abc"), fixedLine}));
     EXPECT_EQ(items(m_tab->webNumbers.list), (QStringList{mobile, mobile}));
     EXPECT_FALSE(MainWindowState.VoiceWebFilterInvalidBusy);

@@ -12,6 +12,7 @@
 #include "messaging/webmsg/TWebMessagePage.h"
 #include "messaging/webmsg/TWebRecordsPage.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/provider_under_test.h"
 #include "tests/support/queued_input.h"
 
@@ -112,7 +113,8 @@ protected:
     {
         QNetworkAccessManager network;
         QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
-        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); },
+                                    HangGuardMilliseconds));
         const QByteArray body = reply->readAll();
         delete reply;
         return body;
@@ -152,7 +154,7 @@ protected:
                                 result = value;
                                 done = true;
                             });
-        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, HangGuardMilliseconds));
         return result;
     }
 
@@ -354,11 +356,13 @@ TEST_F(WebMessagePageTest, EditorShowsThePageInsertsAnUploadedPictureAndReturnsB
     editor.Memo7->setPlainText(QStringLiteral("<p>你好</p>"));
     editor.resize(760, 560);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.documentReady(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.documentReady(); },
+                                HangGuardMilliseconds));
     QWebEnginePage *page = editor.WebBrowser1->page();
     const QString body = QStringLiteral("document.getElementById('editor').innerHTML");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return evaluate(page, body).toString() == QStringLiteral("<p>你好</p>"); }, 10000));
+        [&] { return evaluate(page, body).toString() == QStringLiteral("<p>你好</p>"); },
+        HangGuardMilliseconds));
     // The caret at the end of the text; the picture goes there.
     evaluate(page, QStringLiteral("var e = document.getElementById('editor'); e.focus();"
                                   "var r = document.createRange(); r.selectNodeContents(e.firstChild);"
@@ -378,8 +382,7 @@ TEST_F(WebMessagePageTest, EditorShowsThePageInsertsAnUploadedPictureAndReturnsB
             return evaluate(page, QStringLiteral("document.images.length == 1 && "
                                                  "document.images[0].naturalWidth == 60"))
                 .toBool();
-        },
-        10000));
+        }, HangGuardMilliseconds));
     save(editor, "web_editor.png");
 
     // "预览" hands the current page to the preview; "确认" closes once the HTML is back.
@@ -389,9 +392,10 @@ TEST_F(WebMessagePageTest, EditorShowsThePageInsertsAnUploadedPictureAndReturnsB
         return int(QDialog::Rejected);
     });
     QueuedClick(editor.bsSkinButton3);
-    EXPECT_TRUE(QTest::qWaitFor([&previewed] { return previewed; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&previewed] { return previewed; }, HangGuardMilliseconds));
     QueuedClick(editor.bsSkinButton1);
-    EXPECT_TRUE(QTest::qWaitFor([&editor] { return editor.result() == QDialog::Accepted; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&editor] { return editor.result() == QDialog::Accepted; },
+                                HangGuardMilliseconds));
     const QString html = editor.Memo7->toPlainText();
     EXPECT_TRUE(html.startsWith(QStringLiteral("<p>你好<img"))) << html.toStdString();
     EXPECT_TRUE(html.contains(m_simulator->commandEndpoint() + QStringLiteral("/upload/")))
@@ -416,7 +420,7 @@ TEST_F(WebMessagePageTest, EditorShowsThePageInsertsAnUploadedPictureAndReturnsB
     bool loaded = false;
     QObject::connect(preview.EmbeddedWB1, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
     preview.showHtml(html + QStringLiteral("<script>document.title = 'ran';</script>"));
-    ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded; }, HangGuardMilliseconds));
     EXPECT_NE(preview.EmbeddedWB1->page()->title(), QStringLiteral("ran"));
     // Scripts are off there, so the drawn window tells: the red picture is on it.
     const auto showsPicture = [&preview] {
@@ -430,7 +434,7 @@ TEST_F(WebMessagePageTest, EditorShowsThePageInsertsAnUploadedPictureAndReturnsB
         }
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor(showsPicture, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(showsPicture, HangGuardMilliseconds));
     save(preview, "web_preview.png");
 }
 

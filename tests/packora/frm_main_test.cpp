@@ -4,6 +4,7 @@
 #include "tests/packora/ordinary_user.h"
 #include "tests/packora/package_fixture.h"
 #include "tests/packora/special_files.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/other_locale.h"
 #include "tests/support/queued_input.h"
 
@@ -744,7 +745,7 @@ TEST(PackoraFileDialogs, ChoosersReadChineseWithWholeDates)
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 return !rowOf(QStringLiteral("子文件夹")).siblingAtColumn(2).data().toString().isEmpty()
                        && !rowOf(test.file).siblingAtColumn(2).data().toString().isEmpty();
-            }, 60000));
+            }, HangGuardMilliseconds));
             QTest::qWait(100);
             const int margins =
                 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);

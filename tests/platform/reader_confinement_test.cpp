@@ -2,6 +2,7 @@
 #include "platform/excel/reader_process.h"
 #include "platform/excel/reader_sandbox.h"
 #include "platform/excel/workbook_reader.h"
+#include "tests/support/hang_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,12 +275,12 @@ TEST(ReaderSandboxTest, TheReaderProgramIsConfinedOnceItsInputIsOpen)
     std::optional<QByteArray> output = QByteArray("not run");
     std::thread run([&] {
         output = excel::RunReaderProcess(QStringLiteral(TELVORO_XLS_READER),
-                                         {QString::fromLocal8Bit(input)}, 1 << 20, 120s);
+                                         {QString::fromLocal8Bit(input)}, 1 << 20, HangGuard);
     });
     int writer = -1;
     pid_t reader = -1;
     QByteArray status;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + HangGuard;
     while (std::chrono::steady_clock::now() < deadline) {
         if (writer < 0)
             writer = ::open(input.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -317,7 +318,7 @@ TEST(ReaderSandboxTest, AMemoryErrorOfTheConfinedReaderIsReportedInTheSanitizerB
     QProcess reader;
     reader.start(QStringLiteral(TELVORO_XLS_READER),
                  {Members, QStringLiteral("--planted-memory-error")});
-    ASSERT_TRUE(reader.waitForFinished(120000));
+    ASSERT_TRUE(reader.waitForFinished(HangGuardMilliseconds));
     const QByteArray report = reader.readAllStandardError();
     // Ended by itself, not by the filter (SIGSYS).
     EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit) << report.toStdString();
@@ -356,7 +357,7 @@ TEST(ReaderProcessTest, TheReaderInheritsNoOtherDescriptor)
     // The shell's own descriptors, listed by its child.
     const std::optional<QByteArray> listing = excel::RunReaderProcess(
         QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ls /proc/$$/fd")},
-        1 << 20, 60s);
+        1 << 20, HangGuard);
     ::close(leaked);
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->split('\n'), QByteArrayList({"0", "1", "2", ""}));
@@ -376,6 +377,8 @@ TEST(ReaderProcessTest, WhatEndsTheRunByThrowingLeavesNoReaderBehind)
             << script;
         EXPECT_TRUE(Children().empty()) << script;
         EXPECT_TRUE(NoChildLeft()) << script;
+        // Ended by the throw, not by the sleep or the time: 30 s is far above the one on any
+        // machine and short of the others.
         EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << script;
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/voicebox/control_server.h"
 #include "platform/voicebox/plx.h"
 #include "platform/voicebox/simulated_box.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/voice_box_event_sink.h"
 
@@ -298,7 +299,7 @@ QString Ask(const QString &socketPath, const QString &command)
     auto answer = std::async(std::launch::async, [socketPath, command] {
         return voicebox::SendControlCommand(socketPath, command);
     });
-    QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(HangGuardMilliseconds);
     while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready
            && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -396,7 +397,7 @@ TEST_F(VoiceBox, ControlSocketKeepsListeningWhenNoDescriptorIsLeft)
 
     // Once descriptors are free again the waiting client is served, and so is a new one.
     QByteArray answer;
-    QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(HangGuardMilliseconds);
     while (!answer.contains('\n') && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         char buffer[256];

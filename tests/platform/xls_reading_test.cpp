@@ -3,6 +3,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 #include "platform/excel/xls_older_records.h"
 #include "platform/excel/xls_records.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/xls_writing.h"
 
 #include <QFile>
@@ -492,23 +493,28 @@ TEST(XlsHostileFilesTest, EveryOneByteChangeEndsInAReadingOrARefusal)
 
 TEST(ReaderProcessTest, OnlyACleanEndGivesTheOutput)
 {
+    // Only the sleeper runs into its time; the others end by themselves, however busy the
+    // machine, within the hang guard.
     const struct {
         const char *script;
+        std::chrono::milliseconds time;
         std::optional<QByteArray> output;
     } cases[] = {
-        {"printf abc", QByteArray("abc")},
-        {"printf abc; exit 3", std::nullopt},
-        {"printf abc; kill -SEGV $$", std::nullopt},
-        {"exec sleep 60", std::nullopt},
-        {"exec yes", std::nullopt},
+        {"printf abc", HangGuard, QByteArray("abc")},
+        {"printf abc; exit 3", HangGuard, std::nullopt},
+        {"printf abc; kill -SEGV $$", HangGuard, std::nullopt},
+        {"exec sleep 60", 2s, std::nullopt},
+        {"exec yes", HangGuard, std::nullopt},
     };
     for (const auto &item : cases) {
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(excel::RunReaderProcess(QStringLiteral("/bin/sh"),
                                           {QStringLiteral("-c"), QString::fromUtf8(item.script)},
-                                          1 << 20, 2s),
+                                          1 << 20, item.time),
                   item.output)
             << item.script;
+        // Stopped at its time or its output's limit, not when the sleep ends: 30 s is far
+        // above either on any machine and still short of the sleep.
         EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << item.script;
     }
     EXPECT_FALSE(excel::RunReaderProcess(QStringLiteral("/nonexistent/reader"), {}, 1 << 20, 2s));

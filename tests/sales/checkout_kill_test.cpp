@@ -1,5 +1,6 @@
 #include "tests/sales/checkout_fixture.h"
 #include "tests/sales/kill_moment.h"
+#include "tests/support/hang_guard.h"
 
 #include <QProcess>
 #include <QThread>
@@ -37,7 +38,8 @@ protected:
         child.start(QStringLiteral(CHECKOUT_KILL_CHILD),
                     {Session.AppPath, QString::number(m_member), QString::number(m_cola),
                      QString::number(m_bread), QString::number(next), mode});
-        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(HangGuardMilliseconds))
+            << child.readAllStandardError().toStdString();
     }
 
     // Every sale stored is whole: n bills, each with all its rows, figures to match.
@@ -78,14 +80,14 @@ TEST_F(CheckoutKillTest, AChildKilledAtAnyStepOfItsCommitLeavesNoPartOfTheSale)
         SCOPED_TRACE(step);
         QProcess child;
         startChild(child, QString::number(step));
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         expectWholeSales(0);
     }
     // Past the last step the sale commits whole.
     QProcess child;
     startChild(child, QString::number(StepsOfASale + 1));
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     expectWholeSales(1);
@@ -102,7 +104,7 @@ TEST_F(CheckoutKillTest, AChildKilledAtRandomMomentsLeavesEachSaleWholeOrAbsent)
         AwaitKillMoment(random, round == rounds - 1,
                         [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")); });
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
         expectWholeSales(scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")));
     }
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")), 0);

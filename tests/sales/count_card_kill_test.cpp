@@ -1,5 +1,6 @@
 #include "tests/sales/recharge_fixture.h"
 #include "tests/sales/kill_moment.h"
+#include "tests/support/hang_guard.h"
 
 #include <QProcess>
 #include <QThread>
@@ -16,11 +17,12 @@ TEST_F(RechargeFixture, CountCardUsesOfAChildKilledAtRandomMomentsAreWholeOrAbse
         SCOPED_TRACE(round);
         QProcess child;
         child.start(QStringLiteral(COUNT_CARD_KILL_CHILD), {Session.AppPath, QString::number(member)});
-        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(HangGuardMilliseconds))
+            << child.readAllStandardError().toStdString();
         AwaitKillMoment(random, round == rounds - 1,
                         [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")); });
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
         // Every use has its card change, ledger row, bill and log line, or none of them.
         const qint64 uses = scalar(QStringLiteral("SELECT COUNT(*) FROM hycz"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM xfxx")), uses);

@@ -1,3 +1,4 @@
+#include "tests/support/hang_guard.h"
 #include "tests/support/home_fixture.h"
 
 #include "sales/ean13.h"
@@ -42,7 +43,7 @@ QStringList decoded(const QStringList &pictures)
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--raw"), QStringLiteral("-q")}
                                               + pictures);
-    if (!zbar.waitForFinished(120000))
+    if (!zbar.waitForFinished(HangGuardMilliseconds))
         return {};
     return QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

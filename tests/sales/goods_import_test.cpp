@@ -3,6 +3,7 @@
 #include "sales/goods_import/TFmSPImportExcelClient.h"
 #include "sales/goods_import/TFmspImportTextClient.h"
 #include "tests/sales/goods_editor_fixture.h"
+#include "tests/support/hang_guard.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -62,7 +63,8 @@ protected:
     static void import(TMemberImportWizard &wizard)
     {
         click(wizard.btnImport);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.btnStop->isEnabled(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.btnStop->isEnabled(); },
+                                    HangGuardMilliseconds));
     }
     static QStringList log(const TMemberImportWizard &wizard)
     {
@@ -221,7 +223,8 @@ TEST_F(GoodsImportTest, StopMidImportOfAGbkFileKeepsEachStoredRowWithItsMovement
     click(wizard->btnImport);
     QCoreApplication::processEvents();
     click(wizard->btnStop);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->btnStop->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->btnStop->isEnabled(); },
+                                HangGuardMilliseconds));
     const qint64 stored = rows(QStringLiteral("SELECT COUNT(*) FROM spxx")).toLongLong();
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, Rows);
@@ -282,7 +285,7 @@ TEST_P(GoodsImportExcelTest, WorkbooksOfEitherFormatGiveTheSameGoods)
     EXPECT_EQ(log(*wizard), QStringList{QStringLiteral("[李四]  商品编号为空，未导入。")});
     EXPECT_EQ(goods(), QStringLiteral("张三|13800138000|0|0|%1|饮料").arg(m_groupId));
     // The workbook wizard closes itself shortly after.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->isVisible(); }, HangGuardMilliseconds));
 
     // A damaged workbook: told, nothing read, nothing stored.
     const auto damaged = open<TFmSPImportExcelClient>();

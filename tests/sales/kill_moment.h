@@ -3,6 +3,8 @@
 // When a kill test kills its child: a random moment of up to 40 ms; in the last round also not
 // before the child has committed a first row, so that a busy machine still kills a child at work.
 
+#include "tests/support/hang_guard.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -16,7 +18,7 @@ inline void AwaitKillMoment(std::mt19937 &random, bool lastRound,
     QThread::usleep(static_cast<unsigned long>(microseconds(random)));
     if (!lastRound)
         return;
-    const QDeadlineTimer deadline(120000);
+    const QDeadlineTimer deadline(HangGuardMilliseconds);
     while (committedRows() == 0 && !deadline.hasExpired())
         QThread::msleep(5);
 }

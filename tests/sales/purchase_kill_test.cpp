@@ -1,5 +1,6 @@
 #include "tests/sales/goods_editor_fixture.h"
 #include "tests/sales/kill_moment.h"
+#include "tests/support/hang_guard.h"
 
 #include <QProcess>
 
@@ -51,11 +52,12 @@ TEST_F(PurchaseKillTest, EachDocumentIsWholeOrAbsent)
         QProcess child;
         child.start(QStringLiteral(PURCHASE_KILL_CHILD),
                     {Session.AppPath, QString::number(m_goods[0]), QString::number(m_goods[1])});
-        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(HangGuardMilliseconds))
+            << child.readAllStandardError().toStdString();
         AwaitKillMoment(random, round == 4,
                         [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM spjh")); });
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
         expectWholeDocuments();
     }
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM spjh")), 0);

@@ -1,5 +1,6 @@
 #include "tests/sales/recharge_fixture.h"
 #include "tests/sales/kill_moment.h"
+#include "tests/support/hang_guard.h"
 
 #include <QProcess>
 #include <QThread>
@@ -31,7 +32,8 @@ protected:
         child.start(QStringLiteral(RECHARGE_KILL_CHILD),
                     {Session.AppPath, QString::number(m_members[0]),
                      QString::number(m_members[1]), mode});
-        ASSERT_TRUE(child.waitForReadyRead(120000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(HangGuardMilliseconds))
+            << child.readAllStandardError().toStdString();
     }
 
     // Every balance is its start plus what its ledger rows credited; the rows, as many.
@@ -58,13 +60,13 @@ TEST_F(RechargeKillTest, AChildKilledAtAnyStepLeavesNoPartOfTheRecharge)
         SCOPED_TRACE(step);
         QProcess child;
         startChild(child, QString::number(step));
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         expectWholeRecharges(0);
     }
     QProcess child;
     startChild(child, QString::number(StepsOfARecharge + 1));
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(child.exitCode(), 0);
     expectWholeRecharges(1);
 }
@@ -80,7 +82,7 @@ TEST_F(RechargeKillTest, AChildKilledAtRandomMomentsLeavesEachRechargeWholeOrAbs
         AwaitKillMoment(random, round == rounds - 1,
                         [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")); });
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(HangGuardMilliseconds));
         expectWholeRecharges(scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")));
     }
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")), 0);

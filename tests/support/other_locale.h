@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/hang_guard.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,10 +26,11 @@ inline OtherLocaleRun RunTestUnderLocale(const QString &test, const QString &loc
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=") + test});
     OtherLocaleRun run;
-    run.finished = child.waitForFinished(240000);
+    // A whole test in a program started for it: twice the hang guard.
+    run.finished = child.waitForFinished(2 * HangGuardMilliseconds);
     if (!run.finished)
         child.kill();
-    child.waitForFinished();
+    child.waitForFinished(HangGuardMilliseconds);
     run.output = QString::fromUtf8(child.readAll());
     run.passed = run.finished && child.exitStatus() == QProcess::NormalExit
                  && child.exitCode() == 0

@@ -2,6 +2,7 @@
 
 #include "app/single_instance.h"
 #include "core/app_path.h"
+#include "tests/support/hang_guard.h"
 
 #include <QLocalServer>
 #include <QProcess>
@@ -14,9 +15,9 @@ inline void EndTelvoro(QProcess &telvoro, const QString &home)
 {
     if (telvoro.state() != QProcess::NotRunning) {
         telvoro.terminate();
-        if (!telvoro.waitForFinished(60000))
+        if (!telvoro.waitForFinished(HangGuardMilliseconds))
             telvoro.kill();
-        telvoro.waitForFinished(60000);
+        telvoro.waitForFinished(HangGuardMilliseconds);
     }
     const QString appPath = ResolveAppPath({QStringLiteral("telvoro"), QStringLiteral("--home"), home});
     QLocalServer::removeServer(SingleInstance(appPath).serverName());

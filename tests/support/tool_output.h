@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/hang_guard.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@ inline QString RunTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+    if (!process.waitForFinished(HangGuardMilliseconds) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 #include "core/main_window_state.h"
 #include "data/member_card_reading.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/home_fixture.h"
 #include "tests/support/member_cards.h"
 
@@ -24,7 +25,7 @@ protected:
         QProcess program;
         program.start(QStringLiteral(CARDTOOL_PROGRAM),
                       QStringList{QStringLiteral("--home"), Session.AppPath} + arguments);
-        if (!program.waitForFinished(120000))
+        if (!program.waitForFinished(HangGuardMilliseconds))
             return {};
         return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()
                                                       + program.readAllStandardError())};

@@ -1,4 +1,5 @@
 #include "core/ini_file.h"
+#include "tests/support/hang_guard.h"
 
 #include <QDir>
 #include <QProcess>
@@ -23,7 +24,7 @@ TEST(DemoSetup, PrintsItsUseAndChangesNothing)
         QProcess program;
         program.start(QStringLiteral(DEMO_SETUP_PROGRAM),
                       {QStringLiteral("--home"), home, QString::fromLatin1(row.argument)});
-        ASSERT_TRUE(program.waitForFinished(120000));
+        ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
         const QString output = QString::fromUtf8(program.readAllStandardOutput()
                                                  + program.readAllStandardError());
         EXPECT_EQ(program.exitCode(), row.exitCode) << row.argument;
@@ -47,7 +48,7 @@ TEST(DemoSetup, PointsTheTimeServerAndFeedbackAtTheSimulator)
     }
     QProcess program;
     program.start(QStringLiteral(DEMO_SETUP_PROGRAM), {QStringLiteral("--home"), home});
-    ASSERT_TRUE(program.waitForFinished(120000));
+    ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const IniFile system(home + QStringLiteral("system.ini"));
     const auto value = [&system](const char *key) {

@@ -1,4 +1,5 @@
 // The simulator program against hostile and heavy requests; its memory is read from /proc.
+#include "tests/support/hang_guard.h"
 #include "tools/provider-sim/request_log.h"
 
 #include <httplib.h>
@@ -199,8 +200,8 @@ protected:
     void start(const QStringList &arguments)
     {
         m_program.start(QStringLiteral(PROVIDER_SIM_PROGRAM), arguments);
-        ASSERT_TRUE(m_program.waitForStarted(5000));
-        ASSERT_TRUE(m_program.waitForReadyRead(10000));
+        ASSERT_TRUE(m_program.waitForStarted(HangGuardMilliseconds));
+        ASSERT_TRUE(m_program.waitForReadyRead(HangGuardMilliseconds));
         m_ports = QJsonDocument::fromJson(m_program.readLine()).object();
         ASSERT_GT(m_ports.value(u"gw-host").toInt(), 0);
     }
@@ -208,9 +209,9 @@ protected:
     void TearDown() override
     {
         m_program.terminate();
-        if (!m_program.waitForFinished(5000))
+        if (!m_program.waitForFinished(HangGuardMilliseconds))
             m_program.kill();
-        m_program.waitForFinished(5000);
+        m_program.waitForFinished(HangGuardMilliseconds);
     }
 
     // Restarts the simulator with a short deadline for a request's headers, and so for its
@@ -415,7 +416,7 @@ TEST_F(HostileRequests, SlowHeadersDoNotStarveOtherRequests)
     ASSERT_NO_FATAL_FAILURE(restartWithDeadline(1000));
 
     // More slow clients than a listener has workers, each sending a byte every half second
-    // for up to 12 s; before, each held its worker as long as it kept sending.
+    // for up to two minutes; before, each held its worker as long as it kept sending.
     constexpr int SlowClients = 40;
     std::vector<int> slow;
     for (int index = 0; index < SlowClients; ++index) {
@@ -428,7 +429,7 @@ TEST_F(HostileRequests, SlowHeadersDoNotStarveOtherRequests)
     std::atomic<bool> done{false};
     std::thread trickle([&] {
         const std::string start = "POST /QLBKeyServer.asmx HTTP/1.1\r\nX-Slow: ";
-        for (size_t sent = 0; sent < 24 && !done; ++sent) {
+        for (size_t sent = 0; sent < 240 && !done; ++sent) {
             const char byte = sent < start.size() ? start[sent] : 'a';
             for (const int socketHandle : slow)
                 ::send(socketHandle, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -437,7 +438,7 @@ TEST_F(HostileRequests, SlowHeadersDoNotStarveOtherRequests)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     httplib::Client http = client("gw-host");
-    http.set_read_timeout(8, 0);
+    http.set_read_timeout(90, 0);
     const auto started = std::chrono::steady_clock::now();
     const auto ordinary = checkContent(http, contentCheck("你好"));
     const auto waited = std::chrono::steady_clock::now() - started;
@@ -445,16 +446,18 @@ TEST_F(HostileRequests, SlowHeadersDoNotStarveOtherRequests)
     trickle.join();
     ASSERT_TRUE(ordinary) << httplib::to_string(ordinary.error());
     EXPECT_EQ(ordinary->status, 200);
-    // The deadline (1 s) and some rounds of it for the clients queued before, with room for a
-    // busy machine; before, the request waited for as long as the slow clients kept sending.
-    EXPECT_LT(waited, std::chrono::seconds(8))
+    // The deadline (1 s) and some rounds of it for the clients queued before; before, the
+    // request waited for as long as the slow clients kept sending. 60 s is far above the one
+    // on a busy machine and short of the other.
+    EXPECT_LT(waited, std::chrono::seconds(60))
         << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
     // The slow clients are told why their connection ends.
     int timedOut = 0;
     for (const int socketHandle : slow) {
         pollfd watched{socketHandle, POLLIN, 0};
         char buffer[256] = {};
-        if (::poll(&watched, 1, 5000) > 0 && ::recv(socketHandle, buffer, sizeof buffer - 1, 0) > 0
+        if (::poll(&watched, 1, HangGuardMilliseconds) > 0
+            && ::recv(socketHandle, buffer, sizeof buffer - 1, 0) > 0
             && std::string(buffer).rfind("HTTP/1.1 408", 0) == 0)
             ++timedOut;
         ::close(socketHandle);
@@ -531,7 +534,7 @@ TEST_F(HostileRequests, PausesOfClientOrServerAreWaitedOutAndATrickleIsCut)
             if (step.serverStopped)
                 ::kill(static_cast<pid_t>(simulator), SIGCONT);
         }
-        answerArrived(60000);
+        answerArrived(HangGuardMilliseconds);
         ::close(socketHandle);
         EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + std::to_string(each.status));
         if (each.status == 200) {
@@ -568,7 +571,8 @@ TEST_F(HostileRequests, BurstOfLargeRequestsIsAnsweredWithinBoundedMemory)
         ASSERT_GE(connection.socketHandle, 0);
         ::connect(connection.socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address);
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    // A hang guard: the burst is answered in about 8 s on a quiet machine, 70 s at a load of 75.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(900);
     for (int open = Clients; open > 0 && std::chrono::steady_clock::now() < until;) {
         std::vector<pollfd> watched;
         std::vector<Connection *> owners;

@@ -2,6 +2,7 @@
 #include "messaging/LinkWS.h"
 #include "messaging/provider_settings.h"
 #include "messaging/qlbkeyserver.h"
+#include "tests/support/hang_guard.h"
 #include "tools/provider-sim/provider_simulator.h"
 
 #include <httplib.h>
@@ -480,16 +481,16 @@ TEST_F(ProviderSimTest, SlowClientsBlockNobodyAndAreCut)
                   static_cast<ssize_t>(sizeof(start) - 1));
         slow.push_back(socket);
     }
-    // Well under the 20 s that ten slow clients would cost a server that waits on them,
-    // and loose enough for a loaded machine.
-    ProviderSettings.ConnectTimeoutMilliseconds = 4000;
-    ProviderSettings.SendTimeoutMilliseconds = 4000;
-    ProviderSettings.ReceiveTimeoutMilliseconds = 5000;
+    // Under the 20 s that ten slow clients would cost a server that waits on them, and far
+    // above the moment an answer takes on a loaded machine.
+    ProviderSettings.ConnectTimeoutMilliseconds = 15000;
+    ProviderSettings.SendTimeoutMilliseconds = 15000;
+    ProviderSettings.ReceiveTimeoutMilliseconds = 15000;
     EXPECT_EQ(GetLinkWSSoap()->SelSum(QStringLiteral("v100"), QStringLiteral("gatewaysecret")),
               100);
     // Each slow one is cut off after the client time-out (two seconds without a byte).
     for (const int socket : slow) {
-        const timeval wait{10, 0};
+        const timeval wait{HangGuardMilliseconds / 1000, 0};
         ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         char buffer[256];
         ssize_t got = 0;
@@ -510,8 +511,8 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
                   {QStringLiteral("--ports-file"), portsFile, QStringLiteral("--control-token-file"),
                    tokenFile});
-    ASSERT_TRUE(program.waitForStarted(120000));
-    ASSERT_TRUE(program.waitForReadyRead(120000));
+    ASSERT_TRUE(program.waitForStarted(HangGuardMilliseconds));
+    ASSERT_TRUE(program.waitForReadyRead(HangGuardMilliseconds));
     const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
     ASSERT_GT(ports.value(u"gw-host").toInt(), 0);
     QFile file(portsFile);
@@ -534,7 +535,7 @@ TEST(ProviderSimProgram, PrintsItsPortsAndEndsOnSigterm)
     EXPECT_EQ(state->status, 200);
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(120000));
+    ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -561,14 +562,14 @@ TEST(ProviderSimProgram, ControlTokenFileMustBeOwnerOnly)
         QProcess program;
         program.start(QStringLiteral(PROVIDER_SIM_PROGRAM),
                       {QStringLiteral("--control-token-file"), tokenFile});
-        ASSERT_TRUE(program.waitForStarted(120000));
+        ASSERT_TRUE(program.waitForStarted(HangGuardMilliseconds));
         if (!testCase.starts) {
-            ASSERT_TRUE(program.waitForFinished(120000));
+            ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
             EXPECT_EQ(program.exitCode(), 1);
             EXPECT_TRUE(program.readAllStandardError().contains("0600"));
             continue;
         }
-        ASSERT_TRUE(program.waitForReadyRead(120000));
+        ASSERT_TRUE(program.waitForReadyRead(HangGuardMilliseconds));
         const QJsonObject ports = QJsonDocument::fromJson(program.readLine()).object();
         httplib::Client http("127.0.0.1", ports.value(u"ctl").toInt());
         const auto state =
@@ -576,7 +577,7 @@ TEST(ProviderSimProgram, ControlTokenFileMustBeOwnerOnly)
         ASSERT_TRUE(state);
         EXPECT_EQ(state->status, 200);
         program.terminate();
-        ASSERT_TRUE(program.waitForFinished(120000));
+        ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
     }
 }
 
@@ -590,7 +591,7 @@ TEST(ProviderSimProgram, RefusesABrokenConfiguration)
     file.close();
     QProcess program;
     program.start(QStringLiteral(PROVIDER_SIM_PROGRAM), {QStringLiteral("--config"), configFile});
-    ASSERT_TRUE(program.waitForFinished(120000));
+    ASSERT_TRUE(program.waitForFinished(HangGuardMilliseconds));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("no JSON object"));
 }
@@ -599,8 +600,9 @@ TEST(ProviderSimProgram, RefusesABrokenConfiguration)
 
 namespace {
 
-// Connects to the time listener and reads until it closes or a second passes.
-QByteArray readTimeListener(int port)
+// Connects to the time listener and reads until it closes or `seconds` pass without a byte:
+// the hang guard's, or a short wait where the listener is to say nothing.
+QByteArray readTimeListener(int port, int seconds = HangGuardMilliseconds / 1000)
 {
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -608,7 +610,7 @@ QByteArray readTimeListener(int port)
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    timeval wait{1, 0};
+    timeval wait{seconds, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     QByteArray bytes;
     char buffer[16];
@@ -622,11 +624,15 @@ TEST_F(ProviderSimTest, TimeListenerAnswersItsClockASetValueShortOrNothing)
 {
     const int port = m_simulator->ports().time;
     ASSERT_GT(port, 0);
+    const qint64 asked = QDateTime::currentSecsSinceEpoch();
     const QByteArray clock = readTimeListener(port);
+    const qint64 answered = QDateTime::currentSecsSinceEpoch();
     ASSERT_EQ(clock.size(), 4);
     const qint64 seconds = qint64(quint8(clock[0])) << 24 | quint8(clock[1]) << 16
                            | quint8(clock[2]) << 8 | quint8(clock[3]);
-    EXPECT_LE(qAbs(seconds - 2208988800LL - QDateTime::currentSecsSinceEpoch()), 5);
+    // The clock as it was while the question was open, however long that took.
+    EXPECT_GE(seconds - 2208988800LL, asked - 1);
+    EXPECT_LE(seconds - 2208988800LL, answered + 1);
 
     httplib::Client http = control();
     ASSERT_EQ(http.Post("/ctl/time", R"({"seconds": 4294967295})", "application/json")->status,
@@ -635,7 +641,7 @@ TEST_F(ProviderSimTest, TimeListenerAnswersItsClockASetValueShortOrNothing)
     m_simulator->setTimeAnswer(providersim::TimeAnswer::Short, 0x01020304u);
     EXPECT_EQ(readTimeListener(port), QByteArray::fromHex("0102"));
     ASSERT_EQ(http.Post("/ctl/time", R"({"mode": "silence"})", "application/json")->status, 200);
-    EXPECT_TRUE(readTimeListener(port).isEmpty());
+    EXPECT_TRUE(readTimeListener(port, 1).isEmpty());
 
     const QJsonArray log = m_simulator->log();
     ASSERT_EQ(log.size(), 4);

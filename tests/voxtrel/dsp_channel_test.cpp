@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/hang_guard.h"
 #include "voxtrel/device/dsp_channel.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(DspChannel, WorkerConsumesWholeBlocksAndStopsOnRequest)
     for (int round = 0; round < 4; ++round)
         channel.AddAlaw(block.data(), 200);
     // 800 bytes make three blocks of 256; 32 bytes wait for more.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = std::chrono::steady_clock::now() + HangGuard;
     while (channel.BlocksProcessed() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(channel.BlocksProcessed(), 3);

@@ -1,11 +1,11 @@
 // Workbooks made to hurt: each is read or refused with its reason, and none takes the
 // process's memory. The program holds these cases alone, so that its peak is theirs.
 #include "platform/excel/workbook_reader.h"
+#include "platform/excel/workbook_reader_parts.h"
 #include "tests/support/xls_writing.h"
 #include "tests/support/zip64_writing.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,6 +14,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
@@ -666,12 +667,49 @@ const HostileCase HostileCases[] = {
     {"rich_text_strings.xlsx", RichTextStrings, nullptr, 0, 0, "会员会员会员会员会员", 1, 1},
 };
 
+// The processor time, user and system, of this process and of its ended children (the .xls
+// readers).
+std::chrono::microseconds ProcessorTime()
+{
+    std::chrono::microseconds total{0};
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                 + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    }
+    return total;
+}
+
+// An .xls reading's time bound is one of the wall clock, which a busy machine can run out on a
+// valid file: here the reading gets ten times it, and what the bound stands for is checked in
+// the reading's processor time, the reader's included (ExpectWithinXlsTime).
+std::unique_ptr<excel::WorkbookReader> OpenXlsUnhurried(const QString &fileName, QString *error)
+{
+    const excel::XlsBudget bound = excel::DefaultXlsBudget(fileName);
+    return excel::OpenXls(fileName, error, excel::XlsBudget{bound.output, 10 * bound.time});
+}
+
+// The processor time spent since `started` fits in the file's reading time.
+void ExpectWithinXlsTime(const QString &fileName, std::chrono::microseconds started)
+{
+    const auto spent = ProcessorTime() - started;
+    EXPECT_LT(spent, excel::DefaultXlsBudget(fileName).time)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(spent).count() << " ms";
+}
+
 // The first sheet of the workbook; nothing, with the reason in *error, when it cannot be read.
 std::optional<excel::SheetCells> ReadFirstSheet(const QString &fileName, QString *error)
 {
-    if (const auto workbook = excel::OpenWorkbook(fileName, error))
-        return workbook->readSheet(0, error);
-    return std::nullopt;
+    const bool xls = fileName.endsWith(u".xls");
+    const std::chrono::microseconds started = ProcessorTime();
+    std::optional<excel::SheetCells> cells;
+    if (const auto workbook =
+            xls ? OpenXlsUnhurried(fileName, error) : excel::OpenWorkbook(fileName, error))
+        cells = workbook->readSheet(0, error);
+    if (xls)
+        ExpectWithinXlsTime(fileName, started);
+    return cells;
 }
 
 qint64 PeakResidentBytes()
@@ -698,12 +736,13 @@ TEST_P(HostileWorkbooks, AreReadOrRefusedWithTheirReasonWithinBoundedMemory)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(item.make(folder.path()));
     }
-    QElapsedTimer clock;
-    clock.start();
+    const std::chrono::microseconds started = ProcessorTime();
     QString error;
     const std::optional<excel::SheetCells> cells = ReadFirstSheet(fileName, &error);
-    std::cout << item.name << ": " << clock.elapsed() << " ms, peak "
-              << PeakResidentBytes() / MiB << " MiB\n";
+    std::cout << item.name << ": "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(ProcessorTime() - started)
+                     .count()
+              << " ms of processor time, peak " << PeakResidentBytes() / MiB << " MiB\n";
     if (item.refusal) {
         EXPECT_FALSE(cells);
         EXPECT_TRUE(error.contains(QString::fromUtf8(item.refusal))) << error.toStdString();
@@ -915,11 +954,13 @@ TEST(XlsSheets, LongestSheetWithACellInTheLastColumnReadsWholeWithinBoundedMemor
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(members.bytes());
     }
-    const auto reader = excel::OpenWorkbook(fileName, &error);
+    const std::chrono::microseconds started = ProcessorTime();
+    const auto reader = OpenXlsUnhurried(fileName, &error);
     ASSERT_TRUE(reader) << error.toStdString();
     EXPECT_EQ(reader->sheetNames(), QStringList{QStringLiteral("会员")});
     const std::optional<excel::SheetCells> cells = reader->readSheet(0, &error);
     ASSERT_TRUE(cells) << error.toStdString();
+    ExpectWithinXlsTime(fileName, started);
     EXPECT_EQ(cells->rowCount(), 65535);
     EXPECT_EQ(cells->columnCount(), 256);
     EXPECT_EQ(cells->columnCount(69), 3);

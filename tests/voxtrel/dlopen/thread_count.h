@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/hang_guard.h"
+
 #include <dirent.h>
 
 // Threads of this process, as the system lists them.
@@ -23,7 +25,7 @@ inline int ProcessThreadCount()
 // The thread count once it has settled at `expected`, or the last count seen after
 // `timeoutMilliseconds`: a thread the system is still tearing down may linger for a moment
 // after it was joined when the machine is busy.
-inline int SettledThreadCount(int expected, int timeoutMilliseconds = 30000)
+inline int SettledThreadCount(int expected, int timeoutMilliseconds = HangGuardMilliseconds)
 {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);

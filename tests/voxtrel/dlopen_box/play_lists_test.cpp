@@ -1,6 +1,7 @@
 // Play lists through the loaded library on the emulated box: a caller's list of files and
 // the spoken prompts chosen for a text, played one after the other with one end event.
 
+#include "tests/support/hang_guard.h"
 #include "tests/voxtrel/dlopen_box/box_fixture.h"
 #include "tests/voxtrel/dlopen_box/minute_of_speech.h"
 
@@ -95,7 +96,7 @@ bool EndsWithoutAWriter(const std::function<void()> &work, const fs::path &fifo)
         work();
         done.set_value();
     });
-    const bool inTime = ended.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const bool inTime = ended.wait_for(HangGuard) == std::future_status::ready;
     while (ended.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
         const int end = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,6 +1,7 @@
 // The speech recogniser through the loaded library: names set, recognition started, the far
 // end says a name in a voice the model files were not trained on.
 
+#include "tests/support/hang_guard.h"
 #include "tests/voxtrel/dlopen_box/call_on_box.h"
 
 #include <atomic>
@@ -70,7 +71,7 @@ protected:
     bool WorkerEntered()
     {
         std::unique_lock<std::mutex> lock(g_gate.lock);
-        return g_gate.changed.wait_for(lock, std::chrono::seconds(60),
+        return g_gate.changed.wait_for(lock, HangGuard,
                                        [] { return g_gate.entered > 0; });
     }
     // Says the words after half a second of the seized line and runs the clock past
@@ -107,7 +108,7 @@ TEST_P(SpeechOnBox, ANameSaidByAnUntrainedVoiceIsRecognisedOnTheSecondFamilyOnly
         EXPECT_TRUE(AwaitSpeechResult(300).empty());
         return;
     }
-    const auto results = AwaitSpeechResult(5000);
+    const auto results = AwaitSpeechResult(HangGuardMilliseconds);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].text, kLiNa);
     EXPECT_EQ(Result(0), kLiNa);
@@ -126,7 +127,7 @@ TEST_P(SpeechOnSecondFamily, AFillerSaidAmongThreeNamesPostsNothing)
     ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
     Say(SaidByTheFarEnd("pi1 o4 pi2"));
     // Scored: a name in second or third place, a filler first, and no result posted.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + HangGuard;
     while (Result(1).empty() && Result(2).empty() && std::chrono::steady_clock::now() < deadline)
         AwaitSpeechResult(10);
     EXPECT_FALSE(Result(1).empty() && Result(2).empty()) << "the word was never scored";
@@ -190,7 +191,7 @@ TEST_P(SpeechOnSecondFamily, TheWordMessageOutlivesItsPoster)
     ASSERT_EQ(Call("TV_StartSpeechDist", 50), 1);
     ASSERT_EQ(Call("TV_OffHookCtrl"), 1);
     Say(SaidByTheFarEnd("li3 na4"));
-    ASSERT_EQ(AwaitSpeechResult(5000).size(), 1u);
+    ASSERT_EQ(AwaitSpeechResult(HangGuardMilliseconds).size(), 1u);
     const auto posted = window.Of(kSpeechResultMessage);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(reinterpret_cast<const char *>(posted[0].lParam), liNaAtTheCounter);

@@ -2,6 +2,7 @@
 // peer as its own process: the peer's tone reaches the line mixed with a play file, and its
 // record stream hears the far end.
 
+#include "tests/support/hang_guard.h"
 #include "tests/voxtrel/dlopen_box/box_fixture.h"
 
 #include <csignal>
@@ -40,9 +41,9 @@ constexpr const char *kChildVariable = "VOXTREL_SOUND_CARD_SECOND_PROCESS";
 
 // Waits for the other process; it has no clock of ours to drive.
 template <typename Condition>
-bool WaitFor(Condition condition, int seconds = 120)
+bool WaitFor(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + HangGuard;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
