@@ -41,6 +41,23 @@ QByteArray LongText(int index, int length)
     return text;
 }
 
+// The parts of a book of one sheet "Sheet1" holding `sheet`, without shared strings.
+QList<std::pair<QString, QByteArray>> OneSheetParts(const QByteArray &sheet)
+{
+    return {
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+         "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
+}
+
 // `texts` texts of `length` characters, inline or shared, then `numbers` whole numbers.
 QString Book(int texts, int length, bool shared, int numbers)
 {
@@ -79,18 +96,7 @@ QString Book(int texts, int length, bool shared, int numbers)
     }
     sheet += "</sheetData></worksheet>";
     strings += "</sst>";
-    QList<std::pair<QString, QByteArray>> parts = {
-        {QStringLiteral("xl/workbook.xml"),
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {QStringLiteral("xl/_rels/workbook.xml.rels"),
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-         "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
+    QList<std::pair<QString, QByteArray>> parts = OneSheetParts(sheet);
     if (shared)
         parts.append({QStringLiteral("xl/sharedStrings.xml"), strings});
     if (!WriteXlsx(fileName, parts))
@@ -177,19 +183,8 @@ QString MemberList(int rows)
              "bottom=\"1.05\" header=\"0.7875\" footer=\"0.7875\"/><pageSetup paperSize=\"9\"/>"
              "</worksheet>";
     strings += "</sst>";
-    const QList<std::pair<QString, QByteArray>> parts = {
-        {QStringLiteral("xl/workbook.xml"),
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {QStringLiteral("xl/_rels/workbook.xml.rels"),
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-         "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
-        {QStringLiteral("xl/sharedStrings.xml"), strings}};
+    QList<std::pair<QString, QByteArray>> parts = OneSheetParts(sheet);
+    parts.append({QStringLiteral("xl/sharedStrings.xml"), strings});
     return WriteXlsx(fileName, parts) ? fileName : QString();
 }
 
