@@ -160,8 +160,15 @@ public:
     // Nothing when the workbook reads; else why not, for the user.
     std::optional<QString> load()
     {
-        if (!m_archive.open(m_fileName))
+        switch (m_archive.open(m_fileName)) {
+        case ZipArchive::Status::Read:
+            break;
+        case ZipArchive::Status::TooLarge:
+            return TooLargeWorkbookText(m_fileName);
+        case ZipArchive::Status::Missing:
+        case ZipArchive::Status::Damaged:
             return DamagedWorkbookText(m_fileName);
+        }
         // The workbook is the part the package's relationships name; where they name none, the
         // part where spreadsheet programs put it.
         Relations package;

@@ -87,56 +87,57 @@ private:
     std::vector<char> m_input;
 };
 
-QString Key(QString name)
-{
-    return name.replace(u'\\', u'/').toCaseFolded();
-}
-
 } // namespace
 
-bool ZipArchive::open(const QString &fileName)
+ZipArchive::Status ZipArchive::open(const QString &fileName)
 {
     // Close-on-exec: a program started meanwhile (the .xls reader) must not inherit it.
     m_file.reset(std::fopen(QFile::encodeName(fileName).constData(), "rbe"));
     if (!m_file)
-        return false;
-    std::optional<QList<ZipDirectoryEntry>> entries = ReadZipDirectory(m_file.get());
-    if (!entries)
-        return false;
-    for (ZipDirectoryEntry &entry : *entries) {
-        // Of two names that differ in case or separators only (a damaged package), the
-        // first counts.
-        const QString key = Key(QString::fromUtf8(entry.name));
-        if (!m_entries.contains(key))
-            m_entries.insert(key, std::move(entry));
+        return Status::Damaged;
+    switch (m_directory.read(m_file.get())) {
+    case ZipDirectory::Reading::Read:
+        return Status::Read;
+    case ZipDirectory::Reading::TooLarge:
+        return Status::TooLarge;
+    case ZipDirectory::Reading::Damaged:
+        break;
     }
-    return true;
+    return Status::Damaged;
 }
 
 qint64 ZipArchive::size(const QString &name) const
 {
-    const auto entry = m_entries.constFind(Key(name));
-    return entry == m_entries.constEnd() ? 0 : SizeOf(entry->size);
+    ZipDirectoryEntry entry;
+    return m_directory.find(m_file.get(), name.toUtf8(), &entry) == ZipDirectory::Lookup::Found
+        ? SizeOf(entry.size)
+        : 0;
 }
 
 ZipArchive::Status ZipArchive::stream(const QString &name, qint64 budget,
                                       const std::function<bool(QByteArrayView)> &each)
 {
-    const auto entry = m_entries.constFind(Key(name));
-    if (entry == m_entries.constEnd())
+    ZipDirectoryEntry entry;
+    switch (m_directory.find(m_file.get(), name.toUtf8(), &entry)) {
+    case ZipDirectory::Lookup::Found:
+        break;
+    case ZipDirectory::Lookup::Missing:
         return Status::Missing;
-    if (!entry->sizesGiven)
+    case ZipDirectory::Lookup::Damaged:
         return Status::Damaged;
-    const qint64 size = SizeOf(entry->size);
+    }
+    if (!entry.sizesGiven)
+        return Status::Damaged;
+    const qint64 size = SizeOf(entry.size);
     if (size > budget)
         return Status::TooLarge;
-    if (entry->encrypted || (entry->method != 0 && entry->method != Z_DEFLATED))
+    if (entry.encrypted || (entry.method != 0 && entry.method != Z_DEFLATED))
         return Status::Damaged;
     const std::optional<quint64> start =
-        LocalDataStart(m_file.get(), entry->localHeader, entry->name, entry->method);
+        LocalDataStart(m_file.get(), entry.localHeader, entry.name, entry.method);
     if (!start || fseeko(m_file.get(), static_cast<off_t>(*start), SEEK_SET) != 0)
         return Status::Damaged;
-    Unpacking unpacking(m_file.get(), SizeOf(entry->packedSize), entry->method == Z_DEFLATED);
+    Unpacking unpacking(m_file.get(), SizeOf(entry.packedSize), entry.method == Z_DEFLATED);
     std::vector<char> buffer(ChunkBytes);
     qint64 unpacked = 0;
     uLong crc = crc32(0, nullptr, 0);
@@ -151,7 +152,7 @@ ZipArchive::Status ZipArchive::stream(const QString &name, qint64 budget,
         if (wanted)
             wanted = each(QByteArrayView(buffer.data(), read));
     }
-    return read == 0 && unpacked == size && crc == entry->crc ? Status::Read : Status::Damaged;
+    return read == 0 && unpacked == size && crc == entry.crc ? Status::Read : Status::Damaged;
 }
 
 } // namespace excel

@@ -3,7 +3,6 @@
 #include "platform/excel/zip_directory.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 
 #include <cstdio>
@@ -12,19 +11,21 @@
 
 namespace excel {
 
-// A package's zip archive: its entries by name, compared without regard to case as a
-// package's part names are, and whether they separate with "/" or with "\" as some Windows
-// tools write them; parts are unpacked one at a time when the reading needs them. Sizes are
-// taken from the archive's directory before anything is unpacked (from its zip64 fields where
-// it gives them there), and an entry never unpacks past the size the directory gives it.
+// A package's zip archive: its entries by name, compared as a package's part names are
+// (ASCII letters without regard to case), whether they separate with "/" or with "\" as some
+// Windows tools write them; parts are unpacked one at a time when the reading needs them. A
+// part that two entries name is damaged. Sizes are taken from the archive's directory before
+// anything is unpacked (from its zip64 fields where it gives them there), and an entry never
+// unpacks past the size the directory gives it.
 class ZipArchive {
 public:
     enum class Status { Read, Missing, TooLarge, Damaged };
 
-    // False when the file is no readable zip archive (cut short, damaged directory).
-    bool open(const QString &fileName);
+    // Read, or why the file cannot be: damaged when it is no readable zip archive (cut short,
+    // damaged directory), too large when its directory holds more entries than any workbook.
+    Status open(const QString &fileName);
 
-    // The size the directory gives a part; 0 when there is none.
+    // The size the directory gives a part; 0 when it has none, or more than one entry.
     qint64 size(const QString &name) const;
 
     // Unpacks the part chunk by chunk into `each`, which returns false when it needs no more;
@@ -37,7 +38,7 @@ public:
 
 private:
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> m_file{nullptr, &std::fclose};
-    QHash<QString, ZipDirectoryEntry> m_entries;
+    ZipDirectory m_directory;
 };
 
 } // namespace excel

@@ -1,5 +1,6 @@
 #include "platform/excel/zip_directory.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -16,19 +17,27 @@ constexpr qint64 DirectoryRecordBytes = 46;
 constexpr qint64 LocalHeaderBytes = 30;
 // A 32-bit field whose value the zip64 extra field gives instead.
 constexpr quint32 InZip64Field = 0xFFFFFFFF;
+// An end record's count of entries that the zip64 end record gives instead.
+constexpr quint16 CountInZip64Record = 0xFFFF;
 constexpr quint16 Zip64FieldId = 0x0001;
+// The most entries a directory holds: sixteen parts for each of the most sheets a reading
+// takes (65,536), far more than any workbook has.
+constexpr quint64 MostEntries = 16 * 65536;
+// The longest name looked up, in bytes: the part names the reading takes are 1,024
+// characters at most. Longer names are passed over unread.
+constexpr qsizetype LongestName = 4096;
 
-quint16 U16(const QByteArray &bytes, qsizetype at)
+quint16 U16(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
-quint32 U32(const QByteArray &bytes, qsizetype at)
+quint32 U32(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
 
-quint64 U64(const QByteArray &bytes, qsizetype at)
+quint64 U64(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<quint64>(bytes.constData() + at);
 }
@@ -43,17 +52,50 @@ std::optional<QByteArray> ReadBytes(std::FILE *file, qint64 count)
     return bytes;
 }
 
+bool Seek(std::FILE *file, quint64 offset)
+{
+    return offset <= static_cast<quint64>(std::numeric_limits<off_t>::max())
+        && fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 std::optional<QByteArray> ReadBytesAt(std::FILE *file, quint64 offset, qint64 count)
 {
-    if (offset > static_cast<quint64>(std::numeric_limits<off_t>::max())
-        || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+    if (!Seek(file, offset))
         return std::nullopt;
     return ReadBytes(file, count);
 }
 
-bool StartsWith(const QByteArray &bytes, const char (&signature)[5])
+bool StartsWith(QByteArrayView bytes, const char (&signature)[5])
 {
     return bytes.startsWith(QByteArrayView(signature, 4));
+}
+
+// Passes over `count` bytes of the file: short runs read into `scratch` (a seek asks the
+// system for the file's position each time), longer ones sought past.
+bool Skip(std::FILE *file, qint64 count, QByteArray *scratch)
+{
+    if (count > scratch->size())
+        return fseeko(file, static_cast<off_t>(count), SEEK_CUR) == 0;
+    return std::fread(scratch->data(), 1, static_cast<size_t>(count), file)
+        == static_cast<size_t>(count);
+}
+
+// A name as part names compare: ASCII letters in lower case, "\" as "/".
+void AsPartName(char *name, qsizetype size)
+{
+    for (char *character = name; character != name + size; ++character) {
+        if (*character >= 'A' && *character <= 'Z')
+            *character = static_cast<char>(*character - 'A' + 'a');
+        else if (*character == '\\')
+            *character = '/';
+    }
+}
+
+QByteArray AsPartName(QByteArrayView name)
+{
+    QByteArray key = name.toByteArray();
+    AsPartName(key.data(), key.size());
+    return key;
 }
 
 // Takes from a directory entry's zip64 extra field the values whose 32-bit fields say
@@ -85,8 +127,30 @@ bool TakeZip64Values(const QByteArray &extra, std::initializer_list<quint64 *> v
     return true;
 }
 
-// Where the directory starts and ends and how many entries it holds, by the end record and,
-// where a zip64 end record is found through its locator before it, by that one.
+// The entry whose directory record starts at `record` of the file.
+std::optional<ZipDirectoryEntry> EntryAt(std::FILE *file, quint64 record, quint64 before)
+{
+    const std::optional<QByteArray> fields = ReadBytesAt(file, record, DirectoryRecordBytes);
+    if (!fields || !StartsWith(*fields, "PK\1\2"))
+        return std::nullopt;
+    std::optional<QByteArray> name = ReadBytes(file, U16(*fields, 28));
+    const std::optional<QByteArray> extra = ReadBytes(file, U16(*fields, 30));
+    if (!name || !extra)
+        return std::nullopt;
+    ZipDirectoryEntry entry;
+    entry.name = std::move(*name);
+    entry.crc = U32(*fields, 16);
+    entry.method = U16(*fields, 10);
+    entry.encrypted = (U16(*fields, 8) & 1) != 0;
+    entry.packedSize = U32(*fields, 20);
+    entry.size = U32(*fields, 24);
+    quint64 localHeader = U32(*fields, 42);
+    entry.sizesGiven = TakeZip64Values(*extra, {&entry.size, &entry.packedSize, &localHeader});
+    entry.localHeader = localHeader + before;
+    return entry;
+}
+
+// Where the directory starts and ends and how many entries it holds.
 struct DirectoryPlace {
     quint64 offset = 0;
     quint64 size = 0;
@@ -94,8 +158,19 @@ struct DirectoryPlace {
     // Where the end record that gives these is: the directory ends right before it, unless
     // bytes were put before the archive (the offsets then count from the archive's start).
     quint64 endRecord = 0;
+    quint64 fileSize = 0;
 };
 
+// The end record's value agrees with the zip64 end record's where it gives one.
+bool Agrees(quint64 value, quint64 inZip64Record, quint64 zip64Value)
+{
+    return value == inZip64Record || value == zip64Value;
+}
+
+// The directory's place by the end record and, where the archive has its own zip64 end record
+// (right before its locator, the locator right before the end record, as zip64 writers put
+// them), by that one; a locator with no record before it (bytes of a comment) is none of the
+// archive's. Nothing when the two records give the directory other places or counts.
 std::optional<DirectoryPlace> FindDirectory(std::FILE *file)
 {
     if (fseeko(file, 0, SEEK_END) != 0)
@@ -108,21 +183,26 @@ std::optional<DirectoryPlace> FindDirectory(std::FILE *file)
     const std::optional<QByteArray> tail = ReadBytesAt(file, tailAt, tailSize);
     if (!tail)
         return std::nullopt;
-    const qsizetype end = tail->lastIndexOf(QByteArrayView("PK\5\6", 4),
-                                            tail->size() - EndRecordBytes);
-    if (end < 0)
+    const qsizetype endAt = tail->lastIndexOf(QByteArrayView("PK\5\6", 4),
+                                              tail->size() - EndRecordBytes);
+    if (endAt < 0)
         return std::nullopt;
-    DirectoryPlace place{U32(*tail, end + 16), U32(*tail, end + 12), U16(*tail, end + 10),
-                         static_cast<quint64>(tailAt + end)};
-    if (place.endRecord >= Zip64LocatorBytes) {
-        const std::optional<QByteArray> locator =
-            ReadBytesAt(file, place.endRecord - Zip64LocatorBytes, Zip64LocatorBytes);
-        if (locator && StartsWith(*locator, "PK\6\7")) {
-            const quint64 recordAt = U64(*locator, 8);
-            const std::optional<QByteArray> record =
-                ReadBytesAt(file, recordAt, Zip64EndRecordBytes);
-            if (record && StartsWith(*record, "PK\6\6"))
-                place = {U64(*record, 48), U64(*record, 40), U64(*record, 32), recordAt};
+    const QByteArrayView end = QByteArrayView(*tail).sliced(endAt);
+    DirectoryPlace place{U32(end, 16), U32(end, 12), U16(end, 10),
+                         static_cast<quint64>(tailAt + endAt), static_cast<quint64>(fileSize)};
+    constexpr qint64 Zip64Bytes = Zip64EndRecordBytes + Zip64LocatorBytes;
+    if (place.endRecord >= static_cast<quint64>(Zip64Bytes)) {
+        const quint64 recordAt = place.endRecord - Zip64Bytes;
+        const std::optional<QByteArray> zip64 = ReadBytesAt(file, recordAt, Zip64Bytes);
+        if (zip64 && StartsWith(*zip64, "PK\6\6")
+            && StartsWith(QByteArrayView(*zip64).sliced(Zip64EndRecordBytes), "PK\6\7")) {
+            const DirectoryPlace given{U64(*zip64, 48), U64(*zip64, 40), U64(*zip64, 32),
+                                       recordAt, place.fileSize};
+            if (!Agrees(place.offset, InZip64Field, given.offset)
+                || !Agrees(place.size, InZip64Field, given.size)
+                || !Agrees(place.count, CountInZip64Record, given.count))
+                return std::nullopt;
+            place = given;
         }
     }
     if (place.offset > place.endRecord || place.size > place.endRecord - place.offset)
@@ -132,39 +212,76 @@ std::optional<DirectoryPlace> FindDirectory(std::FILE *file)
 
 } // namespace
 
-std::optional<QList<ZipDirectoryEntry>> ReadZipDirectory(std::FILE *file)
+ZipDirectory::Reading ZipDirectory::read(std::FILE *file)
 {
+    m_places.clear();
     const std::optional<DirectoryPlace> place = FindDirectory(file);
     if (!place || place->count == 0)
-        return std::nullopt;
-    const quint64 before = place->endRecord - place->offset - place->size;
-    if (fseeko(file, static_cast<off_t>(place->offset + before), SEEK_SET) != 0)
-        return std::nullopt;
-    QList<ZipDirectoryEntry> entries;
+        return Reading::Damaged;
+    if (place->count > MostEntries)
+        return Reading::TooLarge;
+    m_before = place->endRecord - place->offset - place->size;
+    m_seed = QHashSeed::globalSeed();
+    quint64 recordAt = place->offset + m_before;
+    if (!Seek(file, recordAt))
+        return Reading::Damaged;
     // Each entry takes its record's bytes at least, so a count past what the file holds ends
-    // at its end.
+    // at its end. Only the names are read; the rest of a record when its part is looked up.
+    char fields[DirectoryRecordBytes];
+    const QByteArrayView record(fields, DirectoryRecordBytes);
+    QByteArray name(LongestName, Qt::Uninitialized);
     for (quint64 index = 0; index < place->count; ++index) {
-        const std::optional<QByteArray> record = ReadBytes(file, DirectoryRecordBytes);
-        if (!record || !StartsWith(*record, "PK\1\2"))
-            return std::nullopt;
-        const std::optional<QByteArray> name = ReadBytes(file, U16(*record, 28));
-        const std::optional<QByteArray> extra = ReadBytes(file, U16(*record, 30));
-        if (!name || !extra || fseeko(file, U16(*record, 32), SEEK_CUR) != 0)
-            return std::nullopt;
-        ZipDirectoryEntry entry;
-        entry.name = *name;
-        entry.crc = U32(*record, 16);
-        entry.method = U16(*record, 10);
-        entry.encrypted = (U16(*record, 8) & 1) != 0;
-        entry.packedSize = U32(*record, 20);
-        entry.size = U32(*record, 24);
-        quint64 localHeader = U32(*record, 42);
-        entry.sizesGiven =
-            TakeZip64Values(*extra, {&entry.size, &entry.packedSize, &localHeader});
-        entry.localHeader = localHeader + before;
-        entries.append(std::move(entry));
+        if (std::fread(fields, 1, sizeof fields, file) != sizeof fields
+            || !StartsWith(record, "PK\1\2"))
+            return Reading::Damaged;
+        const qint64 nameBytes = U16(record, 28);
+        // The extra field and the comment.
+        const qint64 rest = U16(record, 30) + U16(record, 32);
+        const quint64 next = recordAt + DirectoryRecordBytes + nameBytes + rest;
+        if (next > place->fileSize)
+            return Reading::Damaged;
+        const bool kept = nameBytes <= LongestName;
+        if (kept) {
+            if (std::fread(name.data(), 1, static_cast<size_t>(nameBytes), file)
+                != static_cast<size_t>(nameBytes))
+                return Reading::Damaged;
+            AsPartName(name.data(), nameBytes);
+            m_places.push_back({hashOf(QByteArrayView(name.constData(), nameBytes)), recordAt});
+        }
+        if (!Skip(file, kept ? rest : nameBytes + rest, &name))
+            return Reading::Damaged;
+        recordAt = next;
     }
-    return entries;
+    return Reading::Read;
+}
+
+ZipDirectory::Lookup ZipDirectory::find(std::FILE *file, QByteArrayView name,
+                                        ZipDirectoryEntry *entry) const
+{
+    if (name.size() > LongestName)
+        return Lookup::Missing;
+    const QByteArray key = AsPartName(name);
+    const size_t hash = hashOf(key);
+    bool found = false;
+    for (const Place &place : m_places) {
+        if (place.hash != hash)
+            continue;
+        std::optional<ZipDirectoryEntry> named = EntryAt(file, place.record, m_before);
+        if (!named)
+            return Lookup::Damaged;
+        if (AsPartName(named->name) != key)
+            continue;
+        if (found)
+            return Lookup::Damaged;
+        found = true;
+        *entry = std::move(*named);
+    }
+    return found ? Lookup::Found : Lookup::Missing;
+}
+
+size_t ZipDirectory::hashOf(QByteArrayView key) const
+{
+    return qHash(key, m_seed);
 }
 
 std::optional<quint64> LocalDataStart(std::FILE *file, quint64 offset, const QByteArray &name,

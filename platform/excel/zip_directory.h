@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
+#include <QByteArrayView>
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace excel {
 
@@ -24,9 +25,37 @@ struct ZipDirectoryEntry {
     bool sizesGiven = true;
 };
 
-// The entries of the directory of the archive in the file, in their order; nothing when the
-// file has no readable directory (no end record, cut short, a record out of place).
-std::optional<QList<ZipDirectoryEntry>> ReadZipDirectory(std::FILE *file);
+// The central directory of the archive in a file: where each entry's record is, by a hash of
+// its name, and nothing more, so that a directory of many entries costs 16 bytes an entry; an
+// entry's record is read again when its part is looked up. Names compare as a package's part
+// names do: ASCII letters without regard to case, "\" as "/", every other byte as it is.
+class ZipDirectory {
+public:
+    enum class Reading { Read, TooLarge, Damaged };
+    enum class Lookup { Found, Missing, Damaged };
+
+    // Damaged when the file has no readable directory (no end record, cut short, a record out
+    // of place, a zip64 end record that says otherwise than the end record); too large when
+    // the directory holds more entries than any workbook.
+    Reading read(std::FILE *file);
+
+    // The entry of the name; damaged when two entries have it (which one is the part is not
+    // for the reading to guess), or when its record no longer reads.
+    Lookup find(std::FILE *file, QByteArrayView name, ZipDirectoryEntry *entry) const;
+
+private:
+    struct Place {
+        size_t hash = 0;
+        quint64 record = 0;
+    };
+
+    size_t hashOf(QByteArrayView key) const;
+
+    std::vector<Place> m_places;
+    // The bytes put before the archive: its offsets count from its start.
+    quint64 m_before = 0;
+    size_t m_seed = 0;
+};
 
 // The local header that starts at `offset` of the file, when it is one and names `name`: the
 // offset of its entry's packed bytes.

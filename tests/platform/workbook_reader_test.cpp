@@ -236,15 +236,20 @@ QList<QStringList> ReadPackage(const Parts &parts, QString *error)
     return ReadMembers(fileName, error);
 }
 
-// The same of a zip of the entries, written with their sizes in zip64 fields.
+// The same of a zip of the entries, written with their sizes in zip64 fields, its bytes then
+// changed by `rewrite` where given.
 QList<QStringList> ReadZip64(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End,
-                             QString *error, bool offsetsInZip64 = false)
+                             QString *error, bool offsetsInZip64 = false,
+                             const std::function<void(QByteArray &)> &rewrite = {})
 {
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("会员.xlsx"));
+    QByteArray bytes = Zip64Archive(entries, sizes, zip64End, offsetsInZip64);
+    if (rewrite)
+        rewrite(bytes);
     QFile file(fileName);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Zip64Archive(entries, sizes, zip64End, offsetsInZip64));
+    file.write(bytes);
     file.close();
     return ReadMembers(fileName, error);
 }
@@ -371,6 +376,16 @@ QList<ZipEntry> PhoneBookEntries(Pack pack)
             pack("xl/styles.xml", StylesPart)};
 }
 
+// The book's entries with another phone in the sheet, `name` the sheet's entry's name.
+QList<ZipEntry> OtherPhoneBookEntries(Pack pack,
+                                      const QByteArray &name = "xl/worksheets/sheet1.xml")
+{
+    QList<ZipEntry> entries = PhoneBookEntries(pack);
+    entries[4] =
+        pack(name, SuiteSheetPart(QByteArray(NameAndPhone).replace("13900000003", "66666666666")));
+    return entries;
+}
+
 // The entry of the part packed from other bytes than those its checksum was taken of, as a
 // byte changed on the way leaves it.
 void ChangeAfterItsChecksum(ZipEntry &entry, Pack pack, const QByteArray &before,
@@ -385,9 +400,10 @@ void ChangeAfterItsChecksum(ZipEntry &entry, Pack pack, const QByteArray &before
 } // namespace
 
 // Zips of a book of one sheet laid out as writers lay them out, and damaged as files are
-// damaged on their way: each sound one reads to its cells, each damaged one is refused as
-// damaged (never as too large), whichever part the damage is in and however far the reading of
-// that part goes.
+// damaged on their way or made to be read two ways: each sound one reads to its cells as other
+// zip readers read it, each damaged one is refused as damaged (never as too large), whichever
+// part the damage is in and however far the reading of that part goes; a directory longer
+// than any workbook's is refused as too large.
 TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
 {
     const QList<QStringList> member = {
@@ -406,6 +422,8 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
         Pack pack;
         std::function<void(QList<ZipEntry> &, Pack)> spoil;
         QList<QStringList> rows;
+        const char *refusal = "已损坏";
+        std::function<void(QByteArray &)> rewrite = {};
     } cases[] = {
         {"sizes in 32-bit fields", Zip64Sizes::None, false, false, DeflatedEntry, none, member},
         {"stored", Zip64Sizes::None, false, false, StoredEntry, none, member},
@@ -468,17 +486,68 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
         {"0xFFFFFFFF sizes with too short a zip64 field", Zip64Sizes::Both, false, false,
          DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack) { entries[4].directoryZip64Bytes = 4; }, damaged},
+        // A locator is the archive's only where its zip64 end record lies right before it.
+        {"a zip64 locator in the last entry's comment, at another book inside a part",
+         Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             const QByteArray book = Zip64Archive(OtherPhoneBookEntries(pack),
+                                                  Zip64Sizes::None, true);
+             entries.prepend(StoredEntry("docProps/thumbnail.jpeg", book));
+             // Past the part's local header, before the book's locator and end record.
+             const qint64 zip64End = 30 + entries[0].name.size() + book.size() - 22 - 20 - 56;
+             entries.last().directoryComment = Zip64Locator(zip64End);
+         },
+         member},
+        {"a zip64 end record that counts other entries than the end record", Zip64Sizes::None,
+         true, false, DeflatedEntry, none, damaged, "已损坏",
+         [](QByteArray &bytes) { bytes[bytes.size() - 22 - 20 - 56 + 32] = 6; }},
+        // Part names compare without regard to the case of ASCII letters only.
+        {"a sheet's name with a long s (U+017F) before the sheet", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             const QByteArray name = "xl/work\xC5\xBF" "heets/sheet1.xml";
+             entries.insert(4, OtherPhoneBookEntries(pack, name)[4]);
+         },
+         member},
+        {"a sheet's name with a Kelvin sign (U+212A) before the sheet", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             const QByteArray name = "xl/wor\xE2\x84\xAA" "sheets/sheet1.xml";
+             entries.insert(4, OtherPhoneBookEntries(pack, name)[4]);
+         },
+         member},
+        // Two entries of a part the reading opens leave which is the part to guess.
+        {"the sheet's entry twice", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries.append(OtherPhoneBookEntries(pack)[4]);
+         },
+         damaged},
+        {"the shared strings twice, in another case and with other separators",
+         Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries.insert(5, pack("XL\\SharedStrings.xml", StringsPart({"张伟"})));
+         },
+         damaged},
+        {"a part the reading never opens twice", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack) { entries.append(entries[0]); }, member},
+        // One entry more than any workbook has, built in memory: refused before it is read.
+        {"a directory of 1,048,577 entries", Zip64Sizes::None, true, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack) {
+             entries[0].directoryCopies = 1048577 - entries.size();
+         },
+         damaged, "太大"},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);
         QList<ZipEntry> entries = PhoneBookEntries(item.pack);
         item.spoil(entries, item.pack);
         QString error;
-        EXPECT_EQ(ReadZip64(entries, item.sizes, item.zip64End, &error, item.offsetsInZip64),
+        EXPECT_EQ(ReadZip64(entries, item.sizes, item.zip64End, &error, item.offsetsInZip64,
+                            item.rewrite),
                   item.rows)
             << error.toStdString();
         if (item.rows.isEmpty()) {
-            EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(item.refusal))) << error.toStdString();
         }
     }
 }
@@ -564,15 +633,6 @@ TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseAndSepar
           {"xl\\worksheets\\sheet1.xml", sheet},
           {"xl\\sharedstrings.xml", strings},
           {"xl\\styles.xml", StylesPart}}},
-        {"a name given twice with either separator: the first entry counts",
-         {{"_rels/.rels", usual},
-          {"xl/_rels/workbook.xml.rels", workbookRelations},
-          {"xl/workbook.xml", WorkbookPart()},
-          {"xl\\worksheets\\sheet1.xml", sheet},
-          {"xl/worksheets/sheet1.xml", SheetPart("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")},
-          {"xl/sharedStrings.xml", strings},
-          {"xl\\SharedStrings.xml", StringsPart({"别的"})},
-          {"xl/styles.xml", StylesPart}}},
     };
     for (const auto &item : cases) {
         SCOPED_TRACE(item.name);
@@ -582,17 +642,33 @@ TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseAndSepar
                                        QString(), QString()}}))
             << error.toStdString();
     }
-    // A relationship that leads out of the package names no part, whatever its separators.
-    for (const char *outside : {"../../sheet1.xml", "..\\..\\sheet1.xml"}) {
-        SCOPED_TRACE(outside);
+    // A relationship that leads out of the package names no part, whatever its separators;
+    // a name given twice, with either separator, is no one part.
+    const auto outside = [&](const char *target) {
+        return Parts{{"_rels/.rels", usual},
+                     {"xl/_rels/workbook.xml.rels", Relationships({{"worksheet", target}})},
+                     {"xl/workbook.xml", WorkbookPart()},
+                     {"sheet1.xml", sheet}};
+    };
+    const struct {
+        const char *name;
+        Parts parts;
+    } refused[] = {
+        {"../../sheet1.xml", outside("../../sheet1.xml")},
+        {"..\\..\\sheet1.xml", outside("..\\..\\sheet1.xml")},
+        {"a name given twice with either separator",
+         {{"_rels/.rels", usual},
+          {"xl/_rels/workbook.xml.rels", workbookRelations},
+          {"xl/workbook.xml", WorkbookPart()},
+          {"xl\\worksheets\\sheet1.xml", sheet},
+          {"xl/worksheets/sheet1.xml", SheetPart("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")},
+          {"xl/sharedStrings.xml", strings},
+          {"xl/styles.xml", StylesPart}}},
+    };
+    for (const auto &item : refused) {
+        SCOPED_TRACE(item.name);
         QString error;
-        EXPECT_TRUE(ReadPackage({{"_rels/.rels", usual},
-                                 {"xl/_rels/workbook.xml.rels",
-                                  Relationships({{"worksheet", outside}})},
-                                 {"xl/workbook.xml", WorkbookPart()},
-                                 {"sheet1.xml", sheet}},
-                                &error)
-                        .isEmpty());
+        EXPECT_TRUE(ReadPackage(item.parts, &error).isEmpty());
         EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
     }
 }

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint32 InZip64Field = 0xFFFFFFFF;
@@ -151,6 +153,15 @@ ZipEntry StoredEntry(const QByteArray &name, const QByteArray &bytes)
     return entry;
 }
 
+QByteArray Zip64Locator(quint64 recordAt)
+{
+    QByteArray locator("PK\x06\x07", 4);
+    Put32(locator, 0);
+    Put64(locator, recordAt);
+    Put32(locator, 1);
+    return locator;
+}
+
 QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End,
                         bool offsetsInZip64)
 {
@@ -161,6 +172,7 @@ QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool z
         archive += LocalEntry(entry, sizes);
     }
     QByteArray directory;
+    qint64 count = 0;
     for (qsizetype index = 0; index < entries.size(); ++index) {
         const ZipEntry &entry = entries[index];
         const auto packedSize = static_cast<quint64>(entry.packed.size());
@@ -181,22 +193,22 @@ QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool z
             sizes == Zip64Sizes::AfterTheData || sizes == Zip64Sizes::DirectoryOnlyAfterTheData
                 ? 0x0008
                 : 0);
-        directory += QByteArray("PK\x01\x02", 4);
-        Put16(directory, 45);
-        directory += CommonFields(entry, entry.name, flags, entry.crc,
-                                  packedToo ? InZip64Field : static_cast<quint32>(packedSize),
-                                  sizeToo ? InZip64Field : static_cast<quint32>(size),
-                                  field.size());
-        Put16(directory, 0); // comment
-        Put16(directory, 0); // disk
-        Put16(directory, 0); // internal attributes
-        Put32(directory, 0); // external attributes
-        Put32(directory, offsetsInZip64 ? InZip64Field : offset);
-        directory += entry.name + field;
+        QByteArray record("PK\x01\x02", 4);
+        Put16(record, 45);
+        record += CommonFields(entry, entry.name, flags, entry.crc,
+                               packedToo ? InZip64Field : static_cast<quint32>(packedSize),
+                               sizeToo ? InZip64Field : static_cast<quint32>(size), field.size());
+        Put16(record, static_cast<quint16>(entry.directoryComment.size()));
+        Put16(record, 0); // disk
+        Put16(record, 0); // internal attributes
+        Put32(record, 0); // external attributes
+        Put32(record, offsetsInZip64 ? InZip64Field : offset);
+        record += entry.name + field + entry.directoryComment;
+        directory += record.repeated(1 + entry.directoryCopies);
+        count += 1 + entry.directoryCopies;
     }
     const auto directoryAt = static_cast<quint32>(archive.size());
     archive += directory;
-    const auto count = static_cast<quint16>(entries.size());
     if (zip64End) {
         const auto recordAt = static_cast<quint64>(archive.size());
         archive += QByteArray("PK\x06\x06", 4);
@@ -205,20 +217,19 @@ QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool z
         Put16(archive, 45);
         Put32(archive, 0);
         Put32(archive, 0);
-        Put64(archive, count);
-        Put64(archive, count);
+        Put64(archive, static_cast<quint64>(count));
+        Put64(archive, static_cast<quint64>(count));
         Put64(archive, static_cast<quint64>(directory.size()));
         Put64(archive, directoryAt);
-        archive += QByteArray("PK\x06\x07", 4);
-        Put32(archive, 0);
-        Put64(archive, recordAt);
-        Put32(archive, 1);
+        archive += Zip64Locator(recordAt);
     }
+    // A count past the end record's field is the zip64 end record's to give.
+    const auto shortCount = static_cast<quint16>(std::min<qint64>(count, 0xFFFF));
     archive += QByteArray("PK\x05\x06", 4);
     Put16(archive, 0);
     Put16(archive, 0);
-    Put16(archive, count);
-    Put16(archive, count);
+    Put16(archive, shortCount);
+    Put16(archive, shortCount);
     Put32(archive, static_cast<quint32>(directory.size()));
     Put32(archive, directoryAt);
     Put16(archive, 0);

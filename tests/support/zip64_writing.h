@@ -18,6 +18,10 @@ struct ZipEntry {
     QByteArray localName{};
     int localHeaderOf = -1;
     qsizetype directoryZip64Bytes = -1;
+    // The comment of its directory record, and copies of that record after it (a directory
+    // of many entries).
+    QByteArray directoryComment{};
+    qint64 directoryCopies = 0;
 };
 
 ZipEntry DeflatedEntry(const QByteArray &name, const QByteArray &bytes);
@@ -48,3 +52,6 @@ enum class Zip64Sizes {
 // offsets of the local headers in its zip64 fields, 0xFFFFFFFF in their 32-bit fields.
 QByteArray Zip64Archive(const QList<ZipEntry> &entries, Zip64Sizes sizes, bool zip64End = false,
                         bool offsetsInZip64 = false);
+
+// A zip64 end record's locator, pointing at the record at `recordAt`.
+QByteArray Zip64Locator(quint64 recordAt);

@@ -169,13 +169,18 @@ QByteArray LyingSheetBomb(const QString &folder)
     return ZipBytes(folder, Workbook(sheet));
 }
 
-// The archive of the entries as streaming writers write it, its sizes in zip64 fields.
-QByteArray Zip64Bytes(const Entries &entries)
+QList<ZipEntry> Zip64Entries(const Entries &entries)
 {
     QList<ZipEntry> zipped;
     for (const auto &[name, part] : entries)
         zipped.append(ZipEntry{name, part.compressed, static_cast<quint32>(part.crc), part.size});
-    return Zip64Archive(zipped, Zip64Sizes::Both);
+    return zipped;
+}
+
+// The archive of the entries as streaming writers write it, its sizes in zip64 fields.
+QByteArray Zip64Bytes(const Entries &entries)
+{
+    return Zip64Archive(Zip64Entries(entries), Zip64Sizes::Both);
 }
 
 // The sheet bomb with its sizes in zip64 fields, and again with them giving the size of a
@@ -202,7 +207,7 @@ QByteArray BackslashBomb(const QString &folder)
 }
 
 // The sheet's name twice, the bomb first (with other separators and case) and a small sheet
-// after it: the first entry of a name is the part, with its own bounds.
+// after it: which is the part is not for the reading to guess, and neither is unpacked.
 QByteArray TwinNameBomb(const QString &folder)
 {
     Entries entries = Workbook(PlainPart(SmallSheet));
@@ -210,6 +215,17 @@ QByteArray TwinNameBomb(const QString &folder)
                    {"XL\\Worksheets\\Sheet1.xml",
                     RepeatedPart(SheetStart, QByteArray(MiB, ' '), 1024, SheetEnd)});
     return ZipBytes(folder, entries);
+}
+
+// The most entries a directory holds (1,048,576): the small book's, and the directory's
+// record of a part that no reading needs again and again.
+QByteArray ManyEntries(const QString &)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries.emplace_back("docProps/app.xml", PlainPart("<Properties/>"));
+    QList<ZipEntry> zipped = Zip64Entries(entries);
+    zipped.last().directoryCopies = 1048576 - zipped.size();
+    return Zip64Archive(zipped, Zip64Sizes::Both, true);
 }
 
 // A readable workbook with a 1 GiB part that no reading needs.
@@ -633,8 +649,9 @@ const HostileCase HostileCases[] = {
     {"zip64_bomb.xlsx", Zip64SheetBomb, "太大"},
     {"zip64_lying_bomb.xlsx", Zip64LyingBomb, "已损坏"},
     {"backslash_bomb.xlsx", BackslashBomb, "太大"},
-    {"twin_name_bomb.xlsx", TwinNameBomb, "太大"},
+    {"twin_name_bomb.xlsx", TwinNameBomb, "已损坏"},
     {"unused_bomb.xlsx", UnusedBomb, nullptr, 0, 0, "13800138000", 1, 1},
+    {"many_entries.xlsx", ManyEntries, nullptr, 0, 0, "13800138000", 1, 1},
     {"many_strings.xlsx", ManyStrings, "太大"},
     {"cut_inside.xlsx", CutInside, "已损坏"},
     {"cut_at_end.xlsx", CutAtEnd, "已损坏"},
