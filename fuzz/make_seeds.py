@@ -274,20 +274,24 @@ def book_parts(row=b'<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>1390000
     return parts
 
 
-def zip_book(parts, sizes="none", stored=False, offsets64=False, end64=False, spoil=None):
+def zip_book(parts, sizes="none", stored=False, offsets64=False, end64=False, spoil=None,
+             stored_names=(), count64=None):
     """sizes: none, both (local and directory zip64), after (zip64 data descriptor), directory
-    (directory zip64, local 32-bit), directory_after (directory zip64, plain descriptor)."""
+    (directory zip64, local 32-bit), directory_after (directory zip64, plain descriptor).
+    stored_names: parts stored whatever `stored` says; count64: the zip64 end record's count of
+    entries in place of theirs."""
     full = 0xFFFFFFFF
     archive, directory, offsets = b"", b"", []
     entries = []
     for name, data in parts:
-        packed = data if stored else zlib.compress(data, 9)[2:-4]
+        kept = stored or name in stored_names
+        packed = data if kept else zlib.compress(data, 9)[2:-4]
         entry = {"name": name, "local_name": name, "packed": packed, "crc": zlib.crc32(data),
-                 "size": len(data), "at": None, "field": None}
+                 "size": len(data), "at": None, "field": None, "method": 0 if kept else 8,
+                 "comment": b""}
         if spoil:
             spoil(entry)
         entries.append(entry)
-    method = 0 if stored else 8
     after = sizes in ("after", "directory_after")
     flags = 8 if after else 0
     for entry in entries:
@@ -303,7 +307,7 @@ def zip_book(parts, sizes="none", stored=False, offsets64=False, end64=False, sp
             extra, fields = b"", (0, 0, 0)
         else:
             extra, fields = b"", (crc, len(packed), size)
-        archive += struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", 45, flags, method, 0, 0x5A21, *fields,
+        archive += struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", 45, flags, entry["method"], 0, 0x5A21, *fields,
                                len(name), len(extra)) + name + extra + packed
         if sizes == "after":
             archive += struct.pack("<4sIQQ", b"PK\x07\x08", crc, len(packed), size)
@@ -317,18 +321,26 @@ def zip_book(parts, sizes="none", stored=False, offsets64=False, end64=False, sp
         held = b"".join(struct.pack("<Q", v) for v in values)[:entry["field"]]
         extra = struct.pack("<HH", 1, len(held)) + held if held else b""
         size32, packed32 = (entry["size"], len(entry["packed"])) if sizes == "none" else (full, full)
-        directory += struct.pack("<4sHHHHHHIIIHHHHHII", b"PK\x01\x02", 45, 45, flags, method, 0, 0x5A21,
-                                 entry["crc"], packed32, size32, len(entry["name"]), len(extra), 0, 0, 0, 0,
-                                 full if offsets64 else offset) + entry["name"] + extra
+        directory += struct.pack("<4sHHHHHHIIIHHHHHII", b"PK\x01\x02", 45, 45, flags, entry["method"], 0,
+                                 0x5A21, entry["crc"], packed32, size32, len(entry["name"]), len(extra),
+                                 len(entry["comment"]), 0, 0, 0,
+                                 full if offsets64 else offset) + entry["name"] + extra + entry["comment"]
     directory_at = len(archive)
     archive += directory
+    count = len(entries)
     if end64:
         record_at = len(archive)
-        archive += struct.pack("<4sQHHIIQQQQ", b"PK\x06\x06", 44, 45, 45, 0, 0, len(entries), len(entries),
+        count64 = count if count64 is None else count64
+        archive += struct.pack("<4sQHHIIQQQQ", b"PK\x06\x06", 44, 45, 45, 0, 0, count64, count64,
                                len(directory), directory_at)
-        archive += struct.pack("<4sIQI", b"PK\x06\x07", 0, record_at, 1)
-    return archive + struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, len(entries), len(entries),
+        archive += locator(record_at)
+        count = min(count64, 0xFFFF) if count64 > 0xFFFF else count
+    return archive + struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, count, count,
                                  len(directory), directory_at, 0)
+
+
+def locator(record_at):
+    return struct.pack("<4sIQI", b"PK\x06\x07", 0, record_at, 1)
 
 
 def changed_sheet(entry):
@@ -361,3 +373,21 @@ write("xlsx_zip", "strings_lost", zip_book([(b"xl/sharedStrings.xm_" if name.end
                                             for name, data in book_parts()]))
 write("xlsx_zip", "string_past_end", zip_book(book_parts(b'<row r="1"><c r="A1" t="s"><v>3</v></c></row>')))
 write("xlsx_zip", "zip64_field_short", zip_book(book_parts(), "both", spoil=where(b"sheet1.xml", "field", 4)))
+# Zips read two ways by readers that take a locator from a comment, fold names as Unicode or
+# take one of two entries of a name: each reads as other zip readers read it, or is refused.
+OTHER_ROW = b'<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>66666666666</v></c></row>'
+hidden = zip_book(book_parts(OTHER_ROW), end64=True)
+thumbnail = b"docProps/thumbnail.jpeg"
+write("xlsx_zip", "locator_in_comment",
+      zip_book([(thumbnail, hidden)] + book_parts(), stored_names=(thumbnail,),
+               spoil=where(b"sharedStrings.xml", "comment", locator(30 + len(thumbnail) + len(hidden) - 98))))
+write("xlsx_zip", "zip64_count_other", zip_book(book_parts(), end64=True, count64=4))
+other_sheet = book_parts(OTHER_ROW)[4]
+for seed, name in (("long_s_name", "xl/work\u017fheets/sheet1.xml"), ("kelvin_name", "xl/wor\u212asheets/sheet1.xml")):
+    parts = book_parts()
+    write("xlsx_zip", seed, zip_book(parts[:4] + [(name.encode(), other_sheet[1])] + parts[4:]))
+write("xlsx_zip", "sheet_twice", zip_book(book_parts() + [other_sheet]))
+write("xlsx_zip", "strings_twice_other_case",
+      zip_book(book_parts() + [(b"XL\\SharedStrings.xml", b"<sst " + MAIN + b"><si><t>other</t></si></sst>")]))
+write("xlsx_zip", "unread_part_twice", zip_book(book_parts() + book_parts()[:1]))
+write("xlsx_zip", "many_entries", zip_book(book_parts(), end64=True, count64=16 * 65536 + 1))
