@@ -252,6 +252,10 @@ ZipDirectory::Reading ZipDirectory::read(std::FILE *file)
             return Reading::Damaged;
         recordAt = next;
     }
+    // By hash, so that a look-up reads only the records of its hash.
+    std::sort(m_places.begin(), m_places.end(), [](const Place &left, const Place &right) {
+        return left.hash < right.hash;
+    });
     return Reading::Read;
 }
 
@@ -263,10 +267,10 @@ ZipDirectory::Lookup ZipDirectory::find(std::FILE *file, QByteArrayView name,
     const QByteArray key = AsPartName(name);
     const size_t hash = hashOf(key);
     bool found = false;
-    for (const Place &place : m_places) {
-        if (place.hash != hash)
-            continue;
-        std::optional<ZipDirectoryEntry> named = EntryAt(file, place.record, m_before);
+    const auto byHash = [](const Place &place, size_t value) { return place.hash < value; };
+    for (auto place = std::lower_bound(m_places.begin(), m_places.end(), hash, byHash);
+         place != m_places.end() && place->hash == hash; ++place) {
+        std::optional<ZipDirectoryEntry> named = EntryAt(file, place->record, m_before);
         if (!named)
             return Lookup::Damaged;
         if (AsPartName(named->name) != key)
