@@ -8,6 +8,7 @@
 #include "sales/statistics/statistics_tab.h"
 #include "tests/sales/employees_fixture.h"
 #include "tests/sales/receipt_fixture.h"
+#include "tests/sales/statistics_fixture.h"
 #include "tests/support/tool_output.h"
 
 #include <QAction>
@@ -27,11 +28,6 @@
 namespace {
 
 const QString PrinterName = QStringLiteral("收银小票机");
-
-QDateTime at(const char *text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
 
 using Fields = std::vector<std::pair<QString, QVariant>>;
 

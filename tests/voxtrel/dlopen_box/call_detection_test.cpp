@@ -2,6 +2,7 @@
 // record path to the detectors, and what they hear comes back as telephone events.
 
 #include "tests/voxtrel/dlopen_box/call_on_box.h"
+#include "tests/voxtrel/dlopen_box/minute_of_speech.h"
 #include "tests/voxtrel/line_signals.h"
 
 #include <unistd.h>
@@ -35,12 +36,6 @@ Bytes FskCallerId(const std::vector<uint8_t> &message)
 Bytes Cadence(int onMs, int offMs, int milliseconds)
 {
     return ToAlaw(SpandspTone(450, 0, -15, onMs, offMs, milliseconds * 8));
-}
-
-Bytes ReadBytes(const fs::path &path)
-{
-    std::ifstream input(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
 uint32_t Little32(const Bytes &bytes, size_t at)

@@ -3,6 +3,7 @@
 // the library's own recorder make.
 
 #include "tests/voxtrel/dlopen_box/box_fixture.h"
+#include "tests/voxtrel/dlopen_box/minute_of_speech.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,12 +114,6 @@ Bytes Pcm16(size_t samples, int channels)
         }
     }
     return bytes;
-}
-
-Bytes ReadBytes(const fs::path &file)
-{
-    std::ifstream input(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
 void WriteBytes(const fs::path &file, const Bytes &bytes)
