@@ -1,6 +1,8 @@
 #include "sales/statistics/bills_page.h"
 
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/wrapping_row_layout.h"
+#include "sales/statistics/statistics_grids.h"
 #include "sales/statistics/statistics_widgets.h"
 
 #include <QAction>
@@ -65,12 +67,12 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     bsSkinMenuButton12 = vcl::button(QStringLiteral("消费统计"), "bsSkinMenuButton12", commandBar);
     bsSkinPopupMenu10 = named(new QMenu(this), "bsSkinPopupMenu10");
     bsSkinMenuButton12->setMenu(bsSkinPopupMenu10);
-    auto *commands = new QHBoxLayout(commandBar);
+    // Beside the filters while they fit there, wrapping onto more rows on a narrow screen.
+    auto *commands = new WrappingRowLayout(commandBar);
     commands->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *command :
          {bsSkinButton137, bsSkinButton91, bsSkinButton16, bsSkinButton162, bsSkinMenuButton12})
         commands->addWidget(command);
-    commands->addStretch();
 
     bsSkinDBGrid6 = StatisticsGrid("bsSkinDBGrid6", this);
     bsSkinDBGrid7 = StatisticsGrid("bsSkinDBGrid7", this);
@@ -123,5 +125,6 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinDBGrid6, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid6DblClick);
     connect(bsSkinDBGrid7, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid7DblClick);
     attachBillLinesMouseUp(bsSkinDBGrid6);
+    FollowCurrentRowWithDetails(bsSkinDBGrid6, [this] { showHighlightedBillLines(); });
     attachConsumptionCommands();
 }

@@ -71,6 +71,7 @@ TPurchaseRecordsPage::TPurchaseRecordsPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(Label75);
     layout->addWidget(grids, 1);
 
+    FollowCurrentRowWithDetails(bsSkinDBGrid22, [this] { bsSkinDBGrid22MouseUp(); });
     // The latest documents the data module opened at start.
     if (DataModule1)
         ShowDatasetInGrid(bsSkinDBGrid22, DataModule1->adojhtongj, PurchaseDocumentColumns());
