@@ -41,7 +41,7 @@ Qt::Orientations WrappingRowLayout::expandingDirections() const
 QSize WrappingRowLayout::sizeHint() const
 {
     // All in one row.
-    QSize row;
+    QSize row(0, 0);
     int shown = 0;
     for (const QLayoutItem *item : m_items) {
         if (item->isEmpty())
@@ -59,10 +59,10 @@ QSize WrappingRowLayout::sizeHint() const
 QSize WrappingRowLayout::minimumSize() const
 {
     // The widest item alone in a row; the height of the rows comes with the widget's width.
-    QSize least;
+    QSize least(0, 0);
     for (const QLayoutItem *item : m_items) {
         if (!item->isEmpty())
-            least = least.expandedTo(item->sizeHint());
+            least = least.expandedTo(item->minimumSize());
     }
     return least.grownBy(contentsMargins());
 }
@@ -96,8 +96,9 @@ int WrappingRowLayout::arrange(const QRect &rect) const
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
+        // An item wider than the whole row takes the row, as narrow as it may be.
         QSize size = item->sizeHint();
-        size.setWidth(std::min(size.width(), area.width()));
+        size.setWidth(std::max(std::min(size.width(), area.width()), item->minimumSize().width()));
         if (!row.isEmpty() && x + size.width() > area.left() + area.width()) {
             endRow();
             top += rowHeight + gap;

@@ -16,8 +16,8 @@ class QTableView;
 struct ListOrder;
 
 // "商品销售查看": the bills of a period with the sales summary, and the lines of the
-// highlighted bill. Commands of other features (return, reprint, unpaid bills, the menu "消费统计")
-// have their controls here and connect them themselves.
+// highlighted bill. Commands of other features (return, reprint, unpaid bills, the menu
+// "消费统计") have their controls here and connect them themselves.
 class TBillsPage : public QWidget {
     Q_OBJECT
 public:

@@ -9,8 +9,7 @@
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/statistics_tab.h"
-#include "tests/app/small_screen/small_screen_fixture.h"
-#include "tests/support/queued_input.h"
+#include "tests/app/small_screen/counter_sale_fixture.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -64,7 +63,7 @@ bool rowInView(const QTableView &grid, int row)
     return shown.top() >= 0 && shown.bottom() < grid.viewport()->height();
 }
 
-class SortedListsOnTheScreen : public SmallScreenTest {
+class SortedListsOnTheScreen : public CounterSaleOnTheScreen {
 protected:
     QMargins desktopPanels() const override { return QMargins(0, 0, 0, 48); }
 
@@ -125,17 +124,6 @@ protected:
         QueuedClick(tab.bsSkinXFormButton8);
         QueuedClick(tab.bsSkinTabSheet9->bsSkinButton81);
         return *tab.bsSkinTabSheet9->bsSkinDBGrid6;
-    }
-
-    void showPage(const char *name)
-    {
-        QTabWidget *pages = m_window->bsSkinPageControl1;
-        QWidget *page = m_window->page(QString::fromLatin1(name));
-        auto *tabs = pages->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(tabs, nullptr);
-        QueuedMouseClick(tabs, tabs->tabRect(pages->indexOf(page)).center());
-        for (int turn = 0; turn < 3; ++turn)
-            QCoreApplication::processEvents();
     }
 
     // The bills' numbers of the lines the line grid shows.

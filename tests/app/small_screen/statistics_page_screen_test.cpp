@@ -10,6 +10,7 @@
 #include "tests/support/queued_input.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlDatabase>
@@ -53,9 +54,11 @@ protected:
                        {QStringLiteral("xffs"), QStringLiteral("商品消费")},
                        {QStringLiteral("xfrq"), QStringLiteral("2026-12-15 09:30:12")},
                        {QStringLiteral("xfje"), MoneyValue(Money::parse(u"1199999.99"))},
-                       {QStringLiteral("xjje"), MoneyValue(Money::parse(u"1199999.99"))},
-                       {QStringLiteral("dzhje"), MoneyValue(Money::parse(u"1199999.99"))},
-                       {QStringLiteral("jetype"), QStringLiteral("现金付款")},
+                       {QStringLiteral("xjje"), MoneyValue(Money::parse(u"699999.99"))},
+                       {QStringLiteral("fkfs"), MoneyValue(Money::parse(u"500000"))},
+                       {QStringLiteral("dzhje"), MoneyValue(Money::parse(u"1200000"))},
+                       {QStringLiteral("sdjf"), MoneyValue(Money::parse(u"0.01"))},
+                       {QStringLiteral("jetype"), QStringLiteral("联合支付")},
                        {QStringLiteral("czy1"), QStringLiteral("收银员一号")},
                        {QStringLiteral("bz"),
                         QStringLiteral("老顾客，每月初来买普洱茶，生日那天送一套茶具")}});
@@ -65,7 +68,8 @@ protected:
 
 // At 1366×768 first, as the window opens, then in a window 1024 px wide: each page of the
 // statistics control has no sideways scroll of its own and every button whole in view; the
-// grids end within the page. At 1366 the bills' commands stay on the filters' row.
+// grids end within the page, the bills' summary reads whole. At 1366 the bills' commands stay
+// on the filters' row.
 TEST_F(StatisticsPageOnTheScreen, EachPageFitsItsWindowAndShowsEveryButtonWhole)
 {
     QWidget &sheet = *m_window->page(QStringLiteral("bsSkinTabSheet5"));
@@ -117,8 +121,12 @@ TEST_F(StatisticsPageOnTheScreen, EachPageFitsItsWindowAndShowsEveryButtonWhole)
         }
         control.setCurrentWidget(&bills);
         QCoreApplication::processEvents();
+        // The summary's lines, wrapped where the window is narrow, all in view.
+        const QLabel &summary = *bills.Label30;
+        EXPECT_GE(summary.height(), summary.heightForWidth(summary.width()));
         if (window.width == 1366) {
-            const int filtersRow = bills.bsSkinButton81->geometry().center().y();
+            const int filtersRow =
+                bills.bsSkinButton81->mapTo(&bills, bills.bsSkinButton81->rect().center()).y();
             for (QPushButton *command : bills.commandBar->findChildren<QPushButton *>())
                 EXPECT_EQ(command->mapTo(&bills, command->rect().center()).y(), filtersRow)
                     << command->text().toStdString();
