@@ -27,7 +27,7 @@ namespace {
 constexpr int ListedRows = 300;
 
 // The grid's column under `title`; -1 when none is.
-int columnUnder(const QTableView &grid, const QString &title)
+int listColumnUnder(const QTableView &grid, const QString &title)
 {
     for (int column = 0; column < grid.model()->columnCount(); ++column) {
         if (!grid.isColumnHidden(column)
@@ -37,8 +37,15 @@ int columnUnder(const QTableView &grid, const QString &title)
     return -1;
 }
 
+// The turns of the event loop a page takes to fill its list once shown.
+void letThePageFill()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
 // A click on the title of `column`, scrolled into view first.
-void clickTitle(QTableView &grid, int column)
+void clickListTitle(QTableView &grid, int column)
 {
     grid.scrollTo(grid.model()->index(grid.rowAt(0), column));
     QCoreApplication::processEvents();
@@ -46,18 +53,17 @@ void clickTitle(QTableView &grid, int column)
     QueuedMouseClick(header.viewport(), QPoint(header.sectionViewportPosition(column)
                                                    + header.sectionSize(column) / 2,
                                                header.height() / 2));
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
+    letThePageFill();
 }
 
-void clickRow(QTableView &grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void clickListRow(QTableView &grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QModelIndex cell = grid.model()->index(row, grid.horizontalHeader()->logicalIndexAt(1));
     grid.scrollTo(cell);
     QueuedMouseClick(grid.viewport(), grid.visualRect(cell).center(), modifiers);
 }
 
-bool rowInView(const QTableView &grid, int row)
+bool listRowInView(const QTableView &grid, int row)
 {
     const QRect shown = grid.visualRect(grid.model()->index(row, grid.currentIndex().column()));
     return shown.top() >= 0 && shown.bottom() < grid.viewport()->height();
@@ -164,12 +170,14 @@ TEST_F(SortedListsOnTheScreen, ASortKeepsTheSelectedRowsAndTheLinesFollowTheHigh
         {"members",
          [this]() -> QTableView & {
              showPage("bsSkinTabSheet4");
+             letThePageFill();
              return *MemberPageOf(*m_window)->qryClientType;
          },
          QStringLiteral("姓名"), m_module->qryClient, false, QStringLiteral("members_sorted.png")},
         {"goods",
          [this]() -> QTableView & {
              showPage("bsSkinTabSheet7");
+             letThePageFill();
              return *GoodsPageOf(*m_window)->bsSkinDBGrid3;
          },
          QStringLiteral("商品名称"), m_module->spADOQuery, false,
@@ -186,17 +194,17 @@ TEST_F(SortedListsOnTheScreen, ASortKeepsTheSelectedRowsAndTheLinesFollowTheHigh
         const auto keyOf = [&list](int row) {
             return list.rows.text(row, QStringLiteral("ID"));
         };
-        clickRow(grid, 0);
-        clickRow(grid, 2, Qt::ControlModifier);
+        clickListRow(grid, 0);
+        clickListRow(grid, 2, Qt::ControlModifier);
         const std::set<QString> selected{keyOf(0), keyOf(2)};
         const QString current = keyOf(2);
         ASSERT_EQ(grid.currentIndex().row(), 2);
-        const int title = columnUnder(grid, list.title);
+        const int title = listColumnUnder(grid, list.title);
         ASSERT_GE(title, 0);
         int farthest = 0;
         for (int sort = 0; sort < 2; ++sort) {
             SCOPED_TRACE(sort);
-            clickTitle(grid, title);
+            clickListTitle(grid, title);
             std::set<QString> stillSelected;
             for (const QModelIndex &row : grid.selectionModel()->selectedRows())
                 stillSelected.insert(keyOf(row.row()));
@@ -204,7 +212,7 @@ TEST_F(SortedListsOnTheScreen, ASortKeepsTheSelectedRowsAndTheLinesFollowTheHigh
             const int currentRow = grid.currentIndex().row();
             ASSERT_GE(currentRow, 0);
             EXPECT_EQ(keyOf(currentRow), current);
-            EXPECT_TRUE(rowInView(grid, currentRow)) << currentRow;
+            EXPECT_TRUE(listRowInView(grid, currentRow)) << currentRow;
             farthest = std::max(farthest, currentRow);
             if (list.billsWithLines) {
                 const QString bill = list.rows.text(currentRow, QStringLiteral("fdid"));

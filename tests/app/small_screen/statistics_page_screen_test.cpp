@@ -21,7 +21,7 @@
 namespace {
 
 // What stops a button of `page` from being seen whole in the window as it is, unscrolled.
-QStringList buttonsNotWhole(QWidget &page)
+QStringList statisticsButtonsNotWhole(QWidget &page)
 {
     QStringList found;
     const QRect window = page.window()->rect();
@@ -108,7 +108,7 @@ TEST_F(StatisticsPageOnTheScreen, EachPageFitsItsWindowAndShowsEveryButtonWhole)
             for (int turn = 0; turn < 3; ++turn)
                 QCoreApplication::processEvents();
             EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
-            const QStringList notWhole = buttonsNotWhole(page);
+            const QStringList notWhole = statisticsButtonsNotWhole(page);
             EXPECT_TRUE(notWhole.isEmpty()) << notWhole.join(u", ").toStdString();
             for (QTableView *grid : page.findChildren<QTableView *>()) {
                 if (!grid->isVisible())
