@@ -422,7 +422,9 @@ void TMemberListCommands::qryClientTypeTitleClick(int column)
         sql.truncate(order);
     // The column by its place in the statement: a joined statement may repeat a name (ID).
     sql += QStringLiteral("  order by  ") + QString::number(source + 1) + TakeTitleSortDirection();
-    openClients(sql, dmSMS->qryClient.values());
+    const QVariantList values = dmSMS->qryClient.values();
+    ReloadKeepingSelectedRows(*m_page.qryClientType, *dmSMS->qryClient.model(),
+                              QStringLiteral("ID"), [&] { openClients(sql, values); });
 }
 
 void TMemberListCommands::hideNumberColumns(bool hidden)

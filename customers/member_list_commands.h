@@ -33,6 +33,8 @@ public:
     void N86Click();
     void N100Click();
     void N101Click();
+    // A click on a title: the list ordered by that column, the selected members still
+    // selected and the current one in view.
     void qryClientTypeTitleClick(int column);
     // Mouse button released on the grid: a Shift release marks the rows from the anchor.
     void qryClientTypeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);

@@ -8,6 +8,7 @@
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/wrapping_label.h"
 #include "sales/goods_choosers.h"
 #include "sales/statistics/statistics_tab.h"
 
@@ -69,7 +70,7 @@ TStockChangePage::TStockChangePage(QWidget *parent) : QWidget(parent)
     bsSkinEdit24 = named(new QLineEdit(this), "bsSkinEdit24");
     btnChooseGoods = vcl::button(QStringLiteral("..."), "btnChooseGoods", this);
     btnSearch = vcl::button(QStringLiteral("查询"), "btnSearch", this);
-    lblResult = named(new QLabel(this), "lblResult");
+    lblResult = named(new WrappingLabel(this), "lblResult");
     bsSkinDBGrid27 = NewGrid(QStringLiteral("bsSkinDBGrid27"), this);
 
     auto *filters = new QHBoxLayout;

@@ -2,8 +2,11 @@
 
 #include <Qt>
 
+#include <functional>
 #include <optional>
 
+class QSqlQueryModel;
+class QString;
 class QTableView;
 
 // Whole-row selection commands of a grid with several rows selectable.
@@ -15,6 +18,13 @@ void AllowSelectingManyRows(QTableView &grid);
 void SelectAllGridRows(QTableView &grid);
 // Reads every row and flips the selection of each.
 void InvertGridRows(QTableView &grid);
+
+// Runs `reload` (a sort: the same rows in another order), then selects again the rows that
+// were selected, found by their value of `keyField` in `rows`, the query whose rows the grid
+// shows one for one; the row that was current is current again, in view. Rows are read until
+// every key is found or none are left; a key no longer there is let go.
+void ReloadKeepingSelectedRows(QTableView &grid, const QSqlQueryModel &rows,
+                               const QString &keyField, const std::function<void()> &reload);
 
 // Mouse releases on a grid: a plain release sets the anchor at the current row, a Shift
 // release then also selects every row from the anchor to the current one and forgets it.

@@ -40,6 +40,8 @@ public:
     void bsSkinButton50Click();
     void bsSkinButton51Click();
     void bsSkinDBGrid3MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A click on a title: the list ordered by that column, the selected goods still selected
+    // and the current one in view.
     void bsSkinDBGrid3TitleClick(int column);
     // Hides "进货价" while purchase prices are hidden.
     void bsSkinDBGrid3DrawColumnCell();

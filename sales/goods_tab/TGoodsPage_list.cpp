@@ -131,7 +131,9 @@ void TGoodsPage::bsSkinDBGrid3TitleClick(int column)
     if (order >= 0)
         sql.truncate(order);
     sql += QStringLiteral("  order by  ") + field + TakeTitleSortDirection();
-    openGoods(sql, dmSMS->spADOQuery.values());
+    const QVariantList values = dmSMS->spADOQuery.values();
+    ReloadKeepingSelectedRows(*bsSkinDBGrid3, *dmSMS->spADOQuery.model(), QStringLiteral("ID"),
+                              [&] { openGoods(sql, values); });
 }
 
 void TGoodsPage::sortBy(QAction *item, const QString &column, const QString &logText)

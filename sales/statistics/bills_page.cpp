@@ -1,6 +1,9 @@
 #include "sales/statistics/bills_page.h"
 
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/wrapping_label.h"
+#include "platform/vcl/wrapping_row_layout.h"
+#include "sales/statistics/statistics_grids.h"
 #include "sales/statistics/statistics_widgets.h"
 
 #include <QAction>
@@ -49,7 +52,7 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     bsSkinButton82->setFixedWidth(32);
     bsSkinEdit10 = named(new QLineEdit(this), "bsSkinEdit10");
     bsSkinButton81 = vcl::button(QStringLiteral("查询"), "bsSkinButton81", this);
-    Label30 = named(new QLabel(this), "Label30");
+    Label30 = named(new WrappingLabel(this), "Label30");
     Label87 = named(new QLabel(QStringLiteral(
                                    "小提示：右键菜单，查看会员会员，查看商品信息          "
                                    "             小提示：双击查看备注               "
@@ -65,12 +68,11 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     bsSkinMenuButton12 = vcl::button(QStringLiteral("消费统计"), "bsSkinMenuButton12", commandBar);
     bsSkinPopupMenu10 = named(new QMenu(this), "bsSkinPopupMenu10");
     bsSkinMenuButton12->setMenu(bsSkinPopupMenu10);
-    auto *commands = new QHBoxLayout(commandBar);
+    auto *commands = new WrappingRowLayout(commandBar);
     commands->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *command :
          {bsSkinButton137, bsSkinButton91, bsSkinButton16, bsSkinButton162, bsSkinMenuButton12})
         commands->addWidget(command);
-    commands->addStretch();
 
     bsSkinDBGrid6 = StatisticsGrid("bsSkinDBGrid6", this);
     bsSkinDBGrid7 = StatisticsGrid("bsSkinDBGrid7", this);
@@ -85,7 +87,8 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     popUpOnRightClick(bsSkinDBGrid6, bsSkinPopupMenu9);
     popUpOnRightClick(bsSkinDBGrid7, bsSkinPopupMenu8);
 
-    auto *filters = new QHBoxLayout;
+    // The filters, then the commands beside them or on a row of their own on a narrow screen.
+    QHBoxLayout *filters = NewFieldsTogether(this);
     filters->addWidget(bsSkinComboBox5);
     AddCaption(*filters, QStringLiteral("从"), this);
     filters->addWidget(bsSkinDateEdit4);
@@ -96,14 +99,13 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     filters->addWidget(bsSkinButton82);
     filters->addWidget(bsSkinEdit10);
     filters->addWidget(bsSkinButton81);
-    filters->addWidget(commandBar, 1);
     auto *grids = new QSplitter(Qt::Vertical, this);
     grids->addWidget(bsSkinDBGrid6);
     grids->addWidget(bsSkinDBGrid7);
     grids->setStretchFactor(0, 3);
     grids->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(filters);
+    layout->addWidget(NewWrappingBar({filters->parentWidget(), commandBar}, this));
     layout->addWidget(Label30);
     layout->addWidget(grids, 1);
     layout->addWidget(Label87);
@@ -123,5 +125,6 @@ TBillsPage::TBillsPage(QWidget *parent) : QWidget(parent)
     connect(bsSkinDBGrid6, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid6DblClick);
     connect(bsSkinDBGrid7, &QTableView::doubleClicked, this, &TBillsPage::bsSkinDBGrid7DblClick);
     attachBillLinesMouseUp(bsSkinDBGrid6);
+    FollowCurrentRowWithDetails(bsSkinDBGrid6, [this] { showHighlightedBillLines(); });
     attachConsumptionCommands();
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -14,9 +15,9 @@ class QPushButton;
 class QTableView;
 struct ListOrder;
 
-// "商品销售查看": the bills of a period with the sales summary, and the lines of the bill
-// clicked. Commands of other features (return, reprint, unpaid bills, the menu "消费统计")
-// have their controls here and connect them themselves.
+// "商品销售查看": the bills of a period with the sales summary, and the lines of the
+// highlighted bill. Commands of other features (return, reprint, unpaid bills, the menu
+// "消费统计") have their controls here and connect them themselves.
 class TBillsPage : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,8 @@ public:
     // The bills of the filter boxes with their summary, ordered by `order` first (newest
     // first without one); the grid shows them from the first row.
     void showBillList(const std::optional<ListOrder> &order);
-    // A click on a title: the bills again, ordered by that column, down and up in turn.
+    // A click on a title: the bills again, ordered by that column, down and up in turn; the
+    // selected bills stay selected and the highlighted one in view.
     void bsSkinDBGrid6TitleClick(int column);
     // "导出当前单据" of the menu "消费统计": the bill grid as a workbook.
     void N112Click();
@@ -58,7 +60,8 @@ public:
     void bsSkinButton16Click();
     // "欠款单收款": the current bill, after a question, is paid.
     void bsSkinButton162Click();
-    // "按照消费金额统计排序": the filter's bills by their cash part, up then down.
+    // "按照消费金额统计排序": the filter's bills by their cash part, up then down, the
+    // selected bills kept as a title click keeps them.
     void N113Click();
     // "查看折扣过的商品": bill lines sold below or above quantity times price.
     void N119Click();
@@ -103,4 +106,8 @@ public:
 private:
     // Fills "消费统计", connects the debt commands and colours the bill grid.
     void attachConsumptionCommands();
+    // The lines of the highlighted bill, none without one: the line grid follows the bills.
+    void showHighlightedBillLines();
+    // The bills again in another order, the selected ones still selected.
+    void sortBillList(const std::function<void()> &reopen);
 };

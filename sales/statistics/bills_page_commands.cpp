@@ -8,6 +8,7 @@
 #include "data/desk_lists.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "sales/goods_editor_openers.h"
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/statistics/grid_mouse_up.h"
@@ -116,6 +117,26 @@ void TBillsPage::bsSkinDBGrid6MouseUp()
     } catch (const DatabaseError &error) {
         vcl::ShowError(error.message());
     }
+}
+
+void TBillsPage::showHighlightedBillLines()
+{
+    if (!dmSMS)
+        return;
+    try {
+        if (!LoadCurrentBillLines(*dmSMS))
+            dmSMS->spxfshowXJ.close();
+    } catch (const DatabaseError &error) {
+        vcl::ShowError(error.message());
+    }
+    ShowDatasetInGrid(bsSkinDBGrid7, dmSMS->spxfshowXJ, BillLineColumns());
+}
+
+void TBillsPage::sortBillList(const std::function<void()> &reopen)
+{
+    if (dmSMS)
+        ReloadKeepingSelectedRows(*bsSkinDBGrid6, *dmSMS->spxfshowADOQuery.model(),
+                                  QStringLiteral("ID"), reopen);
 }
 
 void TBillsPage::attachBillLinesMouseUp(QTableView *grid)

@@ -3,6 +3,7 @@
 #include "platform/vcl/clock.h"
 #include "platform/vcl/named_widget.h"
 #include "platform/vcl/optional_date_edit.h"
+#include "platform/vcl/wrapping_label.h"
 #include "sales/statistics/statistics_widgets.h"
 
 #include <QCheckBox>
@@ -39,7 +40,7 @@ TGoodsAnalysisPage::TGoodsAnalysisPage(QWidget *parent) : QWidget(parent)
     bsSkinButton90 = vcl::button(QStringLiteral("查询"), "bsSkinButton90", this);
     bsSkinButton109 = vcl::button(QStringLiteral("按销量导出单据"), "bsSkinButton109", this);
     bsSkinButton110 = vcl::button(QStringLiteral("按销售额导出单据"), "bsSkinButton110", this);
-    Label76 = named(new QLabel(this), "Label76");
+    Label76 = named(new WrappingLabel(this), "Label76");
     bsSkinDBGrid17 = StatisticsGrid("bsSkinDBGrid17", this);
     bsSkinDBGrid16 = StatisticsGrid("bsSkinDBGrid16", this);
 

@@ -1,6 +1,7 @@
 #include "sales/statistics/ledger_page.h"
 
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/wrapping_label.h"
 #include "sales/statistics/statistics_widgets.h"
 
 #include <QComboBox>
@@ -31,7 +32,7 @@ TLedgerPage::TLedgerPage(QWidget *parent) : QWidget(parent)
                     "Label35");
     bsSkinButton86 = vcl::button(QStringLiteral("查询"), "bsSkinButton86", this);
     bsSkinButton92 = vcl::button(QStringLiteral("导出当前单据"), "bsSkinButton92", this);
-    Label31 = named(new QLabel(this), "Label31");
+    Label31 = named(new WrappingLabel(this), "Label31");
     bsSkinDBGrid11 = StatisticsGrid("bsSkinDBGrid11", this);
 
     auto *filters = new QHBoxLayout;

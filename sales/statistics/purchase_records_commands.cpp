@@ -56,15 +56,19 @@ void TPurchaseRecordsPage::bsSkinDBGrid22MouseUp()
     if (!DataModule1)
         return;
     TDataset &documents = DataModule1->adojhtongj;
-    const int row = documents.currentRow();
-    if (row < 0 || row >= documents.recordCount())
-        return;
-    const QString number = documents.value(row, QStringLiteral("jhdh")).toString();
-    if (number.isEmpty())
-        return;
     TDataset &lines = DataModule1->adojhtongjxx;
+    const int row = documents.currentRow();
+    const bool listed = row >= 0 && row < documents.recordCount();
+    const QString number = listed ? documents.value(row, QStringLiteral("jhdh")).toString()
+                                  : QString();
+    if (listed && number.isEmpty())
+        return;
     try {
-        OpenPurchaseLines(lines, number);
+        // No document in the list: the lines of none.
+        if (listed)
+            OpenPurchaseLines(lines, number);
+        else
+            lines.close();
     } catch (const DatabaseError &error) {
         vcl::ShowError(error.message());
     }

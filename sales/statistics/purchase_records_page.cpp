@@ -3,6 +3,7 @@
 #include "data/TDataModule1.h"
 #include "platform/vcl/named_widget.h"
 #include "platform/vcl/one_line_text_delegate.h"
+#include "platform/vcl/wrapping_label.h"
 #include "sales/statistics/grid_mouse_up.h"
 #include "sales/statistics/records_grid_columns.h"
 #include "sales/statistics/statistics_grids.h"
@@ -43,34 +44,33 @@ TPurchaseRecordsPage::TPurchaseRecordsPage(QWidget *parent) : QWidget(parent)
         vcl::button(QStringLiteral("导出当前单据"), "exportDocumentsButton", this);
     exportLinesButton =
         vcl::button(QStringLiteral("导出当前单据详细信息"), "exportLinesButton", this);
-    Label75 = named(new QLabel(this), "Label75");
+    Label75 = named(new WrappingLabel(this), "Label75");
     bsSkinDBGrid22 = StatisticsGrid("bsSkinDBGrid22", this);
     bsSkinDBGrid23 = StatisticsGrid("bsSkinDBGrid23", this);
     DrawColumnAsOneLine(*bsSkinDBGrid22, QStringLiteral("bz"), QPoint(2, 2));
 
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(bsSkinComboBox14);
-    AddCaption(*filters, QStringLiteral("从"), this);
-    filters->addWidget(bsSkinDateEdit16);
-    AddCaption(*filters, QStringLiteral("至"), this);
-    filters->addWidget(bsSkinDateEdit15);
-    for (QRadioButton *choice :
-         {kindPurchase, kindReturn, kindAll, kindCustomerReturn, kindSupplierReturn})
-        filters->addWidget(choice);
-    filters->addWidget(bsSkinButton141);
-    filters->addWidget(exportDocumentsButton);
-    filters->addWidget(exportLinesButton);
-    filters->addStretch();
+    // The dates, then the kinds and the commands, which wrap on a narrow screen.
+    QHBoxLayout *dates = NewFieldsTogether(this);
+    dates->addWidget(bsSkinComboBox14);
+    AddCaption(*dates, QStringLiteral("从"), this);
+    dates->addWidget(bsSkinDateEdit16);
+    AddCaption(*dates, QStringLiteral("至"), this);
+    dates->addWidget(bsSkinDateEdit15);
+    QWidget *filters = NewWrappingBar({dates->parentWidget(), kindPurchase, kindReturn, kindAll,
+                                       kindCustomerReturn, kindSupplierReturn, bsSkinButton141,
+                                       exportDocumentsButton, exportLinesButton},
+                                      this);
     auto *grids = new QSplitter(Qt::Vertical, this);
     grids->addWidget(bsSkinDBGrid22);
     grids->addWidget(bsSkinDBGrid23);
     grids->setStretchFactor(0, 3);
     grids->setStretchFactor(1, 2);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(filters);
+    layout->addWidget(filters);
     layout->addWidget(Label75);
     layout->addWidget(grids, 1);
 
+    FollowCurrentRowWithDetails(bsSkinDBGrid22, [this] { bsSkinDBGrid22MouseUp(); });
     // The latest documents the data module opened at start.
     if (DataModule1)
         ShowDatasetInGrid(bsSkinDBGrid22, DataModule1->adojhtongj, PurchaseDocumentColumns());

@@ -11,7 +11,7 @@ class QRadioButton;
 class QTableView;
 
 // "进货记录": the purchase documents of a period by kind with their totals, and the lines of
-// the document clicked.
+// the highlighted document.
 class TPurchaseRecordsPage : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +21,8 @@ public:
     void bsSkinComboBox14Click();
     // "查询": the documents of the chosen kind and their totals.
     void bsSkinButton141Click();
-    // A mouse button released over the documents: the lines of the current document.
+    // A mouse button released over the documents, or another document highlighted: the lines
+    // of the current document, none while no document is listed.
     void bsSkinDBGrid22MouseUp();
     // A double click on a document: its remark.
     void bsSkinDBGrid22DblClick();

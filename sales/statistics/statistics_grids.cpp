@@ -7,6 +7,9 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // The selection model whose current row the grid already passes on.
@@ -31,6 +34,30 @@ int sourceRow(const QTableView *grid, const QModelIndex &index)
     return source.row();
 }
 
+// What a detail grid loads for the grid it follows, kept on that grid.
+class DetailsOfCurrentRow final : public QObject {
+public:
+    DetailsOfCurrentRow(QTableView *grid, std::function<void()> show)
+        : QObject(grid), m_show(std::move(show))
+    {
+        setObjectName(QString::fromLatin1(Name));
+    }
+
+    static constexpr const char *Name = "telvoroDetailsOfCurrentRow";
+
+    // Runs the grid's details, when a detail grid follows it.
+    static void showFor(const QTableView *grid)
+    {
+        const auto *details = dynamic_cast<const DetailsOfCurrentRow *>(grid->findChild<QObject *>(
+            QString::fromLatin1(Name), Qt::FindDirectChildrenOnly));
+        if (details)
+            details->m_show();
+    }
+
+private:
+    std::function<void()> m_show;
+};
+
 void trackCurrentRow(QTableView *grid, TDataset &dataset)
 {
     QItemSelectionModel *selection = grid->selectionModel();
@@ -40,8 +67,10 @@ void trackCurrentRow(QTableView *grid, TDataset &dataset)
     grid->setProperty(TrackedSelectionProperty, QVariant::fromValue<QObject *>(selection));
     QObject::connect(selection, &QItemSelectionModel::currentRowChanged, grid,
                      [grid, &dataset](const QModelIndex &current) {
-                         if (current.isValid())
-                             dataset.setCurrentRow(sourceRow(grid, current));
+                         if (!current.isValid())
+                             return;
+                         dataset.setCurrentRow(sourceRow(grid, current));
+                         DetailsOfCurrentRow::showFor(grid);
                      });
 }
 
@@ -130,6 +159,14 @@ void ShowDatasetInGrid(QTableView *grid, TDataset &dataset, const GridColumnTitl
     trackCurrentRow(grid, dataset);
     dataset.setCurrentRow(0);
     SelectGridRow(grid, 0);
+    // No row to follow: the details of none.
+    if (!grid->currentIndex().isValid())
+        DetailsOfCurrentRow::showFor(grid);
+}
+
+void FollowCurrentRowWithDetails(QTableView *grid, std::function<void()> showDetails)
+{
+    new DetailsOfCurrentRow(grid, std::move(showDetails));
 }
 
 void SelectGridRow(QTableView *grid, int row)

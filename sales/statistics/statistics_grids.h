@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class QTableView;
@@ -21,5 +22,9 @@ const GridColumnTitles &GoodsAmountColumns();
 // Shows the dataset in the grid with those columns; the grid's current row becomes the
 // dataset's current row, and the first row is selected.
 void ShowDatasetInGrid(QTableView *grid, TDataset &dataset, const GridColumnTitles &columns);
+// From now on a detail grid follows the grid: whenever the grid's current row changes (a
+// click, a key, a reload), after the dataset's current row followed it, and when
+// ShowDatasetInGrid leaves the grid empty, `showDetails` runs.
+void FollowCurrentRowWithDetails(QTableView *grid, std::function<void()> showDetails);
 // Selects the row (nothing for a row outside the grid).
 void SelectGridRow(QTableView *grid, int row);

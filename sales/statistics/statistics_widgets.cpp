@@ -4,6 +4,7 @@
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/wrapping_row_layout.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -49,6 +50,23 @@ QTableView *StatisticsGrid(const char *name, QWidget *parent)
 void AddCaption(QHBoxLayout &row, const QString &caption, QWidget *parent)
 {
     row.addWidget(new QLabel(caption, parent));
+}
+
+QHBoxLayout *NewFieldsTogether(QWidget *parent)
+{
+    auto *row = new QHBoxLayout(new QWidget(parent));
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+QWidget *NewWrappingBar(std::initializer_list<QWidget *> parts, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    auto *row = new WrappingRowLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *part : parts)
+        row->addWidget(part);
+    return bar;
 }
 
 void SetPageShown(QTabWidget &control, QWidget *page, bool shown)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
@@ -23,6 +25,12 @@ QTableView *StatisticsGrid(const char *name, QWidget *parent);
 
 // A filter row's caption.
 void AddCaption(QHBoxLayout &row, const QString &caption, QWidget *parent);
+// Fields kept together on one line, as one part of a wrapping bar: they go on the returned
+// row, whose widget is the part.
+QHBoxLayout *NewFieldsTogether(QWidget *parent);
+// A row of parts (fields kept together, commands) that wraps onto more rows where the page has
+// no room for them side by side.
+QWidget *NewWrappingBar(std::initializer_list<QWidget *> parts, QWidget *parent);
 
 // Shows or hides a page of the page control (its tab goes with it).
 void SetPageShown(QTabWidget &control, QWidget *page, bool shown);

@@ -103,12 +103,15 @@ void TBillsPage::N113Click()
     N113->setChecked(!descending);
     const StatisticsFilter filter{bsSkinDateEdit4->date(), bsSkinDateEdit3->date(),
                                   bsSkinEdit5->text(), bsSkinEdit10->text()};
-    showBills(*this, [&filter, descending](TDataset &bills, const QString &item) {
-        OpenBillListByCash(bills, filter, descending);
-        const QString prefix = PeriodPrefix(item);
-        return prefix.isEmpty() ? QString()
-                                : CashOrderedBillsText(
-                                      prefix, SummariseCashOrderedBills(BillFiguresOfAll(bills)));
+    sortBillList([this, &filter, descending] {
+        showBills(*this, [&filter, descending](TDataset &bills, const QString &item) {
+            OpenBillListByCash(bills, filter, descending);
+            const QString prefix = PeriodPrefix(item);
+            return prefix.isEmpty()
+                       ? QString()
+                       : CashOrderedBillsText(
+                             prefix, SummariseCashOrderedBills(BillFiguresOfAll(bills)));
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "sales/statistics/wages_page.h"
 
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/wrapping_label.h"
 #include "sales/statistics/statistics_widgets.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@ TWagesPage::TWagesPage(QWidget *parent) : QWidget(parent)
     withoutUnpaidBox = named(new QCheckBox(QStringLiteral("不包含欠款"), this), "withoutUnpaidBox");
     bsSkinButton140 = vcl::button(QStringLiteral("查询"), "bsSkinButton140", this);
     exportWagesButton = vcl::button(QStringLiteral("导出员工工资"), "exportWagesButton", this);
-    Label74 = named(new QLabel(this), "Label74");
+    Label74 = named(new WrappingLabel(this), "Label74");
     bsSkinDBGrid21 = StatisticsGrid("bsSkinDBGrid21", this);
     bsSkinDBGrid26 = StatisticsGrid("bsSkinDBGrid26", this);
 

@@ -227,12 +227,14 @@ TEST_F(BillReceiptsTest, RefusalsComeInOrderAndOnlyAPrintedReceiptIsASuccess)
     EXPECT_EQ(m_dialogs.texts(), QStringList{u"单据无数据，无法打印！"_qs});
     EXPECT_EQ(m_dialogs.lastCaption(), u"提示信息"_qs);
 
+    // The highlighted bill's lines show below it: none yet.
     addBill(u"XF1"_qs, "2026-03-18 08:00:00");
-    addLine(u"XF1"_qs, u"可乐"_qs, "50", "2", "1", "100");
     search(QDate(2026, 3, 18));
     EXPECT_EQ(reprint(), QString());
     EXPECT_EQ(m_dialogs.texts(), QStringList{u"请点击选择单据，再点小票补打！"_qs});
 
+    addLine(u"XF1"_qs, u"可乐"_qs, "50", "2", "1", "100");
+    search(QDate(2026, 3, 18));
     clickBill(0);
     m_dialogs.clear();
     m_dialogs.queueAnswer(vcl::Answer::No);

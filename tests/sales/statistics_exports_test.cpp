@@ -227,7 +227,8 @@ TEST_F(StatisticsExportsTest, TitleClicksOrderByTheColumnAndAlternateAcrossBills
         // The summary is made again; the filter still holds the day.
         EXPECT_TRUE(bills().Label30->text().startsWith(u"今天单据数：3 "_qs))
             << bills().Label30->text().toStdString();
-        EXPECT_EQ(grid->currentIndex().row(), 0);
+        // The bill highlighted by the search stays highlighted wherever the order puts it.
+        EXPECT_EQ(grid->currentIndex().row(), expected.indexOf(u"N10"_qs));
     }
 
     // The ledger continues the alternation: down, by the amount rather than the time.

@@ -18,14 +18,15 @@ inline void QueuedClick(QAbstractButton *button)
     QCoreApplication::processEvents();
 }
 
-// A left click at `at` (in `widget`'s coordinates) delivered through the event loop.
-inline void QueuedMouseClick(QWidget *widget, QPoint at)
+// A left click at `at` (in `widget`'s coordinates) delivered through the event loop, with the
+// keys `modifiers` held.
+inline void QueuedMouseClick(QWidget *widget, QPoint at,
+                             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (const auto &[type, held] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
                                      std::pair{QEvent::MouseButtonRelease, Qt::NoButton}})
         QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at),
-                                                            Qt::LeftButton, held,
-                                                            Qt::NoModifier));
+                                                            Qt::LeftButton, held, modifiers));
     QCoreApplication::processEvents();
 }
 
