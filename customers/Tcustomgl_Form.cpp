@@ -4,6 +4,7 @@
 #include "customers/member_grid_columns.h"
 #include "customers/member_list_writes.h"
 #include "data/TdmSMS.h"
+#include "platform/vcl/grid_column_fit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,6 +45,7 @@ Tcustomgl_Form::Tcustomgl_Form(TdmSMS &module, const std::vector<int> &memberIds
     int index = 0;
     for (const NumberedColumnsModel::Column &column : MemberGridColumns())
         m_members.model()->setHeaderData(index++, Qt::Horizontal, column.caption);
+    FitGridColumns(*qryClientType);
     bsSkinXFormButton11 = new QPushButton(QStringLiteral("修改删除"), this);
     bsSkinXFormButton11->setObjectName(QStringLiteral("bsSkinXFormButton11"));
     bsSkinXFormButton1 = new QPushButton(QStringLiteral("取消"), this);

@@ -34,7 +34,6 @@ QTableView *newGrid(const char *name, QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 
@@ -160,7 +159,6 @@ void ThyszYhsz::reopen(CardTable table, std::optional<qint64> id)
     QTableView *grid = gridOf(table);
     dataset.open();
     ShowGridColumns(*grid, *dataset.model(), columnsOf(table));
-    grid->resizeColumnsToContents();
     const int rows = dataset.recordCount();
     for (int row = 0; row < rows; ++row) {
         if (!id || dataset.value(row, QStringLiteral("ID")).toLongLong() == *id) {

@@ -2,6 +2,7 @@
 
 #include "data/TdmSMS.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/named_widget.h"
 
 #include <QCheckBox>
@@ -43,6 +44,7 @@ QTableWidget *PreviewTable(const char *name, QWidget *parent)
     auto *table = vcl::named(new QTableWidget(parent), name);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
+    FitGridColumns(*table);
     return table;
 }
 
@@ -331,7 +333,6 @@ void TMemberImportWizard::refreshPreview()
     for (int column = 0; column < columns; ++column) {
         captions.append(first ? titles.value(column)
                               : QStringLiteral("列") + QString::number(column + 1));
-        lvSampleData->setColumnWidth(column, 100);
     }
     lvSampleData->setHorizontalHeaderLabels(captions);
     for (int row = first; row < last; ++row) {

@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +19,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using vcl::named;
 
@@ -73,15 +70,6 @@ public:
     }
 };
 
-// Columns as wide as their texts, and never narrower than a short title needs.
-void fitColumns(QTableView *grid)
-{
-    grid->resizeColumnsToContents();
-    QHeaderView *header = grid->horizontalHeader();
-    for (int column = 0; column < header->count(); ++column)
-        header->resizeSection(column, std::max(header->sectionSize(column), 72));
-}
-
 } // namespace
 
 Tfyggl::Tfyggl(QWidget *parent) : QDialog(parent)
@@ -131,8 +119,6 @@ void Tfyggl::buildLayout()
     bsSkinDBGrid3->setItemDelegate(new InPostDelegate(bsSkinDBGrid3));
     if (dmSMS) {
         ShowGridColumnsInOrder(bsSkinDBGrid3, dmSMS->adoyg.model(), GridColumnTitles);
-        connect(dmSMS->adoyg.model(), &QAbstractItemModel::modelReset, bsSkinDBGrid3,
-                [this] { fitColumns(bsSkinDBGrid3); });
     }
     layout->addWidget(bsSkinDBGrid3, 1);
 

@@ -9,6 +9,7 @@
 #include "data/schema/field_text.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "sales/TuFmSPxxmodadd.h"
 #include "sales/TuFmspxfMod.h"
 #include "sales/goods_lines.h"
@@ -104,6 +105,7 @@ TuFmuAddspXF::TuFmuAddspXF(QWidget *parent) : QDialog(parent)
     m_goodsColumns = new NumberedColumnsModel(dmSMS->spADOQuery.model(), QStringLiteral("序号"),
                                               goodsColumns(), this);
     bsSkinDBGrid1->setModel(m_goodsColumns);
+    FitGridColumns(*bsSkinDBGrid1);
     right->addWidget(bsSkinDBGrid1, 3);
 
     auto *goodsRow = new QHBoxLayout;
@@ -125,6 +127,7 @@ TuFmuAddspXF::TuFmuAddspXF(QWidget *parent) : QDialog(parent)
         m_purchaseColumns = new NumberedColumnsModel(DataModule1->adosppljhtemp.model(),
                                                      QStringLiteral("序号"), lineColumns(), this);
     bsSkinDBGrid2->setModel(m_saleColumns);
+    FitGridColumns(*bsSkinDBGrid2);
     right->addWidget(bsSkinDBGrid2, 2);
 
     auto *buttons = new QHBoxLayout;
@@ -197,6 +200,7 @@ void TuFmuAddspXF::FormShow()
         }
         if (PurchaseMode && m_purchaseColumns) {
             bsSkinDBGrid2->setModel(m_purchaseColumns);
+            FitGridColumns(*bsSkinDBGrid2);
             bsSkinDBGrid1->setColumnHidden(m_goodsColumns->columnOfField(QStringLiteral("dj")),
                                            true);
         }

@@ -23,7 +23,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,10 +180,6 @@ void TuFmuCustomXF::buildStaffPanel(QBoxLayout *layout)
          {QStringLiteral("gzl"), QStringLiteral("提成率")}},
         this);
     bsSkinDBGrid2->setModel(m_creditedColumns);
-    for (QTableView *grid : {bsSkinDBGrid3, bsSkinDBGrid2}) {
-        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    }
     creditedLayout->addWidget(bsSkinDBGrid2);
     auto *creditedButtons = new QHBoxLayout;
     btnDeleteEmployee = vcl::plainButton(QStringLiteral("删除销售员"), "btnDeleteEmployee", credited);

@@ -4,6 +4,7 @@
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "sales/goods_search.h"
 
 #include <QHBoxLayout>
@@ -47,6 +48,7 @@ TGoodsChooser::TGoodsChooser(QWidget *parent, const QString &name, const QString
     m_columns = new NumberedColumnsModel(dmSMS->spADOQuery.model(), QStringLiteral("序号"),
                                          chooserColumns(), this);
     bsSkinDBGrid1->setModel(m_columns);
+    FitGridColumns(*bsSkinDBGrid1);
     layout->addWidget(bsSkinDBGrid1, 1);
     auto *bar = new QHBoxLayout;
     Label1 = new QLabel(this);

@@ -5,7 +5,6 @@
 #include "platform/vcl/named_widget.h"
 
 #include <QBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +35,6 @@ GoodsLinesGrid NewGoodsLinesGrid(QSqlQueryModel *lines, const QString &idCaption
                                              {QStringLiteral("bz"), QStringLiteral("备注")}},
                                             parent);
     made.grid->setModel(made.columns);
-    made.grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     return made;
 }
 

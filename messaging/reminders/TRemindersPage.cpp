@@ -10,6 +10,7 @@
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/TSmsTab.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 
 #include <QAbstractItemView>
@@ -260,6 +261,7 @@ void TRemindersPage::BindLists()
         connect(model, &QAbstractItemModel::modelReset, grids[sheet],
                 [this, sheet] { applyColumns(sheet); });
         applyColumns(sheet);
+        FitGridColumns(*grids[sheet]);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "messaging/sms_page/TFmSendPreview.h"
 
+#include "platform/vcl/grid_column_fit.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,7 +33,9 @@ TFmSendPreview::TFmSendPreview(QWidget *parent) : QDialog(parent)
     lvSendPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvSendPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvSendPreview->verticalHeader()->setVisible(false);
-    lvSendPreview->horizontalHeader()->setStretchLastSection(true);
+    // The message is free text: it takes the room the other columns leave.
+    lvSendPreview->horizontalHeaderItem(4)->setData(GridFreeTextRole, true);
+    FitGridColumns(*lvSendPreview);
     layout->addWidget(lvSendPreview, 1);
     auto *notes = new QLabel(
         QStringLiteral("(如果你设置短信为定时短信，当定时时间字段为空表示短信不定时发送，"

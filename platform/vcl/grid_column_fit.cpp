@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ public:
         header->installEventFilter(this);
         header->viewport()->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, &GridColumnFitter::noteWidth);
+        // Rows scrolled into view are measured as they come.
+        connect(m_grid.verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &GridColumnFitter::measureRowsComingIntoView);
     }
 
     void follow(QAbstractItemModel *model)
@@ -69,19 +73,23 @@ public:
         m_least.clear();
         m_measures.clear();
         if (model) {
-            const auto measureOn = [this, model](auto signal) {
-                connect(model, signal, this, &GridColumnFitter::measureLater);
+            // A reload measures afresh; rows that arrive, change or move in the same list
+            // may widen a column, never narrow it.
+            const auto measureOn = [this, model](auto signal, bool afresh) {
+                connect(model, signal, this, [this, afresh] { measureLater(afresh); });
             };
-            measureOn(&QAbstractItemModel::modelReset);
-            measureOn(&QAbstractItemModel::layoutChanged);
-            measureOn(&QAbstractItemModel::rowsInserted);
-            measureOn(&QAbstractItemModel::rowsRemoved);
-            measureOn(&QAbstractItemModel::columnsInserted);
-            measureOn(&QAbstractItemModel::columnsRemoved);
-            measureOn(&QAbstractItemModel::dataChanged);
-            measureOn(&QAbstractItemModel::headerDataChanged);
+            measureOn(&QAbstractItemModel::modelReset, true);
+            measureOn(&QAbstractItemModel::columnsInserted, true);
+            measureOn(&QAbstractItemModel::columnsRemoved, true);
+            measureOn(&QAbstractItemModel::layoutChanged, false);
+            measureOn(&QAbstractItemModel::rowsInserted, false);
+            measureOn(&QAbstractItemModel::dataChanged, false);
+            measureOn(&QAbstractItemModel::headerDataChanged, false);
+            // A list emptied row by row is being loaded again.
+            connect(model, &QAbstractItemModel::rowsRemoved, this,
+                    [this] { measureLater(m_model && m_model->rowCount() == 0); });
         }
-        measureLater();
+        measureLater(true);
     }
 
 protected:
@@ -90,9 +98,11 @@ protected:
         switch (event->type()) {
         case QEvent::Polish:
         case QEvent::Show:
+            measureLater(false);
+            break;
         case QEvent::FontChange:
         case QEvent::StyleChange:
-            measureLater();
+            measureLater(true);
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -108,11 +118,14 @@ protected:
             }
             break;
         case QEvent::Resize:
-            // The new room is shared out at once, not a frame later.
+            // The new room is shared out at once, not a frame later; rows a taller grid
+            // shows are measured.
             if (watched == m_grid.viewport() && !m_measureWanted && m_model == m_grid.model())
                 layOut();
             else if (watched == m_grid.viewport())
                 fitLater();
+            if (watched == m_grid.viewport())
+                measureRowsComingIntoView();
             break;
         default:
             break;
@@ -121,10 +134,32 @@ protected:
     }
 
 private:
-    void measureLater()
+    void measureLater(bool afresh)
     {
         m_measureWanted = true;
+        m_measureAfresh = m_measureAfresh || afresh;
         fitLater();
+    }
+
+    // The view's first and last rows (visual), or -1 when it shows none.
+    std::pair<int, int> rowsInView() const
+    {
+        const QHeaderView *rows = m_grid.verticalHeader();
+        const int top = rows->visualIndexAt(0);
+        if (top < 0)
+            return {-1, -1};
+        const int bottom = rows->visualIndexAt(m_grid.viewport()->height() - 1);
+        return {top, bottom < 0 ? rows->count() - 1 : bottom};
+    }
+
+    // Rows that scroll into view, or that a taller grid shows, beyond those measured.
+    void measureRowsComingIntoView()
+    {
+        if (m_measureWanted || !m_model || m_model != m_grid.model())
+            return;
+        const auto [top, bottom] = rowsInView();
+        if (top >= 0 && (top < m_measuredFrom || bottom >= m_measuredTo))
+            measureLater(false);
     }
 
     void fitLater()
@@ -143,7 +178,7 @@ private:
         if (m_fitting)
             return;
         if (oldWidth == 0 || newWidth == 0) {
-            measureLater();
+            measureLater(false);
             return;
         }
         if (header->stretchLastSection()
@@ -188,26 +223,39 @@ private:
     void measure()
     {
         m_measureWanted = false;
+        if (std::exchange(m_measureAfresh, false))
+            m_measures.clear();
         m_grid.ensurePolished();
         QHeaderView *header = m_grid.horizontalHeader();
         header->ensurePolished();
         const QHeaderView *rows = m_grid.verticalHeader();
         const int rowsInView = m_grid.viewport()->height() / qMax(1, rows->defaultSectionSize());
         const int measured = rowsInView + 1 + RowsMeasured;
+        const int count = m_model->rowCount();
         const int top = qMax(0, rows->visualIndexAt(0));
-        const int sampleEnd = qMin(m_model->rowCount(), top + measured);
+        const int sampleEnd = qMin(count, top + measured);
+        noteRowsMeasured(top, measured, count);
         // The view's public measure, as a fit to contents takes it, over the rows in view and
-        // those after them.
+        // those around them.
         const int precision = header->resizeContentsPrecision();
         header->setResizeContentsPrecision(measured);
         const QAbstractItemView &view = m_grid;
-        m_measures.clear();
         for (int column = 0; column < m_model->columnCount(); ++column) {
             if (!fitted(column))
                 continue;
             Measure measure;
             measure.natural =
                 qMax(view.sizeHintForColumn(column), header->sectionSizeHint(column));
+            measure.freeText =
+                m_model->headerData(column, Qt::Horizontal, GridFreeTextRole).toBool();
+            const auto earlier = m_measures.constFind(column);
+            if (earlier != m_measures.cend()) {
+                // The same list: the column keeps room for what it showed before.
+                measure.natural = qMax(measure.natural, earlier->natural);
+                measure.holdsText = earlier->holdsText;
+                m_measures.insert(column, measure);
+                continue;
+            }
             bool valuesOnly = true;
             bool anyValue = false;
             for (int row = top; row < sampleEnd && valuesOnly; ++row) {
@@ -219,11 +267,29 @@ private:
                 valuesOnly = isValue(text);
             }
             measure.holdsText = !(anyValue && valuesOnly);
-            measure.freeText =
-                m_model->headerData(column, Qt::Horizontal, GridFreeTextRole).toBool();
             m_measures.insert(column, measure);
         }
         header->setResizeContentsPrecision(precision);
+    }
+
+    // The rows sizeHintForColumn measures from `top`, `measured` in all: those in view, then
+    // one above and one below in turn, the rest on one side where the other has no more; from
+    // the top down where the grid is hidden or its rows do not fill it.
+    void noteRowsMeasured(int top, int measured, int count)
+    {
+        const int bottom = m_grid.verticalHeader()->visualIndexAt(m_grid.viewport()->height());
+        if (!m_grid.isVisible() || bottom < 0) {
+            m_measuredFrom = top;
+            m_measuredTo = qMin(count, top + measured);
+            return;
+        }
+        const int extra = qMax(0, measured - (bottom - top + 1));
+        const int below = count - 1 - bottom;
+        int upward = qMin(top, extra / 2);
+        const int downward = qMin(below, extra - upward);
+        upward = qMin(top, extra - downward);
+        m_measuredFrom = top - upward;
+        m_measuredTo = bottom + 1 + downward;
     }
 
     void layOut()
@@ -313,6 +379,10 @@ private:
     bool m_userSized = false;
     bool m_fitPending = false;
     bool m_measureWanted = true;
+    bool m_measureAfresh = true;
+    // The rows (visual) the last measure covered.
+    int m_measuredFrom = 0;
+    int m_measuredTo = 0;
     bool m_fitting = false;
 };
 

@@ -4,12 +4,15 @@
 
 class QTableView;
 
-// Fits the shown columns of `grid` to what they hold, again whenever rows arrive, the model
-// is reloaded, the grid's font or style changes or its room changes (the fit waits for the
-// event loop, after the other handlers of a reload):
+// Fits the shown columns of `grid` to what they hold, again whenever rows arrive or scroll into
+// view, the model is reloaded, the grid's font or style changes or its room changes (the fit
+// waits for the event loop, after the other handlers of a reload):
 // - each column as wide as its title and its cells as the grid's delegate sizes them (a
 //   selected row drawn bold included), measured over the rows in view and a bounded number of
-//   rows around them, so a list of any length fits at once;
+//   rows around them, so a list of any length fits at once; while the grid shows the same
+//   list, rows that arrive, change, move or scroll into view may widen a column, never narrow
+//   it; a reload (a model reset, or a list emptied), other columns, font or style measure
+//   afresh;
 // - free text (GridFreeTextRole) takes the room the other columns leave, down to 100 px, so it
 //   never pushes them out of view; where the grid scrolls sideways anyway, it gets the room
 //   its texts need, up to a short line and never under 100 px; without free text, the room

@@ -6,6 +6,7 @@
 #include "data/sql_statement.h"
 #include "data/stock_movements.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/named_widget.h"
 #include "sales/points_goods/TaddmodSPDH.h"
 #include "sales/points_goods/points_goods_store.h"
@@ -69,8 +70,7 @@ Tdhspgl::Tdhspgl(QWidget *parent) : QDialog(parent)
     dhspGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     dhspGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     dhspGrid->verticalHeader()->hide();
-    dhspGrid->horizontalHeader()->setStretchLastSection(true);
-    dhspGrid->setColumnWidth(NameColumn, 180);
+    FitGridColumns(*dhspGrid);
     layout->addWidget(dhspGrid, 1);
 
     auto *buttons = new QHBoxLayout;

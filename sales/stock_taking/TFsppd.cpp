@@ -5,7 +5,9 @@
 #include "data/database_error.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/named_widget.h"
+#include "platform/vcl/screen_room.h"
 #include "sales/stock_taking/stock_difference_grid.h"
 #include "sales/stock_taking/stock_taking.h"
 
@@ -22,7 +24,8 @@ TFsppd::TFsppd(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Fsppd"));
     setWindowTitle(QStringLiteral("商品盘点"));
-    resize(900, 560);
+    // Room for goods names of 30 characters beside the differences, where the screen has it.
+    resize(QSize(1100, 560).boundedTo(RoomOnScreen(*this)));
     auto *layout = new QVBoxLayout(this);
     Label1 = vcl::named(new QLabel(QStringLiteral("每次只能盘点一个分组，可以多次盘点。"
                                                   "差异数就是多两件或者少几件\n"
@@ -41,8 +44,6 @@ TFsppd::TFsppd(QWidget *parent) : QDialog(parent)
 
     DBGrid1 = vcl::named(new QTableView(this), "DBGrid1");
     DBGrid1->verticalHeader()->hide();
-    // The seven columns share the width: "差异数" is always in sight.
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -57,6 +58,7 @@ TFsppd::TFsppd(QWidget *parent) : QDialog(parent)
         DBGrid1->setColumnHidden(0, true);
         connect(m_columns, &QAbstractItemModel::modelReset, DBGrid1,
                 [this] { DBGrid1->setColumnHidden(0, true); });
+        FitGridColumns(*DBGrid1);
     }
     m_delegate = new StockDifferenceDelegate(DBGrid1);
     DBGrid1->setItemDelegate(m_delegate);

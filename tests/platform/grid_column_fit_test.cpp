@@ -9,12 +9,14 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -339,6 +341,197 @@ TEST(GridColumnFitOfManyRows, MeasuresTheRowsInViewAndABoundedNumberMore)
         // The long number far down a long list is not measured; in a short one it is.
         const int longNumber = grid.fontMetrics().horizontalAdvance(ManyRows::LongNumber);
         EXPECT_EQ(grid.columnWidth(0) < longNumber, rows == 100000) << rows;
+    }
+}
+
+// A list of members as a query reads it: a page of rows at first, another each time the grid
+// is scrolled to its end. The first rows hold long names and large numbers, the later ones
+// short ones; one row further down, the longest company name.
+class PagedMembers : public QAbstractTableModel {
+public:
+    enum Column { Name, Company, Points, Spent, Remark, Columns };
+    static constexpr int Page = 256;
+    // In view once ctrl+End has fetched six pages.
+    static constexpr int LongerRow = 6 * Page - 3;
+    static inline const QString LongerCompany =
+        QStringLiteral("广东省深圳市宝安区福永街道华南国际电子商贸物流中心有限责任公司");
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_fetched;
+    }
+    int columnCount(const QModelIndex & = {}) const override { return Columns; }
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && m_fetched < 3000;
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (!canFetchMore(parent))
+            return;
+        beginInsertRows({}, m_fetched, m_fetched + Page - 1);
+        m_fetched += Page;
+        endInsertRows();
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const bool first = index.row() < 20;
+        switch (index.column()) {
+        case Name:
+            return first ? QStringLiteral("欧阳慕容雪") : QStringLiteral("李四");
+        case Company:
+            if (index.row() == LongerRow)
+                return LongerCompany;
+            return first ? LongName : QStringLiteral("北京鑫源");
+        case Points:
+            return first ? QStringLiteral("1234567") : QStringLiteral("12");
+        case Spent:
+            return first ? QStringLiteral("119999.99") : QStringLiteral("5.00");
+        default:
+            return QStringLiteral("老顾客");
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == GridFreeTextRole)
+            return section == Remark;
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return QStringList{u"姓名"_qs, u"公司名称"_qs, u"积分"_qs, u"累积消费"_qs,
+                               u"备注"_qs}
+                .value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    // Read again from the start, its first page at once.
+    void reload()
+    {
+        beginResetModel();
+        m_fetched = Page;
+        endResetModel();
+    }
+
+private:
+    int m_fetched = Page;
+};
+
+// The scroll bar's handle, where the user takes it to drag it.
+struct ScrollBarHandle : QScrollBar {
+    static QRect of(const QScrollBar &bar)
+    {
+        QStyleOptionSlider option;
+        (bar.*(&ScrollBarHandle::initStyleOption))(&option);
+        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                           QStyle::SC_ScrollBarSlider, &bar);
+    }
+};
+
+// The grid's values drawn cut in the rows in view.
+QStringList cutInView(QTableView &grid)
+{
+    const int top = grid.rowAt(0);
+    int bottom = grid.rowAt(grid.viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = grid.model()->rowCount() - 1;
+    QStringList cut = CutGridTexts(grid, anyText);
+    cut.removeIf([top, bottom](const QString &line) {
+        bool isRow = false;
+        const int row = line.section(u' ', 0, 0).toInt(&isRow);
+        return isRow && (row < top || row > bottom);
+    });
+    return cut;
+}
+
+// Paged down and back with the keys or the scroll bar, a list whose later rows are shorter
+// keeps the widths its first rows need, and widens for a longer row that comes into view;
+// whatever rows are in view, their values are whole. A reload measures afresh.
+TEST(GridColumnFitWhilePaging, ColumnsOnlyWidenUntilTheListIsReloaded)
+{
+    using Step = std::function<void(QTableView &)>;
+    const auto key = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) -> Step {
+        return [key, modifiers](QTableView &grid) { QueuedKey(&grid, key, modifiers); };
+    };
+    // The scroll bar's handle dragged to the bar's end or its start.
+    const auto drag = [](bool toEnd) -> Step {
+        return [toEnd](QTableView &grid) {
+            QScrollBar &bar = *grid.verticalScrollBar();
+            const QPoint from = ScrollBarHandle::of(bar).center();
+            QueuedMouseDrag(&bar, from, QPoint(from.x(), toEnd ? bar.height() : 0));
+        };
+    };
+    struct Case {
+        const char *what;
+        QList<Step> steps;
+        bool reachesLongerRow;
+    };
+    const QList<Case> cases = {
+        {"Page Down 40 times, ctrl+Home",
+         QList<Step>(40, key(Qt::Key_PageDown)) << key(Qt::Key_Home, Qt::ControlModifier), false},
+        {"the scroll bar to its end and back", {drag(true), drag(false)}, false},
+        {"ctrl+End 6 times, ctrl+Home",
+         QList<Step>(6, key(Qt::Key_End, Qt::ControlModifier))
+             << key(Qt::Key_Home, Qt::ControlModifier),
+         true},
+    };
+    const QList<int> valueColumns = {PagedMembers::Name, PagedMembers::Company,
+                                     PagedMembers::Points, PagedMembers::Spent};
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        PagedMembers members;
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QTableView { font: 15px; }"
+                                            "QTableView::item { padding: 0 6px; }"));
+        auto *layout = new QVBoxLayout(&window);
+        auto *grid = new QTableView(&window);
+        grid->setItemDelegate(new BoldSelectedRow(grid));
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        layout->addWidget(grid);
+        grid->setModel(&members);
+        FitGridColumns(*grid);
+        window.resize(1100, 300);
+        window.show();
+        settle();
+        const auto widths = [&] {
+            QList<int> widths;
+            for (const int column : valueColumns)
+                widths << grid->columnWidth(column);
+            return widths;
+        };
+        const QList<int> first = widths();
+        ASSERT_TRUE(cutInView(*grid).isEmpty());
+
+        // What went wrong at each step, with the first row in view.
+        QStringList wrong;
+        for (const Step &step : each.steps) {
+            step(*grid);
+            settle();
+            const QString at = QStringLiteral("row %1: ").arg(grid->rowAt(0));
+            for (const QString &cut : cutInView(*grid))
+                wrong << at + cut;
+            const QList<int> now = widths();
+            for (int index = 0; index < now.size(); ++index) {
+                if (now.at(index) < first.at(index))
+                    wrong << at + QStringLiteral("column %1 narrowed to %2 px")
+                                      .arg(valueColumns.at(index))
+                                      .arg(now.at(index));
+            }
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.mid(0, 8).join(u'\n').toStdString();
+        ASSERT_GT(members.rowCount(), PagedMembers::Page);
+        EXPECT_EQ(grid->rowAt(0), 0);
+        const int longer = grid->fontMetrics().horizontalAdvance(PagedMembers::LongerCompany);
+        EXPECT_EQ(grid->columnWidth(PagedMembers::Company) > longer, each.reachesLongerRow);
+        QList<int> expected = first;
+        if (each.reachesLongerRow)
+            expected[1] = grid->columnWidth(PagedMembers::Company);
+        EXPECT_EQ(widths(), expected);
+
+        members.reload();
+        settle();
+        EXPECT_EQ(widths(), first);
     }
 }
 

@@ -57,10 +57,11 @@ inline void QueuedTyping(QWidget *box, const QString &text)
     QCoreApplication::processEvents();
 }
 
-// A key (Qt::Key_Return, say) pressed and released in `widget` through the event loop.
-inline void QueuedKey(QWidget *widget, int key)
+// A key (Qt::Key_Return, say), with the modifiers held, pressed and released in `widget`
+// through the event loop.
+inline void QueuedKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QCoreApplication::postEvent(widget, new QKeyEvent(type, key, Qt::NoModifier));
+        QCoreApplication::postEvent(widget, new QKeyEvent(type, key, modifiers));
     QCoreApplication::processEvents();
 }

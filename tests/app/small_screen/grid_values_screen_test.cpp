@@ -6,9 +6,14 @@
 #include "app/Tfczyadmin.h"
 #include "calls/call_list_page.h"
 #include "core/session.h"
+#include "customers/TFmClientManager.h"
+#include "customers/Tcustomgl_Form.h"
 #include "customers/desk_grids.h"
 #include "customers/member_page.h"
+#include "messaging/reminders/TRemindersPage.h"
 #include "messaging/send_records/TSendLogPage.h"
+#include "sales/TuFmuAddspXF.h"
+#include "sales/goods_choosers.h"
 #include "sales/goods_tab/TGoodsPage.h"
 #include "sales/statistics/bills_page.h"
 #include "sales/statistics/goods_analysis_page.h"
@@ -19,11 +24,17 @@
 #include "tests/support/cut_grid_texts.h"
 
 #include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -356,6 +367,106 @@ TEST_F(GridValuesOnTheScreen, TheLogAndTheOperatorsShowTimesAndLinesWhole)
     expectWhole(*operators.bsSkinDBGrid2, {QStringLiteral("2026-12-15 09:30:12")},
                 QStringLiteral("operators.png"));
     operators.hide();
+}
+
+// A member and a good of 30 characters each, in the windows that list them: the duplicate
+// filter, the member editor's points, the points reminders, adding goods to a sale and the
+// goods chooser.
+TEST_F(GridValuesOnTheScreen, LongNamesAreWholeInTheMemberAndGoodsWindows)
+{
+    const QString member = QStringLiteral("北京市朝阳区建国门外大街国际贸易中心商务咨询服务有限公司总部");
+    const QString goods = QStringLiteral("浙江杭州西湖龙井明前特级绿茶手工炒制二百五十克礼盒加赠茶具组");
+    const QSqlDatabase database = m_module->connClient.database();
+    const qint64 memberId = InsertRow(database, QStringLiteral("Custom"),
+                                      {{QStringLiteral("khmc"), member},
+                                       {QStringLiteral("hykh"), QStringLiteral("HY20261215000009")},
+                                       {QStringLiteral("sj"), QStringLiteral("13800138009")},
+                                       {QStringLiteral("gsmc"), Supplier},
+                                       {QStringLiteral("hyjf"), 1234567}});
+    InsertRow(database, QStringLiteral("hyjf"),
+              {{QStringLiteral("fdid"), memberId},
+               {QStringLiteral("hymc"), member},
+               {QStringLiteral("jftype"), QStringLiteral("消费积分")},
+               {QStringLiteral("sjjf"), 1234567},
+               {QStringLiteral("jfrq"), QStringLiteral("2026-12-15 09:30:12")}});
+    InsertRow(database, QStringLiteral("spxx"),
+              {{QStringLiteral("spmc"), goods},
+               {QStringLiteral("txm"), QStringLiteral("6901234567809")},
+               {QStringLiteral("sl"), 5}});
+    // A window of its own, shown, then searched for the good as typed.
+    const auto searched = [&](auto &window) {
+        window.show();
+        QCoreApplication::processEvents();
+        QueuedTyping(window.edtSearch, goods);
+        QueuedClick(window.btnSearch);
+        return window.bsSkinDBGrid1;
+    };
+    std::unique_ptr<QWidget> window;
+    using Open = std::function<QTableView *()>;
+    const struct {
+        const char *name;
+        Open open;
+        QStringList values;
+    } cases[] = {
+        {"duplicate filter",
+         [&] {
+             auto *filter = new Tcustomgl_Form(*m_module, {static_cast<int>(memberId)},
+                                               m_window.get());
+             window.reset(filter);
+             filter->show();
+             return filter->qryClientType;
+         },
+         {member, Supplier}},
+        {"member's points",
+         [&] {
+             auto *editor = new TFmClientManager(m_window.get());
+             window.reset(editor);
+             editor->prepareModify(static_cast<int>(memberId), true);
+             editor->show();
+             QCoreApplication::processEvents();
+             QTabBar *tabs = editor->bsSkinPageControl1->tabBar();
+             QueuedMouseClick(tabs, tabs->tabRect(editor->bsSkinPageControl1->indexOf(
+                                                      editor->bsSkinTabSheet3))
+                                        .center());
+             return editor->bsSkinDBGrid10;
+         },
+         {member, QStringLiteral("1234567")}},
+        {"points reminders",
+         [&] {
+             window.reset();
+             auto *page = m_window->findChild<TRemindersPage *>();
+             showPage("bsSkinTabSheet11");
+             page->pcAutoSend->setCurrentIndex(TRemindersPage::Points);
+             page->edtjifen->setValue(1000000);
+             page->edtjifen1->setValue(2000000);
+             QueuedClick(page->btnRefreshJifen);
+             return page->grids[TRemindersPage::Points];
+         },
+         {member, QStringLiteral("1234567"), QStringLiteral("HY20261215000009")}},
+        {"goods added to a sale",
+         [&] {
+             auto *adding = new TuFmuAddspXF(m_window.get());
+             window.reset(adding);
+             return searched(*adding);
+         },
+         {goods, QStringLiteral("6901234567809")}},
+        {"goods chooser",
+         [&] {
+             auto *chooser = new Tfchoosesp(m_window.get());
+             window.reset(chooser);
+             return searched(*chooser);
+         },
+         {goods, QStringLiteral("6901234567809")}},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QTableView *grid = entry.open();
+        ASSERT_NE(grid, nullptr);
+        expectWhole(*grid, entry.values,
+                    QStringLiteral("long_names_%1.png").arg(QString::fromLatin1(entry.name))
+                        .replace(u' ', u'_').replace(u'\'', u'_'),
+                    1);
+    }
 }
 
 } // namespace
