@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the suites once more with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/ and runs them there, so that a memory error, a leak or undefined behaviour fails
-# the test that caused it; then runs each libFuzzer target of the library for a bounded time
-# (scripts/fuzz.sh). Fails when any test or target fails.
+# Builds the suites of the parts that read outside input (a suite's SANITIZED tests) once more
+# with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs them there, so
+# that a memory error, a leak or undefined behaviour fails the test that caused it; then runs
+# each libFuzzer target of the library for a bounded time (scripts/fuzz.sh). Fails when any
+# test or target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
