@@ -25,14 +25,6 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
-# (a parameterised suite's name starts with its instantiation, "Desktops/")
-webengine_tests='^(WebMessage(Page|Area)Test\.|([A-Za-z]+/)?DialogsScreenTest\.WebMessageDialogs)'
-ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 1500 -E "$webengine_tests"
-# The web-message tests run Chromium (Qt WebEngine), which frees some of its objects as
-# another type than it made them and keeps font caches at exit: those two findings are
-# turned off for these tests only.
-ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
-    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-webengine.supp" \
-    ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 1500 -R "$webengine_tests"
+ctest --test-dir build-asan -j"$(nproc)" --output-on-failure --timeout 1500
 
 bash scripts/fuzz.sh
