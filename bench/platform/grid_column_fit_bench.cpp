@@ -117,12 +117,10 @@ protected:
     }
 };
 
-// Reloads a list of state.range(0) rows into a grid showing its selected row bold, with the
-// column fit or, for comparison, without it.
-void Reload(benchmark::State &state, bool fitted)
+// Shows the list in the grid, its selected row bold, with the column fit or without it; the
+// first row selected.
+void ShowList(QTableView &grid, ShopList &list, bool fitted)
 {
-    ShopList list(static_cast<int>(state.range(0)));
-    QTableView grid;
     grid.setItemDelegate(new BoldSelectedRow(&grid));
     grid.setModel(&list);
     if (fitted)
@@ -131,6 +129,15 @@ void Reload(benchmark::State &state, bool fitted)
     grid.show();
     QCoreApplication::processEvents();
     grid.selectRow(0);
+}
+
+// Reloads a list of state.range(0) rows into a grid showing its selected row bold, with the
+// column fit or, for comparison, without it.
+void Reload(benchmark::State &state, bool fitted)
+{
+    ShopList list(static_cast<int>(state.range(0)));
+    QTableView grid;
+    ShowList(grid, list, fitted);
     for (auto _ : state) {
         list.reload();
         QCoreApplication::processEvents();
@@ -150,14 +157,7 @@ void Page(benchmark::State &state, bool fitted)
 {
     ShopList list(100000, 256);
     QTableView grid;
-    grid.setItemDelegate(new BoldSelectedRow(&grid));
-    grid.setModel(&list);
-    if (fitted)
-        FitGridColumns(grid);
-    grid.resize(1300, 600);
-    grid.show();
-    QCoreApplication::processEvents();
-    grid.selectRow(0);
+    ShowList(grid, list, fitted);
     const auto press = [&grid](int key, Qt::KeyboardModifiers modifiers) {
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
             QCoreApplication::postEvent(&grid, new QKeyEvent(type, key, modifiers));
