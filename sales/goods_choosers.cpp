@@ -5,10 +5,12 @@
 #include "data/numbered_columns_model.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
+#include "platform/vcl/screen_room.h"
 #include "sales/goods_search.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +39,9 @@ TGoodsChooser::TGoodsChooser(QWidget *parent, const QString &name, const QString
 {
     setObjectName(name);
     setWindowTitle(title);
-    resize(640, 380);
+    // Room for goods names of 30 characters beside their codes and prices, where the screen
+    // has it.
+    resize(QSize(1000, 420).boundedTo(RoomOnScreen(*this)));
     auto *layout = new QVBoxLayout(this);
     bsSkinDBGrid1 = new QTableView(this);
     bsSkinDBGrid1->setObjectName(QStringLiteral("bsSkinDBGrid1"));
@@ -78,6 +82,13 @@ std::optional<QSqlRecord> TGoodsChooser::chosenGoods() const
     return goods.record(row);
 }
 
+void TGoodsChooser::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Opened beside its owner's entry field, a wide chooser may reach past the screen's edge.
+    KeepWithinScreen(*this);
+}
+
 void TGoodsChooser::selectFirstRow()
 {
     if (m_columns->rowCount() > 0)
@@ -116,8 +127,21 @@ Tfchoosesp::Tfchoosesp(QWidget *parent)
     row->addWidget(edtSearch, 1);
     row->addWidget(btnSearch);
     static_cast<QVBoxLayout *>(layout())->insertLayout(0, row);
-    connect(edtSearch, &QLineEdit::returnPressed, this, &Tfchoosesp::btnSearchClick);
+    // Enter in the box searches and goes no further: the default "确认" does not take it.
+    edtSearch->installEventFilter(this);
     connect(btnSearch, &QPushButton::clicked, this, &Tfchoosesp::btnSearchClick);
+}
+
+bool Tfchoosesp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnSearchClick();
+            return true;
+        }
+    }
+    return TGoodsChooser::eventFilter(watched, event);
 }
 
 void Tfchoosesp::btnSearchClick()

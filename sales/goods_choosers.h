@@ -12,7 +12,8 @@ class QPushButton;
 class QTableView;
 
 // A plain chooser over the shared goods dataset (spADOQuery): OK means its current row is the
-// chosen goods, Cancel that none was chosen. "确认" and a double click confirm.
+// chosen goods, Cancel that none was chosen. "确认" and a double click confirm. It opens wide
+// enough for its columns where the screen has room.
 class TGoodsChooser : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
 protected:
     TGoodsChooser(QWidget *parent, const QString &name, const QString &title,
                   const QString &cancelCaption);
+    // Keeps the chooser within its screen where its opener placed it.
+    void showEvent(QShowEvent *event) override;
     // Puts the grid's current row on the dataset's first row.
     void selectFirstRow();
 
@@ -50,7 +53,7 @@ public:
     explicit TFormspxxxs(QWidget *parent = nullptr);
 };
 
-// "查找并选择商品": a search box over every goods.
+// "查找并选择商品": a search box over every goods; Enter in the box only searches.
 class Tfchoosesp : public TGoodsChooser {
     Q_OBJECT
 public:
@@ -61,4 +64,7 @@ public:
 
     QLineEdit *edtSearch = nullptr;
     QPushButton *btnSearch = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

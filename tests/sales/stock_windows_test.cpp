@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 // The stock view and the stock change page, driven as a user drives them.
 class StockWindowsTest : public EmployeesFixture {
@@ -121,4 +122,59 @@ TEST_F(StockWindowsTest, StockChangeQueryByPeriodGoodsAndWholeToDay)
     page.bsSkinComboBox15->setCurrentIndex(0);
     click(page.btnSearch);
     EXPECT_EQ(page.lblResult->text(), QStringLiteral("今天单据数：0  剩余："));
+}
+
+// Enter in the goods chooser's box, pressed on the dialog the page's "..." opens over every
+// goods: it searches, the dialog stays open and nothing is chosen by it.
+TEST_F(StockWindowsTest, EnterInTheGoodsChoosersBoxOnlySearches)
+{
+    for (const char16_t *name : {u"可乐", u"云南普洱生茶", u"雪碧", u"普洱熟茶", u"面包"})
+        addGoods(QString::fromUtf16(name), 10);
+    const struct {
+        const char *name;
+        QString text;
+        // The row highlighted by a click before the cursor goes back into the box; -1 none.
+        int highlighted;
+        int rowsFound;
+        QString message;
+    } cases[] = {
+        {"two hits", QStringLiteral("普洱"), -1, 2, QString()},
+        {"third row highlighted", QStringLiteral("普洱"), 2, 2, QString()},
+        {"empty box", QString(), -1, 5, QStringLiteral("请输入要查找的内容。")},
+    };
+    TStockChangePage page;
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        m_dialogs.clear();
+        bool worked = false;
+        m_dialogs.queueModal([&](QDialog *dialog) {
+            auto *chooser = qobject_cast<Tfchoosesp *>(dialog);
+            EXPECT_NE(chooser, nullptr);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            worked = true;
+            chooser->show();
+            QCoreApplication::processEvents();
+            QTableView &grid = *chooser->bsSkinDBGrid1;
+            if (entry.highlighted >= 0) {
+                const QModelIndex row = grid.model()->index(entry.highlighted, 1);
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                                  grid.visualRect(row).center());
+                EXPECT_EQ(grid.currentIndex().row(), entry.highlighted);
+            }
+            QTest::mouseClick(chooser->edtSearch, Qt::LeftButton);
+            QueuedTyping(chooser->edtSearch, entry.text);
+            QTest::keyClick(chooser->edtSearch, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(chooser->isVisible());
+            EXPECT_EQ(chooser->result(), 0);
+            EXPECT_EQ(grid.model()->rowCount(), entry.rowsFound);
+            EXPECT_EQ(m_dialogs.lastText(), entry.message);
+            chooser->hide();
+            return chooser->result();
+        });
+        click(page.btnChooseGoods);
+        EXPECT_TRUE(worked);
+        EXPECT_TRUE(page.bsSkinEdit24->text().isEmpty()) << page.bsSkinEdit24->text().toStdString();
+    }
 }
