@@ -4,6 +4,7 @@
 #include "data/money.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
+#include "messaging/send_records/TSendLogPage.h"
 #include "sales/statistics/chart_pages.h"
 #include "sales/statistics/monthly_chart.h"
 #include "sales/statistics/statistics_tab.h"
@@ -116,10 +117,11 @@ protected:
             const char16_t *cash;
             const char16_t *card;
             const char16_t *recharge;
-        } months[] = {{1, u"1390.5", u"980", u"3000"},
-                      {10, u"8942528.71", u"5108565.57", u"2082877.28"},
-                      {11, u"11942528.71", u"7108565.57", u"4082877.28"},
-                      {12, u"13942528.71", u"9108565.57", u"5082877.28"}};
+            int sent;
+        } months[] = {{1, u"1390.5", u"980", u"3000", 2},
+                      {10, u"8942528.71", u"5108565.57", u"2082877.28", 1208765},
+                      {11, u"11942528.71", u"7108565.57", u"4082877.28", 1508765},
+                      {12, u"13942528.71", u"9108565.57", u"5082877.28", 2308765}};
         for (const auto &month : months) {
             const QString day = QStringLiteral("2026-%1-02 09:30:12").arg(month.month, 2, 10,
                                                                           QLatin1Char('0'));
@@ -136,6 +138,14 @@ protected:
                        {QStringLiteral("fkfs"), MoneyValue(card)},
                        {QStringLiteral("dzhje"), MoneyValue(cash + card)}});
             const Money recharge = Money::parse(month.recharge);
+            InsertRow(database, QStringLiteral("sendlog"),
+                      {{QStringLiteral("type"), QStringLiteral("短信")},
+                       {QStringLiteral("sendtime"), day},
+                       {QStringLiteral("phonenum"), 1},
+                       {QStringLiteral("sendnum"), 1},
+                       {QStringLiteral("oknum"), month.sent},
+                       {QStringLiteral("wrongnum"), 0},
+                       {QStringLiteral("sendconn"), QStringLiteral("周末特价")}});
             InsertRow(database, QStringLiteral("hycz"),
                       {{QStringLiteral("hykh"), QStringLiteral("HY20261215000001")},
                        {QStringLiteral("hymc"), QStringLiteral("欧阳慕容雪")},
@@ -202,6 +212,40 @@ TEST_F(ChartPagesOnTheScreen, EveryMarkReadsWholeInsideThePlotAndTheAxesTitlesRe
             EXPECT_TRUE(titles.isEmpty()) << titles.join(u", ").toStdString();
             savePicture(view, QStringLiteral("chart_%1_%2.png").arg(chart.picture, window.name));
         }
+    }
+}
+
+// The sends of each month counted on 短信管理's chart, drawn with a click on its "刷新" in
+// windows as wide as screens of 1366 and 1024 px: every count reads whole inside the plot.
+TEST_F(ChartPagesOnTheScreen, EverySendCountReadsWholeInsideThePlot)
+{
+    auto *records = m_window->findChild<TSendLogPage *>();
+    ASSERT_NE(records, nullptr);
+    bringForward(records->Chart1);
+    m_window->setWindowState(Qt::WindowNoState);
+    for (const int width : {1366, 1024}) {
+        SCOPED_TRACE(width);
+        m_window->resize(width, 768 - 48 - 30);
+        QCoreApplication::processEvents();
+        records->cboSendLogByYear->setCurrentText(QStringLiteral("2026"));
+        QueuedClick(records->bsSkinButton29);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QChart &drawn = *records->chart();
+        const QRectF plot = drawn.plotArea();
+        QStringList counts;
+        for (const ChartText &text : chartTexts(drawn)) {
+            const QPointF centre = text.rect.center();
+            if (centre.y() >= plot.bottom() || centre.y() <= plot.top() || centre.x() <= plot.left())
+                continue; // the chart's title, an axis' label or title
+            counts << text.text;
+            const QFontMetricsF metrics(drawn.font());
+            EXPECT_TRUE(plot.contains(text.rect)) << text.text.toStdString();
+            EXPECT_GE(text.rect.width(), metrics.horizontalAdvance(text.text) * 0.9)
+                << text.text.toStdString();
+        }
+        EXPECT_TRUE(counts.contains(QStringLiteral("2308765"))) << counts.join(u' ').toStdString();
+        savePicture(*records->Chart1, QStringLiteral("chart_sends_%1x768.png").arg(width));
     }
 }
 
