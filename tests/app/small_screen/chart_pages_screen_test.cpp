@@ -1,12 +1,11 @@
-// The monthly charts of 统计管理 with a shop's real amounts, in a window as wide as a 1024×768
-// screen and on the 1366×768 one above a 48-pixel desktop panel: every mark above a bar reads
-// whole inside the plot, and the axes' titles read.
+// The monthly charts of 统计管理 and 短信管理 with a shop's real amounts and counts, in a window
+// as wide as a 1024×768 screen and on the 1366×768 one above a 48-pixel desktop panel: every
+// mark above a bar reads whole inside the plot, and the axes' titles read.
 #include "data/money.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "messaging/send_records/TSendLogPage.h"
 #include "sales/statistics/chart_pages.h"
-#include "sales/statistics/monthly_chart.h"
 #include "sales/statistics/statistics_tab.h"
 #include "tests/app/small_screen/small_screen_fixture.h"
 #include "tests/support/queued_input.h"
@@ -235,9 +234,11 @@ TEST_F(ChartPagesOnTheScreen, EverySendCountReadsWholeInsideThePlot)
         const QRectF plot = drawn.plotArea();
         QStringList counts;
         for (const ChartText &text : chartTexts(drawn)) {
+            // Not the chart's title, nor an axis' label or title.
             const QPointF centre = text.rect.center();
-            if (centre.y() >= plot.bottom() || centre.y() <= plot.top() || centre.x() <= plot.left())
-                continue; // the chart's title, an axis' label or title
+            if (centre.y() >= plot.bottom() || centre.y() <= plot.top()
+                || centre.x() <= plot.left())
+                continue;
             counts << text.text;
             const QFontMetricsF metrics(drawn.font());
             EXPECT_TRUE(plot.contains(text.rect)) << text.text.toStdString();
