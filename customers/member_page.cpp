@@ -12,6 +12,7 @@
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
+#include "platform/vcl/wrapping_label.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -55,7 +56,8 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     btnAddClient->setObjectName(QStringLiteral("btnAddClient"));
     btnModifyClient = new QPushButton(QStringLiteral("修改会员"), content);
     btnModifyClient->setObjectName(QStringLiteral("btnModifyClient"));
-    lblClientCount = new QLabel(content);
+    // The count and a group's card totals wrap under the buttons rather than widen the page.
+    lblClientCount = new WrappingLabel(content);
     lblClientCount->setObjectName(QStringLiteral("lblClientCount"));
     buttons->addWidget(btnAddClient);
     buttons->addWidget(btnModifyClient);
@@ -63,8 +65,8 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     bsSkinXFormButton20->setObjectName(QStringLiteral("bsSkinXFormButton20"));
     buttons->addWidget(bsSkinXFormButton20);
     buttons->addStretch();
-    buttons->addWidget(lblClientCount);
     right->addLayout(buttons);
+    right->addWidget(lblClientCount);
     qryClientType = new QTableView(content);
     qryClientType->setObjectName(QStringLiteral("qryClientType"));
     qryClientType->setEditTriggers(QAbstractItemView::NoEditTriggers);

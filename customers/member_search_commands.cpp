@@ -5,6 +5,7 @@
 #include "customers/group_node_add.h"
 #include "customers/member_page.h"
 #include "data/TdmSMS.h"
+#include "data/card_number.h"
 #include "data/database_error.h"
 #include "data/member_card_reading.h"
 #include "data/member_search.h"
@@ -38,6 +39,10 @@ TMemberSearchCommands::TMemberSearchCommands(QWidget &window, TMemberPage &page)
     QWidget *bar = page.btnAddClient->parentWidget();
     edtSearcClientValue = new QLineEdit(bar);
     edtSearcClientValue->setObjectName(QStringLiteral("edtSearcClientValue"));
+    // However narrow the row, a whole card number shows in the box.
+    edtSearcClientValue->setMinimumWidth(
+        edtSearcClientValue->fontMetrics().horizontalAdvance(QString(CardNumberLength, u'8'))
+        + 2 * edtSearcClientValue->fontMetrics().averageCharWidth());
     bsSkinXFormButton11 = new QPushButton(QStringLiteral("查找"), bar);
     bsSkinXFormButton11->setObjectName(QStringLiteral("bsSkinXFormButton11"));
     bsSkinXFormButton25 = new QPushButton(QStringLiteral("读IC卡"), bar);

@@ -6,6 +6,8 @@
 #include <QChart>
 #include <QValueAxis>
 
+#include <limits>
+
 void DrawMonthlyBars(QChart &chart, const MonthlyTotals &counts)
 {
     chart.removeAllSeries();
@@ -23,9 +25,14 @@ void DrawMonthlyBars(QChart &chart, const MonthlyTotals &counts)
         highest = std::max(highest, counts[index].total);
         months << QString::number(index + 1);
     }
+    // Each count whole above its bar, in the axis' colour: inside a bar a count wider than
+    // the bar was cut, and beyond six digits it read as a power of ten.
+    bars->setLabelColor(Qt::black);
     auto *series = new QBarSeries(&chart);
     series->append(bars);
     series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPrecision(std::numeric_limits<qint64>::digits10);
     chart.addSeries(series);
     auto *monthAxis = new QBarCategoryAxis(&chart);
     monthAxis->append(months);
@@ -33,7 +40,8 @@ void DrawMonthlyBars(QChart &chart, const MonthlyTotals &counts)
     chart.addAxis(monthAxis, Qt::AlignBottom);
     series->attachAxis(monthAxis);
     auto *countAxis = new QValueAxis(&chart);
-    countAxis->setRange(0, std::max<qint64>(highest, 1));
+    // Room above the highest bar for its count.
+    countAxis->setRange(0, std::max<qint64>(highest, 1) * 1.1);
     countAxis->setLabelFormat(QStringLiteral("%d"));
     countAxis->applyNiceNumbers();
     chart.addAxis(countAxis, Qt::AlignLeft);

@@ -7,17 +7,40 @@
 #include <QFont>
 #include <QGraphicsSimpleTextItem>
 #include <QValueAxis>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
 const char *const MarkLayerName = "monthMarks";
+const QString AmountTitle = QStringLiteral("数量");
+// Room between a mark and what lies below it, and between the title and the axis' labels.
+constexpr qreal Gap = 2;
+// The chart's margin left of the vertical title.
+constexpr int TitleMargin = 8;
+// Times the axis is stretched to find room above the bars for the marks.
+constexpr int HeadroomTries = 8;
 
-// The mark texts above the bars, kept in place as the plot area moves.
+// The text's characters each on a line of its own.
+QString StackedCharacters(const QString &text)
+{
+    QStringList characters;
+    for (const QChar character : text)
+        characters << QString(character);
+    return characters.join(u'\n');
+}
+
+// The marks above the bars and the vertical axis' title, kept in place as the plot area moves.
+// Each mark lies whole inside the plot, clear of the others: over its bar where it has room,
+// else moved in from the plot's edge or up above the marks it would cover; the amount axis
+// reaches higher where the plot has no room above the bars for them.
 class MonthMarkLayer : public QObject {
 public:
-    MonthMarkLayer(QChart &chart, QBarSeries &series, const MonthlyTotals &totals,
-                   const MonthMarks &marks)
-        : QObject(&chart), m_chart(chart), m_series(series), m_totals(totals), m_marks(marks)
+    MonthMarkLayer(QChart &chart, QBarSeries &series, QValueAxis &amountAxis,
+                   const MonthlyTotals &totals, const MonthMarks &marks)
+        : QObject(&chart), m_chart(chart), m_series(series), m_amountAxis(amountAxis),
+          m_totals(totals), m_marks(marks), m_axisMax(amountAxis.max())
     {
         setObjectName(QString::fromLatin1(MarkLayerName));
         QFont font = chart.font();
@@ -31,6 +54,15 @@ public:
             item->setZValue(10);
             m_items[month] = item;
         }
+        // The chart turns a vertical title, and its turned Chinese characters come out as
+        // an unreadable block: the title stands here in a margin of its own, its characters
+        // upright one under the other, as Chinese is written down a page.
+        m_title = new QGraphicsSimpleTextItem(StackedCharacters(AmountTitle), &chart);
+        m_title->setFont(amountAxis.titleFont());
+        m_title->setBrush(amountAxis.titleBrush());
+        QMargins margins = chart.margins();
+        margins.setLeft(TitleMargin + qCeil(m_title->boundingRect().width() + Gap));
+        chart.setMargins(margins);
         connect(&chart, &QChart::plotAreaChanged, this, &MonthMarkLayer::place);
         place();
     }
@@ -43,6 +75,8 @@ public:
             delete item;
             item = nullptr;
         }
+        delete m_title;
+        m_title = nullptr;
     }
 
     const MonthMarks &marks() const { return m_marks; }
@@ -50,23 +84,73 @@ public:
 private:
     void place()
     {
-        for (std::size_t month = 0; month < m_items.size(); ++month) {
+        if (m_placing)
+            return;
+        m_placing = true;
+        const QRectF plot = m_chart.plotArea();
+        m_title->setPos(TitleMargin, plot.center().y() - m_title->boundingRect().height() / 2);
+        m_amountAxis.setMax(m_axisMax);
+        qreal top = placeMarks(plot);
+        for (int turn = 0; turn < HeadroomTries && top < plot.top()
+                           && plot.top() - top < plot.height();
+             ++turn) {
+            // Bars shrunk so that the marks above them end at the plot's top.
+            m_amountAxis.setMax(m_amountAxis.max() * plot.height()
+                                / (plot.height() - (plot.top() - top)));
+            top = placeMarks(plot);
+        }
+        m_placing = false;
+    }
+
+    // Places the marks, those over the lower bars first; the top of the highest one.
+    qreal placeMarks(const QRectF &plot)
+    {
+        std::array<std::size_t, 12> order{};
+        for (std::size_t month = 0; month < order.size(); ++month)
+            order[month] = month;
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t one, std::size_t other) {
+            return m_totals[one].total < m_totals[other].total;
+        });
+        QList<QRectF> placed;
+        qreal highest = plot.bottom();
+        for (const std::size_t month : order) {
             QGraphicsSimpleTextItem *item = m_items[month];
             if (!item)
                 continue;
             const QPointF top = m_chart.mapToPosition(
                 QPointF(static_cast<qreal>(month), static_cast<qreal>(m_totals[month].total)),
                 &m_series);
-            const QRectF box = item->boundingRect();
-            item->setPos(top.x() - box.width() / 2, top.y() - box.height() - 2);
+            const QSizeF size = item->boundingRect().size();
+            const qreal left = std::max(
+                plot.left(), std::min(top.x() - size.width() / 2, plot.right() - size.width()));
+            QRectF mark(QPointF(left, std::min(top.y(), plot.bottom()) - size.height() - Gap),
+                        size);
+            // Up above each mark it would cover, until it covers none.
+            for (auto covered = placed.cbegin(); covered != placed.cend();) {
+                if (covered->intersects(mark)) {
+                    mark.moveBottom(covered->top() - Gap);
+                    covered = placed.cbegin();
+                } else {
+                    ++covered;
+                }
+            }
+            placed.append(mark);
+            item->setPos(mark.topLeft());
+            highest = std::min(highest, mark.top());
         }
+        return highest;
     }
 
     QChart &m_chart;
     QBarSeries &m_series;
+    QValueAxis &m_amountAxis;
     MonthlyTotals m_totals;
     MonthMarks m_marks;
+    // The axis' reach as drawn, before any room for the marks.
+    qreal m_axisMax;
     std::array<QGraphicsSimpleTextItem *, 12> m_items{};
+    QGraphicsSimpleTextItem *m_title = nullptr;
+    bool m_placing = false;
 };
 
 MonthMarkLayer *markLayerOf(const QChart &chart)
@@ -114,11 +198,10 @@ void DrawMonthlyChart(QChart &chart, const MonthlyTotals &totals, const MonthMar
     // Room above the highest bar for its mark.
     amountAxis->setRange(0, std::max<qint64>(highest, 1) * 1.6);
     amountAxis->setLabelFormat(QStringLiteral("%d"));
-    amountAxis->setTitleText(QStringLiteral("数量"));
     chart.addAxis(amountAxis, Qt::AlignLeft);
     series->attachAxis(amountAxis);
     chart.legend()->setVisible(false);
-    new MonthMarkLayer(chart, *series, totals, marks);
+    new MonthMarkLayer(chart, *series, *amountAxis, totals, marks);
 }
 
 MonthMarks ShownMonthMarks(const QChart &chart)
