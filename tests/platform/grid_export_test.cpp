@@ -167,10 +167,11 @@ TEST_F(GridExportTest, ValuesAreWrittenAsTheKindTheirColumnNamesAndColumnsFitThe
         SCOPED_TRACE(item.shown.left(20).toStdString());
         EXPECT_EQ(book->cellType(cell), QString::fromLatin1(item.type));
         EXPECT_EQ(book->cellStyle(cell).numberFormat, item.format);
-        if (item.type == std::string_view("n"))
+        if (item.type == std::string_view("n")) {
             EXPECT_NEAR(rows[1].value(column).toDouble(), item.value, 1e-9);
-        else
+        } else {
             EXPECT_EQ(rows[1].value(column), item.shown);
+        }
         // As wide as the widest text (a wide character takes two), within the sheet's limit.
         EXPECT_GE(widths.value(column), std::min(item.width, 255));
         EXPECT_LE(widths.value(column), std::min(item.width + 4, 256));
