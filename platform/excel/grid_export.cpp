@@ -58,30 +58,39 @@ QList<ExportedColumn> exportedColumns(QTableView *grid, int columnCount)
     return exported;
 }
 
-bool IsWide(char32_t code)
+bool IsWide(char16_t code)
 {
     // East Asian wide and full-width characters: CJK, kana, Hangul, full-width forms.
-    static constexpr std::pair<char32_t, char32_t> Wide[] = {
+    static constexpr std::pair<char16_t, char16_t> Wide[] = {
         {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
         {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
-        {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
+        {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6},
     };
-    return std::any_of(std::begin(Wide), std::end(Wide), [code](const auto &range) {
-        return code >= range.first && code <= range.second;
-    });
+    return code >= Wide[0].first
+           && std::any_of(std::begin(Wide), std::end(Wide), [code](const auto &range) {
+                  return code >= range.first && code <= range.second;
+              });
 }
 
-// The room a text takes in a worksheet column, in characters: a wide character takes two.
+// The room a text takes in a worksheet column, in characters: a wide character takes two, as
+// does a character beyond the first plane (its two halves).
 int TextWidth(QStringView text)
 {
     int width = 0;
-    for (const char32_t code : text.toUcs4())
-        width += IsWide(code) ? 2 : 1;
+    for (const QChar character : text)
+        width += IsWide(character.unicode()) ? 2 : 1;
     return width;
 }
 
+// The number a text shows; nothing for a text of more digits than a spreadsheet keeps (15),
+// which stays whole as a text.
 std::optional<double> NumberOf(const QString &text)
 {
+    constexpr int KeptDigits = 15;
+    const auto digits = std::count_if(text.begin(), text.end(),
+                                      [](QChar character) { return character.isDigit(); });
+    if (digits > KeptDigits)
+        return std::nullopt;
     bool isNumber = false;
     const double value = text.toDouble(&isNumber);
     if (!isNumber || !std::isfinite(value))

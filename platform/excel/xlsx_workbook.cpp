@@ -373,7 +373,8 @@ bool XlsxRowWriter::save(const QString &fileName, QString *error)
         if (!content.writable())
             break;
         const auto index = static_cast<lxw_col_t>(column);
-        const lxw_error code = worksheet_set_column(content.worksheet, index, index, width, nullptr);
+        const lxw_error code =
+            worksheet_set_column(content.worksheet, index, index, width, nullptr);
         if (code != LXW_NO_ERROR)
             content.error = QStringLiteral("cannot set the width of column %1: %2")
                                 .arg(column)

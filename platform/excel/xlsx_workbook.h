@@ -40,10 +40,11 @@ private:
     std::unique_ptr<Content> m_content;
 };
 
-// One worksheet of text, number and date cells written row after row, for sheets of any length: each row goes
-// to a scratch file when the next one starts (the library's constant-memory mode, strings
-// written inline), so only one row is held. Cells of a row already left are refused. As with
-// XlsxWorkbook, nothing is on disk under the file's name until save() succeeds.
+// One worksheet of text, number and date cells written row after row, for sheets of any
+// length: each row goes to a scratch file when the next one starts (the library's
+// constant-memory mode, strings written inline), so only one row is held. Cells of a row
+// already left are refused. As with XlsxWorkbook, nothing is on disk under the file's name
+// until save() succeeds.
 class XlsxRowWriter {
 public:
     explicit XlsxRowWriter(const QString &sheetName);

@@ -139,6 +139,7 @@ TEST_F(GridExportTest, ValuesAreWrittenAsTheKindTheirColumnNamesAndColumnsFitThe
         {GridValueKind::Text, u"00012345678"_qs, "inlineStr", {}, 0, 11},
         {std::nullopt, u"0571-8888"_qs, "inlineStr", {}, 0, 9},
         {GridValueKind::Number, u"12a"_qs, "inlineStr", {}, 0, 3},
+        {GridValueKind::Number, u"1234567890123456"_qs, "inlineStr", {}, 0, 16},
         {GridValueKind::DateTime, u"1899-12-31"_qs, "inlineStr", {}, 0, 10},
         {GridValueKind::Text, supplier, "inlineStr", {}, 0, 28},
         {GridValueKind::Text, remark, "inlineStr", {}, 0, 300},
