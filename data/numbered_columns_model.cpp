@@ -1,5 +1,7 @@
 #include "data/numbered_columns_model.h"
 
+#include "platform/vcl/grid_value_kind_role.h"
+
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
@@ -97,6 +99,8 @@ QVariant NumberedColumnsModel::headerData(int section, Qt::Orientation orientati
 {
     if (orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == GridValueKindRole && section == 0)
+        return static_cast<int>(GridValueKind::Number);
     if (role != Qt::DisplayRole) {
         // What else the query says of its column (free text...) holds under the caption too.
         const int source = sourceColumn(section);

@@ -4,6 +4,7 @@
 #include "data/schema/field_text.h"
 #include "data/sqlite_handle.h"
 #include "platform/vcl/grid_free_text_role.h"
+#include "platform/vcl/grid_value_kind_role.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -13,12 +14,41 @@
 #include <QSqlResult>
 #include <QSqlRecord>
 
+namespace {
+
+// How an export writes the values of a column of the kind; yes/no stays the text shown.
+GridValueKind ValueKindOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Money:
+        return GridValueKind::Amount;
+    case ColumnKind::Integer:
+    case ColumnKind::Real:
+        return GridValueKind::Number;
+    case ColumnKind::DateTime:
+        return GridValueKind::DateTime;
+    case ColumnKind::YesNo:
+    case ColumnKind::Text:
+        return GridValueKind::Text;
+    }
+    return GridValueKind::Text;
+}
+
+} // namespace
+
 SchemaQueryModel::SchemaQueryModel(QObject *parent) : QSqlQueryModel(parent) {}
 
 void SchemaQueryModel::setSchema(DatabaseFile file, const QStringList &tableHints)
 {
     m_file = file;
     m_tableHints = tableHints;
+}
+
+void SchemaQueryModel::setComputedKinds(const QHash<QString, ColumnKind> &kinds)
+{
+    m_computedKinds.clear();
+    for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
+        m_computedKinds.insert(kind.key().toLower(), kind.value());
 }
 
 std::optional<ColumnKind> SchemaQueryModel::columnKind(int column) const
@@ -43,6 +73,13 @@ QVariant SchemaQueryModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation == Qt::Horizontal && role == GridFreeTextRole)
         return section >= 0 && section < static_cast<int>(m_freeText.size())
             && m_freeText[static_cast<std::size_t>(section)];
+    if (orientation == Qt::Horizontal && role == GridValueKindRole) {
+        if (const std::optional<ColumnKind> kind = columnKind(section))
+            return static_cast<int>(ValueKindOf(*kind));
+        const bool number = section >= 0 && section < static_cast<int>(m_numbers.size())
+                            && m_numbers[static_cast<std::size_t>(section)];
+        return static_cast<int>(number ? GridValueKind::Number : GridValueKind::Text);
+    }
     return QSqlQueryModel::headerData(section, orientation, role);
 }
 
@@ -120,14 +157,22 @@ void SchemaQueryModel::queryChange()
 {
     m_kinds.clear();
     m_freeText.clear();
+    m_numbers.clear();
     const QSqlRecord columns = record();
     for (int column = 0; column < columns.count(); ++column) {
         const QSqlField field = columns.field(column);
         QStringList hints = m_tableHints;
         if (!field.tableName().isEmpty())
             hints.prepend(field.tableName());
-        m_kinds.push_back(ResultColumnKind(m_file, hints, field.name()));
+        const auto computed = m_computedKinds.constFind(field.name().toLower());
+        m_kinds.push_back(computed != m_computedKinds.cend()
+                              ? std::optional(computed.value())
+                              : ResultColumnKind(m_file, hints, field.name()));
         m_freeText.push_back(ResultColumnIsFreeText(m_file, hints, field.name()));
+        // A column the statement computes has the type of its first value.
+        const int type = field.metaType().id();
+        m_numbers.push_back(type == QMetaType::Int || type == QMetaType::LongLong
+                            || type == QMetaType::Double);
     }
     m_changesAtQuery = RowsChangedOnConnection(query().driver());
 }

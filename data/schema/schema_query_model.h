@@ -3,6 +3,7 @@
 #include "data/schema/database_schema.h"
 #include "platform/excel/unfetched_rows.h"
 
+#include <QHash>
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -18,9 +19,13 @@ public:
 
     // Which file's schema to ask and which tables the statement reads, first asked first.
     void setSchema(DatabaseFile file, const QStringList &tableHints);
+    // The kinds of result columns that statements compute (sums...), which no table holds,
+    // by name without case; they hold for the following statements until set again.
+    void setComputedKinds(const QHash<QString, ColumnKind> &kinds);
     std::optional<ColumnKind> columnKind(int column) const;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // Also names the columns of free text to grids (GridFreeTextRole).
+    // Also names the columns of free text (GridFreeTextRole) and the kinds of values
+    // (GridValueKindRole) to grids and exports.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -42,8 +47,11 @@ private:
     QStringList m_tableHints;
     QString displayText(int column, const QVariant &stored) const;
 
+    QHash<QString, ColumnKind> m_computedKinds;
     std::vector<std::optional<ColumnKind>> m_kinds;
     std::vector<bool> m_freeText;
+    // Result columns of no known kind that hold numbers (counts...).
+    std::vector<bool> m_numbers;
     // The connection's changed-row count when the statement ran.
     std::optional<qint64> m_changesAtQuery;
 };

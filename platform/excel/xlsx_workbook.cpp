@@ -264,7 +264,22 @@ struct XlsxRowWriter::Content {
     lxw_workbook *workbook = nullptr;
     lxw_worksheet *worksheet = nullptr;
     lxw_format *bold = nullptr;
+    lxw_format *amount = nullptr;
+    lxw_format *date = nullptr;
+    lxw_format *dateTime = nullptr;
+    std::map<int, double> columnWidths;
     QString error;
+
+    bool writable() const { return error.isEmpty() && worksheet; }
+    // Keeps the first failure to write a cell.
+    void check(lxw_error code, int row, int column)
+    {
+        if (code != LXW_NO_ERROR && error.isEmpty())
+            error = QStringLiteral("cannot write cell %1,%2: %3")
+                        .arg(row)
+                        .arg(column)
+                        .arg(ErrorText(code));
+    }
 };
 
 XlsxRowWriter::XlsxRowWriter(const QString &sheetName) : m_content(std::make_unique<Content>())
@@ -287,6 +302,14 @@ XlsxRowWriter::XlsxRowWriter(const QString &sheetName) : m_content(std::make_uni
     }
     content.bold = workbook_add_format(content.workbook);
     format_set_bold(content.bold);
+    const auto numberFormat = [&content](const char *code) {
+        lxw_format *format = workbook_add_format(content.workbook);
+        format_set_num_format(format, code);
+        return format;
+    };
+    content.amount = numberFormat("0.00##");
+    content.date = numberFormat("yyyy-mm-dd");
+    content.dateTime = numberFormat("yyyy-mm-dd hh:mm:ss");
     const QByteArray name = XlsxWorkbook::SheetName(sheetName).toUtf8();
     content.worksheet = workbook_add_worksheet(content.workbook, name.constData());
     if (!content.worksheet)
@@ -303,19 +326,60 @@ XlsxRowWriter::~XlsxRowWriter()
 void XlsxRowWriter::writeText(int row, int column, const QString &text, bool bold)
 {
     Content &content = *m_content;
-    if (!content.error.isEmpty() || !content.worksheet)
+    if (!content.writable())
         return;
-    const lxw_error code =
-        WriteTextCell(content.worksheet, static_cast<lxw_row_t>(row),
-                      static_cast<lxw_col_t>(column), text, bold ? content.bold : nullptr);
-    if (code != LXW_NO_ERROR)
-        content.error =
-            QStringLiteral("cannot write cell %1,%2: %3").arg(row).arg(column).arg(ErrorText(code));
+    content.check(WriteTextCell(content.worksheet, static_cast<lxw_row_t>(row),
+                                static_cast<lxw_col_t>(column), text,
+                                bold ? content.bold : nullptr),
+                  row, column);
+}
+
+void XlsxRowWriter::writeNumber(int row, int column, double value, NumberFormat format)
+{
+    Content &content = *m_content;
+    if (!content.writable())
+        return;
+    content.check(worksheet_write_number(content.worksheet, static_cast<lxw_row_t>(row),
+                                         static_cast<lxw_col_t>(column), value,
+                                         format == NumberFormat::Amount ? content.amount
+                                                                        : nullptr),
+                  row, column);
+}
+
+void XlsxRowWriter::writeDate(int row, int column, QDate day, QTime time)
+{
+    Content &content = *m_content;
+    if (!content.writable())
+        return;
+    const QTime at = time.isValid() ? time : QTime(0, 0);
+    lxw_datetime value{day.year(), day.month(), day.day(), at.hour(), at.minute(),
+                       at.second() + at.msec() / 1000.0};
+    content.check(worksheet_write_datetime(content.worksheet, static_cast<lxw_row_t>(row),
+                                           static_cast<lxw_col_t>(column), &value,
+                                           time.isValid() ? content.dateTime : content.date),
+                  row, column);
+}
+
+void XlsxRowWriter::setColumnWidth(int column, double width)
+{
+    m_content->columnWidths[column] = width;
 }
 
 bool XlsxRowWriter::save(const QString &fileName, QString *error)
 {
     Content &content = *m_content;
+    // The widths go before the rows in the sheet; the library puts them there on closing.
+    for (const auto &[column, width] : content.columnWidths) {
+        if (!content.writable())
+            break;
+        const auto index = static_cast<lxw_col_t>(column);
+        const lxw_error code =
+            worksheet_set_column(content.worksheet, index, index, width, nullptr);
+        if (code != LXW_NO_ERROR)
+            content.error = QStringLiteral("cannot set the width of column %1: %2")
+                                .arg(column)
+                                .arg(ErrorText(code));
+    }
     if (content.error.isEmpty() && content.workbook) {
         const lxw_error closed = workbook_close(content.workbook);
         content.workbook = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <memory>
 
@@ -38,10 +40,11 @@ private:
     std::unique_ptr<Content> m_content;
 };
 
-// One worksheet of text cells written row after row, for sheets of any length: each row goes
-// to a scratch file when the next one starts (the library's constant-memory mode, strings
-// written inline), so only one row is held. Cells of a row already left are refused. As with
-// XlsxWorkbook, nothing is on disk under the file's name until save() succeeds.
+// One worksheet of text, number and date cells written row after row, for sheets of any
+// length: each row goes to a scratch file when the next one starts (the library's
+// constant-memory mode, strings written inline), so only one row is held. Cells of a row
+// already left are refused. As with XlsxWorkbook, nothing is on disk under the file's name
+// until save() succeeds.
 class XlsxRowWriter {
 public:
     explicit XlsxRowWriter(const QString &sheetName);
@@ -49,8 +52,19 @@ public:
     XlsxRowWriter(const XlsxRowWriter &) = delete;
     XlsxRowWriter &operator=(const XlsxRowWriter &) = delete;
 
+    // How a number cell reads: as typed, or as an amount with two decimals at least (money
+    // has four).
+    enum class NumberFormat { General, Amount };
+
     // Rows and columns count from 0. A failure is kept for save() to tell.
     void writeText(int row, int column, const QString &text, bool bold = false);
+    void writeNumber(int row, int column, double value,
+                     NumberFormat format = NumberFormat::General);
+    // A day of 1900 or later as a date cell ("yyyy-mm-dd"), with its time of day when `time`
+    // is valid ("yyyy-mm-dd hh:mm:ss").
+    void writeDate(int row, int column, QDate day, QTime time = QTime());
+    // Width of a column, in characters; it may be set at any time before save().
+    void setColumnWidth(int column, double width);
     // Writes the file; false with a readable reason in *error when it cannot (also for the
     // first cell that could not be written).
     bool save(const QString &fileName, QString *error = nullptr);

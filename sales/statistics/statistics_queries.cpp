@@ -245,7 +245,7 @@ GoodsAnalysisTotals OpenGoodsAnalysis(TDataset &byQuantity, TDataset &byAmount,
         lines += QStringLiteral("(sj >= ? AND sj < ?)");
         values << datetime::StoredDate(*filter.from) << datetime::StoredDayEnd(*filter.to);
     }
-    // Sums per goods; ss reads as the amount's text, the order goes by the number.
+    // Sums per goods; ss, a sum of a money column, reads and exports as money.
     const auto perGoods = [&lines](const char *column) {
         return QStringLiteral("SELECT spid, SPMC, SUM(%1) AS total FROM (%2) GROUP BY spid, SPMC")
             .arg(QLatin1String(column), lines);
@@ -254,11 +254,13 @@ GoodsAnalysisTotals OpenGoodsAnalysis(TDataset &byQuantity, TDataset &byAmount,
         return QStringLiteral("SELECT SUM(total) AS ss1 FROM (%1)").arg(perGoods(column));
     };
     const auto list = [&perGoods](const char *column) {
-        return QStringLiteral("SELECT spid, SPMC, currencytext(total) AS ss FROM (%1) "
+        return QStringLiteral("SELECT spid, SPMC, total AS ss FROM (%1) "
                               "ORDER BY total DESC, SPMC")
             .arg(perGoods(column));
     };
     GoodsAnalysisTotals totals;
+    for (TDataset *sums : {&byQuantity, &byAmount})
+        sums->model()->setComputedKinds({{QStringLiteral("ss"), ColumnKind::Money}});
     byQuantity.close();
     byAmount.close();
     byQuantity.open(total("sl"), values);

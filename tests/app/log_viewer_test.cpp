@@ -167,7 +167,7 @@ TEST_F(LogViewerTest, ExportWritesTheGridsRowsAndLogsUnlessTheGridIsEmpty)
                                     QStringLiteral("操作内容"), QStringLiteral("时间")}));
     for (int row = 0; row < 2; ++row) {
         QStringList expected;
-        for (int column = 0; column < 4; ++column) {
+        for (int column = 0; column < 3; ++column) {
             expected.append(viewer.dataset()
                                 .model()
                                 ->index(row, column)
@@ -175,7 +175,10 @@ TEST_F(LogViewerTest, ExportWritesTheGridsRowsAndLogsUnlessTheGridIsEmpty)
                                 .toString()
                                 .trimmed());
         }
-        EXPECT_EQ(rows[row + 1], expected);
+        EXPECT_EQ(rows[row + 1].mid(0, 3), expected);
+        // The time is a date cell.
+        EXPECT_EQ(contents->cellStyle(QStringLiteral("D%1").arg(row + 2)).numberFormat,
+                  QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     }
     EXPECT_EQ(rows[1][2], QStringLiteral("增加操作员。甲"));
 }

@@ -6,6 +6,7 @@
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
 #include "platform/vcl/grid_free_text_role.h"
+#include "platform/vcl/grid_value_kind_role.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -111,6 +112,50 @@ TEST(SchemaTest, FreeTextColumnsAreNamedToTheGrids)
     database.close();
     database = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("freeText"));
+}
+
+// Exports write amounts, numbers and dates as such; codes of digits (cards, phones) stay text.
+TEST(SchemaTest, KindsOfValuesAreNamedToExports)
+{
+    QSqlDatabase database =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("valueKinds"));
+    {
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(database.open());
+        RunStatement(database, CreateTableSql(*SchemaOf(DatabaseFile::Main)
+                                                   .findTable(QStringLiteral("Custom"))));
+        RunStatement(database, QStringLiteral("INSERT INTO Custom (hykh, sj, knje, hyjf) "
+                                              "VALUES ('0012', '013800138000', 10000, 5)"));
+        const auto kinds = [&database](const QString &sql,
+                                       const QHash<QString, ColumnKind> &computed = {}) {
+            SchemaQueryModel query;
+            query.setComputedKinds(computed);
+            query.setSchema(DatabaseFile::Main, SchemaQueryModel::TablesOf(sql));
+            query.setQuery(RunStatement(database, sql));
+            QList<GridValueKind> named;
+            for (int column = 0; column < query.columnCount(); ++column)
+                named << static_cast<GridValueKind>(
+                    query.headerData(column, Qt::Horizontal, GridValueKindRole).toInt());
+            return named;
+        };
+        using enum GridValueKind;
+        EXPECT_EQ(kinds(QStringLiteral("SELECT hykh, sj, knje, hyjf, sr, iswk FROM Custom")),
+                  (QList<GridValueKind>{Text, Text, Amount, Number, DateTime, Text}));
+        // Computed columns: counts are numbers, a sum of money is declared, texts stay texts.
+        EXPECT_EQ(kinds(QStringLiteral("SELECT COUNT(*) AS members, SUM(knje) AS total, "
+                                       "'0' || hykh AS code FROM Custom"),
+                        {{QStringLiteral("TOTAL"), ColumnKind::Money}}),
+                  (QList<GridValueKind>{Number, Amount, Text}));
+
+        SchemaQueryModel query;
+        query.setQuery(RunStatement(database, QStringLiteral("SELECT hykh FROM Custom")));
+        const NumberedColumnsModel numbered(&query, QStringLiteral("序号"));
+        EXPECT_EQ(numbered.headerData(0, Qt::Horizontal, GridValueKindRole).toInt(),
+                  static_cast<int>(Number));
+    }
+    database.close();
+    database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("valueKinds"));
 }
 
 TEST(SchemaTest, StoredValuesReadAsText)

@@ -1,11 +1,14 @@
 #include "platform/excel/grid_export.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/vcl/data_grid.h"
+#include "platform/vcl/grid_value_kind_role.h"
 #include "tests/support/home_fixture.h"
+#include "tests/support/xlsx_contents.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QTableView>
 
 #include <memory>
@@ -105,6 +108,75 @@ TEST_F(GridExportTest, AGridNotYetFetchedWholeExportsEachOfItsRowsOnceInOrder)
                                         QString::number(v % 3)}))
             << v;
     EXPECT_EQ(m_model->rowCount(), Rows);
+}
+
+TEST_F(GridExportTest, ValuesAreWrittenAsTheKindTheirColumnNamesAndColumnsFitTheirTexts)
+{
+    const QString supplier = u"广州市天河区食品贸易有限公司"_qs;
+    const QString remark(300, u'x');
+    // The days a spreadsheet counts from 30 December 1899.
+    const auto serial = [](QDate day, QTime time) {
+        return QDate(1899, 12, 30).daysTo(day) + time.msecsSinceStartOfDay() / 86400000.0;
+    };
+    const struct {
+        std::optional<GridValueKind> kind;
+        QString shown;
+        const char *type;
+        QString format;
+        double value;
+        int width;
+    } cases[] = {
+        {GridValueKind::Number, u"10"_qs, "n", {}, 10, 2},
+        {GridValueKind::Number, u"-2.5"_qs, "n", {}, -2.5, 4},
+        {GridValueKind::Amount, u"88888.8"_qs, "n", u"0.00##"_qs, 88888.8, 8},
+        {GridValueKind::Amount, u"0.1234"_qs, "n", u"0.00##"_qs, 0.1234, 6},
+        {GridValueKind::Amount, u"12"_qs, "n", u"0.00##"_qs, 12, 5},
+        {GridValueKind::DateTime, u"2026-03-18 09:30:15"_qs, "n", u"yyyy-mm-dd hh:mm:ss"_qs,
+         serial(QDate(2026, 3, 18), QTime(9, 30, 15)), 19},
+        {GridValueKind::DateTime, u"2026-03-18"_qs, "n", u"yyyy-mm-dd"_qs,
+         serial(QDate(2026, 3, 18), QTime(0, 0)), 10},
+        // Texts that look like numbers or dates stay whole, as do values of no such kind.
+        {GridValueKind::Text, u"00012345678"_qs, "inlineStr", {}, 0, 11},
+        {std::nullopt, u"0571-8888"_qs, "inlineStr", {}, 0, 9},
+        {GridValueKind::Number, u"12a"_qs, "inlineStr", {}, 0, 3},
+        {GridValueKind::Number, u"1234567890123456"_qs, "inlineStr", {}, 0, 16},
+        {GridValueKind::DateTime, u"1899-12-31"_qs, "inlineStr", {}, 0, 10},
+        {GridValueKind::Text, supplier, "inlineStr", {}, 0, 28},
+        {GridValueKind::Text, remark, "inlineStr", {}, 0, 300},
+    };
+    QStandardItemModel model(1, std::size(cases));
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const auto &item = cases[column];
+        model.setHeaderData(column, Qt::Horizontal, u"列"_qs);
+        if (item.kind)
+            model.setHeaderData(column, Qt::Horizontal, static_cast<int>(*item.kind),
+                                GridValueKindRole);
+        model.setItem(0, column, new QStandardItem(item.shown));
+    }
+    m_grid->setModel(&model);
+    const QString path = homePath(u"kinds.xlsx"_qs);
+    m_dialogs.queueFileName(path);
+    ASSERT_TRUE(ExportGridToExcel(m_grid.get(), u"表"_qs));
+    const std::optional<XlsxContents> book = ReadXlsx(path);
+    ASSERT_TRUE(book);
+    const QList<QStringList> rows = book->rows();
+    ASSERT_EQ(rows.size(), 2);
+    const QMap<int, double> widths = book->columnWidths();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const auto &item = cases[column];
+        const QString cell = QChar(u'A' + column) + u"2"_qs;
+        SCOPED_TRACE(item.shown.left(20).toStdString());
+        EXPECT_EQ(book->cellType(cell), QString::fromLatin1(item.type));
+        EXPECT_EQ(book->cellStyle(cell).numberFormat, item.format);
+        if (item.type == std::string_view("n")) {
+            EXPECT_NEAR(rows[1].value(column).toDouble(), item.value, 1e-9);
+        } else {
+            EXPECT_EQ(rows[1].value(column), item.shown);
+        }
+        // As wide as the widest text (a wide character takes two), within the sheet's limit.
+        EXPECT_GE(widths.value(column), std::min(item.width, 255));
+        EXPECT_LE(widths.value(column), std::min(item.width + 4, 256));
+    }
 }
 
 } // namespace

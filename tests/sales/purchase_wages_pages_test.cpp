@@ -12,6 +12,7 @@
 #include "sales/statistics/statistics_widgets.h"
 #include "sales/statistics/wages_page.h"
 #include "tests/sales/employees_fixture.h"
+#include "tests/support/xlsx_contents.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -216,6 +217,77 @@ TEST_F(PurchaseWagesPagesTest, ExportsWriteTheirSheetsAndLogLines)
         click(item.button);
         EXPECT_EQ(exportedSheet(path), QString::fromUtf16(item.sheet));
         EXPECT_EQ(logCount(QString::fromUtf16(item.log)), 1);
+    }
+}
+
+TEST_F(PurchaseWagesPagesTest, DocumentExportsHoldAmountsCountsAndDatesAsSuchAndCodesWhole)
+{
+    const QString supplier = u"广州市天河区食品贸易有限公司"_qs;
+    InsertRow(database(), QStringLiteral("spjh"),
+              {{u"jhdh"_qs, u"0012"_qs}, {u"rq"_qs, u"2026-03-18 08:30:00"_qs},
+               {u"ztype"_qs, u"商品进货"_qs}, {u"sl"_qs, 10}, {u"heje"_qs, 888888000},
+               {u"gys"_qs, supplier}});
+    InsertRow(database(), QStringLiteral("spjhxx"),
+              {{u"djbh"_qs, u"0012"_qs}, {u"spid"_qs, u"000123"_qs}, {u"spmc"_qs, u"可乐"_qs},
+               {u"sl"_qs, 10}, {u"dj"_qs, 12345}, {u"heje"_qs, 123450},
+               {u"rq"_qs, u"2026-03-18 00:00:00"_qs}});
+    m_tab->bsSkinPageControl2->setCurrentWidget(&records());
+    setDays(records().bsSkinDateEdit16, records().bsSkinDateEdit15, QDate(2026, 3, 18),
+            QDate(2026, 3, 18));
+    click(records().bsSkinButton141);
+    clickRow(records().bsSkinDBGrid22, 0);
+
+    // Each title's cell of the second row: its type, its number format and its value.
+    struct Cell {
+        QString title;
+        const char *type;
+        QString format;
+        QString value;
+    };
+    const struct {
+        QPushButton *button;
+        const char16_t *file;
+        std::vector<Cell> cells;
+    } exports[] = {
+        {records().exportDocumentsButton, u"进货单",
+         {{u"单据编号"_qs, "inlineStr", {}, u"0012"_qs},
+          {u"合计金额"_qs, "n", u"0.00##"_qs, u"88888.8"_qs},
+          {u"商品数量"_qs, "n", {}, u"10"_qs},
+          // 18 March 2026, 08:30, as days from 30 December 1899.
+          {u"进货日期"_qs, "n", u"yyyy-mm-dd hh:mm:ss"_qs, u"46099.3541666667"_qs},
+          {u"供应商"_qs, "inlineStr", {}, supplier}}},
+        {records().exportLinesButton, u"进货明细",
+         {{u"商品编号"_qs, "inlineStr", {}, u"000123"_qs},
+          {u"单价"_qs, "n", u"0.00##"_qs, u"1.2345"_qs},
+          {u"进货数量"_qs, "n", {}, u"10"_qs},
+          {u"进货日期"_qs, "n", u"yyyy-mm-dd"_qs, u"46099"_qs}}},
+    };
+    for (const auto &item : exports) {
+        const QString path = homePath(QString::fromUtf16(item.file));
+        m_dialogs.queueFileName(path);
+        click(item.button);
+        const std::optional<XlsxContents> book = ReadXlsx(path + u".xlsx"_qs);
+        ASSERT_TRUE(book) << path.toStdString();
+        const QList<QStringList> rows = book->rows();
+        ASSERT_EQ(rows.size(), 2);
+        const QMap<int, double> widths = book->columnWidths();
+        for (const Cell &cell : item.cells) {
+            const auto column = static_cast<int>(rows[0].indexOf(cell.title));
+            ASSERT_GE(column, 0) << cell.title.toStdString();
+            const QString reference = QChar(u'A' + column) + u"2"_qs;
+            SCOPED_TRACE(cell.title.toStdString());
+            EXPECT_EQ(book->cellType(reference), QString::fromLatin1(cell.type));
+            EXPECT_EQ(book->cellStyle(reference).numberFormat, cell.format);
+            if (cell.type == std::string_view("n")) {
+                EXPECT_NEAR(rows[1].value(column).toDouble(), cell.value.toDouble(), 1e-9);
+            } else {
+                EXPECT_EQ(rows[1].value(column), cell.value);
+            }
+        }
+        // The supplier's fourteen characters, two wide each, fit their column.
+        if (item.button == records().exportDocumentsButton) {
+            EXPECT_GE(widths.value(static_cast<int>(rows[0].indexOf(u"供应商"_qs))), 28);
+        }
     }
 }
 

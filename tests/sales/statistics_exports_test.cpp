@@ -1,4 +1,5 @@
 #include "core/main_window_state.h"
+#include "platform/excel/workbook_reader.h"
 #include "platform/vcl/data_grid.h"
 #include "sales/statistics/goods_analysis_page.h"
 #include "sales/statistics/ledger_page.h"
@@ -97,7 +98,8 @@ TEST_F(StatisticsExportsTest, TheBillGridIsWrittenAsShownWithAGapForItsHiddenCol
     EXPECT_EQ(first[1], u"False"_qs);
     EXPECT_TRUE(first[2].isEmpty());
     EXPECT_EQ(first[3], u"张三"_qs);
-    EXPECT_EQ(first[4], u"2026-03-18 09:00:00"_qs);
+    // A date cell: 18 March 2026, 09:00, as days from 30 December 1899.
+    EXPECT_EQ(first[4], u"46099.375"_qs);
     EXPECT_EQ(first[5], u"12.5"_qs);
     EXPECT_EQ(first[12], u"旧"_qs);
     EXPECT_EQ(rows[2].mid(0, 3), (QStringList{u"B"_qs, u"True"_qs, QString()}));
@@ -140,10 +142,13 @@ TEST_F(StatisticsExportsTest, AListLongerThanTheGridHasReadIsWrittenWholeWithout
     EXPECT_EQ(m_dialogs.lastText(), u"保存成功，请手动打开！"_qs);
     EXPECT_LT(model->rowCount(), Bills);
 
-    const std::optional<XlsxContents> book = ReadXlsx(path + u".xlsx"_qs);
-    ASSERT_TRUE(book);
-    const QList<QStringList> rows = book->rows();
-    ASSERT_EQ(rows.size(), Bills + 1);
+    // Read as a spreadsheet shows the cells (dates as dates).
+    QString error;
+    const auto book = excel::OpenWorkbook(path + u".xlsx"_qs, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const std::optional<excel::SheetCells> sheet = book->readSheet(0, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    ASSERT_EQ(sheet->rowCount(), Bills + 1);
     // Each row as the grid shows it once it has read them all.
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
@@ -153,12 +158,13 @@ TEST_F(StatisticsExportsTest, AListLongerThanTheGridHasReadIsWrittenWholeWithout
         QStringList shown;
         for (const int column : columns)
             shown.append(model->index(row, column).data().toString().trimmed());
-        QStringList written = rows[row + 1];
-        while (written.size() < shown.size())
-            written.append(QString());
+        QStringList written;
+        for (int column = 0; column < shown.size(); ++column)
+            written.append(sheet->text(row + 1, column));
         ASSERT_EQ(written, shown) << row;
     }
-    EXPECT_EQ(rows[Bills].mid(0, 2), (QStringList{u"D0000"_qs, u"True"_qs}));
+    EXPECT_EQ(sheet->text(Bills, 0), u"D0000"_qs);
+    EXPECT_EQ(sheet->text(Bills, 1), u"True"_qs);
 }
 
 TEST_F(StatisticsExportsTest, TheLedgerAndGoodsListsAreWrittenUnderTheirNamesAndLogged)
@@ -182,7 +188,7 @@ TEST_F(StatisticsExportsTest, TheLedgerAndGoodsListsAreWrittenUnderTheirNamesAnd
         {ledger.bsSkinButton92, u"会员充值统计", u"导出会员充值统计。",
          {u"会员卡号"_qs, u"会员名称"_qs, u"充值时间"_qs, u"充值方式"_qs, u"充值金额"_qs,
           u"实际充值金额"_qs, u"充值前金额"_qs, u"备注"_qs},
-         {QString(), u"张三"_qs, u"2026-03-18 09:00:00"_qs, u"手动-充值"_qs, u"50"_qs, u"50"_qs,
+         {QString(), u"张三"_qs, u"46099.375"_qs, u"手动-充值"_qs, u"50"_qs, u"50"_qs,
           u"0"_qs, u"开业"_qs}},
         {analysis.bsSkinButton109, u"商品销售数量排行", u"导出商品销售数量排行。",
          {u"商品名称"_qs, u"商品销售数量"_qs}, {u"可乐"_qs, u"3"_qs}},

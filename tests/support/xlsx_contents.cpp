@@ -111,6 +111,7 @@ XlsxContents::CellStyle XlsxContents::cellStyle(const QString &reference, int sh
     // then the cell formats that name both.
     QList<bool> boldFonts;
     QList<int> textFormatIds{49};
+    QMap<int, QString> formatCodes{{49, QStringLiteral("@")}};
     QList<std::pair<int, int>> cellFormats;
     bool inFont = false;
     bool inCellFormats = false;
@@ -125,9 +126,11 @@ XlsxContents::CellStyle XlsxContents::cellStyle(const QString &reference, int sh
             inFont = false;
         } else if (styles.isStartElement() && styles.name() == u"b" && inFont) {
             boldFonts.last() = true;
-        } else if (styles.isStartElement() && styles.name() == u"numFmt"
-                   && attributes.value(QStringLiteral("formatCode")) == u"@") {
-            textFormatIds.append(attributes.value(QStringLiteral("numFmtId")).toInt());
+        } else if (styles.isStartElement() && styles.name() == u"numFmt") {
+            const int id = attributes.value(QStringLiteral("numFmtId")).toInt();
+            formatCodes.insert(id, attributes.value(QStringLiteral("formatCode")).toString());
+            if (formatCodes.value(id) == u"@")
+                textFormatIds.append(id);
         } else if (styles.isStartElement() && styles.name() == u"cellXfs") {
             inCellFormats = true;
         } else if (styles.isEndElement() && styles.name() == u"cellXfs") {
@@ -140,7 +143,24 @@ XlsxContents::CellStyle XlsxContents::cellStyle(const QString &reference, int sh
     if (styleIndex >= cellFormats.size())
         return {};
     const auto [font, numberFormat] = cellFormats.at(styleIndex);
-    return {boldFonts.value(font), textFormatIds.contains(numberFormat)};
+    return {boldFonts.value(font), textFormatIds.contains(numberFormat),
+            numberFormat == 0 ? QString()
+                              : formatCodes.value(numberFormat,
+                                                  QStringLiteral("#%1").arg(numberFormat))};
+}
+
+QString XlsxContents::cellType(const QString &reference, int sheet) const
+{
+    QXmlStreamReader cells(files.value(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
+    while (!cells.atEnd()) {
+        cells.readNext();
+        if (cells.isStartElement() && cells.name() == u"c"
+            && cells.attributes().value(QStringLiteral("r")) == reference) {
+            const QString type = cells.attributes().value(QStringLiteral("t")).toString();
+            return type.isEmpty() ? QStringLiteral("n") : type;
+        }
+    }
+    return QString();
 }
 
 QMap<int, double> XlsxContents::columnWidths(int sheet) const

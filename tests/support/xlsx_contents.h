@@ -25,8 +25,13 @@ struct XlsxContents {
     struct CellStyle {
         bool bold = false;
         bool text = false;
+        // The number format's code ("0.00", "yyyy-mm-dd"); empty for the general format.
+        QString numberFormat;
     };
     CellStyle cellStyle(const QString &reference, int sheet = 1) const;
+    // The type a cell is written with: "n" for a number (also when unsaid), "s", "inlineStr"
+    // or "str" for a text; empty when the sheet has no such cell.
+    QString cellType(const QString &reference, int sheet = 1) const;
     // Column widths set on the sheet, by column index from 0.
     QMap<int, double> columnWidths(int sheet = 1) const;
 };
