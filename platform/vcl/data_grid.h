@@ -10,7 +10,10 @@ class QTableView;
 class QWidget;
 
 // A read-only grid of whole rows, one selected at a time, its columns fitted to what they hold
-// (FitGridColumns).
+// (FitGridColumns). The keys that move the current row (arrows, Page Up/Down, Home/End, with
+// Ctrl or without) move the highlight with it, also once several rows are selectable
+// (AllowSelectingManyRows); Shift with a key extends the selection. Ctrl+End reads every row
+// of the model and goes to the last.
 QTableView *NewGrid(const QString &objectName, QWidget *parent);
 // Shows the model's columns named in `columns` (field, title) under their titles and hides
 // the others, again after every reload of the model. The model may be a proxy of the query.
