@@ -65,7 +65,8 @@ void placeColumns(QTableView *grid, QAbstractItemModel *model,
 }
 
 // A list: the keys that move the current row move the highlight with it, with Ctrl as without;
-// Shift with a key extends the selection. Ctrl+End reaches the list's last row.
+// Shift with a key extends the selection. Ctrl+End, and End in a list of whole rows, reach the
+// list's last row.
 class DataGrid final : public QTableView {
 public:
     using QTableView::QTableView;
@@ -73,10 +74,21 @@ public:
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
+        // Home and End of a list of whole rows go to its first and last row, not sideways.
+        const bool wholeRows = selectionBehavior() == SelectRows;
+        const bool toRow = action == MoveHome || action == MoveEnd;
+        if (toRow && wholeRows)
+            modifiers |= Qt::ControlModifier;
         // A query model holds the rows read so far; the list's last row may be further on.
         if (action == MoveEnd && modifiers.testFlag(Qt::ControlModifier))
             ReadAllGridRows(*this);
-        return QTableView::moveCursor(action, modifiers);
+        const QModelIndex target = QTableView::moveCursor(action, modifiers);
+        const QModelIndex current = currentIndex();
+        if (!toRow || !wholeRows || !target.isValid() || !current.isValid()
+            || isColumnHidden(current.column()))
+            return target;
+        // The row in the column in view, so that the grid does not scroll sideways.
+        return target.siblingAtColumn(current.column());
     }
 
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -523,6 +524,8 @@ TEST_F(MemberListCommandsTest, TheKeysMoveTheHighlightedMemberThatTheCommandsTak
     pressOnGrid(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid()->currentIndex().row(), 3000);
     EXPECT_EQ(highlighted(), QList<int>{3000});
+    // The member's name stays in view.
+    EXPECT_EQ(grid()->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(modified(), QStringLiteral("K3000"));
 
     pressOnGrid(Qt::Key_Home, Qt::ControlModifier);

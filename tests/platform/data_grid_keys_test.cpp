@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
     {
         return parent.isValid() ? 0 : m_fetched;
     }
-    int columnCount(const QModelIndex & = {}) const override { return 2; }
+    int columnCount(const QModelIndex & = {}) const override { return 8; }
     bool canFetchMore(const QModelIndex &parent) const override
     {
         return !parent.isValid() && m_fetched < Rows;
@@ -54,8 +55,9 @@ private:
 constexpr int LastRow = -1;
 constexpr int FurtherDown = -2;
 
-// From row 5, current and highlighted, a key moves the current row and the highlight with it;
-// Shift extends the highlight from row 5. Ctrl changes nothing but where Home and End go.
+// From row 5, current and highlighted, a key moves the current row and the highlight with it,
+// in the same column, the grid not scrolled sideways; Shift extends the highlight from row 5.
+// Home and End go to the first and the last row of the whole list, with Ctrl or without.
 TEST(DataGridKeys, MoveTheHighlightWithTheCurrentRow)
 {
     struct Case {
@@ -74,8 +76,9 @@ TEST(DataGridKeys, MoveTheHighlightWithTheCurrentRow)
         {"ctrl+Up", Qt::Key_Up, Ctrl, 4, false},
         {"Page Down", Qt::Key_PageDown, Qt::NoModifier, FurtherDown, false},
         {"ctrl+Page Down", Qt::Key_PageDown, Ctrl, FurtherDown, false},
-        {"Home", Qt::Key_Home, Qt::NoModifier, 5, false},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0, false},
         {"ctrl+Home", Qt::Key_Home, Ctrl, 0, false},
+        {"End", Qt::Key_End, Qt::NoModifier, LastRow, false},
         {"ctrl+End", Qt::Key_End, Ctrl, LastRow, false},
         {"shift+Down", Qt::Key_Down, Shift, 6, true},
         {"ctrl+shift+Home", Qt::Key_Home, Ctrl | Shift, 0, true},
@@ -92,9 +95,11 @@ TEST(DataGridKeys, MoveTheHighlightWithTheCurrentRow)
         window.show();
         grid->setFocus();
         QApplication::setActiveWindow(&window);
+        // The columns fitted first.
+        QApplication::processEvents();
         const QRect row5 = grid->visualRect(list.index(5, 1));
         QueuedMouseClick(grid->viewport(), row5.center());
-        ASSERT_EQ(grid->currentIndex().row(), 5);
+        ASSERT_EQ(grid->currentIndex(), list.index(5, 1));
 
         QTest::keyClick(grid, Qt::Key(each.key), each.modifiers);
         // The modifier keys let go.
@@ -116,6 +121,8 @@ TEST(DataGridKeys, MoveTheHighlightWithTheCurrentRow)
             EXPECT_LE(row.row(), last);
         }
         EXPECT_EQ(HighlightedGridRow(*grid), current);
+        EXPECT_EQ(grid->currentIndex().column(), 1);
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
     }
     EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 }
