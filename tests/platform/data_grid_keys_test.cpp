@@ -1,8 +1,8 @@
 #include "platform/vcl/data_grid.h"
 #include "platform/vcl/grid_row_selection.h"
+#include "tests/support/paged_rows.h"
 #include "tests/support/queued_input.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -16,39 +16,19 @@
 
 namespace {
 
-// A long list as a query reads it: a page of rows at first, the next ones when asked.
-class PagedList : public QAbstractTableModel {
+// A long list as a query reads it.
+class PagedList : public PagedRows {
 public:
     static constexpr int Rows = 3000;
-    static constexpr int Page = 256;
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_fetched;
-    }
+    PagedList() : PagedRows(Rows, 256) {}
     int columnCount(const QModelIndex & = {}) const override { return 8; }
-    bool canFetchMore(const QModelIndex &parent) const override
-    {
-        return !parent.isValid() && m_fetched < Rows;
-    }
-    void fetchMore(const QModelIndex &parent) override
-    {
-        if (!canFetchMore(parent))
-            return;
-        const int more = std::min(Page, Rows - m_fetched);
-        beginInsertRows({}, m_fetched, m_fetched + more - 1);
-        m_fetched += more;
-        endInsertRows();
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DisplayRole)
             return {};
         return index.column() == 0 ? QVariant(index.row()) : QVariant(QStringLiteral("会员"));
     }
-
-private:
-    int m_fetched = Page;
 };
 
 // Where the current row is expected: a row, the list's last, or further down than it was.
