@@ -7,6 +7,7 @@
 #include "data/sql_statement.h"
 #include "data/TdmSMS.h"
 #include "platform/vcl/clock.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 
@@ -53,12 +54,8 @@ TFsyslog::TFsyslog(QWidget *parent)
     setWindowTitle(QStringLiteral("系统日志管理"));
     resize(860, 520);
 
-    bsSkinDBGrid7 = new QTableView(this);
-    bsSkinDBGrid7->setObjectName(QStringLiteral("bsSkinDBGrid7"));
-    bsSkinDBGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    bsSkinDBGrid7->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bsSkinDBGrid7 = NewGrid(QStringLiteral("bsSkinDBGrid7"), this);
     AllowSelectingManyRows(*bsSkinDBGrid7);
-    bsSkinDBGrid7->verticalHeader()->hide();
     bsSkinDBGrid7->setModel(m_query->model());
     FitGridColumns(*bsSkinDBGrid7);
     ComboBox2 = new QComboBox(this);

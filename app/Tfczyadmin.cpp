@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "data/sql_statement.h"
 #include "data/transaction.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
@@ -52,12 +53,8 @@ Tfczyadmin::Tfczyadmin(QWidget *parent)
     setWindowTitle(QStringLiteral("操作员管理"));
     resize(720, 460);
 
-    bsSkinDBGrid2 = new QTableView(this);
-    bsSkinDBGrid2->setObjectName(QStringLiteral("bsSkinDBGrid2"));
-    bsSkinDBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    bsSkinDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bsSkinDBGrid2 = NewGrid(QStringLiteral("bsSkinDBGrid2"), this);
     AllowSelectingManyRows(*bsSkinDBGrid2);
-    bsSkinDBGrid2->verticalHeader()->hide();
     bsSkinDBGrid2->setModel(m_query->model());
     FitGridColumns(*bsSkinDBGrid2);
     edtSearch = new QLineEdit(this);

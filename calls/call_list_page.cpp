@@ -140,11 +140,8 @@ QWidget *TCallListPage::buildBar()
 
 void TCallListPage::buildGrid()
 {
-    bsSkinDBGrid14 = named(new QTableView(this), "bsSkinDBGrid14");
-    bsSkinDBGrid14->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    bsSkinDBGrid14->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bsSkinDBGrid14 = NewGrid(QStringLiteral("bsSkinDBGrid14"), this);
     AllowSelectingManyRows(*bsSkinDBGrid14);
-    bsSkinDBGrid14->verticalHeader()->hide();
     bsSkinDBGrid14->setWordWrap(false);
     ShowGridColumnsInOrder(bsSkinDBGrid14, m_calls.model(), CallColumns);
     bsSkinDBGrid14->setItemDelegate(

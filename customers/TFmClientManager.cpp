@@ -2,6 +2,8 @@
 #include "customers/TFmClientManager.h"
 
 #include "data/TdmSMS.h"
+#include "platform/vcl/data_grid.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/named_widget.h"
 #include "platform/vcl/page_scrolling.h"
 
@@ -71,10 +73,8 @@ QLabel *addRow(QGridLayout *grid, const QString &caption, std::initializer_list<
 
 QTableView *readOnlyGrid(QWidget *parent, const char *name)
 {
-    auto *grid = named(new QTableView(parent), name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->verticalHeader()->hide();
+    QTableView *grid = NewGrid(QLatin1String(name), parent);
+    AllowSelectingManyRows(*grid);
     return grid;
 }
 

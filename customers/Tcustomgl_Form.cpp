@@ -4,7 +4,9 @@
 #include "customers/member_grid_columns.h"
 #include "customers/member_list_writes.h"
 #include "data/TdmSMS.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/grid_column_fit.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,11 +38,8 @@ Tcustomgl_Form::Tcustomgl_Form(TdmSMS &module, const std::vector<int> &memberIds
     bsSkinStdLabel1->setObjectName(QStringLiteral("bsSkinStdLabel1"));
     bsSkinStdLabel2 = new QLabel(QStringLiteral("下面会员资料重复，确认要删除下面会员资料？"), this);
     bsSkinStdLabel2->setObjectName(QStringLiteral("bsSkinStdLabel2"));
-    qryClientType = new QTableView(this);
-    qryClientType->setObjectName(QStringLiteral("qryClientType"));
-    qryClientType->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    qryClientType->setSelectionBehavior(QAbstractItemView::SelectRows);
-    qryClientType->verticalHeader()->hide();
+    qryClientType = NewGrid(QStringLiteral("qryClientType"), this);
+    AllowSelectingManyRows(*qryClientType);
     qryClientType->setModel(m_members.model());
     int index = 0;
     for (const NumberedColumnsModel::Column &column : MemberGridColumns())

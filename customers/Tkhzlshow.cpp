@@ -5,6 +5,7 @@
 #include "data/database_error.h"
 #include "data/member_search.h"
 #include "data/numbered_columns_model.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/screen_room.h"
@@ -46,12 +47,7 @@ Tkhzlshow::Tkhzlshow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setObjectName(QStringLiteral("khzlshow"));
     resize(640, 360);
     auto *layout = new QVBoxLayout(this);
-    dbGridClient = new QTableView(this);
-    dbGridClient->setObjectName(QStringLiteral("dbGridClient"));
-    dbGridClient->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbGridClient->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbGridClient->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbGridClient->verticalHeader()->hide();
+    dbGridClient = NewGrid(QStringLiteral("dbGridClient"), this);
     m_columns = new NumberedColumnsModel(ADOQuery1.model(), QStringLiteral("序号"),
                                          popupColumns(), this);
     dbGridClient->setModel(m_columns);

@@ -5,6 +5,7 @@
 #include "data/desk_lists.h"
 #include "data/desk_member.h"
 #include "data/numbered_columns_model.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
@@ -56,12 +57,8 @@ const std::vector<Column> CallColumns{
 QTableView *deskGrid(const char *name, TDataset *dataset, const std::vector<Column> &columns,
                      QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *grid = NewGrid(QLatin1String(name), parent);
     AllowSelectingManyRows(*grid);
-    grid->verticalHeader()->hide();
     grid->setWordWrap(false);
     if (dataset) {
         grid->setModel(new NumberedColumnsModel(dataset->model(), QString(), columns, grid));

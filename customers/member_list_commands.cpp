@@ -135,7 +135,7 @@ TMemberListCommands::TMemberListCommands(QWidget &window, TMemberPage &page)
 
 int TMemberListCommands::currentRow() const
 {
-    return std::max(0, m_page.qryClientType->currentIndex().row());
+    return std::max(0, HighlightedGridRow(*m_page.qryClientType));
 }
 
 std::vector<int> TMemberListCommands::selectedRows() const

@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The highlighted row a command on one member acts on.
     int currentRow() const;
     // The selected rows, in the order they were selected.
     std::vector<int> selectedRows() const;

@@ -10,8 +10,10 @@
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
 #include "data/tree_roles.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
+#include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/wrapping_label.h"
 
 #include <QAction>
@@ -67,12 +69,7 @@ TMemberPage::TMemberPage(QWidget &window, QWidget &page) : QObject(&page), m_win
     buttons->addStretch();
     right->addLayout(buttons);
     right->addWidget(lblClientCount);
-    qryClientType = new QTableView(content);
-    qryClientType->setObjectName(QStringLiteral("qryClientType"));
-    qryClientType->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    qryClientType->setSelectionBehavior(QAbstractItemView::SelectRows);
-    qryClientType->setSelectionMode(QAbstractItemView::SingleSelection);
-    qryClientType->verticalHeader()->hide();
+    qryClientType = NewGrid(QStringLiteral("qryClientType"), content);
     if (dmSMS) {
         qryClientType->setModel(new NumberedColumnsModel(dmSMS->qryClient.model(),
                                                          QStringLiteral("系号"),
@@ -178,7 +175,7 @@ void TMemberPage::btnModifyClientClick()
         return;
     if (!dmSMS || !dmSMS->qryClient.active() || dmSMS->qryClient.isEmpty())
         return;
-    const int row = std::max(0, qryClientType->currentIndex().row());
+    const int row = std::max(0, HighlightedGridRow(*qryClientType));
     const QString name = dmSMS->qryClient.value(row, QStringLiteral("khmc")).toString();
     if (name == WalkInCustomer) {
         notice(QStringLiteral("默认客户不能修改。"));

@@ -5,6 +5,7 @@
 #include "messaging/TWsReqObject.h"
 #include "messaging/received/received_inbox.h"
 #include "platform/excel/grid_export.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
 #include "platform/vcl/row_number_delegate.h"
@@ -48,12 +49,8 @@ TReceivedPage::TReceivedPage(QTimer *tmrRcvMsg, QCheckBox *chkAutoRcvMsg,
       m_edtRcvMsgInterval(edtRcvMsgInterval)
 {
     setObjectName(QStringLiteral("ReceivedPage"));
-    bsSkinDBGrid19 = new QTableView(this);
-    bsSkinDBGrid19->setObjectName(QStringLiteral("bsSkinDBGrid19"));
-    bsSkinDBGrid19->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    bsSkinDBGrid19->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bsSkinDBGrid19 = NewGrid(QStringLiteral("bsSkinDBGrid19"), this);
     AllowSelectingManyRows(*bsSkinDBGrid19);
-    bsSkinDBGrid19->verticalHeader()->hide();
     bsSkinDBGrid19->setItemDelegateForColumn(0, new RowNumberDelegate(bsSkinDBGrid19));
     bsSkinButton116 = new QPushButton(QStringLiteral("接收回复短信"), this);
     bsSkinButton116->setObjectName(QStringLiteral("bsSkinButton116"));

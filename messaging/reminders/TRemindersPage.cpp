@@ -9,6 +9,7 @@
 #include "messaging/reminders/reminder_sheets.h"
 #include "messaging/sms_page/TSmsSendPage.h"
 #include "messaging/sms_page/TSmsTab.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
@@ -234,12 +235,10 @@ QWidget *TRemindersPage::buildSheet(Sheet sheet)
     commands->addWidget(selectAllButtons[sheet]);
     layout->addLayout(commands);
 
-    auto *grid = new QTableView(page);
-    grid->setObjectName(QString::fromLatin1(parts.grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *grid = NewGrid(QString::fromLatin1(parts.grid), page);
     AllowSelectingManyRows(*grid);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->verticalHeader()->show();
     grids[sheet] = grid;
     if (sheet == Expiry)
         connect(grid, &QAbstractItemView::doubleClicked, this,

@@ -1,11 +1,13 @@
 #include "platform/vcl/data_grid.h"
 
 #include "platform/vcl/grid_column_fit.h"
+#include "platform/vcl/grid_row_selection.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStringList>
@@ -62,11 +64,72 @@ void placeColumns(QTableView *grid, QAbstractItemModel *model,
     }
 }
 
+// A list: the keys that move the current row move the highlight with it, with Ctrl as without;
+// Shift with a key extends the selection. Ctrl+End, and End in a list of whole rows, reach the
+// list's last row.
+class DataGrid final : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        // Home and End of a list of whole rows go to its first and last row, not sideways.
+        const bool wholeRows = selectionBehavior() == SelectRows;
+        const bool toRow = action == MoveHome || action == MoveEnd;
+        if (toRow && wholeRows)
+            modifiers |= Qt::ControlModifier;
+        // A query model holds the rows read so far; the list's last row may be further on.
+        if (action == MoveEnd && modifiers.testFlag(Qt::ControlModifier))
+            ReadAllGridRows(*this);
+        const QModelIndex target = QTableView::moveCursor(action, modifiers);
+        const QModelIndex current = currentIndex();
+        if (!toRow || !wholeRows || !target.isValid() || !current.isValid()
+            || isColumnHidden(current.column()))
+            return target;
+        // The row in the column in view, so that the grid does not scroll sideways.
+        return target.siblingAtColumn(current.column());
+    }
+
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        // The view of several selectable rows moves only its focus frame on a key with Ctrl.
+        if (event && event->type() == QEvent::KeyPress) {
+            const auto &key = static_cast<const QKeyEvent &>(*event);
+            if (key.modifiers().testFlag(Qt::ControlModifier) && movesCurrentRow(key.key())) {
+                const QKeyEvent plain(QEvent::KeyPress, key.key(),
+                                      key.modifiers() & ~Qt::ControlModifier);
+                return QTableView::selectionCommand(index, &plain);
+            }
+        }
+        return QTableView::selectionCommand(index, event);
+    }
+
+private:
+    static bool movesCurrentRow(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 QTableView *NewGrid(const QString &objectName, QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
+    auto *grid = new DataGrid(parent);
     grid->setObjectName(objectName);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -10,7 +10,11 @@ class QTableView;
 class QWidget;
 
 // A read-only grid of whole rows, one selected at a time, its columns fitted to what they hold
-// (FitGridColumns).
+// (FitGridColumns). The keys that move the current row (arrows, Page Up/Down, Home/End, with
+// Ctrl or without) move the highlight with it, also once several rows are selectable
+// (AllowSelectingManyRows); Shift with a key extends the selection. While whole rows are
+// selected, Home and End go to the first and the last row, in the same column. Ctrl+End, and
+// End in whole rows, read every row of the model and go to the last.
 QTableView *NewGrid(const QString &objectName, QWidget *parent);
 // Shows the model's columns named in `columns` (field, title) under their titles and hides
 // the others, again after every reload of the model. The model may be a proxy of the query.

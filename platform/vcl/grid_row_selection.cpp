@@ -174,6 +174,27 @@ void AllowSelectingManyRows(QTableView &grid)
     grid.installEventFilter(new SelectAllReadsEveryRow(&grid));
 }
 
+void ReadAllGridRows(QTableView &grid)
+{
+    allRowsRead(grid);
+}
+
+int HighlightedGridRow(const QTableView &grid)
+{
+    const int current = grid.currentIndex().row();
+    const QItemSelectionModel *selection = grid.selectionModel();
+    if (!selection)
+        return current;
+    QSet<int> highlighted;
+    for (const QItemSelectionRange &range : selection->selection()) {
+        if (current >= range.top() && current <= range.bottom())
+            return current;
+        for (int row = range.top(); row <= range.bottom() && highlighted.size() < 2; ++row)
+            highlighted.insert(row);
+    }
+    return highlighted.size() == 1 ? *highlighted.cbegin() : current;
+}
+
 void SelectAllGridRows(QTableView &grid)
 {
     allRowsRead(grid);

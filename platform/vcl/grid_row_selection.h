@@ -14,6 +14,11 @@ class QTableView;
 // Lets the user select several rows; the select-all key (Ctrl+A) then reads every row of
 // the model first, so that a command on the selection sees all of them.
 void AllowSelectingManyRows(QTableView &grid);
+// Reads every row of the grid's model, where it reads its rows a part at a time.
+void ReadAllGridRows(QTableView &grid);
+// The row a command on one row acts on: the row highlighted alone where the current row is
+// not highlighted (a Ctrl click let it go), else the current row; -1 without either.
+int HighlightedGridRow(const QTableView &grid);
 // Reads every row of the grid's model and selects them all.
 void SelectAllGridRows(QTableView &grid);
 // Reads every row and flips the selection of each.

@@ -6,6 +6,7 @@
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
 #include "data/tree_roles.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/grid_row_selection.h"
@@ -143,11 +144,8 @@ void TGoodsPage::buildList(QWidget &holder)
     stockRow->addStretch();
     column->addLayout(stockRow);
 
-    bsSkinDBGrid3 = vcl::named(new QTableView(&holder), "bsSkinDBGrid3");
-    bsSkinDBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    bsSkinDBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bsSkinDBGrid3 = NewGrid(QStringLiteral("bsSkinDBGrid3"), &holder);
     AllowSelectingManyRows(*bsSkinDBGrid3);
-    bsSkinDBGrid3->verticalHeader()->hide();
     bsSkinDBGrid3->horizontalHeader()->setSectionsClickable(true);
     bsSkinDBGrid3->viewport()->installEventFilter(this);
     if (dmSMS) {

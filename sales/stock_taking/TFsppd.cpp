@@ -4,6 +4,7 @@
 #include "data/TdmSMS.h"
 #include "data/database_error.h"
 #include "data/tree_roles.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/named_widget.h"
@@ -42,8 +43,7 @@ TFsppd::TFsppd(QWidget *parent) : QDialog(parent)
     pmspType->setEditTriggers(QAbstractItemView::NoEditTriggers);
     body->addWidget(pmspType);
 
-    DBGrid1 = vcl::named(new QTableView(this), "DBGrid1");
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = NewGrid(QStringLiteral("DBGrid1"), this);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

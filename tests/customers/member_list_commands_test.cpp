@@ -20,11 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The member page with its search, group and list commands over an open account.
 class MemberListCommandsTest : public MemberEditorFixture {
@@ -88,13 +91,16 @@ protected:
             selection->select(grid()->model()->index(rowOf(memberId), 1),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    // A key pressed on the grid, delivered through the event loop.
+    // A key pressed on the grid, delivered through the event loop; the modifier keys held
+    // are let go after it.
     void pressOnGrid(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         grid()->setFocus();
         bool done = false;
         QTimer::singleShot(0, grid(), [&] {
             QTest::keyClick(grid(), Qt::Key(key), modifiers);
+            if (modifiers != Qt::NoModifier)
+                QTest::keyRelease(grid(), Qt::Key_Control);
             done = true;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, HangGuardMilliseconds));
@@ -485,4 +491,58 @@ TEST_F(MemberListCommandsTest, TheExpiryListOpensTheEditorOnItsMemberWithoutTheS
     EXPECT_TRUE(schemeHidden);
     EXPECT_EQ(m_module->qryClient.recordCount(), 1);
     EXPECT_EQ(m_page->lblClientCount->text(), QStringLiteral("共有 1 个会员。"));
+}
+
+// In a list of 3,000 members the keys move the highlighted member, ctrl+End to the last one;
+// 修改会员 and 删除会员 take the member highlighted, also after a ctrl+click let one go.
+TEST_F(MemberListCommandsTest, TheKeysMoveTheHighlightedMemberThatTheCommandsTake)
+{
+    m_module->ExecSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 3000) INSERT INTO Custom (khmc, hykh, "
+                                     "lid) SELECT '会员' || i, 'K' || i, ? FROM n"),
+                      {m_groupId});
+    showAll();
+    const auto highlighted = [&] {
+        QList<int> rows;
+        for (const QModelIndex &row : grid()->selectionModel()->selectedRows())
+            rows << row.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    // The card number of the member 修改会员 opens.
+    const auto modified = [&] {
+        QString card;
+        onEditorShown([&](TFmClientManager &editor) { card = editor.bsSkinEdit4->text(); });
+        click(m_page->btnModifyClient);
+        return card;
+    };
+    const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect cell = grid()->visualRect(grid()->model()->index(row, 1));
+        QueuedMouseClick(grid()->viewport(), cell.center(), modifiers);
+    };
+    clickRow(3, Qt::NoModifier);
+    pressOnGrid(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid()->currentIndex().row(), 3000);
+    EXPECT_EQ(highlighted(), QList<int>{3000});
+    // The member's name stays in view.
+    EXPECT_EQ(grid()->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(modified(), QStringLiteral("K3000"));
+
+    pressOnGrid(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+    EXPECT_EQ(highlighted(), QList<int>{0});
+    pressOnGrid(Qt::Key_Down, Qt::ControlModifier);
+    pressOnGrid(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(highlighted(), QList<int>{2});
+    EXPECT_EQ(modified(), QStringLiteral("K2"));
+    m_dialogs.queueAnswer(vcl::Answer::No);
+    click(m_list->btnDeleteClient);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("确定要删除会员 会员2 吗？"));
+
+    // Row 5 taken into the highlight and let go again: the framed row is no longer the one.
+    clickRow(5, Qt::ControlModifier);
+    clickRow(5, Qt::ControlModifier);
+    EXPECT_EQ(grid()->currentIndex().row(), 5);
+    EXPECT_EQ(highlighted(), QList<int>{2});
+    EXPECT_EQ(modified(), QStringLiteral("K2"));
 }

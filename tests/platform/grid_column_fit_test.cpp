@@ -2,6 +2,7 @@
 #include "platform/vcl/grid_free_text_role.h"
 #include "platform/vcl/selection_sized_delegate.h"
 #include "tests/support/cut_grid_texts.h"
+#include "tests/support/paged_rows.h"
 #include "tests/support/queued_input.h"
 
 #include <QAbstractTableModel>
@@ -347,7 +348,7 @@ TEST(GridColumnFitOfManyRows, MeasuresTheRowsInViewAndABoundedNumberMore)
 // A list of members as a query reads it: a page of rows at first, another each time the grid
 // is scrolled to its end. The first rows hold long names and large numbers, the later ones
 // short ones; one row further down, the longest company name.
-class PagedMembers : public QAbstractTableModel {
+class PagedMembers : public PagedRows {
 public:
     enum Column { Name, Company, Points, Spent, Remark, Columns };
     static constexpr int Page = 256;
@@ -356,23 +357,8 @@ public:
     static inline const QString LongerCompany =
         QStringLiteral("广东省深圳市宝安区福永街道华南国际电子商贸物流中心有限责任公司");
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_fetched;
-    }
+    PagedMembers() : PagedRows(3000, Page) {}
     int columnCount(const QModelIndex & = {}) const override { return Columns; }
-    bool canFetchMore(const QModelIndex &parent) const override
-    {
-        return !parent.isValid() && m_fetched < 3000;
-    }
-    void fetchMore(const QModelIndex &parent) override
-    {
-        if (!canFetchMore(parent))
-            return;
-        beginInsertRows({}, m_fetched, m_fetched + Page - 1);
-        m_fetched += Page;
-        endInsertRows();
-    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -405,17 +391,6 @@ public:
                 .value(section);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-
-    // Read again from the start, its first page at once.
-    void reload()
-    {
-        beginResetModel();
-        m_fetched = Page;
-        endResetModel();
-    }
-
-private:
-    int m_fetched = Page;
 };
 
 // The scroll bar's handle, where the user takes it to drag it.
