@@ -9,6 +9,7 @@
 #include "data/schema/field_text.h"
 #include "data/tree_roles.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "sales/TuFmSPxxmodadd.h"
 #include "sales/TuFmspxfMod.h"
@@ -62,12 +63,7 @@ std::vector<NumberedColumnsModel::Column> lineColumns()
 
 QTableView *grid(QWidget *parent, const char *name)
 {
-    auto *view = new QTableView(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
+    QTableView *view = NewGrid(QLatin1String(name), parent);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     return view;
 }

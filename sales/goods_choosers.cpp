@@ -4,6 +4,7 @@
 #include "data/database_error.h"
 #include "data/numbered_columns_model.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/grid_column_fit.h"
 #include "platform/vcl/screen_room.h"
 #include "sales/goods_search.h"
@@ -43,12 +44,7 @@ TGoodsChooser::TGoodsChooser(QWidget *parent, const QString &name, const QString
     // has it.
     resize(QSize(1000, 420).boundedTo(RoomOnScreen(*this)));
     auto *layout = new QVBoxLayout(this);
-    bsSkinDBGrid1 = new QTableView(this);
-    bsSkinDBGrid1->setObjectName(QStringLiteral("bsSkinDBGrid1"));
-    bsSkinDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    bsSkinDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    bsSkinDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    bsSkinDBGrid1->verticalHeader()->hide();
+    bsSkinDBGrid1 = NewGrid(QStringLiteral("bsSkinDBGrid1"), this);
     m_columns = new NumberedColumnsModel(dmSMS->spADOQuery.model(), QStringLiteral("序号"),
                                          chooserColumns(), this);
     bsSkinDBGrid1->setModel(m_columns);
