@@ -1,11 +1,14 @@
 #include "messaging/send_records/send_record_exports.h"
 
 #include "data/dataset.h"
+#include "platform/excel/column_width.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <array>
 
 namespace {
 
@@ -31,6 +34,35 @@ bool reportSaved(bool saved, const QString &error)
         vcl::MessageBox(QStringLiteral("保存失败：") + error, vcl::CaptionError,
                         vcl::Buttons::Ok, vcl::Icon::Error);
     return saved;
+}
+
+// Bold titles in the first row, each column's width made room for.
+template <std::size_t Count>
+std::array<excel::ColumnWidth, Count> WriteTitles(excel::XlsxWorkbook &workbook,
+                                                  const QString (&titles)[Count])
+{
+    std::array<excel::ColumnWidth, Count> widths;
+    for (std::size_t column = 0; column < Count; ++column) {
+        workbook.writeText(0, static_cast<int>(column), titles[column], true);
+        widths[column].fit(titles[column]);
+    }
+    return widths;
+}
+
+// A send time as a date cell; one that is no date stays the text it is.
+void WriteTime(excel::XlsxWorkbook &workbook, int row, int column, const QString &time)
+{
+    if (const auto value = excel::DateTimeOf(time))
+        workbook.writeDate(row, column, value->first, value->second);
+    else
+        workbook.writeText(row, column, time);
+}
+
+template <std::size_t Count>
+void SetWidths(excel::XlsxWorkbook &workbook, const std::array<excel::ColumnWidth, Count> &widths)
+{
+    for (std::size_t column = 0; column < Count; ++column)
+        workbook.setColumnWidth(static_cast<int>(column), widths[column].characters());
 }
 
 } // namespace
@@ -82,19 +114,21 @@ bool ExportDetailsToExcel(const QList<DetailExportRow> &rows, const QString &cap
     workbook.addWorksheet(caption);
     const QString titles[] = {QStringLiteral("手机号"), QStringLiteral("发送时间"),
                               QStringLiteral("发送状态"), QStringLiteral("信息")};
-    const double widths[] = {15, 15, 20, 100};
-    for (int column = 0; column < 4; ++column) {
-        workbook.writeText(0, column, titles[column], true);
-        workbook.setColumnWidth(column, widths[column]);
-    }
+    auto widths = WriteTitles(workbook, titles);
     // Numbers stay as typed, leading zeros included.
     workbook.setTextColumn(0);
     for (int row = 0; row < rows.size(); ++row) {
         const DetailExportRow &detail = rows[row];
         const QString cells[] = {detail.number, detail.time, detail.response, detail.content};
-        for (int column = 0; column < 4; ++column)
-            workbook.writeText(row + 1, column, cells[column]);
+        for (int column = 0; column < 4; ++column) {
+            if (column == 1)
+                WriteTime(workbook, row + 1, column, cells[column]);
+            else
+                workbook.writeText(row + 1, column, cells[column]);
+            widths[column].fit(cells[column]);
+        }
     }
+    SetWidths(workbook, widths);
     QString error;
     return reportSaved(workbook.save(fileName, &error), error);
 }
@@ -109,21 +143,23 @@ bool ExportSendLogToExcel(TDataset &sendLogs)
     const QString titles[] = {QStringLiteral("发送时间"), QStringLiteral("手机号码数"),
                               QStringLiteral("发送数量"), QStringLiteral("成功数量"),
                               QStringLiteral("失败数量"), QStringLiteral("发送内容")};
-    const double widths[] = {30, 5, 20, 10, 25, 10};
-    for (int column = 0; column < 6; ++column) {
-        workbook.writeText(0, column, titles[column], true);
-        workbook.setColumnWidth(column, widths[column]);
-    }
+    auto widths = WriteTitles(workbook, titles);
     const int count = sendLogs.recordCount();
     for (int row = 0; row < count; ++row) {
-        workbook.writeText(row + 1, 0, sendLogs.text(row, QStringLiteral("sendtime")));
+        const QString time = sendLogs.text(row, QStringLiteral("sendtime"));
+        WriteTime(workbook, row + 1, 0, time);
+        widths[0].fit(time);
         const char *counts[] = {"phonenum", "sendnum", "oknum", "wrongnum"};
-        for (int column = 0; column < 4; ++column)
-            workbook.writeNumber(row + 1, column + 1,
-                                 sendLogs.value(row, QString::fromLatin1(counts[column]))
-                                     .toDouble());
-        workbook.writeText(row + 1, 5, sendLogs.text(row, QStringLiteral("sendconn")));
+        for (int column = 1; column <= 4; ++column) {
+            const QString field = QString::fromLatin1(counts[column - 1]);
+            workbook.writeNumber(row + 1, column, sendLogs.value(row, field).toDouble());
+            widths[column].fit(sendLogs.text(row, field));
+        }
+        const QString content = sendLogs.text(row, QStringLiteral("sendconn"));
+        workbook.writeText(row + 1, 5, content);
+        widths[5].fit(content);
     }
+    SetWidths(workbook, widths);
     QString error;
     if (!reportSaved(workbook.save(fileName, &error), error))
         return false;

@@ -1,5 +1,6 @@
 #include "platform/excel/grid_export.h"
 
+#include "platform/excel/column_width.h"
 #include "platform/excel/unfetched_rows.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/data_grid.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-// The widest a worksheet column can be, in characters.
-constexpr int WidestColumn = 255;
-
 // Shows the hourglass while it lives.
 class WaitCursor {
 public:
@@ -31,12 +29,12 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// One grid column as it is written: where, what its values are, and its widest text so far.
+// One grid column as it is written: where, what its values are, and how wide it has grown.
 struct ExportedColumn {
     int position = 0;
     int modelColumn = 0;
     GridValueKind kind = GridValueKind::Text;
-    int width = 0;
+    excel::ColumnWidth width;
 };
 
 // The grid's exported columns, hidden ones left out.
@@ -53,33 +51,10 @@ QList<ExportedColumn> exportedColumns(QTableView *grid, int columnCount)
             grid->model()->headerData(columns[position], Qt::Horizontal, GridValueKindRole);
         exported.append({position, columns[position],
                          kind.isValid() ? static_cast<GridValueKind>(kind.toInt())
-                                        : GridValueKind::Text});
+                                        : GridValueKind::Text,
+                         {}});
     }
     return exported;
-}
-
-bool IsWide(char16_t code)
-{
-    // East Asian wide and full-width characters: CJK, kana, Hangul, full-width forms.
-    static constexpr std::pair<char16_t, char16_t> Wide[] = {
-        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
-        {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
-        {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6},
-    };
-    return code >= Wide[0].first
-           && std::any_of(std::begin(Wide), std::end(Wide), [code](const auto &range) {
-                  return code >= range.first && code <= range.second;
-              });
-}
-
-// The room a text takes in a worksheet column, in characters: a wide character takes two, as
-// does a character beyond the first plane (its two halves).
-int TextWidth(QStringView text)
-{
-    int width = 0;
-    for (const QChar character : text)
-        width += IsWide(character.unicode()) ? 2 : 1;
-    return width;
 }
 
 // The number a text shows; nothing for a text of more digits than a spreadsheet keeps (15),
@@ -98,24 +73,6 @@ std::optional<double> NumberOf(const QString &text)
     return value;
 }
 
-// "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss", as the process shows dates, of a day a worksheet
-// can date (1900 on).
-std::optional<std::pair<QDate, QTime>> DateTimeOf(const QString &text)
-{
-    constexpr qsizetype DayLength = 10;
-    constexpr qsizetype DayTimeLength = 19;
-    if (text.size() != DayLength && (text.size() != DayTimeLength || text[DayLength] != u' '))
-        return std::nullopt;
-    const QDate day = QDate::fromString(text.first(DayLength), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = text.size() == DayLength
-                           ? QTime()
-                           : QTime::fromString(text.sliced(DayLength + 1),
-                                               QStringLiteral("hh:mm:ss"));
-    if (!day.isValid() || day.year() < 1900 || (text.size() == DayTimeLength && !time.isValid()))
-        return std::nullopt;
-    return std::pair{day, time};
-}
-
 // Writes a shown text as the value its column holds; a text that is no such value stays a
 // text. Returns the room the cell takes as a spreadsheet shows it.
 int WriteValue(excel::XlsxRowWriter &workbook, int row, int column, GridValueKind kind,
@@ -126,22 +83,22 @@ int WriteValue(excel::XlsxRowWriter &workbook, int row, int column, GridValueKin
         if (const std::optional<double> value = NumberOf(text)) {
             if (kind == GridValueKind::Number) {
                 workbook.writeNumber(row, column, *value);
-                return TextWidth(text);
+                return excel::TextWidth(text);
             }
             workbook.writeNumber(row, column, *value, NumberFormat::Amount);
             // Shown with two decimals at least.
             const qsizetype point = text.indexOf(u'.');
             const auto decimals = static_cast<int>(point < 0 ? 0 : text.size() - point - 1);
-            return TextWidth(text) + (point < 0 ? 3 : std::max(0, 2 - decimals));
+            return excel::TextWidth(text) + (point < 0 ? 3 : std::max(0, 2 - decimals));
         }
     } else if (kind == GridValueKind::DateTime) {
-        if (const auto value = DateTimeOf(text)) {
+        if (const auto value = excel::DateTimeOf(text)) {
             workbook.writeDate(row, column, value->first, value->second);
-            return TextWidth(text);
+            return excel::TextWidth(text);
         }
     }
     workbook.writeText(row, column, text);
-    return TextWidth(text);
+    return excel::TextWidth(text);
 }
 
 bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
@@ -173,16 +130,15 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
             const QString caption =
                 model->headerData(column.modelColumn, Qt::Horizontal).toString();
             workbook.writeText(0, column.position, caption, true);
-            column.width = TextWidth(caption);
+            column.width.fit(caption);
         }
         const auto writeRow = [&](int row, const auto &textAt) {
             for (qsizetype index = 0; index < columns.size(); ++index) {
                 ExportedColumn &column = columns[index];
                 if (skipFirstColumn && column.position == 0)
                     continue;
-                column.width = std::max(column.width,
-                                        WriteValue(workbook, row + 1, column.position,
-                                                   column.kind, textAt(index).trimmed()));
+                column.width.fit(WriteValue(workbook, row + 1, column.position, column.kind,
+                                            textAt(index).trimmed()));
             }
         };
         // Writes the rows the grid holds that are not written yet.
@@ -219,7 +175,7 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
         }
         // Each column as wide as its widest text, with a little room to spare.
         for (const ExportedColumn &column : columns)
-            workbook.setColumnWidth(column.position, std::min(column.width + 2, WidestColumn));
+            workbook.setColumnWidth(column.position, column.width.characters());
         saved = error.isEmpty() && workbook.save(fileName, &error);
     }
     if (!saved) {

@@ -17,10 +17,15 @@ namespace {
 
 constexpr int MaximumSheetNameLength = 31;
 
+struct DayAndTime {
+    QDate day;
+    QTime time;
+};
+
 struct Cell {
     int row = 0;
     int column = 0;
-    std::variant<QString, double> value;
+    std::variant<QString, double, DayAndTime> value;
     bool bold = false;
 };
 
@@ -31,11 +36,31 @@ struct Sheet {
     std::set<int> textColumns;
 };
 
-// The four cell formats: plain, bold, text, bold text.
+lxw_format *AddNumberFormat(lxw_workbook *workbook, const char *code)
+{
+    lxw_format *format = workbook_add_format(workbook);
+    format_set_num_format(format, code);
+    return format;
+}
+
+// The formats of date cells: a day, a day with its time.
+struct DateFormats {
+    lxw_format *day = nullptr;
+    lxw_format *dayAndTime = nullptr;
+};
+
+DateFormats AddDateFormats(lxw_workbook *workbook)
+{
+    return {AddNumberFormat(workbook, "yyyy-mm-dd"),
+            AddNumberFormat(workbook, "yyyy-mm-dd hh:mm:ss")};
+}
+
+// The cell formats: plain, bold, text, bold text, and those of dates.
 struct Formats {
     lxw_format *bold = nullptr;
     lxw_format *text = nullptr;
     lxw_format *boldText = nullptr;
+    DateFormats dates;
 
     lxw_format *of(bool isBold, bool isText) const
     {
@@ -55,6 +80,7 @@ Formats AddFormats(lxw_workbook *workbook)
     formats.boldText = workbook_add_format(workbook);
     format_set_bold(formats.boldText);
     format_set_num_format(formats.boldText, "@");
+    formats.dates = AddDateFormats(workbook);
     return formats;
 }
 
@@ -92,6 +118,17 @@ lxw_error WriteTextCell(lxw_worksheet *worksheet, lxw_row_t row, lxw_col_t colum
     return worksheet_write_string(worksheet, row, column, bytes.constData(), format);
 }
 
+// A day as a date cell, with its time of day when `time` is valid.
+lxw_error WriteDateCell(lxw_worksheet *worksheet, lxw_row_t row, lxw_col_t column, QDate day,
+                        QTime time, const DateFormats &formats)
+{
+    const QTime at = time.isValid() ? time : QTime(0, 0);
+    lxw_datetime value{day.year(), day.month(), day.day(), at.hour(), at.minute(),
+                       at.second() + at.msec() / 1000.0};
+    return worksheet_write_datetime(worksheet, row, column, &value,
+                                    time.isValid() ? formats.dayAndTime : formats.day);
+}
+
 // Copies the finished scratch file under the user's name whole; the reason when it cannot.
 QString PutInPlace(const QString &scratchFile, const QString &fileName)
 {
@@ -113,6 +150,22 @@ QString PutInPlace(const QString &scratchFile, const QString &fileName)
 }
 
 } // namespace
+
+std::optional<std::pair<QDate, QTime>> DateTimeOf(const QString &text)
+{
+    constexpr qsizetype DayLength = 10;
+    constexpr qsizetype DayTimeLength = 19;
+    if (text.size() != DayLength && (text.size() != DayTimeLength || text[DayLength] != u' '))
+        return std::nullopt;
+    const QDate day = QDate::fromString(text.first(DayLength), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = text.size() == DayLength
+                           ? QTime()
+                           : QTime::fromString(text.sliced(DayLength + 1),
+                                               QStringLiteral("hh:mm:ss"));
+    if (!day.isValid() || day.year() < 1900 || (text.size() == DayTimeLength && !time.isValid()))
+        return std::nullopt;
+    return std::pair{day, time};
+}
 
 struct XlsxWorkbook::Content {
     std::vector<Sheet> sheets;
@@ -179,6 +232,13 @@ void XlsxWorkbook::writeNumber(int row, int column, double value, bool bold)
     m_content->sheets.back().cells.push_back(Cell{row, column, value, bold});
 }
 
+void XlsxWorkbook::writeDate(int row, int column, QDate day, QTime time)
+{
+    if (m_content->sheets.empty())
+        addWorksheet(QString());
+    m_content->sheets.back().cells.push_back(Cell{row, column, DayAndTime{day, time}});
+}
+
 void XlsxWorkbook::setColumnWidth(int column, double width)
 {
     if (m_content->sheets.empty())
@@ -236,6 +296,9 @@ bool XlsxWorkbook::save(const QString &fileName, QString *error)
             lxw_error code = LXW_NO_ERROR;
             if (const QString *text = std::get_if<QString>(&cell.value)) {
                 code = WriteTextCell(worksheet, row, column, *text, format);
+            } else if (const auto *date = std::get_if<DayAndTime>(&cell.value)) {
+                code = WriteDateCell(worksheet, row, column, date->day, date->time,
+                                     formats.dates);
             } else {
                 code = worksheet_write_number(worksheet, row, column,
                                               std::get<double>(cell.value), format);
@@ -265,8 +328,7 @@ struct XlsxRowWriter::Content {
     lxw_worksheet *worksheet = nullptr;
     lxw_format *bold = nullptr;
     lxw_format *amount = nullptr;
-    lxw_format *date = nullptr;
-    lxw_format *dateTime = nullptr;
+    DateFormats dates;
     std::map<int, double> columnWidths;
     QString error;
 
@@ -302,14 +364,8 @@ XlsxRowWriter::XlsxRowWriter(const QString &sheetName) : m_content(std::make_uni
     }
     content.bold = workbook_add_format(content.workbook);
     format_set_bold(content.bold);
-    const auto numberFormat = [&content](const char *code) {
-        lxw_format *format = workbook_add_format(content.workbook);
-        format_set_num_format(format, code);
-        return format;
-    };
-    content.amount = numberFormat("0.00##");
-    content.date = numberFormat("yyyy-mm-dd");
-    content.dateTime = numberFormat("yyyy-mm-dd hh:mm:ss");
+    content.amount = AddNumberFormat(content.workbook, "0.00##");
+    content.dates = AddDateFormats(content.workbook);
     const QByteArray name = XlsxWorkbook::SheetName(sheetName).toUtf8();
     content.worksheet = workbook_add_worksheet(content.workbook, name.constData());
     if (!content.worksheet)
@@ -351,12 +407,8 @@ void XlsxRowWriter::writeDate(int row, int column, QDate day, QTime time)
     Content &content = *m_content;
     if (!content.writable())
         return;
-    const QTime at = time.isValid() ? time : QTime(0, 0);
-    lxw_datetime value{day.year(), day.month(), day.day(), at.hour(), at.minute(),
-                       at.second() + at.msec() / 1000.0};
-    content.check(worksheet_write_datetime(content.worksheet, static_cast<lxw_row_t>(row),
-                                           static_cast<lxw_col_t>(column), &value,
-                                           time.isValid() ? content.dateTime : content.date),
+    content.check(WriteDateCell(content.worksheet, static_cast<lxw_row_t>(row),
+                                static_cast<lxw_col_t>(column), day, time, content.dates),
                   row, column);
 }
 

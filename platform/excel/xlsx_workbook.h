@@ -5,11 +5,17 @@
 #include <QTime>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
-// Writes one .xlsx file: worksheets of text and number cells, a bold style for titles,
+// Writes one .xlsx file: worksheets of text, number and date cells, a bold style for titles,
 // column widths and columns kept as text.
 // Nothing is on disk until save() succeeds; a failed save leaves no partial file behind.
 namespace excel {
+
+// The day, and time of day when given, of a text "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" (as the
+// program shows dates) of a day a worksheet can date (1900 on); nothing for any other text.
+std::optional<std::pair<QDate, QTime>> DateTimeOf(const QString &text);
 
 class XlsxWorkbook {
 public:
@@ -24,6 +30,8 @@ public:
     // Rows and columns count from 0 (row 0, column 0 is A1).
     void writeText(int row, int column, const QString &text, bool bold = false);
     void writeNumber(int row, int column, double value, bool bold = false);
+    // As XlsxRowWriter::writeDate.
+    void writeDate(int row, int column, QDate day, QTime time = QTime());
     // Width of a column of the current worksheet, in characters.
     void setColumnWidth(int column, double width);
     // The column and its cells take the text number format ("@"), so digits stay as typed.

@@ -33,7 +33,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -446,15 +446,40 @@ TEST_F(SendRecordsTest, ExportsWriteTheirFilesOrSayWhyNot)
     EXPECT_EQ(QString::fromUtf8(written.readAll()).split(u'\n'),
               QStringList({"013900000001\t2026-12-10 08:00:00\t" + Success, "周末八折", "",
                            "13900000002\t2026-12-10 08:00:00\t" + Refused, "周末八折", "", ""}));
+    // The send time as a date a spreadsheet sorts, counts as numbers, numbers whole as texts,
+    // and each column as wide as its widest text (a wide character takes two). Kinds: d a
+    // date, n a number, t a text.
+    const double sent = QDate(1899, 12, 30).daysTo(QDate(2026, 12, 10)) + 8 / 24.0;
+    const auto expectSheet = [sent](const XlsxContents &book, const QStringList &titles,
+                                    std::string_view kinds, const QStringList &texts,
+                                    const QList<int> &widest) {
+        const QList<QStringList> rows = book.rows();
+        ASSERT_GE(rows.size(), 2);
+        EXPECT_EQ(rows[0], titles);
+        EXPECT_TRUE(book.firstRowStyled());
+        const QMap<int, double> widths = book.columnWidths();
+        for (int column = 0; column < titles.size(); ++column) {
+            const QString cell = QChar(u'A' + column) + QStringLiteral("2");
+            SCOPED_TRACE(cell.toStdString());
+            if (kinds[column] == 'd') {
+                EXPECT_EQ(book.cellType(cell), QStringLiteral("n"));
+                EXPECT_EQ(book.cellStyle(cell).numberFormat,
+                          QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+                EXPECT_NEAR(rows[1].value(column).toDouble(), sent, 1e-9);
+            } else {
+                EXPECT_EQ(rows[1].value(column), texts[column]);
+                EXPECT_EQ(book.cellType(cell) == QStringLiteral("n"), kinds[column] == 'n');
+            }
+            EXPECT_GE(widths.value(column), widest[column]);
+            EXPECT_LE(widths.value(column), widest[column] + 4);
+        }
+    };
     const std::optional<XlsxContents> details = ReadXlsx(workbook);
     ASSERT_TRUE(details);
-    const QList<QStringList> detailRows = details->rows();
-    ASSERT_EQ(detailRows.size(), 3);
-    EXPECT_EQ(detailRows[0], QStringList({"手机号", "发送时间", "发送状态", "信息"}));
-    EXPECT_EQ(detailRows[1], QStringList({"013900000001", "2026-12-10 08:00:00", Success, "周末八折"}));
-    EXPECT_TRUE(details->firstRowStyled());
+    EXPECT_EQ(details->rows().size(), 3);
+    expectSheet(*details, {"手机号", "发送时间", "发送状态", "信息"}, "tdtt",
+                {"013900000001", {}, Success, "周末八折"}, {12, 19, 21, 8});
     EXPECT_TRUE(details->cellStyle(QStringLiteral("A2")).text);
-    EXPECT_EQ(std::floor(details->columnWidths().value(3)), 100);
     EXPECT_TRUE(m_dialogs.lastText().startsWith(QStringLiteral("保存失败：")));
     EXPECT_FALSE(QFile::exists(missing));
 
@@ -465,10 +490,9 @@ TEST_F(SendRecordsTest, ExportsWriteTheirFilesOrSayWhyNot)
     EXPECT_EQ(m_dialogs.shown().last().icon, vcl::Icon::Warning);
     const std::optional<XlsxContents> sheet = ReadXlsx(logs);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->rows(), QList<QStringList>({{"发送时间", "手机号码数", "发送数量", "成功数量",
-                                                  "失败数量", "发送内容"},
-                                                 {"2026-12-10 08:00:00", "2", "2", "1", "1",
-                                                  "周末八折"}}));
+    EXPECT_EQ(sheet->rows().size(), 2);
+    expectSheet(*sheet, {"发送时间", "手机号码数", "发送数量", "成功数量", "失败数量", "发送内容"},
+                "dnnnnt", {{}, "2", "2", "1", "1", "周末八折"}, {19, 10, 8, 8, 8, 8});
 
     // A file that cannot be written is reported and not left half written.
     m_dialogs.queueFileName(homePath(QStringLiteral("no/such/folder/logs.xlsx")));
