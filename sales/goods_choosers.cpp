@@ -118,7 +118,8 @@ Tfchoosesp::Tfchoosesp(QWidget *parent)
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     btnSearch = new QPushButton(QStringLiteral("查询(回车)"), this);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setAutoDefault(false);
+    // Enter on the button, as its caption says, searches rather than confirming.
+    btnSearch->setAutoDefault(true);
     row->addWidget(new QLabel(QStringLiteral("商品名称/编号/条形码："), this));
     row->addWidget(edtSearch, 1);
     row->addWidget(btnSearch);

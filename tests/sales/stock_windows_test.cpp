@@ -137,10 +137,13 @@ TEST_F(StockWindowsTest, EnterInTheGoodsChoosersBoxOnlySearches)
         int highlighted;
         int rowsFound;
         QString message;
+        // Enter pressed on the 查询(回车) button after clicking it, instead of in the box.
+        bool onSearchButton = false;
     } cases[] = {
         {"two hits", QStringLiteral("普洱"), -1, 2, QString()},
         {"third row highlighted", QStringLiteral("普洱"), 2, 2, QString()},
         {"empty box", QString(), -1, 5, QStringLiteral("请输入要查找的内容。")},
+        {"on the search button", QStringLiteral("普洱"), 2, 2, QString(), true},
     };
     TStockChangePage page;
     for (const auto &entry : cases) {
@@ -164,7 +167,12 @@ TEST_F(StockWindowsTest, EnterInTheGoodsChoosersBoxOnlySearches)
             }
             QTest::mouseClick(chooser->edtSearch, Qt::LeftButton);
             QueuedTyping(chooser->edtSearch, entry.text);
-            QTest::keyClick(chooser->edtSearch, Qt::Key_Return);
+            QWidget *enterOn = chooser->edtSearch;
+            if (entry.onSearchButton) {
+                chooser->btnSearch->setFocus();
+                enterOn = chooser->btnSearch;
+            }
+            QTest::keyClick(enterOn, Qt::Key_Return);
             QCoreApplication::processEvents();
             EXPECT_TRUE(chooser->isVisible());
             EXPECT_EQ(chooser->result(), 0);
