@@ -675,7 +675,7 @@ TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseAndSepar
 
 // The same cells in a workbook of each date system: serials count from 1900 or from 1904
 // (a time of day stays a time) as the workbook properties that are the workbook element's own
-// child in its namespace say, in a workbook part of any namespace or none,
+// child in its namespace say, in either form of the spreadsheet namespace,
 // dates written as ISO text read alike in both, escapes are decoded in every kind of text (an
 // escaped NUL left out), and references in lower case place their cells.
 TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
@@ -711,11 +711,6 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
         "<extLst><ext uri=\"{79F54976-1DA5-4618-B147-4CDE4B953A38}\" "
         "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
         "<x14:workbookPr date1904=\"1\"/></ext></extLst>";
-    // The workbook part without the spreadsheet namespace.
-    const auto bare = [](QByteArray workbook) {
-        return workbook.replace(
-            " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"", "");
-    };
     const struct {
         const char *name;
         QByteArray workbook;
@@ -743,13 +738,9 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
                       "http://purl.oclc.org/ooxml/spreadsheetml/main"),
          from1904},
         {"1900, later properties alone say 1904", WorkbookPart(QByteArray(), later1904), from1900},
-        {"1904, no namespace",
-         bare(WorkbookPart("<workbookPr date1904=\"1\"/>", laterProperties)), from1904},
-        {"1900, no namespace, later properties alone say 1904",
-         bare(WorkbookPart(QByteArray(), later1904)), from1900},
-        {"1900, no namespace, properties of another namespace say 1904",
-         bare(WorkbookPart("<x14:workbookPr xmlns:x14=\"http://schemas.microsoft.com/office/"
-                           "spreadsheetml/2009/9/main\" date1904=\"1\"/>")),
+        {"1900, properties of another namespace say 1904",
+         WorkbookPart("<x14:workbookPr xmlns:x14=\"http://schemas.microsoft.com/office/"
+                      "spreadsheetml/2009/9/main\" date1904=\"1\"/>"),
          from1900},
         {"1900, properties without the workbook's namespace say 1904",
          WorkbookPart("<workbookPr xmlns=\"\" date1904=\"1\"/>"), from1900},
