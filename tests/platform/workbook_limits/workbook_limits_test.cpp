@@ -682,8 +682,8 @@ const QByteArray RelationsStart =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
 
 // `sheets` sheets whose names are `nameLength` characters long, each with a relationship of its
-// own whose id and target are `idLength` characters long (the first sheet's leads to the
-// sheet), and the shared strings given.
+// own whose id is `idLength` characters long and whose target names a part of as many (the
+// first sheet's leads to the sheet), and the shared strings given.
 Entries LongNamedSheets(int sheets, int nameLength, int idLength, const RawPart &strings)
 {
     const auto id = [&](int sheet) {
@@ -692,7 +692,7 @@ Entries LongNamedSheets(int sheets, int nameLength, int idLength, const RawPart 
     const RawPart relations = StreamedPart(RelationsStart, sheets, [&](int sheet) {
         const QByteArray target = sheet == 1
             ? QByteArray("worksheets/sheet1.xml")
-            : ("worksheets/" + QByteArray::number(sheet)).leftJustified(idLength - 4, 's')
+            : ("worksheets/" + QByteArray::number(sheet)).leftJustified(idLength - 7, 's')
                 + ".xml";
         return "<Relationship Id=\"" + id(sheet) + "\" Type=\"http://schemas.openxmlformats.org/"
             "officeDocument/2006/relationships/worksheet\" Target=\"" + target + "\"/>";
