@@ -125,12 +125,9 @@ PartReading XmlChunks::drain()
                 ++m_skipping;
                 continue;
             }
-            for (const QXmlStreamNamespaceDeclaration &declaration :
-                 m_reader.namespaceDeclarations())
-                m_declared.emplace_back(m_depth, declaration);
+            declare();
             if (!enter(m_reader)) {
-                while (!m_declared.empty() && m_declared.back().first == m_depth)
-                    m_declared.pop_back();
+                undeclare(m_depth - 1);
                 m_skipping = 1;
                 continue;
             }
@@ -143,8 +140,7 @@ PartReading XmlChunks::drain()
                 --m_skipping;
                 continue;
             }
-            while (!m_declared.empty() && m_declared.back().first > m_depth)
-                m_declared.pop_back();
+            undeclare(m_depth);
             const Open::Kind kind = m_open.back().kind;
             m_open.pop_back();
             if (kind != Open::Kind::Placed)
@@ -190,7 +186,7 @@ bool XmlChunks::compatibility(QXmlStreamReader &reader)
 {
     const QStringView name = reader.name();
     if (name == u"AlternateContent") {
-        m_open.push_back({Open::Kind::Block});
+        m_open.push_back({Open::Kind::Block, place()});
         return true;
     }
     if (m_open.empty() || m_open.back().kind != Open::Kind::Block || m_open.back().taken)
@@ -202,7 +198,7 @@ bool XmlChunks::compatibility(QXmlStreamReader &reader)
                                                 .split(u' ', Qt::SkipEmptyParts);
         wanted = !prefixes.isEmpty();
         for (const QStringView prefix : prefixes) {
-            const QStringView space = namespaceOf(prefix.trimmed());
+            const QString space = namespaceOf(prefix.trimmed());
             wanted = wanted
                 && (IsSpreadsheet(space) || IsOfficeRelationships(space)
                     || space == PackageRelationships);
@@ -211,26 +207,34 @@ bool XmlChunks::compatibility(QXmlStreamReader &reader)
     if (!wanted)
         return false;
     m_open.back().taken = true;
-    m_open.push_back({Open::Kind::Branch});
+    m_open.push_back({Open::Kind::Branch, place()});
     return true;
 }
 
-int XmlChunks::place() const
+QString XmlChunks::namespaceOf(QStringView prefix) const
 {
-    for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
-        if (open->kind == Open::Kind::Placed)
-            return open->place;
-    }
-    return -1;
+    const auto declared = m_prefixes.constFind(prefix.toString());
+    return declared == m_prefixes.cend() ? QString() : declared->back();
 }
 
-QStringView XmlChunks::namespaceOf(QStringView prefix) const
+void XmlChunks::declare()
 {
-    for (auto declared = m_declared.rbegin(); declared != m_declared.rend(); ++declared) {
-        if (declared->second.prefix() == prefix)
-            return declared->second.namespaceUri();
+    for (const QXmlStreamNamespaceDeclaration &declaration : m_reader.namespaceDeclarations()) {
+        const QString prefix = declaration.prefix().toString();
+        m_prefixes[prefix].push_back(declaration.namespaceUri().toString());
+        m_declared.emplace_back(m_depth, prefix);
     }
-    return {};
+}
+
+void XmlChunks::undeclare(int depth)
+{
+    while (!m_declared.empty() && m_declared.back().first > depth) {
+        const auto declared = m_prefixes.find(m_declared.back().second);
+        declared->pop_back();
+        if (declared->empty())
+            m_prefixes.erase(declared);
+        m_declared.pop_back();
+    }
 }
 
 bool IsSpreadsheet(QStringView space)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -127,7 +128,8 @@ public:
 
 private:
     // An element the reading is inside: a placed one, a markup-compatibility block (whether a
-    // branch of it was taken) or the branch taken.
+    // branch of it was taken) or the branch taken; with the place the reading is in inside it
+    // (its own, or its parent's for a block or branch).
     struct Open {
         enum class Kind : quint8 { Placed, Block, Branch } kind;
         int place = -1;
@@ -139,9 +141,13 @@ private:
     bool enter(QXmlStreamReader &reader);
     bool compatibility(QXmlStreamReader &reader);
     // The place the reading is in: that of the innermost placed element, -1 at the root.
-    int place() const;
+    int place() const { return m_open.empty() ? -1 : m_open.back().place; }
     // The namespace a prefix stands for where the reading is.
-    QStringView namespaceOf(QStringView prefix) const;
+    QString namespaceOf(QStringView prefix) const;
+    // The namespace declarations of the element that starts, or of those that end down to the
+    // depth.
+    void declare();
+    void undeclare(int depth);
 
     const XmlLayout &m_layout;
     Token m_token;
@@ -156,8 +162,10 @@ private:
     // How deep the reading is inside an element it skips (0 outside one).
     int m_skipping = 0;
     std::vector<Open> m_open;
-    // The namespace declarations in force, each with the depth of its element.
-    std::vector<std::pair<int, QXmlStreamNamespaceDeclaration>> m_declared;
+    // The namespaces the prefixes stand for, the innermost declaration last; and the prefixes
+    // declared in order, with the depth of their element.
+    QHash<QString, std::vector<QString>> m_prefixes;
+    std::vector<std::pair<int, QString>> m_declared;
     bool m_rootEnded = false;
     PartReading m_state = PartReading::Going;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -108,7 +109,7 @@ struct Relations {
     QStringList unique;
     QHash<QString, QString> byId;
     QHash<QString, QString> typed;
-    QStringList seen;
+    QSet<QString> seen;
     qsizetype count = 0;
 };
 
@@ -348,7 +349,7 @@ private:
             return PartReading::TooLarge;
         relations->byId.insert(id, target);
         if (wanted) {
-            relations->seen.append(type);
+            relations->seen.insert(type);
             if (!target.isEmpty() && !relations->typed.contains(type))
                 relations->typed.insert(type, target);
         }
