@@ -444,10 +444,11 @@ void WithRow(QList<ZipEntry> &entries, Pack pack, const QByteArray &row)
 } // namespace
 
 // Zips of a book of one sheet laid out as writers lay them out, and damaged as files are
-// damaged on their way or made to be read two ways: each sound one reads to its cells as other
-// zip readers read it, each damaged one is refused as damaged (never as too large), whichever
-// part the damage is in and however far the reading of that part goes; a directory longer
-// than any workbook's is refused as too large.
+// damaged on their way or made to be read two ways, by their zip or by their XML: each sound
+// one reads to its cells as other readers read it (its XML by namespace and place), each
+// damaged one is refused as damaged (never as too large), whichever part the damage is in and
+// however far the reading of that part goes; a directory longer than any workbook's is
+// refused as too large.
 TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
 {
     const QList<QStringList> member = {
