@@ -381,17 +381,17 @@ private:
             const std::optional<PlainTag> tag = ReadPlainTag(body, at);
             if (!tag || !plainAttributes(*tag))
                 return PartReading::NotPlain;
+            // Rows in the sheet data and cells in rows only, as the XML reader takes them.
             if (tag->name == "row") {
-                if (!tag->end)
-                    m_sink.startRow(attribute(*tag, "r"));
-                if (tag->selfClosing)
-                    continue;
                 if (m_inRow != tag->end)
                     return PartReading::NotPlain;
-                m_inRow = !tag->end;
+                if (!tag->end)
+                    m_sink.startRow(attribute(*tag, "r"));
+                if (!tag->selfClosing)
+                    m_inRow = !tag->end;
                 continue;
             }
-            if (tag->name != "c" || tag->end)
+            if (tag->name != "c" || tag->end || !m_inRow)
                 return PartReading::NotPlain;
             const PartReading cell = readCell(body, at, *tag);
             if (cell != PartReading::Going)
