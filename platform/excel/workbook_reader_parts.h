@@ -94,7 +94,7 @@ private:
 // its parent in the list (-1 for the part's root element), all in the part's own namespace
 // (that of package relationships, or SpreadsheetML in its transitional or strict form).
 struct XmlPlace {
-    const char16_t *name;
+    QStringView name;
     int parent;
 };
 struct XmlLayout {
@@ -112,7 +112,8 @@ struct XmlLayout {
 // Only the elements the layout places reach `token` (their starts, ends and the text directly
 // in them); any other element, of another namespace or out of its place (extLst among them),
 // is passed over whole. Of a markup-compatibility block the first choice whose required
-// namespaces are all the reading's own is read as if in the block's place, else its fallback.
+// namespaces are all the reading's own (by prefixes the part's root or the compatibility
+// elements declare) is read as if in the block's place, else its fallback.
 class XmlChunks {
 public:
     using Token = std::function<PartReading(QXmlStreamReader &)>;
