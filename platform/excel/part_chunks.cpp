@@ -137,7 +137,7 @@ PartReading XmlChunks::drain()
             }
             // What a choice requires is looked up among the prefixes the root and the
             // compatibility elements declare, where writers declare them: asking every
-            // element for its declarations would cost a sheet's reading a tenth more.
+            // element for its declarations would cost a sheet's reading a twentieth more.
             if (m_depth == 1 || m_reader.namespaceUri() == MarkupCompatibility)
                 declare();
             if (!enter(m_reader)) {
