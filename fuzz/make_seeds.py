@@ -391,3 +391,69 @@ write("xlsx_zip", "strings_twice_other_case",
       zip_book(book_parts() + [(b"XL\\SharedStrings.xml", b"<sst " + MAIN + b"><si><t>other</t></si></sst>")]))
 write("xlsx_zip", "unread_part_twice", zip_book(book_parts() + book_parts()[:1]))
 write("xlsx_zip", "many_entries", zip_book(book_parts(), end64=True, count64=16 * 65536 + 1))
+# The workbook's XML read by namespace and place: elements of another namespace or out of their
+# place, markup-compatibility blocks, relationships of other types and twice, a name with a NUL,
+# and a book in the strict namespaces.
+FOREIGN = b' xmlns:x="http://example.invalid/x"'
+MC = b' xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"'
+SHEET = b'<sheet name="a" sheetId="1" r:id="rId1"/>'
+
+
+def with_part(parts, name, data):
+    return [(n, data if n == name else d) for n, d in parts] + ([] if any(n == name for n, _ in parts)
+                                                             else [(name, data)])
+
+
+def workbook_with(parts, old, new):
+    return with_part(parts, b"xl/workbook.xml", dict(parts)[b"xl/workbook.xml"].replace(old, new))
+
+
+def with_other_sheet(parts):
+    parts = with_part(parts, b"xl/_rels/workbook.xml.rels",
+                      relationships((b"worksheet", b"worksheets/sheet1.xml"),
+                                    (b"sharedStrings", b"sharedStrings.xml"))
+                      .replace(b"</Relationships>", b'<Relationship Id="rId9" Type="%sworksheet" '
+                               b'Target="worksheets/sheet2.xml"/></Relationships>' % TYPE))
+    return parts + [(b"xl/worksheets/sheet2.xml", other_sheet[1])]
+
+
+write("xlsx_zip", "sheet_ids_other", zip_book(workbook_with(
+    with_other_sheet(book_parts()), b'r:id="rId1"', b'r:id="rId1"' + FOREIGN + b' x:id="rId9" id="rId9"')))
+write("xlsx_zip", "sheets_out_of_place", zip_book(workbook_with(
+    with_other_sheet(book_parts()), b"<sheets>" + SHEET + b"</sheets>",
+    b'<sheet name="h" sheetId="2" r:id="rId9"/><sheets><mc:AlternateContent' + MC
+    + b'><mc:Choice xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" '
+    b'Requires="x14"><sheet name="h" sheetId="2" r:id="rId9"/></mc:Choice><mc:Fallback>' + SHEET
+    + b'</mc:Fallback></mc:AlternateContent></sheets><extLst><ext uri="{0}"' + FOREIGN
+    + b'><x:sheet name="h" sheetId="3" r:id="rId9"/></ext></extLst>')))
+write("xlsx_zip", "relationships_other", zip_book(with_part(
+    book_parts(), b"xl/_rels/workbook.xml.rels",
+    relationships((b"worksheet", b"worksheets/sheet1.xml"), (b"sharedStrings", b"sharedStrings.xml"))
+    .replace(b"<Relationship ", b'<Relationship Id="rId8" Type="http://example.invalid/sharedStrings" '
+             b'Target="other.xml"/><x:Relationship' + FOREIGN + b' Id="rId7" Type="%ssharedStrings" '
+             b'Target="other.xml"/><Relationship ' % TYPE, 1))))
+write("xlsx_zip", "relationship_id_twice", zip_book(with_part(
+    with_other_sheet(book_parts()), b"xl/_rels/workbook.xml.rels",
+    relationships((b"worksheet", b"worksheets/sheet1.xml"), (b"sharedStrings", b"sharedStrings.xml"),
+                  (b"worksheet", b"worksheets/sheet2.xml")).replace(b'"rId3"', b'"rId1"'))))
+write("xlsx_zip", "strings_relationship_twice", zip_book(with_part(
+    book_parts(), b"xl/_rels/workbook.xml.rels",
+    relationships((b"worksheet", b"worksheets/sheet1.xml"), (b"sharedStrings", b"sharedStrings.xml"),
+                  (b"sharedStrings", b"sharedStrings.xml")))))
+write("xlsx_zip", "office_document_twice", zip_book(with_part(
+    book_parts(), b"_rels/.rels",
+    relationships((b"officeDocument", b"xl/workbook.xml"), (b"officeDocument", b"xl/workbook.xml")))))
+write("xlsx_zip", "cells_out_of_place", zip_book(book_parts(
+    b'<row r="1"><c r="A1" t="inlineStr"><is><t>n</t><x:t' + FOREIGN + b'>9</x:t><u><t>9</t></u></is></c>'
+    b'<c r="B1"><v>13900000003</v><x:v' + FOREIGN + b'>66666666666</x:v><extLst><ext uri="{0}"><v>6</v>'
+    b'</ext></extLst></c></row><x:row' + FOREIGN + b' r="2"><x:c r="A2"><x:v>6</x:v></x:c></x:row>')))
+write("xlsx_zip", "strings_out_of_place", zip_book(with_part(
+    book_parts(), b"xl/sharedStrings.xml",
+    b"<sst " + MAIN + b"><si><t>name</t><x:t" + FOREIGN + b">9</x:t><u><t>9</t></u></si></sst>")))
+write("xlsx_zip", "name_with_nul", zip_book(book_parts() + [(b"xl/worksheets/sheet1.xml\0x", other_sheet[1])]))
+strict = [(name, data.replace(b"http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+                              b"http://purl.oclc.org/ooxml/spreadsheetml/main")
+           .replace(b"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+                    b"http://purl.oclc.org/ooxml/officeDocument/relationships"))
+          for name, data in book_parts()]
+write("xlsx_zip", "strict", zip_book(strict))

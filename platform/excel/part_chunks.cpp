@@ -1,6 +1,8 @@
 // Parts read as they unpack: white space runs cut, XML read token by token.
 #include "platform/excel/workbook_reader_parts.h"
 
+#include <cstring>
+
 namespace excel {
 namespace {
 
@@ -11,6 +13,26 @@ constexpr qint64 TokenInputLimit = 4 * 1024 * 1024;
 // and for each thing kept far more than the formatting of a rich text run by run.
 constexpr qint64 ElementFloor = 4 * 1000 * 1000;
 constexpr qint64 ElementsPerKept = 64;
+
+constexpr QStringView SpreadsheetTransitional =
+    u"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr QStringView SpreadsheetStrict = u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+constexpr QStringView RelationshipsTransitional =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr QStringView RelationshipsStrict =
+    u"http://purl.oclc.org/ooxml/officeDocument/relationships";
+constexpr QStringView PackageRelationships =
+    u"http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr QStringView MarkupCompatibility =
+    u"http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+// The same characters: compared as bytes, which is several times faster for a namespace than
+// the general comparison asked of every element.
+bool Same(QStringView text, QStringView other)
+{
+    return text.size() == other.size()
+        && std::memcmp(text.data(), other.data(), static_cast<size_t>(text.size()) * 2) == 0;
+}
 
 bool IsSpace(char character)
 {
@@ -109,18 +131,182 @@ PartReading XmlChunks::drain()
                 if (m_elements > m_allowed)
                     return PartReading::TooLarge;
             }
+            if (m_skipping > 0) {
+                ++m_skipping;
+                continue;
+            }
+            // What a choice requires is looked up among the prefixes the root and the
+            // compatibility elements declare, where writers declare them: asking every
+            // element for its declarations would cost a sheet's reading a twentieth more.
+            if (m_depth == 1 || m_reader.namespaceUri() == MarkupCompatibility)
+                declare();
+            if (!enter(m_reader)) {
+                undeclare(m_depth - 1);
+                m_skipping = 1;
+                continue;
+            }
+            if (m_open.back().kind != Open::Kind::Placed)
+                continue;
+        } else if (type == QXmlStreamReader::EndElement) {
+            if (--m_depth == 0)
+                m_rootEnded = true;
+            if (m_skipping > 0) {
+                --m_skipping;
+                continue;
+            }
+            undeclare(m_depth);
+            const Open::Kind kind = m_open.back().kind;
+            m_open.pop_back();
+            if (kind != Open::Kind::Placed)
+                continue;
+        } else if (type != QXmlStreamReader::Characters || m_skipping > 0 || m_open.empty()
+                   || m_open.back().kind != Open::Kind::Placed) {
+            continue;
         }
         const PartReading reading = m_token(m_reader);
         if (reading != PartReading::Going)
             return reading;
-        if (type == QXmlStreamReader::EndElement && --m_depth == 0)
-            m_rootEnded = true;
     }
     if (m_reader.hasError() && m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
         return PartReading::Damaged;
     if (m_sinceToken > TokenInputLimit)
         return PartReading::TooLarge;
     return PartReading::Going;
+}
+
+bool XmlChunks::enter(QXmlStreamReader &reader)
+{
+    const QStringView space = reader.namespaceUri();
+    if (space == MarkupCompatibility)
+        return compatibility(reader);
+    // A block holds its branches only.
+    if (!m_open.empty() && m_open.back().kind == Open::Kind::Block)
+        return false;
+    if (m_layout.packageRelations ? !Same(space, PackageRelationships) : !IsSpreadsheet(space))
+        return false;
+    const int parent = place();
+    const QStringView name = reader.name();
+    for (size_t index = 0; index < m_layout.places.size(); ++index) {
+        const XmlPlace &placed = m_layout.places[index];
+        if (placed.parent == parent && name == placed.name) {
+            m_open.push_back({Open::Kind::Placed, static_cast<int>(index)});
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XmlChunks::compatibility(QXmlStreamReader &reader)
+{
+    const QStringView name = reader.name();
+    if (name == u"AlternateContent") {
+        m_open.push_back({Open::Kind::Block, place()});
+        return true;
+    }
+    if (m_open.empty() || m_open.back().kind != Open::Kind::Block || m_open.back().taken)
+        return false;
+    bool wanted = name == u"Fallback";
+    if (name == u"Choice") {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QList<QStringView> prefixes = attributes.value(QLatin1String("Requires"))
+                                                .split(u' ', Qt::SkipEmptyParts);
+        wanted = !prefixes.isEmpty();
+        for (const QStringView prefix : prefixes) {
+            const QString space = namespaceOf(prefix.trimmed());
+            wanted = wanted
+                && (IsSpreadsheet(space) || IsOfficeRelationships(space)
+                    || space == PackageRelationships);
+        }
+    }
+    if (!wanted)
+        return false;
+    m_open.back().taken = true;
+    m_open.push_back({Open::Kind::Branch, place()});
+    return true;
+}
+
+QString XmlChunks::namespaceOf(QStringView prefix) const
+{
+    const auto declared = m_prefixes.constFind(prefix.toString());
+    return declared == m_prefixes.cend() ? QString() : declared->back();
+}
+
+void XmlChunks::declare()
+{
+    for (const QXmlStreamNamespaceDeclaration &declaration : m_reader.namespaceDeclarations()) {
+        const QString prefix = declaration.prefix().toString();
+        m_prefixes[prefix].push_back(declaration.namespaceUri().toString());
+        m_declared.emplace_back(m_depth, prefix);
+    }
+}
+
+void XmlChunks::undeclare(int depth)
+{
+    while (!m_declared.empty() && m_declared.back().first > depth) {
+        const auto declared = m_prefixes.find(m_declared.back().second);
+        declared->pop_back();
+        if (declared->empty())
+            m_prefixes.erase(declared);
+        m_declared.pop_back();
+    }
+}
+
+bool IsSpreadsheet(QStringView space)
+{
+    return Same(space, SpreadsheetTransitional) || Same(space, SpreadsheetStrict);
+}
+
+bool IsOfficeRelationships(QStringView space)
+{
+    return Same(space, RelationshipsTransitional) || Same(space, RelationshipsStrict);
+}
+
+const XmlLayout &RelationshipsLayout()
+{
+    static const XmlLayout layout{true, {{u"Relationships", -1}, {u"Relationship", 0}}};
+    return layout;
+}
+
+const XmlLayout &WorkbookLayout()
+{
+    static const XmlLayout layout{
+        false, {{u"workbook", -1}, {u"workbookPr", 0}, {u"sheets", 0}, {u"sheet", 2}}};
+    return layout;
+}
+
+// The texts of a string item: its own, or those of its runs; its phonetic runs are not read.
+const XmlLayout &SharedStringsLayout()
+{
+    static const XmlLayout layout{
+        false, {{u"sst", -1}, {u"si", 0}, {u"t", 1}, {u"r", 1}, {u"t", 3}}};
+    return layout;
+}
+
+const XmlLayout &StylesLayout()
+{
+    static const XmlLayout layout{false,
+                                  {{u"styleSheet", -1},
+                                   {u"numFmts", 0},
+                                   {u"numFmt", 1},
+                                   {u"cellXfs", 0},
+                                   {u"xf", 3}}};
+    return layout;
+}
+
+// A cell's value, or its inline string as a string item's texts.
+const XmlLayout &WorksheetLayout()
+{
+    static const XmlLayout layout{false,
+                                  {{u"worksheet", -1},
+                                   {u"sheetData", 0},
+                                   {u"row", 1},
+                                   {u"c", 2},
+                                   {u"v", 3},
+                                   {u"is", 3},
+                                   {u"t", 5},
+                                   {u"r", 5},
+                                   {u"t", 7}}};
+    return layout;
 }
 
 } // namespace excel

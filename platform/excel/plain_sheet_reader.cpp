@@ -197,11 +197,13 @@ bool IsPlainValue(QByteArrayView text)
 
 // The namespace prefixes in force inside the sheet data, read from the part up to the sheet
 // data's start tag; nothing when that is not well formed, holds a document type (whose
-// declarations could change what the cells say), a cell or a row, or does not end in that tag.
+// declarations could change what the cells say), a cell or a row, does not end in that tag, or
+// the tag is not that of the worksheet's own sheet data.
 std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
 {
     QXmlStreamReader reader(head);
     QList<QStringList> declared;
+    bool worksheet = false;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isDTD())
@@ -209,6 +211,8 @@ std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
         if (reader.isStartElement()) {
             if (reader.name() == u"c" || reader.name() == u"row" || reader.name() == u"sheetData")
                 break;
+            if (declared.isEmpty())
+                worksheet = reader.name() == u"worksheet" && IsSpreadsheet(reader.namespaceUri());
             QStringList prefixes;
             for (const QXmlStreamNamespaceDeclaration &declaration :
                  reader.namespaceDeclarations())
@@ -218,7 +222,9 @@ std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
             declared.removeLast();
         }
     }
-    if (!reader.isStartElement() || reader.name() != u"sheetData" || !reader.prefix().isEmpty())
+    // The sheet data of the worksheet, in its namespace: the cells' names unprefixed are in it.
+    if (!reader.isStartElement() || reader.name() != u"sheetData" || !reader.prefix().isEmpty()
+        || !worksheet || declared.size() != 1 || !IsSpreadsheet(reader.namespaceUri()))
         return std::nullopt;
     QSet<QString> inSheetData;
     for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
@@ -375,17 +381,17 @@ private:
             const std::optional<PlainTag> tag = ReadPlainTag(body, at);
             if (!tag || !plainAttributes(*tag))
                 return PartReading::NotPlain;
+            // Rows in the sheet data and cells in rows only, as the XML reader takes them.
             if (tag->name == "row") {
-                if (!tag->end)
-                    m_sink.startRow(attribute(*tag, "r"));
-                if (tag->selfClosing)
-                    continue;
                 if (m_inRow != tag->end)
                     return PartReading::NotPlain;
-                m_inRow = !tag->end;
+                if (!tag->end)
+                    m_sink.startRow(attribute(*tag, "r"));
+                if (!tag->selfClosing)
+                    m_inRow = !tag->end;
                 continue;
             }
-            if (tag->name != "c" || tag->end)
+            if (tag->name != "c" || tag->end || !m_inRow)
                 return PartReading::NotPlain;
             const PartReading cell = readCell(body, at, *tag);
             if (cell != PartReading::Going)

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <vector>
 
 #include <chrono>
 
@@ -88,6 +90,18 @@ private:
     qsizetype m_run = 0;
 };
 
+// Where a part's elements that a reading takes are: each by its local name and the position of
+// its parent in the list (-1 for the part's root element), all in the part's own namespace
+// (that of package relationships, or SpreadsheetML in its transitional or strict form).
+struct XmlPlace {
+    QStringView name;
+    int parent;
+};
+struct XmlLayout {
+    bool packageRelations;
+    std::vector<XmlPlace> places;
+};
+
 // A part's XML read as it unpacks: every token goes to `token` as soon as it is complete. A
 // document type is damage (no spreadsheet program writes one, and its entities could multiply
 // a small part a millionfold); so is XML that is not well formed. A token whose input keeps
@@ -95,19 +109,48 @@ private:
 // elements than a few million and a generous number for each thing the reading keeps
 // (`kept`: its cells, strings or styles so far), since the XML reader takes as long over an
 // element it skips as over a cell.
+// Only the elements the layout places reach `token` (their starts, ends and the text directly
+// in them); any other element, of another namespace or out of its place (extLst among them),
+// is passed over whole. Of a markup-compatibility block the first choice whose required
+// namespaces are all the reading's own (by prefixes the part's root or the compatibility
+// elements declare) is read as if in the block's place, else its fallback.
 class XmlChunks {
 public:
     using Token = std::function<PartReading(QXmlStreamReader &)>;
     using Kept = std::function<qint64()>;
-    XmlChunks(Token token, Kept kept) : m_token(std::move(token)), m_kept(std::move(kept)) {}
+    XmlChunks(const XmlLayout &layout, Token token, Kept kept)
+        : m_layout(layout), m_token(std::move(token)), m_kept(std::move(kept))
+    {
+    }
 
     PartReading add(QByteArrayView chunk);
     // The part has ended.
     PartReading finish();
 
 private:
+    // An element the reading is inside: a placed one, a markup-compatibility block (whether a
+    // branch of it was taken) or the branch taken; with the place the reading is in inside it
+    // (its own, or its parent's for a block or branch).
+    struct Open {
+        enum class Kind : quint8 { Placed, Block, Branch } kind;
+        int place = -1;
+        bool taken = false;
+    };
     PartReading drain();
+    // Whether the element that starts is one the reading takes (passed on), or opens a block
+    // or branch the reading goes into; else it is skipped whole.
+    bool enter(QXmlStreamReader &reader);
+    bool compatibility(QXmlStreamReader &reader);
+    // The place the reading is in: that of the innermost placed element, -1 at the root.
+    int place() const { return m_open.empty() ? -1 : m_open.back().place; }
+    // The namespace a prefix stands for where the reading is.
+    QString namespaceOf(QStringView prefix) const;
+    // The namespace declarations of the element that starts, or of those that end down to the
+    // depth.
+    void declare();
+    void undeclare(int depth);
 
+    const XmlLayout &m_layout;
     Token m_token;
     Kept m_kept;
     QXmlStreamReader m_reader;
@@ -117,9 +160,28 @@ private:
     qint64 m_elements = 0;
     qint64 m_allowed = 0;
     int m_depth = 0;
+    // How deep the reading is inside an element it skips (0 outside one).
+    int m_skipping = 0;
+    std::vector<Open> m_open;
+    // The namespaces the prefixes stand for, the innermost declaration last; and the prefixes
+    // declared in order, with the depth of their element.
+    QHash<QString, std::vector<QString>> m_prefixes;
+    std::vector<std::pair<int, QString>> m_declared;
     bool m_rootEnded = false;
     PartReading m_state = PartReading::Going;
 };
+
+// The namespace is SpreadsheetML's, in its transitional or strict form; that of the
+// relationships of office documents, in either form.
+bool IsSpreadsheet(QStringView space);
+bool IsOfficeRelationships(QStringView space);
+
+// The layouts of the parts a reading takes.
+const XmlLayout &RelationshipsLayout();
+const XmlLayout &WorkbookLayout();
+const XmlLayout &SharedStringsLayout();
+const XmlLayout &StylesLayout();
+const XmlLayout &WorksheetLayout();
 
 // Where the cells of a sheet go, by the rules a spreadsheet program reads them with: a row
 // without its number follows the row before it, a cell without its reference the cell before

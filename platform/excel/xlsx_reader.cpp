@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -13,10 +14,18 @@ namespace excel {
 namespace {
 
 // What one reading may unpack: each part up to 512 MiB (a sheet of 1,048,576 rows of a few
-// columns is about half that), and the parts read together (the workbook's own parts and one
-// sheet) up to 1 GiB, by the sizes the archive's directory gives them.
+// columns is about half that), the parts read when the workbook opens together no more, and
+// those and one sheet together up to 1 GiB, by the sizes the archive's directory gives them.
 constexpr qint64 PartLimit = 512LL * 1024 * 1024;
 constexpr qint64 WholeLimit = 1024LL * 1024 * 1024;
+// The parts that hold no cells, each far larger than the largest real one: a relationship of
+// a sheet takes about 150 bytes (65,536 sheets' some 10 MB); a workbook part of as many sheets
+// with names of 31 Chinese characters is as large, and real ones with a few hundred thousand
+// defined names some tens of MB; a spreadsheet program's 64,000 cell formats and as many
+// named styles make styles of some tens of MB.
+constexpr qint64 RelationshipsLimit = 16LL * 1024 * 1024;
+constexpr qint64 WorkbookLimit = 64LL * 1024 * 1024;
+constexpr qint64 StylesLimit = 64LL * 1024 * 1024;
 // Shared strings beyond four for every row of the largest sheet are refused.
 constexpr qsizetype StringLimit = 4 * 1048576;
 
@@ -45,10 +54,12 @@ SheetCells::Shown ShownBy(int id, const QHash<int, QString> &codes)
     }
 }
 
-// The texts of the <t> elements of the string items (elements named "si"), phonetic runs left
-// out, token by token.
+// The texts of the string items, token by token; what they keep counts in `kept` with what the
+// reading keeps besides.
 class StringItems {
 public:
+    explicit StringItems(qint64 &kept) : m_kept(kept) {}
+
     // Going, or why the part cannot be read.
     PartReading token(QXmlStreamReader &reader)
     {
@@ -57,11 +68,8 @@ public:
             if (name == u"si") {
                 if (m_items.size() >= StringLimit)
                     return PartReading::TooLarge;
-                m_inItem = true;
                 m_text.truncate(0);
-            } else if (m_inItem && name == u"rPh") {
-                ++m_phonetic;
-            } else if (m_inItem && name == u"t" && m_phonetic == 0) {
+            } else if (name == u"t") {
                 m_capturing = true;
             }
         } else if (reader.isCharacters() && m_capturing) {
@@ -72,14 +80,9 @@ public:
             const QStringView name = reader.name();
             if (name == u"t") {
                 m_capturing = false;
-            } else if (name == u"rPh") {
-                m_phonetic = std::max(0, m_phonetic - 1);
-            } else if (name == u"si" && m_inItem) {
-                m_inItem = false;
-                m_capturing = false;
-                m_phonetic = 0;
+            } else if (name == u"si") {
                 const QString text = ExactText(UnescapedText(m_text));
-                m_kept += ItemBytes + 2 * text.size();
+                m_kept += SharedStringBytes + 2 * text.size();
                 if (text.size() > CellTextLimit || m_kept > KeptLimit)
                     return PartReading::TooLarge;
                 m_items.append(text);
@@ -89,27 +92,24 @@ public:
     }
 
     QStringList take() { return std::move(m_items); }
-    qint64 kept() const { return m_kept; }
     qint64 count() const { return m_items.size(); }
 
 private:
-    // A string in the list and its text's own allocation.
-    static constexpr qint64 ItemBytes = 24 + 32;
-
     QStringList m_items;
     QString m_text;
-    bool m_inItem = false;
     bool m_capturing = false;
-    int m_phonetic = 0;
-    qint64 m_kept = 0;
+    qint64 &m_kept;
 };
 
-// What the reading takes of a part's relationships: the targets by id where it looks them up
-// by id (the workbook's sheets), and the first target of each type it looks for.
+// What the reading takes of a part's relationships: the targets by their ids (empty for one
+// outside the package), and the first target of each type it looks for. Of a type in
+// `unique` a second relationship is damage, as a second relationship of one id is.
 struct Relations {
-    bool byIdWanted = false;
+    QStringList wanted;
+    QStringList unique;
     QHash<QString, QString> byId;
     QHash<QString, QString> typed;
+    QSet<QString> seen;
     qsizetype count = 0;
 };
 
@@ -128,10 +128,20 @@ QStringView WithoutOuterSpace(QStringView value)
     return value;
 }
 
-// The types of relationship the reading looks for, by their last names ("…/officeDocument"):
-// the same in either namespace a package may use.
-const QStringList WantedTypes = {QStringLiteral("officeDocument"),
-                                 QStringLiteral("sharedStrings"), QStringLiteral("styles")};
+// The name of a relationship type of office documents ("officeDocument"), the whole type
+// being that name in either form's namespace; empty for any other type.
+QStringView TypeName(QStringView type)
+{
+    static constexpr QStringView Transitional =
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    static constexpr QStringView Strict =
+        u"http://purl.oclc.org/ooxml/officeDocument/relationships/";
+    for (const QStringView form : {Transitional, Strict}) {
+        if (type.startsWith(form))
+            return type.sliced(form.size());
+    }
+    return {};
+}
 
 // The folder of a part ("xl/" of "xl/workbook.xml"; empty for a part at the root).
 QString FolderOf(const QString &part)
@@ -172,41 +182,38 @@ public:
         // The workbook is the part the package's relationships name; where they name none, the
         // part where spreadsheet programs put it.
         Relations package;
+        package.wanted = package.unique = QStringList{QStringLiteral("officeDocument")};
         if (const std::optional<QString> refusal = readRelations(QString(), &package))
             return refusal;
         const QString workbookPart = package.typed.value(QStringLiteral("officeDocument"),
                                                          QStringLiteral("xl/workbook.xml"));
         const QString folder = FolderOf(workbookPart);
         Relations workbook;
-        workbook.byIdWanted = true;
+        workbook.wanted = {QStringLiteral("sharedStrings"), QStringLiteral("styles")};
+        workbook.unique = {QStringLiteral("sharedStrings")};
         if (const std::optional<QString> refusal = readRelations(workbookPart, &workbook))
             return refusal;
         if (const std::optional<QString> refusal = readPart(
-                workbookPart, false,
+                workbookPart, false, WorkbookLimit, WorkbookLayout(),
                 [&](QXmlStreamReader &reader) { return workbookElement(reader, workbook); },
                 [&] { return m_names.size(); }))
             return refusal;
         // The shared strings and styles are the parts the workbook's relationships name, else
         // those of the usual names beside it.
-        StringItems strings;
+        StringItems strings(m_kept);
         const QString stringsPart = workbook.typed.value(
             QStringLiteral("sharedStrings"), folder + QStringLiteral("sharedStrings.xml"));
         if (const std::optional<QString> refusal =
-                readPart(stringsPart, true,
+                readPart(stringsPart, true, PartLimit, SharedStringsLayout(),
                          [&](QXmlStreamReader &reader) { return strings.token(reader); },
                          [&] { return strings.count(); }))
             return refusal;
         m_strings = strings.take();
-        m_kept = strings.kept();
-        // The strings stay for the sheets, so their part counts against what a sheet read with
-        // them may unpack.
-        m_unpacked += m_archive.size(stringsPart);
         QHash<int, QString> codes;
-        bool inCellStyles = false;
         return readPart(
             workbook.typed.value(QStringLiteral("styles"), folder + QStringLiteral("styles.xml")),
-            true,
-            [&](QXmlStreamReader &reader) { return numberStyle(reader, &codes, &inCellStyles); },
+            true, StylesLimit, StylesLayout(),
+            [&](QXmlStreamReader &reader) { return numberStyle(reader, &codes); },
             [&] { return codes.size() + m_numberStyles.size(); });
     }
 
@@ -231,8 +238,18 @@ public:
     }
 
 private:
-    // What a part read now may unpack to.
+    // What a part read when the workbook opens may unpack to, by its own bound; what a sheet
+    // may.
+    qint64 openingBudget(qint64 limit) const { return std::min(limit, PartLimit - m_unpacked); }
     qint64 budget() const { return std::min(PartLimit, WholeLimit - m_unpacked); }
+
+    // Keeps `strings` more strings of `characters` in all, as a reading counts them; whether
+    // what the reading keeps stays within its bound.
+    bool keep(qsizetype strings, qsizetype characters)
+    {
+        m_kept += strings * SharedStringBytes + 2 * characters;
+        return m_kept <= KeptLimit;
+    }
 
     // How the reading of the sheet part ends.
     PartReading readSheetPart(const QString &part, SheetPartReading &reading)
@@ -255,20 +272,24 @@ private:
         return PartReading::Damaged;
     }
 
-    // Reads the part's XML as it unpacks, token by token, `kept` telling what the reading has
-    // kept; a refusal when it is too large, damaged, or missing and not `optional`.
-    std::optional<QString> readPart(const QString &part, bool optional,
-                                    const XmlChunks::Token &token, const XmlChunks::Kept &kept)
+    // Reads the part's XML as it unpacks, up to its bound, its elements where the layout places
+    // them going to `token`, `kept` telling what the reading has kept; a refusal when it is too
+    // large, damaged, or missing and not `optional`. What it unpacks counts against what the
+    // reading may unpack.
+    std::optional<QString> readPart(const QString &part, bool optional, qint64 limit,
+                                    const XmlLayout &layout, const XmlChunks::Token &token,
+                                    const XmlChunks::Kept &kept)
     {
-        XmlChunks chunks(token, kept);
+        XmlChunks chunks(layout, token, kept);
         PartReading state = PartReading::Going;
         const ZipArchive::Status status =
-            m_archive.stream(part, budget(), [&](QByteArrayView chunk) {
+            m_archive.stream(part, openingBudget(limit), [&](QByteArrayView chunk) {
                 state = chunks.add(chunk);
                 return state == PartReading::Going;
             });
         switch (status) {
         case ZipArchive::Status::Read:
+            m_unpacked += m_archive.size(part);
             if (state == PartReading::Going)
                 state = chunks.finish();
             if (state == PartReading::Done)
@@ -296,52 +317,52 @@ private:
         const QString part = folder + QStringLiteral("_rels/") + source.sliced(folder.size())
             + QStringLiteral(".rels");
         return readPart(
-            part, true,
+            part, true, RelationshipsLimit, RelationshipsLayout(),
             [&](QXmlStreamReader &reader) { return relation(reader, folder, relations); },
             [&] { return relations->count; });
     }
 
     // A relationship's target as a part name, found from the folder of the part it belongs to.
-    static PartReading relation(QXmlStreamReader &reader, const QString &folder,
-                                Relations *relations)
+    PartReading relation(QXmlStreamReader &reader, const QString &folder, Relations *relations)
     {
-        if (!reader.isStartElement() || reader.name() != u"Relationship")
+        if (!reader.isStartElement())
             return PartReading::Going;
         if (++relations->count > ListLimit)
             return PartReading::TooLarge;
         const QXmlStreamAttributes attributes = reader.attributes();
-        if (attributes.value(QLatin1String("TargetMode")) == u"External")
-            return PartReading::Going;
-        const QString target =
-            PartOf(folder, attributes.value(QLatin1String("Target")).toString());
-        if (target.isEmpty() || target.size() > NameLimit)
-            return PartReading::Going;
-        if (relations->byIdWanted)
-            relations->byId.insert(
-                attributes.value(QLatin1String("Id")).toString().left(NameLimit), target);
-        const QStringView type = attributes.value(QLatin1String("Type"));
-        const QString typeName = type.sliced(type.lastIndexOf(u'/') + 1).toString();
-        if (WantedTypes.contains(typeName) && !relations->typed.contains(typeName))
-            relations->typed.insert(typeName, target);
+        const QString id = attributes.value(QLatin1String("Id")).toString();
+        if (id.size() > NameLimit)
+            return PartReading::TooLarge;
+        if (relations->byId.contains(id))
+            return PartReading::Damaged;
+        const QString type = TypeName(attributes.value(QLatin1String("Type"))).toString();
+        const bool wanted = relations->wanted.contains(type);
+        if (wanted && relations->seen.contains(type) && relations->unique.contains(type))
+            return PartReading::Damaged;
+        QString target;
+        if (attributes.value(QLatin1String("TargetMode")) != u"External") {
+            target = PartOf(folder, attributes.value(QLatin1String("Target")).toString());
+            if (target.size() > NameLimit)
+                target.clear();
+        }
+        if (!keep(2, id.size() + target.size()))
+            return PartReading::TooLarge;
+        relations->byId.insert(id, target);
+        if (wanted) {
+            relations->seen.insert(type);
+            if (!target.isEmpty() && !relations->typed.contains(type))
+                relations->typed.insert(type, target);
+        }
         return PartReading::Going;
     }
 
     // The workbook's sheets by their relationships, and its date system.
     PartReading workbookElement(QXmlStreamReader &reader, const Relations &relations)
     {
-        if (reader.isEndElement())
-            --m_workbookDepth;
         if (!reader.isStartElement())
             return PartReading::Going;
-        if (++m_workbookDepth == 1)
-            m_workbookNamespace = reader.namespaceUri().toString();
-        // The date system is that of the workbook element's own properties, in its namespace
-        // (whichever it is, or none): the workbook properties of later versions (in extLst)
-        // leave it out and do not reset it.
+        const QXmlStreamAttributes attributes = reader.attributes();
         if (reader.name() == u"workbookPr") {
-            if (m_workbookDepth != 2 || reader.namespaceUri() != m_workbookNamespace)
-                return PartReading::Going;
-            const QXmlStreamAttributes attributes = reader.attributes();
             const QStringView system =
                 WithoutOuterSpace(attributes.value(QLatin1String("date1904")));
             m_date1904 = system == u"1" || system == u"true";
@@ -349,37 +370,45 @@ private:
         }
         if (reader.name() != u"sheet")
             return PartReading::Going;
-        const QXmlStreamAttributes attributes = reader.attributes();
         const QString name = attributes.value(QLatin1String("name")).toString();
         if (m_names.size() >= ListLimit || name.size() > NameLimit)
             return PartReading::TooLarge;
-        m_names.append(name);
-        QString relation;
+        // The sheet's relationship is its id in the relationships' namespace; two of them leave
+        // which is the sheet to guess.
+        std::optional<QStringView> relation;
         for (const QXmlStreamAttribute &attribute : attributes) {
-            if (attribute.name() == u"id")
-                relation = attribute.value().toString();
+            if (attribute.name() != u"id" || !IsOfficeRelationships(attribute.namespaceUri()))
+                continue;
+            if (relation)
+                return PartReading::Damaged;
+            relation = attribute.value();
         }
-        m_sheetParts.append(relations.byId.value(relation));
+        const QString part = relation ? relations.byId.value(relation->toString()) : QString();
+        if (!keep(2, name.size() + part.size()))
+            return PartReading::TooLarge;
+        m_names.append(name);
+        m_sheetParts.append(part);
         return PartReading::Going;
     }
 
     // How each cell style (cellXfs, by position) shows its numbers.
-    PartReading numberStyle(QXmlStreamReader &reader, QHash<int, QString> *codes,
-                            bool *inCellStyles)
+    PartReading numberStyle(QXmlStreamReader &reader, QHash<int, QString> *codes)
     {
-        if (reader.isStartElement() && reader.name() == u"numFmt") {
-            const QXmlStreamAttributes attributes = reader.attributes();
+        if (!reader.isStartElement())
+            return PartReading::Going;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == u"numFmt") {
             const QStringView code = attributes.value(QLatin1String("formatCode"));
             // A spreadsheet program's format codes are at most 255 characters; styles past its
             // 64,000 are never used.
-            if (codes->size() < ListLimit && code.size() <= 255)
+            if (codes->size() < ListLimit && code.size() <= 255) {
+                if (!keep(1, code.size()))
+                    return PartReading::TooLarge;
                 codes->insert(attributes.value(QLatin1String("numFmtId")).toInt(),
                               code.toString());
-        } else if (reader.name() == u"cellXfs") {
-            *inCellStyles = reader.isStartElement();
-        } else if (*inCellStyles && reader.isStartElement() && reader.name() == u"xf"
-                   && m_numberStyles.size() < ListLimit) {
-            const int id = reader.attributes().value(QLatin1String("numFmtId")).toInt();
+            }
+        } else if (reader.name() == u"xf" && m_numberStyles.size() < ListLimit) {
+            const int id = attributes.value(QLatin1String("numFmtId")).toInt();
             m_numberStyles.append(ShownBy(id, *codes));
         }
         return PartReading::Going;
@@ -392,6 +421,8 @@ private:
 
     QString m_fileName;
     ZipArchive m_archive;
+    // What the reading has unpacked, and what it keeps (the names and ids of sheets and parts,
+    // shared strings, format codes) in bytes as they are held.
     qint64 m_unpacked = 0;
     qint64 m_kept = 0;
     QStringList m_names;
@@ -399,10 +430,6 @@ private:
     QStringList m_strings;
     QList<SheetCells::Shown> m_numberStyles;
     bool m_date1904 = false;
-    // Where the reading of the workbook part is: how deep in its elements, and the namespace
-    // of its root, the workbook element.
-    int m_workbookDepth = 0;
-    QString m_workbookNamespace;
 };
 
 } // namespace

@@ -9,7 +9,7 @@ public:
     XmlReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
                qint64 kept, bool date1904)
         : m_sink(numberStyles, strings, kept, date1904),
-          m_chunks([this](QXmlStreamReader &reader) { return token(reader); },
+          m_chunks(WorksheetLayout(), [this](QXmlStreamReader &reader) { return token(reader); },
                    [this] { return m_sink.placed(); })
     {
     }
@@ -54,6 +54,7 @@ private:
         return m_value.size() > WrittenTextLimit ? PartReading::TooLarge : PartReading::Going;
     }
 
+    // Only the elements where the worksheet's layout places them come here.
     void start(QXmlStreamReader &reader)
     {
         const QStringView name = reader.name();
@@ -64,24 +65,15 @@ private:
             m_place = m_sink.place(attributes.value(QLatin1String("r")));
             m_type = attributes.value(QLatin1String("t")).toString();
             m_style = attributes.value(QLatin1String("s")).toInt();
-            m_inCell = true;
-            m_inInline = false;
             m_hasValue = false;
             m_capturing = false;
-            m_phonetic = 0;
             m_value.truncate(0);
-        } else if (m_inCell && name == u"v") {
-            m_value.truncate(0);
-            m_hasValue = true;
-            m_capturing = true;
-        } else if (m_inCell && name == u"is") {
+        } else if (name == u"v" || name == u"is") {
             m_value.truncate(0);
             m_hasValue = true;
-            m_inInline = true;
-        } else if (m_inInline && name == u"rPh") {
-            ++m_phonetic;
-        } else if (m_inInline && name == u"t" && m_phonetic == 0) {
-            // The texts of the runs of an inline string, phonetic runs left out.
+            m_capturing = name == u"v";
+        } else if (name == u"t") {
+            // The texts of an inline string and of its runs.
             m_capturing = true;
         }
     }
@@ -90,12 +82,7 @@ private:
     {
         if (name == u"v" || name == u"t") {
             m_capturing = false;
-        } else if (name == u"rPh") {
-            m_phonetic = std::max(0, m_phonetic - 1);
-        } else if (name == u"is") {
-            m_inInline = false;
-        } else if (name == u"c" && m_inCell) {
-            m_inCell = false;
+        } else if (name == u"c") {
             m_capturing = false;
             if (m_hasValue)
                 return m_sink.add(m_place, m_type, m_value, m_style);
@@ -113,11 +100,8 @@ private:
     QString m_type;
     int m_style = 0;
     QString m_value;
-    bool m_inCell = false;
-    bool m_inInline = false;
     bool m_hasValue = false;
     bool m_capturing = false;
-    int m_phonetic = 0;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace excel {
@@ -24,7 +25,7 @@ constexpr quint16 Zip64FieldId = 0x0001;
 // takes (65,536), far more than any workbook has.
 constexpr quint64 MostEntries = 16 * 65536;
 // The longest name looked up, in bytes: the part names the reading takes are 1,024
-// characters at most. Longer names are passed over unread.
+// characters at most. Longer names are only checked for a NUL.
 constexpr qsizetype LongestName = 4096;
 
 quint16 U16(QByteArrayView bytes, qsizetype at)
@@ -240,15 +241,21 @@ ZipDirectory::Reading ZipDirectory::read(std::FILE *file)
         const quint64 next = recordAt + DirectoryRecordBytes + nameBytes + rest;
         if (next > place->fileSize)
             return Reading::Damaged;
-        const bool kept = nameBytes <= LongestName;
-        if (kept) {
-            if (std::fread(name.data(), 1, static_cast<size_t>(nameBytes), file)
-                != static_cast<size_t>(nameBytes))
+        // A name with a NUL in it is read as the name before it by some zip readers, whole by
+        // others: the archive is read two ways.
+        for (qint64 left = nameBytes; left > 0;) {
+            const qint64 piece = std::min<qint64>(left, LongestName);
+            if (std::fread(name.data(), 1, static_cast<size_t>(piece), file)
+                    != static_cast<size_t>(piece)
+                || std::memchr(name.constData(), 0, static_cast<size_t>(piece)))
                 return Reading::Damaged;
+            left -= piece;
+        }
+        if (nameBytes <= LongestName) {
             AsPartName(name.data(), nameBytes);
             m_places.push_back({hashOf(QByteArrayView(name.constData(), nameBytes)), recordAt});
         }
-        if (!Skip(file, kept ? rest : nameBytes + rest, &name))
+        if (!Skip(file, rest, &name))
             return Reading::Damaged;
         recordAt = next;
     }

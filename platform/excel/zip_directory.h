@@ -35,7 +35,8 @@ public:
     enum class Lookup { Found, Missing, Damaged };
 
     // Damaged when the file has no readable directory (no end record, cut short, a record out
-    // of place, a zip64 end record that says otherwise than the end record); too large when
+    // of place, a zip64 end record that says otherwise than the end record, a name with a NUL
+    // byte in it); too large when
     // the directory holds more entries than any workbook.
     Reading read(std::FILE *file);
 

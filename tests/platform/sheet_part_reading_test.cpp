@@ -55,11 +55,14 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
           {"", "", "可乐 & 雪碧"}}},
         {"no cells", Sheet(""), true, {}},
         {"an attribute of a declared prefix, a break inside a value",
-         "<worksheet xmlns=\"x\" xmlns:x14ac=\"y\"><sheetData><row x14ac:dyDescent=\"0.25\">"
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:x14ac=\"y\"><sheetData><row x14ac:dyDescent=\"0.25\">"
          "<c r=\"A1\" t=\"str\"><v>a\nb</v></c></row></sheetData></worksheet>",
          true, {{"a\nb"}}},
         {"an empty sheet data element",
-         "<worksheet xmlns=\"x\"><sheetData/></worksheet>", false, {}},
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<sheetData/></worksheet>",
+         false, {}},
         {"references past the largest sheet",
          Sheet("<row><c r=\"AAAAAAAAAAAAA1\"><v>7</v></c><c r=\"XFE1\"><v>7</v></c>"
                "<c r=\"A1048577\"><v>8</v></c><c r=\"B1\"><v>9</v></c></row>"),
@@ -88,8 +91,8 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          Sheet("<row><c r=\"A1\" t=\"inlineStr\"><is><t/></is></c><c r=\"B1\" "
                "t=\"inlineStr\"><is><t>a\r\nb</t></is></c></row>"),
          false, {{"", "a\nb"}}},
-        {"prefixed names",
-         Sheet("<r:row><r:c r=\"A1\"><r:v>7</r:v></r:c></r:row>"), false, {{"7"}}},
+        {"rows of another namespace",
+         Sheet("<r:row><r:c r=\"A1\"><r:v>7</r:v></r:c></r:row>"), false, {}},
         {"a comment among the rows", Sheet("<!-- x --><row><c r=\"A1\"><v>7</v></c></row>"),
          false, {{"7"}}},
         {"a cell without its reference", Sheet("<row><c><v>7</v></c></row>"), true, {{"7"}}},
@@ -114,16 +117,17 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
         {"what follows the sheet data, wrongly encoded",
          Sheet("<row><c r=\"A1\"><v>7</v></c></row></sheetData><x>\xC3(</x>"), true, {{"7"}}},
         {"the end tag's text before the sheet data, wrong encoding after it",
-         "<?xml version=\"1.0\"?><?x </sheetData>?><worksheet><sheetData><row>"
+         "<?xml version=\"1.0\"?><?x </sheetData>?><worksheet xmlns=\"http://schemas."
+         "openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
          "<c r=\"A1\"><v>7</v></c></row></sheetData>\xC3(</worksheet>",
          true, {{"7"}}},
         {"a value over two lines",
          Sheet("<row><c r=\"A1\" t=\"str\"><v>a\r\nb</v></c></row>"), false, {{"a\nb"}}},
-        {"a row outside the sheet data, counted by the rows without references",
-         Sheet("<row><c><v>7</v></c></row>", "<row/>"), false, {{""}, {"7"}}},
+        {"a row outside the sheet data, not counted by the rows without references",
+         Sheet("<row><c><v>7</v></c></row>", "<row/>"), false, {{"7"}}},
         {"a cell outside the sheet data",
          Sheet("<row><c r=\"A1\"><v>7</v></c></row>", "<c r=\"B2\"><v>8</v></c>"), false,
-         {{"7", ""}, {"", "8"}}},
+         {{"7"}}},
         {"escapes in a formula's text, dates as ISO text, references in lower case",
          Sheet("<row r=\"1\"><c r=\"a1\" t=\"str\"><v>甲_x000D_乙_x005F_x0041_</v></c>"
                "<c r=\"b1\" t=\"d\"><v>2021-01-01T10:10:10</v></c>"
@@ -136,7 +140,8 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
          Sheet("<row><c r=\"a1\" t=\"inlineStr\"><is><t>甲_x000a_乙</t></is></c></row>"), true,
          {{"甲\n乙"}}},
         {"a second encoding",
-         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row>"
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet xmlns=\"http://"
+         "schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
          "<c r=\"A1\" t=\"str\"><v>\xE9</v></c></row></sheetData></worksheet>",
          false, {{"é"}}},
     };

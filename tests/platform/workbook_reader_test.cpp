@@ -397,13 +397,58 @@ void ChangeAfterItsChecksum(ZipEntry &entry, Pack pack, const QByteArray &before
     entry.crc = crc;
 }
 
+const QByteArray ForeignSpace = " xmlns:x=\"http://example.invalid/x\"";
+
+// A relationship of the type (its last name, or a whole type) to the target.
+QByteArray Relationship(const QByteArray &id, const QByteArray &type, const QByteArray &target)
+{
+    const QByteArray whole = type.contains("://")
+        ? type
+        : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type;
+    return "<Relationship Id=\"" + id + "\" Type=\"" + whole + "\" Target=\"" + target + "\"/>";
+}
+
+// A relationships part of the relationships given.
+QByteArray RelationshipsPart(const QByteArray &relationships)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        + relationships + "</Relationships>";
+}
+
+// The book's workbook relationships, `before` and `after` its own.
+QByteArray WorkbookRelations(const QByteArray &before, const QByteArray &after = QByteArray())
+{
+    return RelationshipsPart(before + Relationship("rId1", "worksheet", "worksheets/sheet1.xml")
+                             + Relationship("rId2", "sharedStrings", "sharedStrings.xml")
+                             + Relationship("rId3", "styles", "styles.xml") + after);
+}
+
+// The book with a second sheet of another phone, xl/worksheets/sheet2.xml, as its workbook's
+// relationship rId9, and the workbook part given.
+void WithOtherSheet(QList<ZipEntry> &entries, Pack pack, const QByteArray &workbook)
+{
+    entries.append(OtherPhoneBookEntries(pack, "xl/worksheets/sheet2.xml")[4]);
+    entries[2] = pack(entries[2].name,
+                      WorkbookRelations(QByteArray(),
+                                        Relationship("rId9", "worksheet", "worksheets/sheet2.xml")));
+    entries[3] = pack(entries[3].name, workbook);
+}
+
+// The book's sheet with the row given for its own.
+void WithRow(QList<ZipEntry> &entries, Pack pack, const QByteArray &row)
+{
+    entries[4] = pack(entries[4].name, SuiteSheetPart(row));
+}
+
 } // namespace
 
 // Zips of a book of one sheet laid out as writers lay them out, and damaged as files are
-// damaged on their way or made to be read two ways: each sound one reads to its cells as other
-// zip readers read it, each damaged one is refused as damaged (never as too large), whichever
-// part the damage is in and however far the reading of that part goes; a directory longer
-// than any workbook's is refused as too large.
+// damaged on their way or made to be read two ways, by their zip or by their XML: each sound
+// one reads to its cells as other readers read it (its XML by namespace and place), each
+// damaged one is refused as damaged (never as too large), whichever part the damage is in and
+// however far the reading of that part goes; a directory longer than any workbook's is
+// refused as too large.
 TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
 {
     const QList<QStringList> member = {
@@ -530,6 +575,175 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
          damaged},
         {"a part the reading never opens twice", Zip64Sizes::None, false, false, DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack) { entries.append(entries[0]); }, member},
+        // The workbook's XML read by namespace and place, as other readers read it.
+        {"a sheet's id of another namespace after its relationship's", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithOtherSheet(entries, pack,
+                            WorkbookPart().replace("r:id=\"rId1\"",
+                                                   "r:id=\"rId1\"" + ForeignSpace + " x:id=\"rId9\""));
+         },
+         member},
+        {"a sheet's plain id after its relationship's", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithOtherSheet(entries, pack,
+                            WorkbookPart().replace("r:id=\"rId1\"", "r:id=\"rId1\" id=\"rId9\""));
+         },
+         member},
+        {"a sheet of another namespace in the workbook's extensions", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithOtherSheet(entries, pack,
+                            WorkbookPart(QByteArray(), "<extLst><ext uri=\"{0}\"" + ForeignSpace
+                                                           + "><x:sheet name=\"Hidden\" "
+                                                             "sheetId=\"2\" r:id=\"rId9\"/>"
+                                                             "</ext></extLst>"));
+         },
+         member},
+        {"a sheet outside the sheets", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithOtherSheet(entries, pack,
+                            WorkbookPart("<sheet name=\"Hidden\" sheetId=\"2\" r:id=\"rId9\"/>"));
+         },
+         member},
+        {"a sheet in a choice of a namespace not read, the fallback's read", Zip64Sizes::None,
+         false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             const QByteArray sheet = "<sheet name=\"会员\" sheetId=\"1\" r:id=\"rId1\"/>";
+             WithOtherSheet(
+                 entries, pack,
+                 WorkbookPart().replace(
+                     sheet, "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/"
+                            "markup-compatibility/2006\"><mc:Choice xmlns:x14=\"http://schemas."
+                            "microsoft.com/office/spreadsheetml/2009/9/main\" Requires=\"x14\">"
+                            "<sheet name=\"Hidden\" sheetId=\"2\" r:id=\"rId9\"/></mc:Choice>"
+                            "<mc:Fallback>" + sheet + "</mc:Fallback></mc:AlternateContent>"));
+         },
+         member},
+        {"a relationship of another namespace after the sheet's", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithOtherSheet(entries, pack, WorkbookPart());
+             entries[2] = pack(entries[2].name,
+                               WorkbookRelations(QByteArray(),
+                                                 "<x:Relationship" + ForeignSpace
+                                                     + " Id=\"rId1\" Type=\"http://schemas."
+                                                       "openxmlformats.org/officeDocument/2006/"
+                                                       "relationships/worksheet\" Target=\""
+                                                       "worksheets/sheet2.xml\"/>"));
+         },
+         member},
+        {"two relationships of one id", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithOtherSheet(entries, pack, WorkbookPart());
+             entries[2] = pack(entries[2].name,
+                               WorkbookRelations(QByteArray(),
+                                                 Relationship("rId1", "worksheet",
+                                                              "worksheets/sheet2.xml")));
+         },
+         damaged},
+        {"a type of another namespace named as shared strings first", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[2] = pack(entries[2].name,
+                               WorkbookRelations(Relationship("rId8",
+                                                              "http://example.invalid/"
+                                                              "sharedStrings",
+                                                              "otherStrings.xml")));
+             entries.append(pack("xl/otherStrings.xml", StringsPart({"李四"})));
+         },
+         member},
+        {"a type of another namespace named as the office document first", Zip64Sizes::None,
+         false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithOtherSheet(entries, pack, WorkbookPart());
+             entries[2] = pack(entries[2].name, WorkbookRelations(QByteArray()));
+             entries[1] = pack(entries[1].name,
+                               RelationshipsPart(Relationship("rId8",
+                                                              "http://example.invalid/"
+                                                              "officeDocument",
+                                                              "xl/other.xml")
+                                                 + Relationship("rId1", "officeDocument",
+                                                                "xl/workbook.xml")));
+             entries.append(pack("xl/other.xml", WorkbookPart()));
+             entries.append(pack("xl/_rels/other.xml.rels",
+                                 WorkbookRelations(QByteArray()).replace("sheet1", "sheet2")));
+         },
+         member},
+        {"two shared strings relationships", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[2] = pack(entries[2].name,
+                               WorkbookRelations(QByteArray(),
+                                                 Relationship("rId8", "sharedStrings",
+                                                              "otherStrings.xml")));
+             entries.append(pack("xl/otherStrings.xml", StringsPart({"李四"})));
+         },
+         damaged},
+        {"two office document relationships", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[1] = pack(entries[1].name,
+                               RelationshipsPart(Relationship("rId1", "officeDocument",
+                                                              "xl/workbook.xml")
+                                                 + Relationship("rId2", "officeDocument",
+                                                                "xl/workbook.xml")));
+         },
+         damaged},
+        {"a cell's value of another namespace after its own", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithRow(entries, pack,
+                     QByteArray(NameAndPhone)
+                         .replace("</v></c></row>", "</v><x:v" + ForeignSpace
+                                                        + ">66666666666</x:v></c></row>"));
+         },
+         member},
+        {"a value in the cell's extensions", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithRow(entries, pack,
+                     QByteArray(NameAndPhone)
+                         .replace("</v></c></row>", "</v><extLst><ext uri=\"{0}\"><v>"
+                                                    "66666666666</v></ext></extLst></c></row>"));
+         },
+         member},
+        {"a row and cell of another namespace", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithRow(entries, pack,
+                     NameAndPhone + "<x:row" + ForeignSpace
+                         + " r=\"2\"><x:c r=\"A2\" t=\"inlineStr\"><x:is><x:t>李四</x:t></x:is>"
+                           "</x:c></x:row>");
+         },
+         member},
+        {"a shared string's text of another namespace", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[5] = pack(entries[5].name,
+                               StringsPart({"张三</t><x:t" + ForeignSpace + ">9</x:t><t>"}));
+         },
+         member},
+        {"a shared string's text in a child it does not have", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[5] = pack(entries[5].name, StringsPart({"张三</t><u><t>9</t></u><t>"}));
+         },
+         member},
+        {"an inline string's texts of another namespace and in a child it does not have",
+         Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithRow(entries, pack,
+                     QByteArray(NameAndPhone)
+                         .replace("t=\"s\"><v>0</v>",
+                                  "t=\"inlineStr\"><is><t>张三</t><x:t" + ForeignSpace
+                                      + ">9</x:t><u><t>9</t></u></is>"));
+         },
+         member},
+        {"an entry's name of the sheet's and a NUL byte", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries.append(OtherPhoneBookEntries(
+                 pack, QByteArray("xl/worksheets/sheet1.xml\0x", 26))[4]);
+         },
+         damaged},
         // One entry more than any workbook has, built in memory: refused before it is read.
         {"a directory of 1,048,577 entries", Zip64Sizes::None, true, false, DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack) {
@@ -675,7 +889,7 @@ TEST(XlsxPackages, PartsAreFoundThroughTheirRelationshipsWhateverTheCaseAndSepar
 
 // The same cells in a workbook of each date system: serials count from 1900 or from 1904
 // (a time of day stays a time) as the workbook properties that are the workbook element's own
-// child in its namespace say, in a workbook part of any namespace or none,
+// child in its namespace say, in either form of the spreadsheet namespace,
 // dates written as ISO text read alike in both, escapes are decoded in every kind of text (an
 // escaped NUL left out), and references in lower case place their cells.
 TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
@@ -711,11 +925,6 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
         "<extLst><ext uri=\"{79F54976-1DA5-4618-B147-4CDE4B953A38}\" "
         "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
         "<x14:workbookPr date1904=\"1\"/></ext></extLst>";
-    // The workbook part without the spreadsheet namespace.
-    const auto bare = [](QByteArray workbook) {
-        return workbook.replace(
-            " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"", "");
-    };
     const struct {
         const char *name;
         QByteArray workbook;
@@ -743,13 +952,9 @@ TEST(XlsxCells, ReadAsTheWorkbookMeansThem)
                       "http://purl.oclc.org/ooxml/spreadsheetml/main"),
          from1904},
         {"1900, later properties alone say 1904", WorkbookPart(QByteArray(), later1904), from1900},
-        {"1904, no namespace",
-         bare(WorkbookPart("<workbookPr date1904=\"1\"/>", laterProperties)), from1904},
-        {"1900, no namespace, later properties alone say 1904",
-         bare(WorkbookPart(QByteArray(), later1904)), from1900},
-        {"1900, no namespace, properties of another namespace say 1904",
-         bare(WorkbookPart("<x14:workbookPr xmlns:x14=\"http://schemas.microsoft.com/office/"
-                           "spreadsheetml/2009/9/main\" date1904=\"1\"/>")),
+        {"1900, properties of another namespace say 1904",
+         WorkbookPart("<x14:workbookPr xmlns:x14=\"http://schemas.microsoft.com/office/"
+                      "spreadsheetml/2009/9/main\" date1904=\"1\"/>"),
          from1900},
         {"1900, properties without the workbook's namespace say 1904",
          WorkbookPart("<workbookPr xmlns=\"\" date1904=\"1\"/>"), from1900},

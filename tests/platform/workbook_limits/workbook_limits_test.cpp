@@ -366,11 +366,12 @@ QByteArray DocumentTypeInWorkbook(const QString &folder)
     return ZipBytes(folder, entries);
 }
 
-// A part that is read holds 500 MiB of spaces where `at` is in it.
-RawPart Spaced(const QByteArray &xml, const QByteArray &at)
+// A part that is read holds 500 MiB of spaces where `at` is in it, or as many MiB as its
+// bound leaves room for.
+RawPart Spaced(const QByteArray &xml, const QByteArray &at, int mebibytes = 500)
 {
     const qsizetype cut = xml.indexOf(at);
-    return RepeatedPart(xml.first(cut), QByteArray(MiB, ' '), 500, xml.sliced(cut));
+    return RepeatedPart(xml.first(cut), QByteArray(MiB, ' '), mebibytes, xml.sliced(cut));
 }
 
 QByteArray SpacesInStyles(const QString &folder)
@@ -380,7 +381,7 @@ QByteArray SpacesInStyles(const QString &folder)
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
     Entries entries = Workbook(PlainPart(SmallSheet));
-    entries.emplace_back("xl/styles.xml", Spaced(styles, "<xf "));
+    entries.emplace_back("xl/styles.xml", Spaced(styles, "<xf ", 63));
     return ZipBytes(folder, entries);
 }
 
@@ -395,14 +396,14 @@ QByteArray SpacesInStrings(const QString &folder)
 QByteArray SpacesInWorkbook(const QString &folder)
 {
     Entries entries = Workbook(PlainPart(SmallSheet));
-    entries[0].second = Spaced(WorkbookXml, "<sheet ");
+    entries[0].second = Spaced(WorkbookXml, "<sheet ", 63);
     return ZipBytes(folder, entries);
 }
 
 QByteArray SpacesInRelations(const QString &folder)
 {
     Entries entries = Workbook(PlainPart(SmallSheet));
-    entries[1].second = Spaced(RelationsXml, "<Relationship ");
+    entries[1].second = Spaced(RelationsXml, "<Relationship ", 15);
     return ZipBytes(folder, entries);
 }
 
@@ -641,6 +642,97 @@ QByteArray WithoutReferences(const QString &folder)
                     PlainPart(StringsStart + "<si><t>手机</t></si></sst>")));
 }
 
+// The five parts read before any sheet (the package's relationships, the workbook, its
+// relationships, shared strings and styles), each 512 MiB less 4 KiB of processing
+// instructions (which are no elements): more than the parts that hold no cells ever are, and
+// together more than a part may unpack to.
+QByteArray FiveLargeParts(const QString &folder)
+{
+    const QByteArray instructions = QByteArray("<?ab  ?>").repeated(MiB / 8);
+    const auto large = [&](const QByteArray &xml, const QByteArray &at) {
+        const qsizetype cut = xml.indexOf(at);
+        return RepeatedPart(xml.first(cut), instructions, 511,
+                            QByteArray("<?ab  ?>").repeated((MiB - 4096 - xml.size()) / 8)
+                                + xml.sliced(cut));
+    };
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QByteArray package = RelationsXml;
+    package.replace("worksheet\" ", "officeDocument\" ").replace("worksheets/sheet1.xml",
+                                                                 "xl/workbook.xml");
+    const QByteArray relations = QByteArray(RelationsXml).replace(
+        "</Relationships>", "<Relationship Id=\"rId2\" Type=\"" + type + "sharedStrings\" "
+                            "Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\""
+                            + type + "styles\" Target=\"styles.xml\"/></Relationships>");
+    const QByteArray styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
+    return ZipBytes(folder,
+                    {{"_rels/.rels", large(package, "</Relationships>")},
+                     {"xl/workbook.xml", large(WorkbookXml, "</workbook>")},
+                     {"xl/_rels/workbook.xml.rels", large(relations, "</Relationships>")},
+                     {"xl/worksheets/sheet1.xml", PlainPart(SharedCellSheet)},
+                     {"xl/sharedStrings.xml",
+                      large(StringsStart + "<si><t>13800138000</t></si></sst>", "</sst>")},
+                     {"xl/styles.xml", large(styles, "</styleSheet>")}});
+}
+
+const QByteArray RelationsStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+
+// `sheets` sheets whose names are `nameLength` characters long, each with a relationship of its
+// own whose id is `idLength` characters long and whose target names a part of as many (the
+// first sheet's leads to the sheet), and the shared strings given.
+Entries LongNamedSheets(int sheets, int nameLength, int idLength, const RawPart &strings)
+{
+    const auto id = [&](int sheet) {
+        return QByteArray("rId" + QByteArray::number(sheet)).leftJustified(idLength, 'i');
+    };
+    const RawPart relations = StreamedPart(RelationsStart, sheets, [&](int sheet) {
+        const QByteArray target = sheet == 1
+            ? QByteArray("worksheets/sheet1.xml")
+            : ("worksheets/" + QByteArray::number(sheet)).leftJustified(idLength - 7, 's')
+                + ".xml";
+        return "<Relationship Id=\"" + id(sheet) + "\" Type=\"http://schemas.openxmlformats.org/"
+            "officeDocument/2006/relationships/worksheet\" Target=\"" + target + "\"/>";
+    }, "</Relationships>");
+    const QByteArray workbookStart =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets>";
+    const RawPart workbook = StreamedPart(workbookStart, sheets, [&](int sheet) {
+        return "<sheet name=\"" + QByteArray::number(sheet).leftJustified(nameLength, 'n')
+            + "\" sheetId=\"" + QByteArray::number(sheet) + "\" r:id=\"" + id(sheet) + "\"/>";
+    }, "</sheets></workbook>");
+    return {{"xl/workbook.xml", workbook},
+            {"xl/_rels/workbook.xml.rels", relations},
+            {"xl/worksheets/sheet1.xml", PlainPart(SharedCellSheet)},
+            {"xl/sharedStrings.xml", strings}};
+}
+
+// 65,529 sheets of names of 1,024 characters, their relationships' ids and targets as long:
+// relationships far larger than any real ones.
+QByteArray LongNames(const QString &folder)
+{
+    return ZipBytes(folder, LongNamedSheets(65529, 1024, 1024,
+                                            PlainPart(StringsStart + "<si><t>13800138000</t>"
+                                                                     "</si></sst>")));
+}
+
+// 60,000 sheets of names of 900 characters and relationships of ids and targets of 80, as
+// large as the workbook and its relationships may be, and shared strings that alone keep
+// about what a reading may keep: the names and ids count with them.
+QByteArray LongNamesAndStrings(const QString &folder)
+{
+    return ZipBytes(folder, LongNamedSheets(60000, 900, 80,
+                                            RepeatedPart(StringsStart,
+                                                         "<si><t>" + QByteArray(32767, 'x')
+                                                             + "</t></si>",
+                                                         6131, "</sst>")));
+}
+
 const HostileCase HostileCases[] = {
     {"largest_sheet.xlsx", LargestSheet, nullptr, 1048575, 2, "备注1048576", 1048576, 3},
     {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "", 10000, 256},
@@ -682,6 +774,9 @@ const HostileCase HostileCases[] = {
     {"flood_in_relations.xlsx", FloodInRelations, "太大"},
     {"flood_in_package_relations.xlsx", FloodInPackageRelations, "太大"},
     {"rich_text_strings.xlsx", RichTextStrings, nullptr, 0, 0, "会员会员会员会员会员", 1, 1},
+    {"five_large_parts.xlsx", FiveLargeParts, "太大"},
+    {"long_names.xlsx", LongNames, "太大"},
+    {"long_names_and_strings.xlsx", LongNamesAndStrings, "太大"},
 };
 
 // The processor time, user and system, of this process and of its ended children (the .xls
