@@ -19,8 +19,10 @@ const QString AmountTitle = QStringLiteral("数量");
 constexpr qreal Gap = 2;
 // The chart's margin left of the vertical title.
 constexpr int TitleMargin = 8;
-// Times the axis is stretched to find room above the bars for the marks.
-constexpr int HeadroomTries = 8;
+// Times the axis' reach is doubled, then halved in between, to find room above the bars for
+// the marks.
+constexpr int HeadroomDoublings = 8;
+constexpr int HeadroomHalvings = 10;
 
 // The text's characters each on a line of its own.
 QString StackedCharacters(const QString &text)
@@ -32,9 +34,9 @@ QString StackedCharacters(const QString &text)
 }
 
 // The marks above the bars and the vertical axis' title, kept in place as the plot area moves.
-// Each mark lies whole inside the plot, clear of the others: over its bar where it has room,
-// else moved in from the plot's edge or up above the marks it would cover; the amount axis
-// reaches higher where the plot has no room above the bars for them.
+// Each mark lies whole inside the plot, clear of the others and of the bars: over its bar where
+// it has room, else moved in from the plot's edge or up above the marks and bars it would
+// cover; the amount axis reaches higher where the plot has no room above the bars for them.
 class MonthMarkLayer : public QObject {
 public:
     MonthMarkLayer(QChart &chart, QBarSeries &series, QValueAxis &amountAxis,
@@ -89,17 +91,49 @@ private:
         m_placing = true;
         const QRectF plot = m_chart.plotArea();
         m_title->setPos(TitleMargin, plot.center().y() - m_title->boundingRect().height() / 2);
-        m_amountAxis.setMax(m_axisMax);
-        qreal top = placeMarks(plot);
-        for (int turn = 0; turn < HeadroomTries && top < plot.top()
-                           && plot.top() - top < plot.height();
-             ++turn) {
-            // Bars shrunk so that the marks above them end at the plot's top.
-            m_amountAxis.setMax(m_amountAxis.max() * plot.height()
-                                / (plot.height() - (plot.top() - top)));
-            top = placeMarks(plot);
+        if (!marksFit(m_axisMax, plot)) {
+            // The axis' least reach at which the marks end inside the plot: doubled until
+            // they do, then halved in between.
+            qreal tooShort = m_axisMax;
+            qreal reach = m_axisMax * 2;
+            for (int turn = 0; turn < HeadroomDoublings && !marksFit(reach, plot); ++turn) {
+                tooShort = reach;
+                reach *= 2;
+            }
+            for (int turn = 0; turn < HeadroomHalvings; ++turn) {
+                const qreal middle = (tooShort + reach) / 2;
+                if (marksFit(middle, plot))
+                    reach = middle;
+                else
+                    tooShort = middle;
+            }
+            marksFit(reach, plot);
         }
         m_placing = false;
+    }
+
+    // Places the marks with the axis reaching `axisMax`; whether they end inside the plot.
+    bool marksFit(qreal axisMax, const QRectF &plot)
+    {
+        m_amountAxis.setMax(axisMax);
+        return placeMarks(plot) >= plot.top();
+    }
+
+    // The bars as drawn, in the chart's coordinates.
+    QList<QRectF> barRects() const
+    {
+        QList<QRectF> bars;
+        const qreal halfWidth = m_series.barWidth() / 2;
+        for (std::size_t month = 0; month < m_totals.size(); ++month) {
+            const qreal centre = static_cast<qreal>(month);
+            const QPointF top = m_chart.mapToPosition(
+                QPointF(centre - halfWidth, static_cast<qreal>(m_totals[month].total)),
+                &m_series);
+            const QPointF bottom =
+                m_chart.mapToPosition(QPointF(centre + halfWidth, 0), &m_series);
+            bars.append(QRectF(top, bottom).normalized());
+        }
+        return bars;
     }
 
     // Places the marks, those over the lower bars first; the top of the highest one.
@@ -111,7 +145,8 @@ private:
         std::stable_sort(order.begin(), order.end(), [this](std::size_t one, std::size_t other) {
             return m_totals[one].total < m_totals[other].total;
         });
-        QList<QRectF> placed;
+        // A mark stays off every bar as it does off the other marks.
+        QList<QRectF> placed = barRects();
         qreal highest = plot.bottom();
         for (const std::size_t month : order) {
             QGraphicsSimpleTextItem *item = m_items[month];
@@ -125,7 +160,7 @@ private:
                 plot.left(), std::min(top.x() - size.width() / 2, plot.right() - size.width()));
             QRectF mark(QPointF(left, std::min(top.y(), plot.bottom()) - size.height() - Gap),
                         size);
-            // Up above each mark it would cover, until it covers none.
+            // Up above each mark or bar it would cover, until it covers none.
             for (auto covered = placed.cbegin(); covered != placed.cend();) {
                 if (covered->intersects(mark)) {
                     mark.moveBottom(covered->top() - Gap);

@@ -11,6 +11,8 @@
 #include "tests/support/queued_input.h"
 
 #include <QAbstractAxis>
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -35,6 +37,29 @@ QList<std::pair<QString, QRectF>> chartMarkRects(QChart &chart)
             marks.append({text->text(), text->mapRectToItem(&chart, text->boundingRect())});
     }
     return marks;
+}
+
+// The bars of `chart`'s bar series, each with its rectangle in the chart's coordinates: as wide
+// as the series draws them about their month, from the axis' 0 up to the bar's value.
+QList<QRectF> chartBarRects(QChart &chart)
+{
+    QList<QRectF> bars;
+    for (QAbstractSeries *series : chart.series()) {
+        auto *barSeries = qobject_cast<QAbstractBarSeries *>(series);
+        if (!barSeries)
+            continue;
+        const qreal halfWidth = barSeries->barWidth() / 2;
+        for (const QBarSet *set : barSeries->barSets()) {
+            for (qsizetype month = 0; month < set->count(); ++month) {
+                const qreal centre = static_cast<qreal>(month);
+                const QPointF top =
+                    chart.mapToPosition(QPointF(centre - halfWidth, set->at(month)), series);
+                const QPointF bottom = chart.mapToPosition(QPointF(centre + halfWidth, 0), series);
+                bars.append(QRectF(top, bottom).normalized());
+            }
+        }
+    }
+    return bars;
 }
 
 // The texts drawn on `chart` (its own and the axes'), each with its rectangle in the chart's
@@ -158,8 +183,8 @@ protected:
 };
 
 // In windows as wide as screens of 1366 and 1024 px, each chart drawn with a click on its
-// "刷新": every mark lies whole inside the plot, clear of the others, the plot inside the view,
-// and the axes' titles read upright, clear of the other texts.
+// "刷新": every mark lies whole inside the plot, clear of the others and of every bar, the plot
+// inside the view, and the axes' titles read upright, clear of the other texts.
 TEST_F(ChartPagesOnTheScreen, EveryMarkReadsWholeInsideThePlotAndTheAxesTitlesRead)
 {
     QWidget &sheet = *m_window->page(QStringLiteral("bsSkinTabSheet5"));
@@ -200,12 +225,18 @@ TEST_F(ChartPagesOnTheScreen, EveryMarkReadsWholeInsideThePlotAndTheAxesTitlesRe
             EXPECT_TRUE(view.viewport()->rect().contains(plotInView));
             const auto marks = chartMarkRects(drawn);
             ASSERT_EQ(marks.size(), 4);
+            const QList<QRectF> bars = chartBarRects(drawn);
+            ASSERT_EQ(bars.size(), 12);
             for (qsizetype index = 0; index < marks.size(); ++index) {
                 const auto &[text, rect] = marks[index];
                 EXPECT_TRUE(plot.contains(rect)) << text.toStdString();
                 for (qsizetype other = 0; other < index; ++other)
                     EXPECT_FALSE(rect.intersects(marks[other].second))
                         << text.toStdString() << " / " << marks[other].first.toStdString();
+                // On the plot's background, off every bar, its own too.
+                for (const QRectF &bar : bars)
+                    EXPECT_FALSE(rect.intersects(bar))
+                        << text.toStdString() << " over the bar of month " << bars.indexOf(bar) + 1;
             }
             const QStringList titles = unreadableAxisTitles(drawn);
             EXPECT_TRUE(titles.isEmpty()) << titles.join(u", ").toStdString();
