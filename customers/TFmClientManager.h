@@ -135,7 +135,8 @@ private:
     QWidget *buildPhotoPanel();
     void buildRecordTabs();
     void connectPanels();
-    void showCallRow();
+    // The recording and the note of the call in that row of the calls; none for -1.
+    void showCallRow(int row);
     void bindCallRecords(const QString &number);
 
     void FormShow();

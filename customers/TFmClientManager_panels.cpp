@@ -15,6 +15,7 @@
 #include "data/sql_statement.h"
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
+#include "platform/vcl/data_grid.h"
 #include "platform/vcl/dialogs.h"
 
 #include <QComboBox>
@@ -44,9 +45,9 @@ void TFmClientManager::connectPanels()
         label->installEventFilter(this);
     for (QLineEdit *edit : customEdits)
         edit->installEventFilter(this);
-    for (QWidget *widget : std::initializer_list<QWidget *>{Image4, lblAddStar, lblRecording,
-                                                            bsSkinDBGrid14->viewport()})
+    for (QWidget *widget : std::initializer_list<QWidget *>{Image4, lblAddStar, lblRecording})
         widget->installEventFilter(this);
+    FollowHighlightedGridRow(bsSkinDBGrid14, [this](int row) { showCallRow(row); });
 
     connect(bsSkinButton4, &QPushButton::clicked, this, &TFmClientManager::bsSkinButton4Click);
     connect(btnReferrer, &QPushButton::clicked, this, &TFmClientManager::btnReferrerClick);
@@ -88,8 +89,6 @@ bool TFmClientManager::eventFilter(QObject *watched, QEvent *event)
             bsSkinEdit21->setText(bsSkinEdit21->text() + QStringLiteral("★"));
         else if (watched == lblRecording)
             lblRecordingClick();
-        else if (watched == bsSkinDBGrid14->viewport())
-            showCallRow();
     } else if (type == QEvent::MouseButtonDblClick) {
         if (watched == Image4) {
             Image4DblClick();
@@ -180,14 +179,14 @@ void TFmClientManager::Image3Click()
     }
 }
 
-void TFmClientManager::showCallRow()
+void TFmClientManager::showCallRow(int row)
 {
-    const int row = bsSkinDBGrid14->currentIndex().row();
-    if (!dmSMS || row < 0 || !dmSMS->LdxxfindADOQuery.active())
-        return;
+    TDataset *calls = dmSMS ? &dmSMS->LdxxfindADOQuery : nullptr;
+    const bool listed = calls && calls->active() && row >= 0 && row < calls->recordCount();
     lblRecording->setText(
-        dmSMS->LdxxfindADOQuery.text(row, QStringLiteral("lyfilename")).trimmed());
-    memCallRemark->setPlainText(dmSMS->LdxxfindADOQuery.text(row, QStringLiteral("bz")).trimmed());
+        listed ? calls->text(row, QStringLiteral("lyfilename")).trimmed() : QString());
+    memCallRemark->setPlainText(listed ? calls->text(row, QStringLiteral("bz")).trimmed()
+                                       : QString());
 }
 
 void TFmClientManager::lblRecordingClick()

@@ -153,7 +153,7 @@ TuFmuAddspXF::TuFmuAddspXF(QWidget *parent) : QDialog(parent)
     connect(btnSearch, &QPushButton::clicked, this, &TuFmuAddspXF::btnSearchClick);
     connect(bsSkinDBGrid1, &QAbstractItemView::doubleClicked, this,
             &TuFmuAddspXF::chooseGoodsRow);
-    connect(bsSkinDBGrid1, &QAbstractItemView::clicked, this, &TuFmuAddspXF::showGoodsRow);
+    FollowHighlightedGridRow(bsSkinDBGrid1, [this](int row) { showGoodsRow(row); });
     connect(bsSkinDBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { goodsMenu->popup(bsSkinDBGrid1->mapToGlobal(at)); });
     connect(bsSkinDBGrid2, &QWidget::customContextMenuRequested, this,
@@ -223,14 +223,12 @@ void TuFmuAddspXF::tvGoodsTypeClick()
     }
 }
 
-void TuFmuAddspXF::showGoodsRow()
+void TuFmuAddspXF::showGoodsRow(int row)
 {
-    TDataset &goods = dmSMS->spADOQuery;
-    const int row = bsSkinDBGrid1->currentIndex().row();
-    if (!goods.active() || row < 0 || row >= goods.recordCount())
-        return;
-    lblType->setText(goods.text(row, QStringLiteral("lidtext")));
-    lblName->setText(goods.text(row, QStringLiteral("spmc")));
+    TDataset *goods = dmSMS ? &dmSMS->spADOQuery : nullptr;
+    const bool listed = goods && goods->active() && row >= 0 && row < goods->recordCount();
+    lblType->setText(listed ? goods->text(row, QStringLiteral("lidtext")) : QString());
+    lblName->setText(listed ? goods->text(row, QStringLiteral("spmc")) : QString());
 }
 
 void TuFmuAddspXF::btnSearchClick()

@@ -56,7 +56,8 @@ protected:
 private:
     TDataset &list() const;
     void reopenList();
-    void showGoodsRow();
+    // The group and the name of the goods in that row of the goods grid; none for -1.
+    void showGoodsRow(int row);
 
     NumberedColumnsModel *m_goodsColumns = nullptr;
     NumberedColumnsModel *m_saleColumns = nullptr;

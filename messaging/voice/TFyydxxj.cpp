@@ -60,7 +60,7 @@ TFyydxxj::TFyydxxj(QWidget *parent) : QDialog(parent)
         }
     }
     connect(btnExit, &QPushButton::clicked, this, &TFyydxxj::btnExitClick);
-    connect(bsSkinDBGrid1, &QTableView::clicked, this, &TFyydxxj::bsSkinDBGrid1CellClick);
+    FollowHighlightedGridRow(bsSkinDBGrid1, [this](int row) { showNumbersOfRow(row); });
 }
 
 void TFyydxxj::btnExitClick()
@@ -68,12 +68,12 @@ void TFyydxxj::btnExitClick()
     close();
 }
 
-void TFyydxxj::bsSkinDBGrid1CellClick()
+void TFyydxxj::showNumbersOfRow(int row)
 {
-    const QModelIndex current = bsSkinDBGrid1->currentIndex();
-    if (!DataModule1 || !current.isValid())
-        return;
-    Memo2->setPlainText(DataModule1->adoqryYYXJsendlog.value(current.row(), QStringLiteral("PhoneS"))
-                            .toString()
-                            .replace(u',', u'\n'));
+    const bool listed = DataModule1 && DataModule1->adoqryYYXJsendlog.active() && row >= 0;
+    Memo2->setPlainText(
+        listed ? DataModule1->adoqryYYXJsendlog.value(row, QStringLiteral("PhoneS"))
+                     .toString()
+                     .replace(u',', u'\n')
+               : QString());
 }

@@ -13,7 +13,8 @@ public:
     explicit TFyydxxj(QWidget *parent = nullptr);
 
     void btnExitClick();
-    void bsSkinDBGrid1CellClick();
+    // The numbers of the batch in that row of the grid, one a line; none for -1.
+    void showNumbersOfRow(int row);
 
     QPlainTextEdit *Memo1 = nullptr;
     QTableView *bsSkinDBGrid1 = nullptr;

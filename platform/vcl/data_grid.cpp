@@ -7,12 +7,15 @@
 #include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
+
+#include <vector>
 
 namespace {
 
@@ -64,12 +67,58 @@ void placeColumns(QTableView *grid, QAbstractItemModel *model,
     }
 }
 
+// Runs a function with the grid's highlighted row each time that row may have moved.
+class HighlightedRowFollower final : public QObject {
+public:
+    HighlightedRowFollower(QTableView &grid, std::function<void(int)> show)
+        : QObject(&grid), m_grid(grid), m_show(std::move(show))
+    {
+    }
+
+    // Follows the grid's selection and model as they are now, and shows their row.
+    void follow()
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            disconnect(connection);
+        m_connections.clear();
+        if (const QItemSelectionModel *selection = m_grid.selectionModel()) {
+            m_connections.push_back(connect(selection, &QItemSelectionModel::currentRowChanged,
+                                            this, &HighlightedRowFollower::showRow));
+            // A Ctrl click leaves the current row and lets its highlight go.
+            m_connections.push_back(connect(selection, &QItemSelectionModel::selectionChanged,
+                                            this, &HighlightedRowFollower::showRow));
+        }
+        // A reload forgets the current row without a word from the selection.
+        if (const QAbstractItemModel *model = m_grid.model())
+            m_connections.push_back(connect(model, &QAbstractItemModel::modelReset, this,
+                                            &HighlightedRowFollower::showRow));
+        showRow();
+    }
+
+private:
+    void showRow() { m_show(HighlightedGridRow(m_grid)); }
+
+    QTableView &m_grid;
+    std::function<void(int)> m_show;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
 // A list: the keys that move the current row move the highlight with it, with Ctrl as without;
 // Shift with a key extends the selection. Ctrl+End, and End in a list of whole rows, reach the
 // list's last row.
 class DataGrid final : public QTableView {
 public:
     using QTableView::QTableView;
+
+    void addFollower(HighlightedRowFollower *follower) { m_followers.push_back(follower); }
+
+    // Another model comes with a selection of its own.
+    void setSelectionModel(QItemSelectionModel *selectionModel) override
+    {
+        QTableView::setSelectionModel(selectionModel);
+        for (HighlightedRowFollower *follower : m_followers)
+            follower->follow();
+    }
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
@@ -123,6 +172,9 @@ private:
             return false;
         }
     }
+
+    // Children of the grid.
+    std::vector<HighlightedRowFollower *> m_followers;
 };
 
 } // namespace
@@ -137,6 +189,14 @@ QTableView *NewGrid(const QString &objectName, QWidget *parent)
     grid->verticalHeader()->setVisible(false);
     FitGridColumns(*grid);
     return grid;
+}
+
+void FollowHighlightedGridRow(QTableView *grid, std::function<void(int row)> show)
+{
+    auto *follower = new HighlightedRowFollower(*grid, std::move(show));
+    if (auto *dataGrid = dynamic_cast<DataGrid *>(grid))
+        dataGrid->addFollower(follower);
+    follower->follow();
 }
 
 void ShowGridColumns(QTableView *grid, QAbstractItemModel *model,

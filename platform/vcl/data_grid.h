@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class QAbstractItemModel;
@@ -16,6 +17,11 @@ class QWidget;
 // selected, Home and End go to the first and the last row, in the same column. Ctrl+End, and
 // End in whole rows, read every row of the model and go to the last.
 QTableView *NewGrid(const QString &objectName, QWidget *parent);
+// Runs `show` with the grid's highlighted row (HighlightedGridRow, -1 for none) now and each
+// time that row may have moved: a click, a key, a change of the selection, a reload of the
+// model, and for a grid NewGrid made, another model. For what a window shows beside a grid
+// about its row, which so tells about the row a command would take.
+void FollowHighlightedGridRow(QTableView *grid, std::function<void(int row)> show);
 // Shows the model's columns named in `columns` (field, title) under their titles and hides
 // the others, again after every reload of the model. The model may be a proxy of the query.
 // The columns are fitted to what they hold (FitGridColumns).

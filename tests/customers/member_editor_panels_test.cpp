@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -276,4 +278,46 @@ TEST_F(MemberEditorPanelsTest, CallRecordsShowTheRecordingWhoseFolderOpensOnlyUn
     EXPECT_EQ(editor.memCallRemark->toPlainText(), QStringLiteral("回访"));
     EXPECT_EQ(opened, QStringList(Session.AppPath + QStringLiteral("wavfile/202612/12")));
     EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("无录音文件！"));
+}
+
+// The file and the note under the calls tell about the highlighted call, however the
+// highlight moved: a click, then the keys.
+TEST_F(MemberEditorPanelsTest, TheCallsFileAndNoteFollowTheHighlightedCall)
+{
+    const QString number = QStringLiteral("13512345678");
+    const qint64 member =
+        InsertRow(m_module->connClient.database(), QStringLiteral("Custom"),
+                  {{QStringLiteral("khmc"), QStringLiteral("来电人")},
+                   {QStringLiteral("sj"), number},
+                   {QStringLiteral("iswk"), 1}});
+    // The newest call first.
+    for (const int call : {15, 16})
+        InsertRow(m_module->connClient.database(), QStringLiteral("ldxx"),
+                  {{QStringLiteral("phone"), number},
+                   {QStringLiteral("ztype"), QStringLiteral("来电")},
+                   {QStringLiteral("ctime"), QStringLiteral("2026-12-%1 10:00:00").arg(call)},
+                   {QStringLiteral("lyfilename"), QStringLiteral("%1.wav").arg(call)},
+                   {QStringLiteral("bz"), QStringLiteral("第%1次来电").arg(call)}});
+    TFmClientManager editor(&m_window);
+    editor.prepareModify(static_cast<int>(member), false);
+    editor.resize(900, 680);
+    editor.show();
+    editor.bsSkinPageControl1->setCurrentWidget(editor.bsSkinTabSheet2);
+    QCoreApplication::processEvents();
+    QTableView *grid = editor.bsSkinDBGrid14;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    const auto shows = [&editor](int call) {
+        EXPECT_EQ(editor.lblRecording->text(), QStringLiteral("%1.wav").arg(call));
+        EXPECT_EQ(editor.memCallRemark->toPlainText(), QStringLiteral("第%1次来电").arg(call));
+    };
+
+    const QModelIndex second = grid->model()->index(1, grid->columnAt(1));
+    QueuedMouseClick(grid->viewport(), grid->visualRect(second).center());
+    shows(15);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    shows(16);
+    QTest::keyClick(grid, Qt::Key_Down);
+    shows(15);
 }

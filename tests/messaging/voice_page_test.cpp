@@ -489,7 +489,6 @@ TEST_F(VoicePageTest, RecordsOfHalfOpenDaysWithTheirBatchesAndTheBalance)
         EXPECT_EQ(viewer->Memo1->toPlainText(), QStringLiteral("会员日"));
         EXPECT_EQ(viewer->bsSkinDBGrid1->model()->rowCount(), 2);
         viewer->bsSkinDBGrid1->setCurrentIndex(viewer->bsSkinDBGrid1->model()->index(1, 2));
-        viewer->bsSkinDBGrid1CellClick();
         EXPECT_EQ(viewer->Memo2->toPlainText(), QStringLiteral("13900000600"));
         viewer->resize(962, 502);
         grab(*viewer, "voice_results_viewer.png");
