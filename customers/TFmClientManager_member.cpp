@@ -13,6 +13,7 @@
 #include "data/database_error.h"
 #include "data/password_hash.h"
 #include "data/pinyin.h"
+#include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "data/timestamp.h"
 #include "platform/vcl/clock.h"
@@ -28,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QSqlField>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -299,8 +299,11 @@ void TFmClientManager::bsSkinComboBox2Change()
 
 void TFmClientManager::fillFromMember(const QSqlRecord &member)
 {
+    // Each column as the member grid shows it (money as its amount, not its units).
     const auto text = [&member](const char *column) {
-        return member.value(QString::fromLatin1(column)).toString();
+        const QString name = QString::fromLatin1(column);
+        return ColumnFieldText(DatabaseFile::Main, QStringLiteral("Custom"), name,
+                               member.value(name));
     };
     const QString photo = text("zpxx").trimmed();
     edt_Photo->setText(photo);
@@ -312,10 +315,10 @@ void TFmClientManager::fillFromMember(const QSqlRecord &member)
     }
     bsSkinEdit1->setText(text("khmc"));
     bsSkinEdit5->setText(text("hyjf"));
-    bsSkinEdit9->setText(member.field(QStringLiteral("knje")).isNull() ? QString()
-                                                                       : text("knje"));
+    bsSkinEdit9->setText(text("knje"));
     bsSkinDateEdit1->setText(dateBoxText(member.value(QStringLiteral("sr"))));
-    if (const std::optional<QDateTime> created = datetime::ParseDateTime(text("ctime")))
+    if (const std::optional<QDateTime> created =
+            datetime::ParseDateTime(member.value(QStringLiteral("ctime")).toString()))
         bsSkinDateEdit3->setDateTime(*created);
     bsSkinDateEdit2->setText(dateBoxText(member.value(QStringLiteral("hydq"))));
     const QString sex = text("xb");

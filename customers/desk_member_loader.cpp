@@ -30,10 +30,8 @@ void LoadDeskMember(TdmSMS &module, const QSqlRecord &member)
     // Each column as the grids show it (money and dates read as their texts).
     const auto text = [&member](const char *column) {
         const QString name = QLatin1String(column);
-        const std::optional<ColumnKind> kind =
-            ColumnKindOf(DatabaseFile::Main, QStringLiteral("Custom"), name);
-        const QVariant stored = member.value(name);
-        return kind ? FieldText(*kind, stored) : stored.toString();
+        return ColumnFieldText(DatabaseFile::Main, QStringLiteral("Custom"), name,
+                               member.value(name));
     };
     ConsumptionDeskMember &desk = DeskMember();
     DeskMemberLabels &labels = desk.labels;

@@ -34,9 +34,8 @@ void notice(const QString &text)
 QString employeeText(const QSqlRecord &employee, const char *column)
 {
     const QString name = QString::fromLatin1(column);
-    const std::optional<ColumnKind> kind =
-        ColumnKindOf(DatabaseFile::Main, TE_Emp_Data::TableName, name);
-    return kind ? FieldText(*kind, employee.value(name)) : employee.value(name).toString();
+    return ColumnFieldText(DatabaseFile::Main, TE_Emp_Data::TableName, name,
+                           employee.value(name));
 }
 
 QDateTime dayOf(const OptionalDateEdit *box)

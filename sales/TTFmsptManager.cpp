@@ -23,20 +23,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-namespace {
-
-// A stored goods value as the editor shows it: through the column's kind, so money reads
-// "12.5", not its units.
-QString goodsFieldText(const QSqlRecord &goods, const QString &column)
-{
-    const std::optional<ColumnKind> kind =
-        ColumnKindOf(DatabaseFile::Main, QStringLiteral("spxx"), column);
-    const QVariant value = goods.value(column);
-    return kind ? FieldText(*kind, value) : value.toString();
-}
-
-} // namespace
-
 TTFmsptManager::TTFmsptManager(QWidget *parent) : QDialog(parent)
 {
     buildLayout();
@@ -98,8 +84,11 @@ void TTFmsptManager::prepareChange(int goodsId, bool viewOnly)
 
 void TTFmsptManager::fillFromGoods(const QSqlRecord &goods)
 {
+    // Through the column's kind, so money reads "12.5", not its units.
     const auto text = [&goods](const char *column) {
-        return goodsFieldText(goods, QString::fromLatin1(column));
+        const QString name = QString::fromLatin1(column);
+        return ColumnFieldText(DatabaseFile::Main, QStringLiteral("spxx"), name,
+                               goods.value(name));
     };
     jhdjEdit->setText(MainWindowState.HidePurchasePrice ? QStringLiteral("0") : text("jhdj"));
     groupIdEdit->setText(text("pid"));

@@ -73,6 +73,13 @@ QString FieldText(ColumnKind kind, const QVariant &stored)
     return stored.toString();
 }
 
+QString ColumnFieldText(DatabaseFile file, const QString &table, const QString &column,
+                        const QVariant &stored)
+{
+    const std::optional<ColumnKind> kind = ColumnKindOf(file, table, column);
+    return kind ? FieldText(*kind, stored) : stored.toString();
+}
+
 Money StoredMoney(const QVariant &stored)
 {
     if (stored.isNull())

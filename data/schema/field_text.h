@@ -2,6 +2,7 @@
 
 #include "data/money.h"
 #include "data/schema/column_kind.h"
+#include "data/schema/database_schema.h"
 
 #include <QString>
 #include <QVariant>
@@ -9,6 +10,10 @@
 // How a stored value reads as text: the one place that grids, exports, receipts and every
 // "field as text" read ask, so raw units never show (125000 reads "12.5").
 QString FieldText(ColumnKind kind, const QVariant &stored);
+// A value read raw from a table's column (a row read whole, a record of "SELECT *") as the
+// grids show that column; the value's own text for a column the schema does not know.
+QString ColumnFieldText(DatabaseFile file, const QString &table, const QString &column,
+                        const QVariant &stored);
 
 // Money from a money column (units of 1/10000); NULL and empty read as 0.
 Money StoredMoney(const QVariant &stored);

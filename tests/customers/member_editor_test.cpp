@@ -1,6 +1,7 @@
 #include "core/main_window_state.h"
 #include "customers/member_checks.h"
 #include "data/password_hash.h"
+#include "data/schema/field_text.h"
 #include "data/sql_statement.h"
 #include "tests/customers/member_editor_fixture.h"
 
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlRecord>
 #include <QTabWidget>
 
 using MemberEditorTest = MemberEditorFixture;
@@ -183,6 +185,44 @@ TEST_F(MemberEditorTest, ModifyChangesOnlyThatMemberAndKeepsMaskedNumbersAndPass
                      {QStringLiteral("修改会员：甲%")}),
               2);
     EXPECT_EQ(m_handOvers, 0);
+}
+
+// 卡内剩余 reads as the member grid's 卡内金额/次数: money on a stored-value card, uses on a
+// count card (kept in money units too), nothing where no balance was ever stored.
+TEST_F(MemberEditorTest, CardBalanceReadsAsTheMemberGridShowsIt)
+{
+    struct Case {
+        const char16_t *name;
+        const char16_t *cardKind;
+        QVariant stored;
+        const char16_t *shown;
+    };
+    const Case cases[] = {
+        {u"赵丽", u"储值卡", MoneyValue(Money::parse(u"979044.89")), u"979044.89"},
+        {u"钱进", u"计次卡", MoneyValue(Money::fromWhole(12)), u"12"},
+        {u"孙立", u"折扣卡", QVariant(), u""},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const qint64 id = InsertRow(m_module->connClient.database(), QStringLiteral("Custom"),
+                                    {{QStringLiteral("khmc"), name},
+                                     {QStringLiteral("lid"), m_groupId},
+                                     {QStringLiteral("lidtext"), QStringLiteral("默认分组")},
+                                     {QStringLiteral("iswk"), 0},
+                                     {QStringLiteral("hykh"), QStringLiteral("K-") + name},
+                                     {QStringLiteral("klx"), QString::fromUtf16(c.cardKind)},
+                                     {QStringLiteral("knje"), c.stored}});
+        m_module->OpenClientsWhere(QStringLiteral("WHERE ID = ?"), {id});
+        // The rows of the member grid, as 会员管理 shows this member.
+        const SchemaQueryModel &grid = *m_module->qryClient.model();
+        const int balance = grid.record().indexOf(QStringLiteral("knje"));
+        TFmClientManager editor;
+        editor.prepareModify(static_cast<int>(id), false);
+        editor.show();
+        EXPECT_EQ(editor.bsSkinEdit9->text(), QString::fromUtf16(c.shown)) << name.toStdString();
+        EXPECT_EQ(editor.bsSkinEdit9->text(), grid.index(0, balance).data().toString())
+            << name.toStdString();
+    }
 }
 
 TEST_F(MemberEditorTest, LevelLabelsShowTheRateOrTheDefaultMemberRule)
