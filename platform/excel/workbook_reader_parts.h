@@ -29,6 +29,8 @@ std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error,
                                         std::optional<XlsBudget> budget = std::nullopt);
 
 QString DamagedWorkbookText(const QString &fileName);
+// Refused: the file is no workbook the reading knows.
+QString NotWorkbookText(const QString &fileName);
 // Refused unread: it would unpack to more than a reading may take.
 QString TooLargeWorkbookText(const QString &fileName);
 // Refused: its reading took longer than a reading may take.

@@ -194,11 +194,19 @@ public:
         workbook.unique = {QStringLiteral("sharedStrings")};
         if (const std::optional<QString> refusal = readRelations(workbookPart, &workbook))
             return refusal;
+        // A workbook part whose root is no workbook of SpreadsheetML (one of the formats before
+        // it, say) holds no sheet the reading knows: no element of it reaches the reading.
+        bool isWorkbook = false;
         if (const std::optional<QString> refusal = readPart(
                 workbookPart, false, WorkbookLimit, WorkbookLayout(),
-                [&](QXmlStreamReader &reader) { return workbookElement(reader, workbook); },
+                [&](QXmlStreamReader &reader) {
+                    isWorkbook = true;
+                    return workbookElement(reader, workbook);
+                },
                 [&] { return m_names.size(); }))
             return refusal;
+        if (!isWorkbook)
+            return NotWorkbookText(m_fileName);
         // The shared strings and styles are the parts the workbook's relationships name, else
         // those of the usual names beside it.
         StringItems strings(m_kept);
