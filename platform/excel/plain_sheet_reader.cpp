@@ -131,15 +131,6 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cu
     }
 }
 
-// Where `needle` first is in `text`, or -1: the C library's search, several times faster than
-// a rolling hash over a whole sheet.
-qsizetype Find(QByteArrayView text, QByteArrayView needle)
-{
-    const void *found = memmem(text.data(), static_cast<size_t>(text.size()), needle.data(),
-                               static_cast<size_t>(needle.size()));
-    return found ? static_cast<const char *>(found) - text.data() : -1;
-}
-
 // U+FEFF, U+FFFE or U+FFFF in UTF-8: EF BB BF, EF BF BE, EF BF BF.
 bool HasSpecialCharacter(QByteArrayView text)
 {
