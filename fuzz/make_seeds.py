@@ -451,6 +451,44 @@ write("xlsx_zip", "strings_out_of_place", zip_book(with_part(
     book_parts(), b"xl/sharedStrings.xml",
     b"<sst " + MAIN + b"><si><t>name</t><x:t" + FOREIGN + b">9</x:t><u><t>9</t></u></si></sst>")))
 write("xlsx_zip", "name_with_nul", zip_book(book_parts() + [(b"xl/worksheets/sheet1.xml\0x", other_sheet[1])]))
+# Real shapes read as before and parts the reading read two ways: a relationship repeated to
+# the same absent part, a macro sheet, a book of a namespace before SpreadsheetML, choices whose
+# prefix an element between binds again, the relationships' root with an id of its own.
+write("xlsx_zip", "strings_relationship_repeated", zip_book(with_part(
+    book_parts(b'<row r="1"><c r="A1" t="inlineStr"><is><t>n</t></is></c></row>', False),
+    b"xl/_rels/workbook.xml.rels",
+    relationships((b"worksheet", b"worksheets/sheet1.xml"), (b"sharedStrings", b"sharedStrings.xml"),
+                  (b"sharedStrings", b"sharedStrings.xml"), (b"sharedStrings", b"sharedStrings.xml")))))
+macro = [(b"xl/macrosheets/sheet1.xml" if name.endswith(b"sheet1.xml") else name,
+          data.replace(b"<worksheet ", b'<xm:macrosheet xmlns:xm="http://schemas.microsoft.com/office/excel/'
+                       b'2006/main" ')
+          .replace(b"</worksheet>", b"</xm:macrosheet>")
+          .replace(TYPE + b"worksheet", b"http://schemas.microsoft.com/office/2006/relationships/xlMacrosheet")
+          .replace(b"worksheets/sheet1.xml", b"macrosheets/sheet1.xml"))
+         for name, data in book_parts()]
+write("xlsx_zip", "macro_sheet", zip_book(macro))
+write("xlsx_zip", "namespace_before_spreadsheetml", zip_book([
+    (name, data.replace(b"spreadsheetml/2006/main", b"spreadsheetml/2006/7/main")) for name, data in book_parts()]))
+BOUND = b' xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"' + MC
+
+
+def alternate(choice, fallback):
+    return (b'<mc:AlternateContent><mc:Choice Requires="x">' + choice + b"</mc:Choice><mc:Fallback>" + fallback
+            + b"</mc:Fallback></mc:AlternateContent>")
+
+
+bound_again = with_part(book_parts(), b"xl/worksheets/sheet1.xml",
+                        b"<worksheet " + MAIN + BOUND + b"><sheetData" + FOREIGN + b">"
+                        + alternate(OTHER_ROW, book_parts()[4][1].split(b"<sheetData>")[1].split(b"</sheetData>")[0])
+                        + b"</sheetData></worksheet>")
+write("xlsx_zip", "choices_bound_again", zip_book(with_part(
+    bound_again, b"xl/sharedStrings.xml",
+    b"<sst " + MAIN + BOUND + b"><si" + FOREIGN + b">" + alternate(b"<t>other</t>", b"<t>name</t>") + b"</si></sst>")))
+write("xlsx_zip", "relationships_root_attributes", zip_book(with_part(
+    book_parts(), b"xl/_rels/workbook.xml.rels",
+    relationships((b"worksheet", b"worksheets/sheet1.xml"))
+    .replace(b"<Relationships ", b'<Relationships Id="rId8" Type="%ssharedStrings" Target="other.xml" ' % TYPE))
+    + [(b"xl/other.xml", b"<sst " + MAIN + b"><si><t>other</t></si></sst>")]))
 strict = [(name, data.replace(b"http://schemas.openxmlformats.org/spreadsheetml/2006/main",
                               b"http://purl.oclc.org/ooxml/spreadsheetml/main")
            .replace(b"http://schemas.openxmlformats.org/officeDocument/2006/relationships",

@@ -2,6 +2,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 
 #include <cstring>
+#include <limits>
 
 namespace excel {
 namespace {
@@ -40,6 +41,13 @@ bool IsSpace(char character)
 }
 
 } // namespace
+
+qsizetype Find(QByteArrayView text, QByteArrayView needle)
+{
+    const void *found = memmem(text.data(), static_cast<size_t>(text.size()), needle.data(),
+                               static_cast<size_t>(needle.size()));
+    return found ? static_cast<const char *>(found) - text.data() : -1;
+}
 
 QByteArrayView SpaceRuns::pass(QByteArrayView chunk, QByteArray *scratch)
 {
@@ -99,6 +107,7 @@ PartReading XmlChunks::add(QByteArrayView chunk)
     if (m_state != PartReading::Going)
         return m_state;
     const QByteArrayView passed = m_spaces.pass(chunk, &m_scratch);
+    countDeclarations(passed);
     m_reader.addData(passed.toByteArray());
     m_sinceToken += passed.size();
     m_state = drain();
@@ -131,15 +140,12 @@ PartReading XmlChunks::drain()
                 if (m_elements > m_allowed)
                     return PartReading::TooLarge;
             }
+            // Asked for its declarations only where the input may hold some not yet given.
+            m_declares = m_declarationsFed > m_declarationsGiven && declarationsGiven() > 0;
             if (m_skipping > 0) {
                 ++m_skipping;
                 continue;
             }
-            // What a choice requires is looked up among the prefixes the root and the
-            // compatibility elements declare, where writers declare them: asking every
-            // element for its declarations would cost a sheet's reading a twentieth more.
-            if (m_depth == 1 || m_reader.namespaceUri() == MarkupCompatibility)
-                declare();
             if (!enter(m_reader)) {
                 undeclare(m_depth - 1);
                 m_skipping = 1;
@@ -174,22 +180,34 @@ PartReading XmlChunks::drain()
     return PartReading::Going;
 }
 
+// What a choice requires is looked up among the declarations in force where it stands: those
+// of the elements the reading is inside and its own. An element skipped whole holds no choice
+// the reading looks at, so only the elements it goes into are asked for theirs.
 bool XmlChunks::enter(QXmlStreamReader &reader)
 {
     const QStringView space = reader.namespaceUri();
-    if (space == MarkupCompatibility)
+    if (space == MarkupCompatibility) {
+        declare();
         return compatibility(reader);
+    }
     // A block holds its branches only.
     if (!m_open.empty() && m_open.back().kind == Open::Kind::Block)
         return false;
-    if (m_layout.packageRelations ? !Same(space, PackageRelationships) : !IsSpreadsheet(space))
-        return false;
     const int parent = place();
     const QStringView name = reader.name();
+    if (parent == -1 && !m_layout.otherRoot.isEmpty() && Same(space, m_layout.otherRootSpace)
+        && name == m_layout.otherRoot) {
+        m_open.push_back({Open::Kind::Placed, 0});
+        declare();
+        return true;
+    }
+    if (m_layout.packageRelations ? !Same(space, PackageRelationships) : !IsSpreadsheet(space))
+        return false;
     for (size_t index = 0; index < m_layout.places.size(); ++index) {
         const XmlPlace &placed = m_layout.places[index];
         if (placed.parent == parent && name == placed.name) {
             m_open.push_back({Open::Kind::Placed, static_cast<int>(index)});
+            declare();
             return true;
         }
     }
@@ -231,8 +249,37 @@ QString XmlChunks::namespaceOf(QStringView prefix) const
     return declared == m_prefixes.cend() ? QString() : declared->back();
 }
 
+void XmlChunks::countDeclarations(QByteArrayView bytes)
+{
+    // A part in UTF-16 or UTF-32 writes no "xmlns" as these bytes: every element is asked.
+    if (std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())))
+        m_declarationsFed = std::numeric_limits<qint64>::max();
+    if (m_declarationsFed == std::numeric_limits<qint64>::max())
+        return;
+    static constexpr QByteArrayView Declaration = "xmlns";
+    // Those across the chunk before and this one first: any in these few bytes is.
+    const QByteArray across =
+        QByteArray(m_lastBytes).append(bytes.first(std::min<qsizetype>(bytes.size(), 4)));
+    for (QByteArrayView text : {QByteArrayView(across), bytes}) {
+        for (qsizetype at = Find(text, Declaration); at >= 0; at = Find(text, Declaration)) {
+            ++m_declarationsFed;
+            text = text.sliced(at + Declaration.size());
+        }
+    }
+    m_lastBytes = bytes.size() >= 4 ? bytes.last(4).toByteArray() : across.right(4);
+}
+
+qsizetype XmlChunks::declarationsGiven()
+{
+    const qsizetype count = m_reader.namespaceDeclarations().size();
+    m_declarationsGiven += count;
+    return count;
+}
+
 void XmlChunks::declare()
 {
+    if (!m_declares)
+        return;
     for (const QXmlStreamNamespaceDeclaration &declaration : m_reader.namespaceDeclarations()) {
         const QString prefix = declaration.prefix().toString();
         m_prefixes[prefix].push_back(declaration.namespaceUri().toString());
@@ -293,7 +340,8 @@ const XmlLayout &StylesLayout()
     return layout;
 }
 
-// A cell's value, or its inline string as a string item's texts.
+// A cell's value, or its inline string as a string item's texts. A macro sheet's root is in
+// a namespace of its own; its sheet data and cells are a worksheet's.
 const XmlLayout &WorksheetLayout()
 {
     static const XmlLayout layout{false,
@@ -305,7 +353,9 @@ const XmlLayout &WorksheetLayout()
                                    {u"is", 3},
                                    {u"t", 5},
                                    {u"r", 5},
-                                   {u"t", 7}}};
+                                   {u"t", 7}},
+                                  u"http://schemas.microsoft.com/office/excel/2006/main",
+                                  u"macrosheet"};
     return layout;
 }
 

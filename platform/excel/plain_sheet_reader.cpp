@@ -131,15 +131,6 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cu
     }
 }
 
-// Where `needle` first is in `text`, or -1: the C library's search, several times faster than
-// a rolling hash over a whole sheet.
-qsizetype Find(QByteArrayView text, QByteArrayView needle)
-{
-    const void *found = memmem(text.data(), static_cast<size_t>(text.size()), needle.data(),
-                               static_cast<size_t>(needle.size()));
-    return found ? static_cast<const char *>(found) - text.data() : -1;
-}
-
 // U+FEFF, U+FFFE or U+FFFF in UTF-8: EF BB BF, EF BF BE, EF BF BF.
 bool HasSpecialCharacter(QByteArrayView text)
 {
@@ -416,6 +407,9 @@ private:
         if (!IsPlainValue(reference) || !IsPlainValue(type) || !IsPlainValue(style))
             return PartReading::NotPlain;
         std::optional<QByteArrayView> value;
+        // The value as the type says: the inline string of an inline string's type, else the
+        // value.
+        const bool inlineType = type == "inlineStr";
         bool closed = tag.selfClosing;
         // The usual form first: one value of plain text, then the cell's end.
         if (!closed && body.sliced(at).startsWith("<v>")) {
@@ -423,7 +417,8 @@ private:
             if (textEnd >= 0 && body.sliced(textEnd).startsWith("</v></c>")) {
                 const QByteArrayView text = body.sliced(at + 3, textEnd - at - 3);
                 if (!text.contains('\r')) {
-                    value = text;
+                    if (!inlineType)
+                        value = text;
                     at = textEnd + 8;
                     closed = true;
                 }
@@ -439,13 +434,15 @@ private:
             if (child->end && child->name == "c") {
                 closed = true;
             } else if (child->name == "is" && !child->end && !child->selfClosing) {
-                value = inlineText(body, at);
-                if (!value)
+                const std::optional<QByteArrayView> text = inlineText(body, at);
+                if (!text)
                     return PartReading::NotPlain;
+                if (inlineType)
+                    value = text;
             } else if (child->end || (child->name != "v" && child->name != "f")) {
                 return PartReading::NotPlain;
             } else if (child->selfClosing) {
-                if (child->name == "v")
+                if (child->name == "v" && !inlineType)
                     value = QByteArrayView();
             } else {
                 const qsizetype textEnd = body.indexOf('<', at);
@@ -456,7 +453,7 @@ private:
                 const std::optional<PlainTag> childEnd = ReadPlainTag(body, at);
                 if (!childEnd || !childEnd->end || childEnd->name != child->name)
                     return PartReading::NotPlain;
-                if (child->name == "v") {
+                if (child->name == "v" && !inlineType) {
                     // The XML reader gives a line break inside a value as it reads it.
                     if (text.contains('\r'))
                         return PartReading::NotPlain;

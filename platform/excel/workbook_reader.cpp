@@ -354,6 +354,11 @@ QString DamagedWorkbookText(const QString &fileName)
     return QStringLiteral("Excel文件已损坏或已加密，无法读取：%1").arg(QFileInfo(fileName).fileName());
 }
 
+QString NotWorkbookText(const QString &fileName)
+{
+    return QStringLiteral("不是Excel文件：%1").arg(QFileInfo(fileName).fileName());
+}
+
 QString TooLargeWorkbookText(const QString &fileName)
 {
     return QStringLiteral("Excel文件的内容太大，无法读取：%1").arg(QFileInfo(fileName).fileName());
@@ -392,7 +397,7 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &fileName, QString *e
         return nullptr;
     }
     if (error)
-        *error = QStringLiteral("不是Excel文件：%1").arg(QFileInfo(fileName).fileName());
+        *error = NotWorkbookText(fileName);
     return nullptr;
 }
 

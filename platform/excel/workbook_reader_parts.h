@@ -29,6 +29,8 @@ std::unique_ptr<WorkbookReader> OpenXls(const QString &fileName, QString *error,
                                         std::optional<XlsBudget> budget = std::nullopt);
 
 QString DamagedWorkbookText(const QString &fileName);
+// Refused: the file is no workbook the reading knows.
+QString NotWorkbookText(const QString &fileName);
 // Refused unread: it would unpack to more than a reading may take.
 QString TooLargeWorkbookText(const QString &fileName);
 // Refused: its reading took longer than a reading may take.
@@ -76,6 +78,10 @@ constexpr qint64 SharedStringBytes = 24 + 32;
 // holds room for up to twice its characters, and one decoded from UTF-8 for a character a byte.
 QString ExactText(const QString &text);
 
+// Where `needle` first is in `text`, or -1: the C library's search, several times faster than
+// a rolling hash over a whole sheet.
+qsizetype Find(QByteArrayView text, QByteArrayView needle);
+
 // How the reading of a part goes.
 enum class PartReading { Going, Done, NotPlain, TooLarge, Damaged };
 
@@ -100,6 +106,9 @@ struct XmlPlace {
 struct XmlLayout {
     bool packageRelations;
     std::vector<XmlPlace> places;
+    // A root of another namespace read in the first place's stead, none when empty.
+    QStringView otherRootSpace = {};
+    QStringView otherRoot = {};
 };
 
 // A part's XML read as it unpacks: every token goes to `token` as soon as it is complete. A
@@ -112,8 +121,8 @@ struct XmlLayout {
 // Only the elements the layout places reach `token` (their starts, ends and the text directly
 // in them); any other element, of another namespace or out of its place (extLst among them),
 // is passed over whole. Of a markup-compatibility block the first choice whose required
-// namespaces are all the reading's own (by prefixes the part's root or the compatibility
-// elements declare) is read as if in the block's place, else its fallback.
+// namespaces are all the reading's own (by the declarations in force where it stands, the
+// nearest first) is read as if in the block's place, else its fallback.
 class XmlChunks {
 public:
     using Token = std::function<PartReading(QXmlStreamReader &)>;
@@ -149,6 +158,12 @@ private:
     // depth.
     void declare();
     void undeclare(int depth);
+    // Every declaration is written with "xmlns": while the input fed holds no more of them
+    // than the elements the XML reader gave so far declare, the element it gives declares
+    // none and need not be asked for its declarations, which costs as much as reading it.
+    void countDeclarations(QByteArrayView bytes);
+    // The declarations of the element that starts, counted among those given.
+    qsizetype declarationsGiven();
 
     const XmlLayout &m_layout;
     Token m_token;
@@ -167,6 +182,12 @@ private:
     // declared in order, with the depth of their element.
     QHash<QString, std::vector<QString>> m_prefixes;
     std::vector<std::pair<int, QString>> m_declared;
+    qint64 m_declarationsFed = 0;
+    qint64 m_declarationsGiven = 0;
+    // The last bytes fed, for a declaration written across two chunks.
+    QByteArray m_lastBytes;
+    // The element that starts declares namespaces.
+    bool m_declares = false;
     bool m_rootEnded = false;
     PartReading m_state = PartReading::Going;
 };

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -103,13 +102,15 @@ private:
 
 // What the reading takes of a part's relationships: the targets by their ids (empty for one
 // outside the package), and the first target of each type it looks for. Of a type in
-// `unique` a second relationship is damage, as a second relationship of one id is.
+// `unique` a relationship to another part than the first is damage, as a second relationship
+// of one id is; one repeated to the same part names nothing more.
 struct Relations {
     QStringList wanted;
     QStringList unique;
     QHash<QString, QString> byId;
     QHash<QString, QString> typed;
-    QSet<QString> seen;
+    // The first target of each type looked for, empty where it names no part.
+    QHash<QString, QString> seen;
     qsizetype count = 0;
 };
 
@@ -193,11 +194,19 @@ public:
         workbook.unique = {QStringLiteral("sharedStrings")};
         if (const std::optional<QString> refusal = readRelations(workbookPart, &workbook))
             return refusal;
+        // A workbook part whose root is no workbook of SpreadsheetML (one of the formats before
+        // it, say) holds no sheet the reading knows: no element of it reaches the reading.
+        bool isWorkbook = false;
         if (const std::optional<QString> refusal = readPart(
                 workbookPart, false, WorkbookLimit, WorkbookLayout(),
-                [&](QXmlStreamReader &reader) { return workbookElement(reader, workbook); },
+                [&](QXmlStreamReader &reader) {
+                    isWorkbook = true;
+                    return workbookElement(reader, workbook);
+                },
                 [&] { return m_names.size(); }))
             return refusal;
+        if (!isWorkbook)
+            return NotWorkbookText(m_fileName);
         // The shared strings and styles are the parts the workbook's relationships name, else
         // those of the usual names beside it.
         StringItems strings(m_kept);
@@ -325,7 +334,8 @@ private:
     // A relationship's target as a part name, found from the folder of the part it belongs to.
     PartReading relation(QXmlStreamReader &reader, const QString &folder, Relations *relations)
     {
-        if (!reader.isStartElement())
+        // The root's own attributes are no relationship.
+        if (!reader.isStartElement() || reader.name() != u"Relationship")
             return PartReading::Going;
         if (++relations->count > ListLimit)
             return PartReading::TooLarge;
@@ -337,19 +347,22 @@ private:
             return PartReading::Damaged;
         const QString type = TypeName(attributes.value(QLatin1String("Type"))).toString();
         const bool wanted = relations->wanted.contains(type);
-        if (wanted && relations->seen.contains(type) && relations->unique.contains(type))
-            return PartReading::Damaged;
         QString target;
         if (attributes.value(QLatin1String("TargetMode")) != u"External") {
             target = PartOf(folder, attributes.value(QLatin1String("Target")).toString());
             if (target.size() > NameLimit)
                 target.clear();
         }
+        const auto first = wanted ? relations->seen.constFind(type) : relations->seen.cend();
+        if (first != relations->seen.cend() && relations->unique.contains(type)
+            && AsPartName(first->toUtf8()) != AsPartName(target.toUtf8()))
+            return PartReading::Damaged;
         if (!keep(2, id.size() + target.size()))
             return PartReading::TooLarge;
         relations->byId.insert(id, target);
         if (wanted) {
-            relations->seen.insert(type);
+            if (first == relations->seen.cend())
+                relations->seen.insert(type, target);
             if (!target.isEmpty() && !relations->typed.contains(type))
                 relations->typed.insert(type, target);
         }

@@ -67,14 +67,20 @@ private:
             m_style = attributes.value(QLatin1String("s")).toInt();
             m_hasValue = false;
             m_capturing = false;
+            m_taken = false;
             m_value.truncate(0);
         } else if (name == u"v" || name == u"is") {
-            m_value.truncate(0);
-            m_hasValue = true;
-            m_capturing = name == u"v";
+            // The value as the type says: the inline string of an inline string's type, else
+            // the value.
+            m_taken = (name == u"is") == IsType(m_type, QLatin1StringView("inlineStr"));
+            if (m_taken) {
+                m_value.truncate(0);
+                m_hasValue = true;
+            }
+            m_capturing = m_taken && name == u"v";
         } else if (name == u"t") {
             // The texts of an inline string and of its runs.
-            m_capturing = true;
+            m_capturing = m_taken;
         }
     }
 
@@ -102,6 +108,8 @@ private:
     QString m_value;
     bool m_hasValue = false;
     bool m_capturing = false;
+    // The value or inline string the reading is in is the cell's.
+    bool m_taken = false;
 };
 
 } // namespace

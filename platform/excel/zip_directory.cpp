@@ -92,13 +92,6 @@ void AsPartName(char *name, qsizetype size)
     }
 }
 
-QByteArray AsPartName(QByteArrayView name)
-{
-    QByteArray key = name.toByteArray();
-    AsPartName(key.data(), key.size());
-    return key;
-}
-
 // Takes from a directory entry's zip64 extra field the values whose 32-bit fields say
 // 0xFFFFFFFF: the unpacked size, the packed size and the local header's offset, in that order
 // and only those. False when one of them is not there.
@@ -212,6 +205,13 @@ std::optional<DirectoryPlace> FindDirectory(std::FILE *file)
 }
 
 } // namespace
+
+QByteArray AsPartName(QByteArrayView name)
+{
+    QByteArray key = name.toByteArray();
+    AsPartName(key.data(), key.size());
+    return key;
+}
 
 ZipDirectory::Reading ZipDirectory::read(std::FILE *file)
 {

@@ -58,6 +58,9 @@ private:
     size_t m_seed = 0;
 };
 
+// A part's name as names compare: ASCII letters in lower case, "\" as "/".
+QByteArray AsPartName(QByteArrayView name);
+
 // The local header that starts at `offset` of the file, when it is one and names `name`: the
 // offset of its entry's packed bytes.
 std::optional<quint64> LocalDataStart(std::FILE *file, quint64 offset, const QByteArray &name,

@@ -441,6 +441,39 @@ void WithRow(QList<ZipEntry> &entries, Pack pack, const QByteArray &row)
     entries[4] = pack(entries[4].name, SuiteSheetPart(row));
 }
 
+// A text cell, a number cell and an inline string cell, each holding a value and an inline
+// string.
+const QByteArray ValueAndInline =
+    "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>张三</v><is><t>李四</t></is></c><c r=\"B1\" "
+    "t=\"n\"><v>13900000003</v><is><t>66666666666</t></is></c><c r=\"C1\" t=\"inlineStr\">"
+    "<is><t>王五</t></is><v>88888888888</v></c></row>";
+
+const QByteArray SpreadsheetSpace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// The prefix x bound to SpreadsheetML and mc to markup compatibility, as a part's root binds
+// them.
+const QByteArray BoundOnTheRoot =
+    " xmlns:x=\"" + SpreadsheetSpace
+    + "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" ";
+
+// A markup-compatibility block whose choice requires the prefixes.
+QByteArray Alternate(const QByteArray &prefixes, const QByteArray &choice,
+                     const QByteArray &fallback)
+{
+    return "<mc:AlternateContent><mc:Choice Requires=\"" + prefixes + "\">" + choice
+        + "</mc:Choice><mc:Fallback>" + fallback + "</mc:Fallback></mc:AlternateContent>";
+}
+
+// The book's parts in another namespace than SpreadsheetML.
+void InSpace(QList<ZipEntry> &entries, Pack pack, const QByteArray &space)
+{
+    entries[3] = pack(entries[3].name, WorkbookPart().replace(SpreadsheetSpace, space));
+    entries[4] =
+        pack(entries[4].name, SuiteSheetPart(NameAndPhone).replace(SpreadsheetSpace, space));
+    entries[5] = pack(entries[5].name, StringsPart({"张三"}).replace(SpreadsheetSpace, space));
+    entries[6] = pack(entries[6].name, QByteArray(StylesPart).replace(SpreadsheetSpace, space));
+}
+
 } // namespace
 
 // Zips of a book of one sheet laid out as writers lay them out, and damaged as files are
@@ -686,9 +719,52 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                RelationshipsPart(Relationship("rId1", "officeDocument",
                                                               "xl/workbook.xml")
                                                  + Relationship("rId2", "officeDocument",
-                                                                "xl/workbook.xml")));
+                                                                "xl/other.xml")));
+             entries.append(pack("xl/other.xml", WorkbookPart()));
          },
          damaged},
+        // A relationship repeated to the same part is one, as some spreadsheet programs write
+        // the shared strings' several times.
+        {"the office document's relationship twice, the part named another way",
+         Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[1] = pack(entries[1].name,
+                               RelationshipsPart(Relationship("rId1", "officeDocument",
+                                                              "xl/workbook.xml")
+                                                 + Relationship("rId2", "officeDocument",
+                                                                "/XL/Workbook.xml")));
+         },
+         member},
+        {"the shared strings' relationship three times, the part absent, no text needing it",
+         Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries.removeAt(5);
+             entries[2] = pack(entries[2].name,
+                               WorkbookRelations(QByteArray(),
+                                                 Relationship("rId4", "sharedStrings",
+                                                              "sharedStrings.xml")
+                                                     + Relationship("rId5", "sharedStrings",
+                                                                    "sharedStrings.xml")));
+             WithRow(entries, pack,
+                     QByteArray(NameAndPhone)
+                         .replace("t=\"s\"><v>0</v>", "t=\"inlineStr\"><is><t>张三</t></is>"));
+         },
+         member},
+        {"the relationships' root with an id, type and target of its own", Zip64Sizes::None,
+         false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[2] = pack(entries[2].name,
+                               RelationshipsPart(Relationship("rId1", "worksheet",
+                                                              "worksheets/sheet1.xml")
+                                                 + Relationship("rId3", "styles", "styles.xml"))
+                                   .replace("<Relationships ",
+                                            "<Relationships Id=\"rId8\" Type=\"http://schemas."
+                                            "openxmlformats.org/officeDocument/2006/"
+                                            "relationships/sharedStrings\" Target=\""
+                                            "otherStrings.xml\" "));
+             entries.append(pack("xl/otherStrings.xml", StringsPart({"李四"})));
+         },
+         member},
         {"a cell's value of another namespace after its own", Zip64Sizes::None, false, false,
          DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
@@ -737,6 +813,152 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                       + ">9</x:t><u><t>9</t></u></is>"));
          },
          member},
+        // A choice's prefixes in the scope of the choice: bound again on an element between
+        // it and the root, to a namespace not read, they leave the fallback to read.
+        {"a choice of rows, its prefix bound again on the sheet data", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(
+                 entries[4].name,
+                 SuiteSheetPart(Alternate("x",
+                                          QByteArray(NameAndPhone)
+                                              .replace("13900000003", "66666666666"),
+                                          NameAndPhone))
+                     .replace("<worksheet ", "<worksheet" + BoundOnTheRoot)
+                     .replace("<sheetData>", "<sheetData" + ForeignSpace + ">"));
+         },
+         member},
+        {"a choice of two prefixes, the second bound again on the sheet data", Zip64Sizes::None,
+         false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(
+                 entries[4].name,
+                 SuiteSheetPart(Alternate("x y",
+                                          QByteArray(NameAndPhone)
+                                              .replace("13900000003", "66666666666"),
+                                          NameAndPhone))
+                     .replace("<worksheet ", "<worksheet" + BoundOnTheRoot + " xmlns:y=\""
+                                                 + SpreadsheetSpace + "\" ")
+                     .replace("<sheetData>",
+                              "<sheetData xmlns:y=\"http://example.invalid/y\">"));
+         },
+         member},
+        {"a choice of cells, its prefix bound again on the row", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             const QByteArray cells = "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"n\">"
+                                      "<v>13900000003</v></c>";
+             entries[4] = pack(
+                 entries[4].name,
+                 SuiteSheetPart("<row r=\"1\"" + ForeignSpace + ">"
+                                + Alternate("x",
+                                            QByteArray(cells).replace("13900000003",
+                                                                      "66666666666"),
+                                            cells)
+                                + "</row>")
+                     .replace("<worksheet ", "<worksheet" + BoundOnTheRoot));
+         },
+         member},
+        {"a choice of values, its prefix bound again on the cell", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(
+                 entries[4].name,
+                 SuiteSheetPart("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+                                "t=\"n\""
+                                + ForeignSpace + ">"
+                                + Alternate("x", "<v>66666666666</v>", "<v>13900000003</v>")
+                                + "</c></row>")
+                     .replace("<worksheet ", "<worksheet" + BoundOnTheRoot));
+         },
+         member},
+        {"a choice of sheets, its prefix bound again on the sheets", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             const QByteArray sheet = "<sheet name=\"会员\" sheetId=\"1\" r:id=\"rId1\"/>";
+             WithOtherSheet(
+                 entries, pack,
+                 WorkbookPart()
+                     .replace("<workbook ", "<workbook" + BoundOnTheRoot)
+                     .replace("<sheets>" + sheet,
+                              "<sheets" + ForeignSpace + ">"
+                                  + Alternate("x",
+                                              "<sheet name=\"Hidden\" sheetId=\"2\" "
+                                              "r:id=\"rId9\"/>",
+                                              sheet)));
+         },
+         member},
+        {"a choice of texts, its prefix bound again on the string item", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[5] = pack(entries[5].name,
+                               StringsPart({""})
+                                   .replace("<sst ", "<sst" + BoundOnTheRoot)
+                                   .replace("<si><t xml:space=\"preserve\"></t></si>",
+                                            "<si" + ForeignSpace + ">"
+                                                + Alternate("x", "<t>李四</t>", "<t>张三</t>")
+                                                + "</si>"));
+         },
+         member},
+        // A cell's value as its type says: its inline string for an inline string, its value
+        // for any other type; read as plain text or, past a comment, by the XML reader.
+        {"cells of a value and an inline string, as plain text", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) { WithRow(entries, pack, ValueAndInline); },
+         {{QStringLiteral("张三"), QStringLiteral("13900000003"), QStringLiteral("王五"),
+           QString()}}},
+        {"cells of a value and an inline string, as XML", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             WithRow(entries, pack,
+                     QByteArray(ValueAndInline).replace("<row r=\"1\">", "<row r=\"1\"><!---->"));
+         },
+         {{QStringLiteral("张三"), QStringLiteral("13900000003"), QStringLiteral("王五"),
+           QString()}}},
+        // A macro sheet's root is of its own namespace, its sheet data of SpreadsheetML.
+        {"a macro sheet", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[2] = pack(entries[2].name,
+                               RelationshipsPart(
+                                   Relationship("rId1",
+                                                "http://schemas.microsoft.com/office/2006/"
+                                                "relationships/xlMacrosheet",
+                                                "macrosheets/sheet1.xml")
+                                   + Relationship("rId2", "sharedStrings", "sharedStrings.xml")
+                                   + Relationship("rId3", "styles", "styles.xml")));
+             entries[4] = pack("xl/macrosheets/sheet1.xml",
+                               SuiteSheetPart(NameAndPhone)
+                                   .replace("<worksheet ",
+                                            "<xm:macrosheet xmlns:xm=\"http://schemas.microsoft."
+                                            "com/office/excel/2006/main\" ")
+                                   .replace("</worksheet>", "</xm:macrosheet>"));
+         },
+         member},
+        // Books of the formats before SpreadsheetML, which no reader reads: no workbook.
+        {"a book of the spreadsheetml/2006/5 namespace", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             InSpace(entries, pack, "http://schemas.openxmlformats.org/spreadsheetml/2006/5/main");
+         },
+         damaged, "不是Excel文件"},
+        {"a book of the spreadsheetml/2006/7 namespace", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             InSpace(entries, pack, "http://schemas.openxmlformats.org/spreadsheetml/2006/7/main");
+         },
+         damaged, "不是Excel文件"},
+        {"a book of the office/excel/2006/2 namespace", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             InSpace(entries, pack, "http://schemas.microsoft.com/office/excel/2006/2");
+         },
+         damaged, "不是Excel文件"},
+        {"a book of the office/excel/2005/8 namespace", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             InSpace(entries, pack, "http://schemas.microsoft.com/office/excel/2005/8/workbook");
+         },
+         damaged, "不是Excel文件"},
         {"an entry's name of the sheet's and a NUL byte", Zip64Sizes::None, false, false,
          DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
