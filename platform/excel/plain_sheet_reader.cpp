@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <string.h>
 
 namespace excel {
@@ -49,9 +50,23 @@ bool IsPlainName(QByteArrayView name, bool prefixed)
     return colon < 0 ? part(name) : part(name.first(colon)) && part(name.sliced(colon + 1));
 }
 
+// What an attribute's name is compared by: the name, or of a prefixed one its colon and local
+// name, as prefixes that stand for one namespace make one name (which only the XML reader
+// tells).
+QByteArrayView AttributeKey(QByteArrayView name)
+{
+    const char *const colon = std::find(name.begin(), name.end(), ':');
+    return colon == name.end() ? name : QByteArrayView(colon, name.end());
+}
+
+// The attributes a tag read as plain text carries at most: far more than spreadsheet programs
+// write on a row or cell.
+constexpr qsizetype PlainAttributeLimit = 64;
+
 // The tag that starts at `at` (a '<'), `at` moved past it; nothing for a comment, a processing
-// instruction, CDATA, a name or attribute out of the usual, or a tag that is not well formed,
-// and for one that `xml` ends inside (then *cut is set).
+// instruction, CDATA, a name or attribute out of the usual, a tag of more attributes than
+// usual or of two that may be one, or a tag that is not well formed, and for one that `xml`
+// ends inside (then *cut is set).
 std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cut = nullptr)
 {
     const auto ended = [&]() -> std::optional<PlainTag> {
@@ -122,8 +137,11 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cu
             return ended();
         if (xml[position] != quote)
             return std::nullopt;
+        if (tag.attributes.size() == PlainAttributeLimit)
+            return std::nullopt;
+        const QByteArrayView key = AttributeKey(attribute);
         for (const auto &[name, value] : std::as_const(tag.attributes)) {
-            if (name == attribute)
+            if (AttributeKey(name) == key)
                 return std::nullopt;
         }
         tag.attributes.append({attribute, xml.sliced(valueStart, position - valueStart)});
