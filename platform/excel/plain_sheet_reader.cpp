@@ -215,10 +215,15 @@ bool IsPlainValue(QByteArrayView text)
 
 // The namespace prefixes in force inside the sheet data, read from the part up to the sheet
 // data's start tag; nothing when that is not well formed, holds a document type (whose
-// declarations could change what the cells say), a cell or a row, does not end in that tag, or
-// the tag is not that of the worksheet's own sheet data.
+// declarations could change what the cells say), a cell or a row, or markup the XML reading
+// refuses unread, does not end in that tag, or the tag is not that of the worksheet's own
+// sheet data.
 std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
 {
+    // The XML reader sees no markup that would cost it more than its allowance.
+    MarkupCount markup;
+    if (markup.add(head) != PartReading::Going || markup.tokens() > TokenAllowance(0))
+        return std::nullopt;
     QXmlStreamReader reader(head);
     QList<QStringList> declared;
     bool worksheet = false;
