@@ -277,16 +277,24 @@ bool PlainStart(QByteArrayView xml)
 }
 
 // Where the last whole cell or row tag in `xml` ends (a cell's end or an empty cell, a row's
-// start, end or empty row), looked for among its last tags; -1 when there is none.
-qsizetype LastWholeCellOrRow(QByteArrayView xml)
+// start, end or empty row), looked for among its last tags that end from `from` on (those
+// before were looked at when the bytes ended there); -1 when there is none. A tag longer
+// than a row's or cell's can be is none of them.
+qsizetype LastWholeCellOrRow(QByteArrayView xml, qsizetype from)
 {
     constexpr int TagsLooked = 64;
+    constexpr qsizetype TagLimit = 64 * 1024;
     qsizetype before = xml.size();
-    for (int tags = 0; tags < TagsLooked && before > 0; ++tags) {
-        const qsizetype close = xml.first(before).lastIndexOf('>');
-        const qsizetype open = close < 0 ? -1 : xml.first(close).lastIndexOf('<');
-        if (open < 0)
+    for (int tags = 0; tags < TagsLooked && before > from; ++tags) {
+        const qsizetype foundClose = xml.sliced(from, before - from).lastIndexOf('>');
+        if (foundClose < 0)
             return -1;
+        const qsizetype close = from + foundClose;
+        const qsizetype start = std::max<qsizetype>(0, close - TagLimit);
+        const qsizetype foundOpen = xml.sliced(start, close - start).lastIndexOf('<');
+        if (foundOpen < 0)
+            return -1;
+        const qsizetype open = start + foundOpen;
         const QByteArrayView tag = xml.sliced(open, close + 1 - open);
         const bool cell = tag.startsWith("<c ") || tag.startsWith("<c/");
         if (tag == "</c>" || tag == "</row>" || (cell && tag.endsWith("/>"))
@@ -301,6 +309,8 @@ qsizetype LastWholeCellOrRow(QByteArrayView xml)
 // before a cell or a row ends: far more than spreadsheet programs write there.
 constexpr qsizetype HeadLimit = 8 * 1024 * 1024;
 constexpr qsizetype BlockLimit = 8 * 1024 * 1024;
+// The sheet data's start tag at most: it carries no attributes as spreadsheet programs write it.
+constexpr qsizetype SheetDataTagLimit = 64 * 1024;
 
 class PlainReading final : public SheetPartReading {
 public:
@@ -342,8 +352,10 @@ private:
         bool cut = false;
         const std::optional<PlainTag> sheetData = ReadPlainTag(m_buffer, at, &cut);
         if (!sheetData)
-            return cut && m_buffer.size() <= HeadLimit ? PartReading::Going
-                                                       : PartReading::NotPlain;
+            return cut && m_buffer.size() - open <= SheetDataTagLimit
+                    && m_buffer.size() <= HeadLimit
+                ? PartReading::Going
+                : PartReading::NotPlain;
         if (sheetData->name != "sheetData" || sheetData->end || sheetData->selfClosing
             || !PlainStart(m_buffer))
             return PartReading::NotPlain;
@@ -356,13 +368,17 @@ private:
     }
 
     // Reads what the buffer holds up to the end of the sheet data, or up to its last whole
-    // cell or row.
+    // cell or row. What was looked through for them is not looked through again.
     PartReading readBlocks()
     {
-        const qsizetype end = Find(m_buffer, "</sheetData>");
+        static constexpr QByteArrayView End = "</sheetData>";
+        qsizetype end = Find(QByteArrayView(m_buffer).sliced(m_endSearched), End);
+        end = end < 0 ? -1 : m_endSearched + end;
+        m_endSearched = std::max<qsizetype>(0, m_buffer.size() - End.size() + 1);
         qsizetype cut = end;
         if (end < 0) {
-            cut = LastWholeCellOrRow(m_buffer);
+            cut = LastWholeCellOrRow(m_buffer, m_tagsSearched);
+            m_tagsSearched = m_buffer.size();
             if (cut < 0)
                 return m_buffer.size() > BlockLimit ? PartReading::NotPlain
                                                     : PartReading::Going;
@@ -371,6 +387,8 @@ private:
         if (block != PartReading::Going)
             return block;
         m_buffer.remove(0, cut);
+        m_endSearched = std::max<qsizetype>(0, m_endSearched - cut);
+        m_tagsSearched -= cut;
         if (end < 0)
             return PartReading::Going;
         return m_inRow ? PartReading::NotPlain : PartReading::Done;
@@ -532,8 +550,11 @@ private:
     QByteArray m_scratch;
     QByteArray m_buffer;
     std::optional<QSet<QString>> m_prefixes;
-    // Where the search for the sheet data goes on in the head.
+    // Where the search for the sheet data goes on in the head; in the sheet data, where the
+    // searches for its end and for the end of a cell or row go on.
     qsizetype m_headSearched = 0;
+    qsizetype m_endSearched = 0;
+    qsizetype m_tagsSearched = 0;
     bool m_inSheetData = false;
     bool m_inRow = false;
     PartReading m_state = PartReading::Going;
