@@ -1,6 +1,8 @@
 // Parts read as they unpack: white space runs cut, XML read token by token.
 #include "platform/excel/workbook_reader_parts.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -10,10 +12,25 @@ namespace {
 constexpr qsizetype SpaceRunLimit = 64 * 1024;
 // The input of one token: far more than a cell's text in any writing of it.
 constexpr qint64 TokenInputLimit = 4 * 1024 * 1024;
-// The elements of a part: a few million whatever it keeps (about a second of the XML reader),
-// and for each thing kept far more than the formatting of a rich text run by run.
-constexpr qint64 ElementFloor = 4 * 1000 * 1000;
-constexpr qint64 ElementsPerKept = 64;
+// The tokens of a part: a few million whatever it keeps, and for each thing kept far more than
+// the formatting of a rich text run by run (some sixteen tokens a run).
+constexpr qint64 TokenFloor = 4 * 1000 * 1000;
+constexpr qint64 TokensPerKept = 128;
+// The markup the XML reader sees, far above what real parts hold: real start tags carry a few
+// dozen attributes and declarations at most, and real parts nest a few dozen deep.
+constexpr qint64 AttributesPerElement = 4096;
+constexpr qint64 DeclarationsPerElement = 4096;
+constexpr qint64 DeclarationsInForce = 4096;
+constexpr qint64 DeclaredBytesInForce = 4 * 1024 * 1024;
+constexpr qsizetype DepthLimit = 4096;
+constexpr qsizetype ElementNameLimit = 1024;
+// What the XML reader spends on a start tag besides one token for its element and for each
+// of its attributes and declarations: a comparison for each pair of attributes, and for each
+// lookup of a prefix (the element's own and each prefixed attribute's) one for every
+// declaration in force; a token costs it as much as some eight comparisons or 128 declarations
+// looked at.
+constexpr qint64 PairsPerToken = 8;
+constexpr qint64 LookedAtPerToken = 128;
 
 constexpr QStringView SpreadsheetTransitional =
     u"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -40,6 +57,19 @@ bool IsSpace(char character)
     return character == ' ' || character == '\n' || character == '\r' || character == '\t';
 }
 
+// A name ends at white space, the end of its tag, or the '=' before an attribute's value.
+constexpr std::array<bool, 256> NameEnds = [] {
+    std::array<bool, 256> ends{};
+    for (const char end : {' ', '\n', '\r', '\t', '>', '/', '='})
+        ends[static_cast<unsigned char>(end)] = true;
+    return ends;
+}();
+
+bool EndsName(char character)
+{
+    return NameEnds[static_cast<unsigned char>(character)];
+}
+
 } // namespace
 
 qsizetype Find(QByteArrayView text, QByteArrayView needle)
@@ -47,6 +77,326 @@ qsizetype Find(QByteArrayView text, QByteArrayView needle)
     const void *found = memmem(text.data(), static_cast<size_t>(text.size()), needle.data(),
                                static_cast<size_t>(needle.size()));
     return found ? static_cast<const char *>(found) - text.data() : -1;
+}
+
+qint64 TokenAllowance(qint64 kept)
+{
+    return TokenFloor + TokensPerKept * kept;
+}
+
+PartReading MarkupCount::add(QByteArrayView chunk)
+{
+    if (m_unit == 1)
+        return scan(chunk);
+    m_pending.append(chunk);
+    if (m_unit == 0) {
+        // The encoding as the XML reader tells it: by a byte order mark, or by how the '<'
+        // that starts the part is written.
+        if (m_pending.size() < 4)
+            return PartReading::Going;
+        const auto starts = [&](QByteArrayView bytes) {
+            return QByteArrayView(m_pending).startsWith(bytes);
+        };
+        if (starts({"\0\0\xFE\xFF", 4}) || starts({"\0\0\0<", 4})) {
+            m_unit = 4;
+            m_bigEndian = true;
+        } else if (starts({"\xFF\xFE\0\0", 4}) || starts({"<\0\0\0", 4})) {
+            m_unit = 4;
+        } else if (starts("\xEF\xBB\xBF")) {
+            m_unit = 1;
+        } else if (starts("\xFE\xFF") || starts({"\0<", 2})) {
+            m_unit = 2;
+            m_bigEndian = true;
+        } else if (starts("\xFF\xFE") || starts({"<\0", 2})) {
+            m_unit = 2;
+        } else {
+            m_unit = 1;
+        }
+        if (m_unit == 1) {
+            const QByteArray start = std::move(m_pending);
+            m_pending = QByteArray();
+            return scan(start);
+        }
+    }
+    // Each character of a wider encoding as its ASCII byte, any other as a byte that no
+    // markup holds.
+    const qsizetype whole = m_pending.size() - m_pending.size() % m_unit;
+    QByteArray narrow(whole / m_unit, Qt::Uninitialized);
+    for (qsizetype index = 0; index < narrow.size(); ++index) {
+        quint32 character = 0;
+        for (int byte = 0; byte < m_unit; ++byte) {
+            const int at = m_bigEndian ? byte : m_unit - 1 - byte;
+            character = character << 8
+                | static_cast<unsigned char>(m_pending[index * m_unit + at]);
+        }
+        narrow[index] = character < 0x80 ? static_cast<char>(character) : '\x80';
+    }
+    m_pending.remove(0, whole);
+    return scan(narrow);
+}
+
+PartReading MarkupCount::scan(QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    // Each state goes on into the one that usually follows; the state is kept for the bytes
+    // that follow when these end.
+    while (at < end) {
+        switch (m_state) {
+        case State::Text:
+            if (*at != '<') {
+                const void *open = std::memchr(at, '<', static_cast<size_t>(end - at));
+                if (!open)
+                    return PartReading::Going;
+                at = static_cast<const char *>(open);
+            }
+            if (++at == end) {
+                m_state = State::Markup;
+                return PartReading::Going;
+            }
+            [[fallthrough]];
+        case State::Markup:
+            if (*at == '/') {
+                ++at;
+                m_state = State::EndTag;
+                break;
+            }
+            if (*at == '?') {
+                ++at;
+                m_state = State::Instruction;
+                m_marks = 0;
+                break;
+            }
+            if (*at == '!') {
+                ++at;
+                m_state = State::Declaration;
+                m_declaration.clear();
+                break;
+            }
+            m_name = 0;
+            m_attributes = 0;
+            m_declarations = 0;
+            m_prefixed = 0;
+            m_declared = 0;
+            [[fallthrough]];
+        case State::Name: {
+            const char *const start = at;
+            while (at < end && !EndsName(*at))
+                ++at;
+            m_name += at - start;
+            if (m_name > ElementNameLimit)
+                return PartReading::TooLarge;
+            if (at == end) {
+                m_state = State::Name;
+                return PartReading::Going;
+            }
+            [[fallthrough]];
+        }
+        case State::Tag:
+            while (at < end && IsSpace(*at))
+                ++at;
+            if (at == end) {
+                m_state = State::Tag;
+                return PartReading::Going;
+            }
+            if (*at == '>') {
+                ++at;
+                m_state = State::Text;
+                // Most start tags hold nothing that costs more than their element.
+                if (m_attributes == 0 && m_declarations == 0 && m_inForce < LookedAtPerToken) {
+                    ++m_tokens;
+                    if (++m_depth > DepthLimit)
+                        return PartReading::TooLarge;
+                } else if (const PartReading reading = endStartTag(false);
+                           reading != PartReading::Going) {
+                    return reading;
+                }
+            } else if (*at == '/') {
+                ++at;
+                m_state = State::Slash;
+            } else if (*at == '=') {
+                return PartReading::Damaged;
+            } else {
+                m_state = State::AttributeName;
+                m_attributeName = 0;
+                m_attributePrefixed = false;
+            }
+            break;
+        case State::EndTag:
+            while (at < end && *at != '>')
+                ++at;
+            if (at == end)
+                return PartReading::Going;
+            ++at;
+            // An end tag with no element open is not well formed.
+            if (m_depth == 0)
+                return PartReading::Damaged;
+            if (!m_declaring.empty() && m_declaring.back().depth == m_depth) {
+                m_inForce -= m_declaring.back().declarations;
+                m_bytesInForce -= m_declaring.back().bytes;
+                m_declaring.pop_back();
+            }
+            --m_depth;
+            m_state = State::Text;
+            break;
+        case State::Instruction:
+        case State::Comment:
+        case State::Section: {
+            const bool ended = m_state == State::Instruction ? skipTo(at, end, '?', 1)
+                : m_state == State::Comment                  ? skipTo(at, end, '-', 2)
+                                                             : skipTo(at, end, ']', 2);
+            if (!ended)
+                return PartReading::Going;
+            ++m_tokens;
+            m_state = State::Text;
+            break;
+        }
+        case State::Declaration: {
+            // A comment, a CDATA section or a document type; nothing else starts so.
+            static constexpr QByteArrayView Comment = "--";
+            static constexpr QByteArrayView Section = "[CDATA[";
+            m_declaration.append(*at++);
+            if (m_declaration == Comment) {
+                m_state = State::Comment;
+                m_marks = 0;
+            } else if (m_declaration == Section) {
+                m_state = State::Section;
+                m_marks = 0;
+            } else if (!Comment.startsWith(m_declaration) && !Section.startsWith(m_declaration)) {
+                return PartReading::Damaged;
+            }
+            break;
+        }
+        case State::Slash:
+            if (*at++ != '>')
+                return PartReading::Damaged;
+            m_state = State::Text;
+            if (const PartReading reading = endStartTag(true); reading != PartReading::Going)
+                return reading;
+            break;
+        case State::AttributeName: {
+            qsizetype length = m_attributeName;
+            bool prefixed = m_attributePrefixed;
+            while (at < end && !EndsName(*at)) {
+                if (length < static_cast<qsizetype>(sizeof m_attributeStart))
+                    m_attributeStart[length] = *at;
+                prefixed = prefixed || *at == ':';
+                ++length;
+                ++at;
+            }
+            m_attributeName = length;
+            m_attributePrefixed = prefixed;
+            if (at == end)
+                return PartReading::Going;
+            m_state = State::AfterAttributeName;
+            [[fallthrough]];
+        }
+        case State::AfterAttributeName:
+            while (at < end && IsSpace(*at))
+                ++at;
+            if (at == end) {
+                m_state = State::AfterAttributeName;
+                return PartReading::Going;
+            }
+            if (*at++ != '=')
+                return PartReading::Damaged;
+            [[fallthrough]];
+        case State::Equals:
+            while (at < end && IsSpace(*at))
+                ++at;
+            if (at == end) {
+                m_state = State::Equals;
+                return PartReading::Going;
+            }
+            if (*at != '"' && *at != '\'')
+                return PartReading::Damaged;
+            m_quote = *at++;
+            if (const PartReading reading = endAttribute(); reading != PartReading::Going)
+                return reading;
+            [[fallthrough]];
+        case State::Value: {
+            const char *const start = at;
+            while (at < end && *at != m_quote)
+                ++at;
+            // What a declaration declares stays with its element while it is open.
+            if (m_attributeDeclares) {
+                m_declared += at - start;
+                m_bytesInForce += at - start;
+                if (m_bytesInForce > DeclaredBytesInForce)
+                    return PartReading::TooLarge;
+            }
+            if (at == end) {
+                m_state = State::Value;
+                return PartReading::Going;
+            }
+            ++at;
+            m_state = State::Tag;
+            break;
+        }
+        }
+    }
+    return PartReading::Going;
+}
+
+bool MarkupCount::skipTo(const char *&at, const char *end, char mark, int marks)
+{
+    while (at < end) {
+        const void *found = std::memchr(at, '>', static_cast<size_t>(end - at));
+        const char *close = found ? static_cast<const char *>(found) : end;
+        // The marks right before the '>' (or the end of the bytes), and those before the
+        // bytes when all of them are marks.
+        const char *before = close;
+        while (before > at && before[-1] == mark && close - before < marks)
+            --before;
+        m_marks = static_cast<int>(
+            std::min<qsizetype>(marks, close - before + (before == at ? m_marks : 0)));
+        if (!found)
+            return false;
+        at = close + 1;
+        if (m_marks >= marks)
+            return true;
+        m_marks = 0;
+    }
+    return false;
+}
+
+PartReading MarkupCount::endAttribute()
+{
+    // A namespace declaration: xmlns, or xmlns: and its prefix.
+    static constexpr char Declares[] = "xmlns:";
+    m_attributeDeclares = m_attributeName >= 5 && m_attributeStart[0] == 'x'
+        && std::memcmp(m_attributeStart, Declares, m_attributeName == 5 ? 5 : 6) == 0;
+    if (!m_attributeDeclares) {
+        m_prefixed += m_attributePrefixed ? 1 : 0;
+        return ++m_attributes > AttributesPerElement ? PartReading::TooLarge
+                                                     : PartReading::Going;
+    }
+    ++m_declarations;
+    ++m_inForce;
+    m_declared += m_attributeName;
+    m_bytesInForce += m_attributeName;
+    return m_declarations > DeclarationsPerElement || m_inForce > DeclarationsInForce
+            || m_bytesInForce > DeclaredBytesInForce
+        ? PartReading::TooLarge
+        : PartReading::Going;
+}
+
+PartReading MarkupCount::endStartTag(bool selfClosing)
+{
+    m_tokens += 1 + m_attributes + m_declarations;
+    if (m_attributes > 1)
+        m_tokens += m_attributes * (m_attributes - 1) / 2 / PairsPerToken;
+    m_tokens += (1 + m_prefixed) * m_inForce / LookedAtPerToken;
+    if (selfClosing) {
+        m_inForce -= m_declarations;
+        m_bytesInForce -= m_declared;
+        return PartReading::Going;
+    }
+    if (++m_depth > DepthLimit)
+        return PartReading::TooLarge;
+    if (m_declarations > 0)
+        m_declaring.push_back({m_depth, m_declarations, m_declared});
+    return PartReading::Going;
 }
 
 QByteArrayView SpaceRuns::pass(QByteArrayView chunk, QByteArray *scratch)
@@ -107,6 +457,16 @@ PartReading XmlChunks::add(QByteArrayView chunk)
     if (m_state != PartReading::Going)
         return m_state;
     const QByteArrayView passed = m_spaces.pass(chunk, &m_scratch);
+    // What would cost the XML reader more than its allowance never reaches it.
+    m_state = m_markup.add(passed);
+    if (m_state == PartReading::Going && m_markup.tokens() > m_allowed) {
+        // What is allowed is counted again only when the count reaches it.
+        m_allowed = TokenAllowance(m_kept());
+        if (m_markup.tokens() > m_allowed)
+            m_state = PartReading::TooLarge;
+    }
+    if (m_state != PartReading::Going)
+        return m_state;
     countDeclarations(passed);
     m_reader.addData(passed.toByteArray());
     m_sinceToken += passed.size();
@@ -134,12 +494,6 @@ PartReading XmlChunks::drain()
             return PartReading::Damaged;
         if (type == QXmlStreamReader::StartElement) {
             ++m_depth;
-            // What is allowed is counted again only when the count reaches it.
-            if (++m_elements > m_allowed) {
-                m_allowed = ElementFloor + ElementsPerKept * m_kept();
-                if (m_elements > m_allowed)
-                    return PartReading::TooLarge;
-            }
             // Asked for its declarations only where the input may hold some not yet given.
             m_declares = m_declarationsFed > m_declarationsGiven && declarationsGiven() > 0;
             if (m_skipping > 0) {

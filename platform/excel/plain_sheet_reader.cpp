@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <string.h>
 
 namespace excel {
@@ -49,9 +50,23 @@ bool IsPlainName(QByteArrayView name, bool prefixed)
     return colon < 0 ? part(name) : part(name.first(colon)) && part(name.sliced(colon + 1));
 }
 
+// What an attribute's name is compared by: the name, or of a prefixed one its colon and local
+// name, as prefixes that stand for one namespace make one name (which only the XML reader
+// tells).
+QByteArrayView AttributeKey(QByteArrayView name)
+{
+    const char *const colon = std::find(name.begin(), name.end(), ':');
+    return colon == name.end() ? name : QByteArrayView(colon, name.end());
+}
+
+// The attributes a tag read as plain text carries at most: far more than spreadsheet programs
+// write on a row or cell.
+constexpr qsizetype PlainAttributeLimit = 64;
+
 // The tag that starts at `at` (a '<'), `at` moved past it; nothing for a comment, a processing
-// instruction, CDATA, a name or attribute out of the usual, or a tag that is not well formed,
-// and for one that `xml` ends inside (then *cut is set).
+// instruction, CDATA, a name or attribute out of the usual, a tag of more attributes than
+// usual or of two that may be one, or a tag that is not well formed, and for one that `xml`
+// ends inside (then *cut is set).
 std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cut = nullptr)
 {
     const auto ended = [&]() -> std::optional<PlainTag> {
@@ -122,8 +137,11 @@ std::optional<PlainTag> ReadPlainTag(QByteArrayView xml, qsizetype &at, bool *cu
             return ended();
         if (xml[position] != quote)
             return std::nullopt;
+        if (tag.attributes.size() == PlainAttributeLimit)
+            return std::nullopt;
+        const QByteArrayView key = AttributeKey(attribute);
         for (const auto &[name, value] : std::as_const(tag.attributes)) {
-            if (name == attribute)
+            if (AttributeKey(name) == key)
                 return std::nullopt;
         }
         tag.attributes.append({attribute, xml.sliced(valueStart, position - valueStart)});
@@ -188,10 +206,15 @@ bool IsPlainValue(QByteArrayView text)
 
 // The namespace prefixes in force inside the sheet data, read from the part up to the sheet
 // data's start tag; nothing when that is not well formed, holds a document type (whose
-// declarations could change what the cells say), a cell or a row, does not end in that tag, or
-// the tag is not that of the worksheet's own sheet data.
+// declarations could change what the cells say), a cell or a row, or markup the XML reading
+// refuses unread, does not end in that tag, or the tag is not that of the worksheet's own
+// sheet data.
 std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
 {
+    // The XML reader sees no markup that would cost it more than its allowance.
+    MarkupCount markup;
+    if (markup.add(head) != PartReading::Going || markup.tokens() > TokenAllowance(0))
+        return std::nullopt;
     QXmlStreamReader reader(head);
     QList<QStringList> declared;
     bool worksheet = false;
@@ -245,16 +268,24 @@ bool PlainStart(QByteArrayView xml)
 }
 
 // Where the last whole cell or row tag in `xml` ends (a cell's end or an empty cell, a row's
-// start, end or empty row), looked for among its last tags; -1 when there is none.
-qsizetype LastWholeCellOrRow(QByteArrayView xml)
+// start, end or empty row), looked for among its last tags that end from `from` on (those
+// before were looked at when the bytes ended there); -1 when there is none. A tag longer
+// than a row's or cell's can be is none of them.
+qsizetype LastWholeCellOrRow(QByteArrayView xml, qsizetype from)
 {
     constexpr int TagsLooked = 64;
+    constexpr qsizetype TagLimit = 64 * 1024;
     qsizetype before = xml.size();
-    for (int tags = 0; tags < TagsLooked && before > 0; ++tags) {
-        const qsizetype close = xml.first(before).lastIndexOf('>');
-        const qsizetype open = close < 0 ? -1 : xml.first(close).lastIndexOf('<');
-        if (open < 0)
+    for (int tags = 0; tags < TagsLooked && before > from; ++tags) {
+        const qsizetype foundClose = xml.sliced(from, before - from).lastIndexOf('>');
+        if (foundClose < 0)
             return -1;
+        const qsizetype close = from + foundClose;
+        const qsizetype start = std::max<qsizetype>(0, close - TagLimit);
+        const qsizetype foundOpen = xml.sliced(start, close - start).lastIndexOf('<');
+        if (foundOpen < 0)
+            return -1;
+        const qsizetype open = start + foundOpen;
         const QByteArrayView tag = xml.sliced(open, close + 1 - open);
         const bool cell = tag.startsWith("<c ") || tag.startsWith("<c/");
         if (tag == "</c>" || tag == "</row>" || (cell && tag.endsWith("/>"))
@@ -269,6 +300,8 @@ qsizetype LastWholeCellOrRow(QByteArrayView xml)
 // before a cell or a row ends: far more than spreadsheet programs write there.
 constexpr qsizetype HeadLimit = 8 * 1024 * 1024;
 constexpr qsizetype BlockLimit = 8 * 1024 * 1024;
+// The sheet data's start tag at most: it carries no attributes as spreadsheet programs write it.
+constexpr qsizetype SheetDataTagLimit = 64 * 1024;
 
 class PlainReading final : public SheetPartReading {
 public:
@@ -310,8 +343,10 @@ private:
         bool cut = false;
         const std::optional<PlainTag> sheetData = ReadPlainTag(m_buffer, at, &cut);
         if (!sheetData)
-            return cut && m_buffer.size() <= HeadLimit ? PartReading::Going
-                                                       : PartReading::NotPlain;
+            return cut && m_buffer.size() - open <= SheetDataTagLimit
+                    && m_buffer.size() <= HeadLimit
+                ? PartReading::Going
+                : PartReading::NotPlain;
         if (sheetData->name != "sheetData" || sheetData->end || sheetData->selfClosing
             || !PlainStart(m_buffer))
             return PartReading::NotPlain;
@@ -324,13 +359,17 @@ private:
     }
 
     // Reads what the buffer holds up to the end of the sheet data, or up to its last whole
-    // cell or row.
+    // cell or row. What was looked through for them is not looked through again.
     PartReading readBlocks()
     {
-        const qsizetype end = Find(m_buffer, "</sheetData>");
+        static constexpr QByteArrayView End = "</sheetData>";
+        qsizetype end = Find(QByteArrayView(m_buffer).sliced(m_endSearched), End);
+        end = end < 0 ? -1 : m_endSearched + end;
+        m_endSearched = std::max<qsizetype>(0, m_buffer.size() - End.size() + 1);
         qsizetype cut = end;
         if (end < 0) {
-            cut = LastWholeCellOrRow(m_buffer);
+            cut = LastWholeCellOrRow(m_buffer, m_tagsSearched);
+            m_tagsSearched = m_buffer.size();
             if (cut < 0)
                 return m_buffer.size() > BlockLimit ? PartReading::NotPlain
                                                     : PartReading::Going;
@@ -339,6 +378,8 @@ private:
         if (block != PartReading::Going)
             return block;
         m_buffer.remove(0, cut);
+        m_endSearched = std::max<qsizetype>(0, m_endSearched - cut);
+        m_tagsSearched -= cut;
         if (end < 0)
             return PartReading::Going;
         return m_inRow ? PartReading::NotPlain : PartReading::Done;
@@ -506,8 +547,11 @@ private:
     QByteArray m_scratch;
     QByteArray m_buffer;
     std::optional<QSet<QString>> m_prefixes;
-    // Where the search for the sheet data goes on in the head.
+    // Where the search for the sheet data goes on in the head; in the sheet data, where the
+    // searches for its end and for the end of a cell or row go on.
     qsizetype m_headSearched = 0;
+    qsizetype m_endSearched = 0;
+    qsizetype m_tagsSearched = 0;
     bool m_inSheetData = false;
     bool m_inRow = false;
     PartReading m_state = PartReading::Going;

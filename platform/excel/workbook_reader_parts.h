@@ -96,6 +96,89 @@ private:
     qsizetype m_run = 0;
 };
 
+// The markup of a part counted as it unpacks, before the XML reader sees it. The XML reader
+// spends on a start tag more than its length says (it compares each attribute's name with
+// every other's, and looks each prefix up among all the namespace declarations in force) and
+// keeps what the elements open declare: a start tag of more than thousands of attributes or
+// declarations, more declarations in force than that or of more than a few MiB, elements
+// nested deeper than thousands or of names longer than 1 KiB make the part too large before
+// it reaches the XML reader; a document type, or markup the count can tell is not well formed,
+// makes it damaged. Every token counts (elements, attributes, declarations, processing
+// instructions, comments, CDATA sections), a start tag for what its attributes and lookups
+// cost the XML reader besides.
+class MarkupCount {
+public:
+    // Going, too large or damaged.
+    PartReading add(QByteArrayView chunk);
+    qint64 tokens() const { return m_tokens; }
+
+private:
+    enum class State : quint8 {
+        Text,
+        Markup,
+        EndTag,
+        Instruction,
+        Declaration,
+        Comment,
+        Section,
+        Name,
+        Tag,
+        Slash,
+        AttributeName,
+        AfterAttributeName,
+        Equals,
+        Value,
+    };
+    // An element open that declares namespaces: its depth, its declarations and their bytes.
+    struct Declaring {
+        qsizetype depth;
+        qint64 declarations;
+        qint64 bytes;
+    };
+    PartReading scan(QByteArrayView bytes);
+    // Moves `at` past the end of a comment, processing instruction or CDATA section (a '>'
+    // after `marks` bytes `mark`); false when the bytes end before it.
+    bool skipTo(const char *&at, const char *end, char mark, int marks);
+    PartReading endAttribute();
+    PartReading endStartTag(bool selfClosing);
+
+    // The bytes of each character of the part (0 until its first four bytes tell), and
+    // whether the most significant comes first; bytes of a character not yet whole.
+    int m_unit = 0;
+    bool m_bigEndian = false;
+    QByteArray m_pending;
+    State m_state = State::Text;
+    // The marks that end the bytes so far ('-' of a comment's end, ...); the characters after
+    // "<!" so far.
+    int m_marks = 0;
+    QByteArray m_declaration;
+    char m_quote = 0;
+    // The start tag being read: its name's length, attributes, declarations, prefixed
+    // attributes and the bytes of its declarations; the attribute being read: the first bytes
+    // of its name, its length, whether it has a prefix and whether it declares a namespace.
+    qsizetype m_name = 0;
+    qint64 m_attributes = 0;
+    qint64 m_declarations = 0;
+    qint64 m_prefixed = 0;
+    qint64 m_declared = 0;
+    char m_attributeStart[6] = {};
+    qsizetype m_attributeName = 0;
+    bool m_attributePrefixed = false;
+    bool m_attributeDeclares = false;
+    // How deep the elements open nest, those of them that declare namespaces, and the
+    // declarations in force with their bytes (those of the start tag being read among them).
+    qsizetype m_depth = 0;
+    std::vector<Declaring> m_declaring;
+    qint64 m_inForce = 0;
+    qint64 m_bytesInForce = 0;
+    qint64 m_tokens = 0;
+};
+
+// What the markup of a part may count when the reading has kept `kept` things (cells, strings,
+// styles, relationships): a few million tokens whatever it keeps (about a second of the XML
+// reader), and for each thing kept far more than the formatting of a rich text run by run.
+qint64 TokenAllowance(qint64 kept);
+
 // Where a part's elements that a reading takes are: each by its local name and the position of
 // its parent in the list (-1 for the part's root element), all in the part's own namespace
 // (that of package relationships, or SpreadsheetML in its transitional or strict form).
@@ -115,9 +198,9 @@ struct XmlLayout {
 // document type is damage (no spreadsheet program writes one, and its entities could multiply
 // a small part a millionfold); so is XML that is not well formed. A token whose input keeps
 // growing past a few MiB (a text far past a cell's limit) is too large; so is a part of more
-// elements than a few million and a generous number for each thing the reading keeps
-// (`kept`: its cells, strings or styles so far), since the XML reader takes as long over an
-// element it skips as over a cell.
+// tokens than its allowance for what the reading keeps (`kept`: its cells, strings or styles
+// so far), since the XML reader takes as long over an element it skips as over a cell; so is
+// one whose markup the count refuses before the XML reader sees it.
 // Only the elements the layout places reach `token` (their starts, ends and the text directly
 // in them); any other element, of another namespace or out of its place (extLst among them),
 // is passed over whole. Of a markup-compatibility block the first choice whose required
@@ -171,8 +254,8 @@ private:
     QXmlStreamReader m_reader;
     SpaceRuns m_spaces;
     QByteArray m_scratch;
+    MarkupCount m_markup;
     qint64 m_sinceToken = 0;
-    qint64 m_elements = 0;
     qint64 m_allowed = 0;
     int m_depth = 0;
     // How deep the reading is inside an element it skips (0 outside one).

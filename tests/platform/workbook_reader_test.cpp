@@ -774,6 +774,18 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                                         + ">66666666666</x:v></c></row>"));
          },
          member},
+        // Two prefixes of one namespace make one name of the cell's two types.
+        {"a cell's type twice, by two prefixes of one namespace", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               SuiteSheetPart(QByteArray(NameAndPhone)
+                                                  .replace("t=\"n\"", "p:t=\"n\" q:t=\"n\""))
+                                   .replace("<worksheet ",
+                                            "<worksheet xmlns:p=\"http://example.invalid/x\" "
+                                            "xmlns:q=\"http://example.invalid/x\" "));
+         },
+         damaged},
         {"a value in the cell's extensions", Zip64Sizes::None, false, false, DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
              WithRow(entries, pack,

@@ -642,19 +642,22 @@ QByteArray WithoutReferences(const QString &folder)
                     PlainPart(StringsStart + "<si><t>手机</t></si></sst>")));
 }
 
+// The part `xml` grown to 512 MiB less 4 KiB with processing instructions (which are no
+// elements) where `at` is in it.
+RawPart Instructed(const QByteArray &xml, const QByteArray &at)
+{
+    const QByteArray instruction = "<?ab  ?>";
+    const qsizetype cut = xml.indexOf(at);
+    return RepeatedPart(xml.first(cut), instruction.repeated(MiB / 8), 511,
+                        instruction.repeated((MiB - 4096 - xml.size()) / 8) + xml.sliced(cut));
+}
+
 // The five parts read before any sheet (the package's relationships, the workbook, its
 // relationships, shared strings and styles), each 512 MiB less 4 KiB of processing
-// instructions (which are no elements): more than the parts that hold no cells ever are, and
-// together more than a part may unpack to.
+// instructions: more than the parts that hold no cells ever are, and together more than a
+// part may unpack to.
 QByteArray FiveLargeParts(const QString &folder)
 {
-    const QByteArray instructions = QByteArray("<?ab  ?>").repeated(MiB / 8);
-    const auto large = [&](const QByteArray &xml, const QByteArray &at) {
-        const qsizetype cut = xml.indexOf(at);
-        return RepeatedPart(xml.first(cut), instructions, 511,
-                            QByteArray("<?ab  ?>").repeated((MiB - 4096 - xml.size()) / 8)
-                                + xml.sliced(cut));
-    };
     const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     QByteArray package = RelationsXml;
     package.replace("worksheet\" ", "officeDocument\" ").replace("worksheets/sheet1.xml",
@@ -668,13 +671,13 @@ QByteArray FiveLargeParts(const QString &folder)
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
     return ZipBytes(folder,
-                    {{"_rels/.rels", large(package, "</Relationships>")},
-                     {"xl/workbook.xml", large(WorkbookXml, "</workbook>")},
-                     {"xl/_rels/workbook.xml.rels", large(relations, "</Relationships>")},
+                    {{"_rels/.rels", Instructed(package, "</Relationships>")},
+                     {"xl/workbook.xml", Instructed(WorkbookXml, "</workbook>")},
+                     {"xl/_rels/workbook.xml.rels", Instructed(relations, "</Relationships>")},
                      {"xl/worksheets/sheet1.xml", PlainPart(SharedCellSheet)},
                      {"xl/sharedStrings.xml",
-                      large(StringsStart + "<si><t>13800138000</t></si></sst>", "</sst>")},
-                     {"xl/styles.xml", large(styles, "</styleSheet>")}});
+                      Instructed(StringsStart + "<si><t>13800138000</t></si></sst>", "</sst>")},
+                     {"xl/styles.xml", Instructed(styles, "</styleSheet>")}});
 }
 
 const QByteArray RelationsStart =
@@ -733,6 +736,116 @@ QByteArray LongNamesAndStrings(const QString &folder)
                                                          6131, "</sst>")));
 }
 
+// ` name0="value" name1="value"...`: `count` attributes of names of their own.
+QByteArray Attributes(const QByteArray &name, int count, const QByteArray &value = QByteArray())
+{
+    QByteArray attributes;
+    for (int index = 0; index < count; ++index)
+        attributes += " " + name + QByteArray::number(index) + "=\"" + value + "\"";
+    return attributes;
+}
+
+// 100,000 attributes on the root of the workbook's relationships: the XML reader compares each
+// attribute's name with every other's.
+QByteArray AttributesOnRelations(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    entries[1].second = PlainPart(QByteArray(RelationsXml).replace(
+        "<Relationships ", "<Relationships" + Attributes("a", 100000) + " "));
+    return ZipBytes(folder, entries);
+}
+
+// Two rows of 70,000 attributes each: so does the plain reading.
+QByteArray RowsOfManyAttributes(const QString &folder)
+{
+    const QByteArray attributes = Attributes("a", 70000);
+    return ZipBytes(folder, Workbook(PlainPart(
+                                SheetStart + "<row r=\"1\"" + attributes
+                                + "><c r=\"A1\" t=\"inlineStr\"><is><t>13800138000</t></is></c>"
+                                  "</row><row r=\"2\"" + attributes + "/>" + SheetEnd)));
+}
+
+// 100,000 namespace declarations on a part's root, then 200,000 elements: the XML reader looks
+// each element's prefix up among all of them. In the shared strings, and in a sheet whose
+// elements are prefixed, which only the XML reader reads.
+QByteArray Declarations()
+{
+    return Attributes("xmlns:p", 100000, "http://example.invalid/x");
+}
+
+QByteArray DeclarationsOnStrings(const QString &folder)
+{
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(SharedCellSheet),
+                                RepeatedPart(StringsStart.chopped(1) + Declarations() + ">",
+                                             QByteArray("<si><t>13800138000</t></si>")
+                                                 .repeated(1000),
+                                             200, "</sst>")));
+}
+
+QByteArray DeclarationsOnSheet(const QString &folder)
+{
+    return ZipBytes(
+        folder,
+        Workbook(RepeatedPart(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:worksheet xmlns:x=\"http://"
+            "schemas.openxmlformats.org/spreadsheetml/2006/main\"" + Declarations()
+                + "><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>"
+                  "13800138000</x:t></x:is></x:c></x:row>",
+            QByteArray("<x:row/>").repeated(1000), 200, "</x:sheetData></x:worksheet>")));
+}
+
+// `start`, then `thousands` thousand elements each inside the one before, then `end`: the XML
+// reader keeps every element open.
+RawPart Nested(const QByteArray &start, int thousands, const QByteArray &end)
+{
+    return StreamedPart(start, 2 * thousands, [&](int piece) {
+        return QByteArray(piece <= thousands ? "<x>" : "</x>").repeated(1000);
+    }, end);
+}
+
+// 3.9 million elements so nested in the workbook's extensions, which the reading passes over.
+QByteArray NestedInExtensions(const QString &folder)
+{
+    Entries entries = Workbook(PlainPart(SmallSheet));
+    const qsizetype cut = WorkbookXml.indexOf("</workbook>");
+    entries[0].second = Nested(WorkbookXml.first(cut) + "<extLst><ext uri=\"{0}\">", 3900,
+                               "</ext></extLst>" + WorkbookXml.sliced(cut));
+    return ZipBytes(folder, entries);
+}
+
+// 200,000 empty shared strings, which raise what the part may count, then 8 million elements
+// so nested.
+QByteArray NestedAfterEmptyStrings(const QString &folder)
+{
+    return ZipBytes(folder, WithStrings(PlainPart(SharedCellSheet),
+                                        Nested(StringsStart + QByteArray("<si/>").repeated(200000),
+                                               8000, "</sst>")));
+}
+
+// 127 compatibility blocks nested in the sheet data, each start tag declaring 4 MB: the XML
+// reader keeps what the elements open declare, and so does the reading of the blocks.
+QByteArray NestedCompatibilityBlocks(const QString &folder)
+{
+    const QByteArray block =
+        "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/"
+        "2006\" xmlns:d=\"http://example.invalid/" + QByteArray(4000000, 'd') + "\">";
+    return ZipBytes(folder, Workbook(RepeatedPart(SheetStart, block, 127,
+                                                  QByteArray("</mc:AlternateContent>")
+                                                          .repeated(127)
+                                                      + SheetEnd)));
+}
+
+// 512 MiB of processing instructions in the shared strings, and as many in the sheet before
+// its sheet data.
+QByteArray InstructionsInStringsAndSheet(const QString &folder)
+{
+    return ZipBytes(folder,
+                    WithStrings(Instructed(SharedCellSheet, "<sheetData>"),
+                                Instructed(StringsStart + "<si><t>13800138000</t></si></sst>",
+                                           "</sst>")));
+}
+
 const HostileCase HostileCases[] = {
     {"largest_sheet.xlsx", LargestSheet, nullptr, 1048575, 2, "备注1048576", 1048576, 3},
     {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "", 10000, 256},
@@ -777,6 +890,14 @@ const HostileCase HostileCases[] = {
     {"five_large_parts.xlsx", FiveLargeParts, "太大"},
     {"long_names.xlsx", LongNames, "太大"},
     {"long_names_and_strings.xlsx", LongNamesAndStrings, "太大"},
+    {"attributes_on_relations.xlsx", AttributesOnRelations, "太大"},
+    {"rows_of_many_attributes.xlsx", RowsOfManyAttributes, "太大"},
+    {"declarations_on_strings.xlsx", DeclarationsOnStrings, "太大"},
+    {"declarations_on_sheet.xlsx", DeclarationsOnSheet, "太大"},
+    {"nested_in_extensions.xlsx", NestedInExtensions, "太大"},
+    {"nested_after_empty_strings.xlsx", NestedAfterEmptyStrings, "太大"},
+    {"nested_compatibility_blocks.xlsx", NestedCompatibilityBlocks, "太大"},
+    {"instructions_in_strings_and_sheet.xlsx", InstructionsInStringsAndSheet, "太大"},
 };
 
 // The processor time, user and system, of this process and of its ended children (the .xls
