@@ -74,6 +74,8 @@ bool EndsName(char character)
 
 qsizetype Find(QByteArrayView text, QByteArrayView needle)
 {
+    if (text.size() < needle.size() || needle.isEmpty())
+        return needle.isEmpty() ? 0 : -1;
     const void *found = memmem(text.data(), static_cast<size_t>(text.size()), needle.data(),
                                static_cast<size_t>(needle.size()));
     return found ? static_cast<const char *>(found) - text.data() : -1;
@@ -605,6 +607,9 @@ QString XmlChunks::namespaceOf(QStringView prefix) const
 
 void XmlChunks::countDeclarations(QByteArrayView bytes)
 {
+    // A chunk of nothing but spaces passed over.
+    if (bytes.isEmpty())
+        return;
     // A part in UTF-16 or UTF-32 writes no "xmlns" as these bytes: every element is asked.
     if (std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())))
         m_declarationsFed = std::numeric_limits<qint64>::max();
