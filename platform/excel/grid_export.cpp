@@ -1,6 +1,7 @@
 #include "platform/excel/grid_export.h"
 
 #include "platform/excel/column_width.h"
+#include "platform/excel/number_text.h"
 #include "platform/excel/unfetched_rows.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/data_grid.h"
@@ -66,9 +67,8 @@ std::optional<double> NumberOf(const QString &text)
                                       [](QChar character) { return character.isDigit(); });
     if (digits > KeptDigits)
         return std::nullopt;
-    bool isNumber = false;
-    const double value = text.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(value))
+    const std::optional<double> value = excel::NumberOf(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
