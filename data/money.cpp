@@ -1,5 +1,6 @@
 #include "data/money.h"
 
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -129,12 +130,28 @@ QString Money::toFixed(int decimals) const
 
 QString Money::toText() const
 {
-    QString text = toFixed(4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    // Written backwards into one buffer: grids and exports show many amounts.
+    const bool negative = m_units < 0;
+    const Wide magnitude = negative ? -Wide(m_units) : Wide(m_units);
+    auto whole = static_cast<std::uint64_t>(magnitude / UnitsPerWhole);
+    auto fraction = static_cast<int>(magnitude % UnitsPerWhole);
+    int decimals = 4;
+    for (; decimals > 0 && fraction % 10 == 0; --decimals)
+        fraction /= 10;
+    QChar characters[32];
+    QChar *const end = std::end(characters);
+    QChar *start = end;
+    for (int decimal = 0; decimal < decimals; ++decimal, fraction /= 10)
+        *--start = QChar(static_cast<char16_t>(u'0' + fraction % 10));
+    if (decimals > 0)
+        *--start = u'.';
+    do {
+        *--start = QChar(static_cast<char16_t>(u'0' + whole % 10));
+        whole /= 10;
+    } while (whole > 0);
+    if (negative)
+        *--start = u'-';
+    return QString(start, end - start);
 }
 
 Money Money::operator+(Money other) const

@@ -12,8 +12,14 @@ int TextWidth(QStringView text);
 // The width of a column, grown to the texts it is shown.
 class ColumnWidth {
 public:
-    // Makes room for a text, or for a value shown in `characters`.
-    void fit(QStringView text) { fit(TextWidth(text)); }
+    // Makes room for a text, or for a value shown in `characters`. A text of no more than
+    // half as many characters as the widest so far takes no more room whatever they are, so
+    // it is not measured.
+    void fit(QStringView text)
+    {
+        if (2 * text.size() > m_widest)
+            fit(TextWidth(text));
+    }
     void fit(int characters);
     // The widest so far with a little room to spare, within the sheet's limit.
     int characters() const;

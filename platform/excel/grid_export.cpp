@@ -1,6 +1,7 @@
 #include "platform/excel/grid_export.h"
 
 #include "platform/excel/column_width.h"
+#include "platform/excel/number_text.h"
 #include "platform/excel/unfetched_rows.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "platform/vcl/data_grid.h"
@@ -66,39 +67,43 @@ std::optional<double> NumberOf(const QString &text)
                                       [](QChar character) { return character.isDigit(); });
     if (digits > KeptDigits)
         return std::nullopt;
-    bool isNumber = false;
-    const double value = text.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(value))
+    const std::optional<double> value = excel::NumberOf(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
 
 // Writes a shown text as the value its column holds; a text that is no such value stays a
-// text. Returns the room the cell takes as a spreadsheet shows it.
-int WriteValue(excel::XlsxRowWriter &workbook, int row, int column, GridValueKind kind,
-               const QString &text)
+// text. Makes room in the column for the cell as a spreadsheet shows it.
+void WriteValue(excel::XlsxRowWriter &workbook, int row, ExportedColumn &column,
+                const QString &text)
 {
     using NumberFormat = excel::XlsxRowWriter::NumberFormat;
+    const GridValueKind kind = column.kind;
     if (!text.isEmpty() && (kind == GridValueKind::Number || kind == GridValueKind::Amount)) {
         if (const std::optional<double> value = NumberOf(text)) {
             if (kind == GridValueKind::Number) {
-                workbook.writeNumber(row, column, *value);
-                return excel::TextWidth(text);
+                workbook.writeNumber(row, column.position, *value);
+                column.width.fit(text);
+                return;
             }
-            workbook.writeNumber(row, column, *value, NumberFormat::Amount);
+            workbook.writeNumber(row, column.position, *value, NumberFormat::Amount);
             // Shown with two decimals at least.
             const qsizetype point = text.indexOf(u'.');
             const auto decimals = static_cast<int>(point < 0 ? 0 : text.size() - point - 1);
-            return excel::TextWidth(text) + (point < 0 ? 3 : std::max(0, 2 - decimals));
+            column.width.fit(excel::TextWidth(text)
+                             + (point < 0 ? 3 : std::max(0, 2 - decimals)));
+            return;
         }
     } else if (kind == GridValueKind::DateTime) {
         if (const auto value = excel::DateTimeOf(text)) {
-            workbook.writeDate(row, column, value->first, value->second);
-            return excel::TextWidth(text);
+            workbook.writeDate(row, column.position, value->first, value->second);
+            column.width.fit(text);
+            return;
         }
     }
-    workbook.writeText(row, column, text);
-    return excel::TextWidth(text);
+    workbook.writeText(row, column.position, text);
+    column.width.fit(text);
 }
 
 bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
@@ -137,8 +142,7 @@ bool ExportGrid(QTableView *grid, const QString &title, bool skipFirstColumn,
                 ExportedColumn &column = columns[index];
                 if (skipFirstColumn && column.position == 0)
                     continue;
-                column.width.fit(WriteValue(workbook, row + 1, column.position, column.kind,
-                                            textAt(index).trimmed()));
+                WriteValue(workbook, row + 1, column, textAt(index).trimmed());
             }
         };
         // Writes the rows the grid holds that are not written yet.

@@ -1,9 +1,9 @@
 #include "platform/excel/workbook_reader_parts.h"
 
+#include "platform/excel/number_text.h"
 #include "platform/excel/xls_record_parts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 namespace excel {
@@ -11,54 +11,6 @@ namespace {
 
 constexpr int RowLimit = 1048576;
 constexpr int ColumnLimit = 16384;
-
-// A number written the usual way: an optional minus, digits, a point and digits, an exponent.
-bool IsPlainNumber(QStringView value)
-{
-    qsizetype at = value.startsWith(u'-') ? 1 : 0;
-    const auto digits = [&] {
-        const qsizetype start = at;
-        while (at < value.size() && value[at] >= u'0' && value[at] <= u'9')
-            ++at;
-        return at > start;
-    };
-    if (!digits())
-        return false;
-    if (at < value.size() && value[at] == u'.') {
-        ++at;
-        if (!digits())
-            return false;
-    }
-    if (at < value.size() && (value[at] == u'e' || value[at] == u'E')) {
-        ++at;
-        if (at < value.size() && (value[at] == u'+' || value[at] == u'-'))
-            ++at;
-        if (!digits())
-            return false;
-    }
-    return at == value.size();
-}
-
-// The number a value holds, as QString::toDouble reads it. A number written the usual way is
-// read directly, to the same nearest double: the parsing behind toDouble takes most of the
-// time of a sheet of numbers.
-std::optional<double> NumberOf(const QString &value)
-{
-    constexpr qsizetype Longest = 64;
-    if (value.size() <= Longest && IsPlainNumber(value)) {
-        char characters[Longest];
-        for (qsizetype index = 0; index < value.size(); ++index)
-            characters[index] = static_cast<char>(value[index].unicode());
-        double number = 0;
-        const auto [end, error] =
-            std::from_chars(characters, characters + value.size(), number);
-        if (error == std::errc() && end == characters + value.size())
-            return number;
-    }
-    bool number = false;
-    const double parsed = value.toDouble(&number);
-    return number ? std::optional<double>(parsed) : std::nullopt;
-}
 
 } // namespace
 

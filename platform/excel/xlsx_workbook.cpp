@@ -149,6 +149,42 @@ QString PutInPlace(const QString &scratchFile, const QString &fileName)
     return QString();
 }
 
+// The number the `count` digits from `from` write; nothing when one is no digit.
+std::optional<int> DigitsAt(const QString &text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype at = from; at < from + count; ++at) {
+        const char16_t character = text[at].unicode();
+        if (character < u'0' || character > u'9')
+            return std::nullopt;
+        value = value * 10 + (character - u'0');
+    }
+    return value;
+}
+
+// The day, and time of day, of a text of 10 or 19 characters with its digits and separators
+// laid out as "yyyy-MM-dd hh:mm:ss", valid or not; nothing for a text laid out otherwise.
+std::optional<std::pair<QDate, QTime>> LaidOutDateTime(const QString &text)
+{
+    const bool withTime = text.size() == 19;
+    if (text[4] != u'-' || text[7] != u'-'
+        || (withTime && (text[10] != u' ' || text[13] != u':' || text[16] != u':')))
+        return std::nullopt;
+    const std::optional<int> year = DigitsAt(text, 0, 4);
+    const std::optional<int> month = DigitsAt(text, 5, 2);
+    const std::optional<int> day = DigitsAt(text, 8, 2);
+    if (!year || !month || !day)
+        return std::nullopt;
+    if (!withTime)
+        return std::pair{QDate(*year, *month, *day), QTime()};
+    const std::optional<int> hour = DigitsAt(text, 11, 2);
+    const std::optional<int> minute = DigitsAt(text, 14, 2);
+    const std::optional<int> second = DigitsAt(text, 17, 2);
+    if (!hour || !minute || !second)
+        return std::nullopt;
+    return std::pair{QDate(*year, *month, *day), QTime(*hour, *minute, *second)};
+}
+
 } // namespace
 
 std::optional<std::pair<QDate, QTime>> DateTimeOf(const QString &text)
@@ -157,14 +193,22 @@ std::optional<std::pair<QDate, QTime>> DateTimeOf(const QString &text)
     constexpr qsizetype DayTimeLength = 19;
     if (text.size() != DayLength && (text.size() != DayTimeLength || text[DayLength] != u' '))
         return std::nullopt;
-    const QDate day = QDate::fromString(text.first(DayLength), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = text.size() == DayLength
-                           ? QTime()
-                           : QTime::fromString(text.sliced(DayLength + 1),
-                                               QStringLiteral("hh:mm:ss"));
+    // Digits and separators where the program writes them are read directly, to the day and
+    // time the formats read: reading by a format takes most of the time of an export of many
+    // dates. Any other text is left to the formats.
+    std::pair<QDate, QTime> value;
+    if (const std::optional<std::pair<QDate, QTime>> laidOut = LaidOutDateTime(text)) {
+        value = *laidOut;
+    } else {
+        value.first = QDate::fromString(text.first(DayLength), QStringLiteral("yyyy-MM-dd"));
+        if (text.size() == DayTimeLength)
+            value.second =
+                QTime::fromString(text.sliced(DayLength + 1), QStringLiteral("hh:mm:ss"));
+    }
+    const auto &[day, time] = value;
     if (!day.isValid() || day.year() < 1900 || (text.size() == DayTimeLength && !time.isValid()))
         return std::nullopt;
-    return std::pair{day, time};
+    return value;
 }
 
 struct XlsxWorkbook::Content {

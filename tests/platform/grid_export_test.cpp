@@ -179,4 +179,41 @@ TEST_F(GridExportTest, ValuesAreWrittenAsTheKindTheirColumnNamesAndColumnsFitThe
     }
 }
 
+TEST_F(GridExportTest, EachColumnIsAsWideAsItsWidestTextInAnyRow)
+{
+    // Rows of narrow and wide characters in either order: a text of few characters can still
+    // be the widest, and a short one after a wider one changes nothing.
+    const struct {
+        QStringList shown;
+        int width;
+    } cases[] = {
+        {{u"abcdefgh"_qs, u"ab"_qs, u"abcd"_qs}, 8},
+        {{u"ab"_qs, u"abcdefgh"_qs, u"a"_qs}, 8},
+        {{u"abcdef"_qs, u"广州市天"_qs, u"abc"_qs}, 8},
+        {{u"abcdef"_qs, u"广州"_qs, u"广州市天河"_qs}, 10},
+        {{u"广州市"_qs, u"abc"_qs, u"广州"_qs}, 6},
+        {{u"广州市"_qs, u"广州市天"_qs, u"abcdefg"_qs}, 8},
+        {{u"12"_qs, u"１２３"_qs, u"1234"_qs}, 6},
+    };
+    QStandardItemModel model(3, std::size(cases));
+    for (int column = 0; column < model.columnCount(); ++column) {
+        model.setHeaderData(column, Qt::Horizontal, u"列"_qs);
+        for (int row = 0; row < model.rowCount(); ++row)
+            model.setItem(row, column, new QStandardItem(cases[column].shown[row]));
+    }
+    m_grid->setModel(&model);
+    const QString path = homePath(u"widths.xlsx"_qs);
+    m_dialogs.queueFileName(path);
+    ASSERT_TRUE(ExportGridToExcel(m_grid.get(), u"表"_qs));
+    const std::optional<XlsxContents> book = ReadXlsx(path);
+    ASSERT_TRUE(book);
+    const QMap<int, double> widths = book->columnWidths();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        SCOPED_TRACE(cases[column].shown.join(u' ').toStdString());
+        // Two characters to spare; the sheet keeps a width a little over what it is given.
+        EXPECT_GE(widths.value(column), cases[column].width + 2);
+        EXPECT_LT(widths.value(column), cases[column].width + 3);
+    }
+}
+
 } // namespace
