@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 
 namespace excel {
 namespace {
@@ -374,6 +373,7 @@ PartReading MarkupCount::endAttribute()
                                                      : PartReading::Going;
     }
     ++m_declarations;
+    ++m_declarationsSeen;
     ++m_inForce;
     m_declared += m_attributeName;
     m_bytesInForce += m_attributeName;
@@ -469,7 +469,6 @@ PartReading XmlChunks::add(QByteArrayView chunk)
     }
     if (m_state != PartReading::Going)
         return m_state;
-    countDeclarations(passed);
     m_reader.addData(passed.toByteArray());
     m_sinceToken += passed.size();
     m_state = drain();
@@ -497,7 +496,7 @@ PartReading XmlChunks::drain()
         if (type == QXmlStreamReader::StartElement) {
             ++m_depth;
             // Asked for its declarations only where the input may hold some not yet given.
-            m_declares = m_declarationsFed > m_declarationsGiven && declarationsGiven() > 0;
+            m_declares = m_markup.declarations() > m_declarationsGiven && declarationsGiven() > 0;
             if (m_skipping > 0) {
                 ++m_skipping;
                 continue;
@@ -603,29 +602,6 @@ QString XmlChunks::namespaceOf(QStringView prefix) const
 {
     const auto declared = m_prefixes.constFind(prefix.toString());
     return declared == m_prefixes.cend() ? QString() : declared->back();
-}
-
-void XmlChunks::countDeclarations(QByteArrayView bytes)
-{
-    // A chunk of nothing but spaces passed over.
-    if (bytes.isEmpty())
-        return;
-    // A part in UTF-16 or UTF-32 writes no "xmlns" as these bytes: every element is asked.
-    if (std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())))
-        m_declarationsFed = std::numeric_limits<qint64>::max();
-    if (m_declarationsFed == std::numeric_limits<qint64>::max())
-        return;
-    static constexpr QByteArrayView Declaration = "xmlns";
-    // Those across the chunk before and this one first: any in these few bytes is.
-    const QByteArray across =
-        QByteArray(m_lastBytes).append(bytes.first(std::min<qsizetype>(bytes.size(), 4)));
-    for (QByteArrayView text : {QByteArrayView(across), bytes}) {
-        for (qsizetype at = Find(text, Declaration); at >= 0; at = Find(text, Declaration)) {
-            ++m_declarationsFed;
-            text = text.sliced(at + Declaration.size());
-        }
-    }
-    m_lastBytes = bytes.size() >= 4 ? bytes.last(4).toByteArray() : across.right(4);
 }
 
 qsizetype XmlChunks::declarationsGiven()

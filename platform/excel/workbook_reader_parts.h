@@ -111,6 +111,8 @@ public:
     // Going, too large or damaged.
     PartReading add(QByteArrayView chunk);
     qint64 tokens() const { return m_tokens; }
+    // The namespace declarations in the bytes so far.
+    qint64 declarations() const { return m_declarationsSeen; }
 
 private:
     enum class State : quint8 {
@@ -172,6 +174,7 @@ private:
     qint64 m_inForce = 0;
     qint64 m_bytesInForce = 0;
     qint64 m_tokens = 0;
+    qint64 m_declarationsSeen = 0;
 };
 
 // What the markup of a part may count when the reading has kept `kept` things (cells, strings,
@@ -241,11 +244,9 @@ private:
     // depth.
     void declare();
     void undeclare(int depth);
-    // Every declaration is written with "xmlns": while the input fed holds no more of them
-    // than the elements the XML reader gave so far declare, the element it gives declares
-    // none and need not be asked for its declarations, which costs as much as reading it.
-    void countDeclarations(QByteArrayView bytes);
-    // The declarations of the element that starts, counted among those given.
+    // The declarations of the element that starts, counted among those given. While the
+    // markup count has seen no more declarations than the XML reader gave, the element it
+    // gives declares none and need not be asked, which costs as much as reading it.
     qsizetype declarationsGiven();
 
     const XmlLayout &m_layout;
@@ -265,10 +266,7 @@ private:
     // declared in order, with the depth of their element.
     QHash<QString, std::vector<QString>> m_prefixes;
     std::vector<std::pair<int, QString>> m_declared;
-    qint64 m_declarationsFed = 0;
     qint64 m_declarationsGiven = 0;
-    // The last bytes fed, for a declaration written across two chunks.
-    QByteArray m_lastBytes;
     // The element that starts declares namespaces.
     bool m_declares = false;
     bool m_rootEnded = false;
