@@ -48,13 +48,17 @@ QVariant ColumnValue(const Columns &columns, const QString &column)
     return {};
 }
 
-// The stored value of a date column: NULL for a text that is no date.
+// The stored value of a date column: NULL for a text that is no date; the day of one written
+// with "-" or "/" between its parts.
 std::optional<QVariant> DateValue(const QString &value)
 {
     if (!IsDateText(value))
         return QVariant();
+    QString day = value.left(10);
+    day[4] = u'-';
+    day[7] = u'-';
     QVariant stored;
-    if (!MemberDateValue(value.left(10), stored))
+    if (!MemberDateValue(day, stored))
         return std::nullopt;
     return stored;
 }

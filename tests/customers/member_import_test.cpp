@@ -288,6 +288,54 @@ TEST_P(MemberImportTextTest, TextFilesOfEitherEncodingGiveTheSameMembers)
 INSTANTIATE_TEST_SUITE_P(Encodings, MemberImportTextTest,
                          testing::Values("members_gbk.txt", "members_utf8.txt"));
 
+TEST_F(MemberImportTest, DateTextsKeepTheirDayWhicheverSeparatorTheyUse)
+{
+    struct Case {
+        const char *name;
+        const char *birthday;
+        const char *expiry;
+        // The stored days, birthday | expiry.
+        const char *stored;
+    };
+    // Either separator, with or without a time; a text of the form that names no day is
+    // logged, one of another form is left empty.
+    const Case cases[] = {
+        {"甲", "1992/07/12", "1992/07/12 08:30:00", "1992-07-12|1992-07-12"},
+        {"乙", "1992-07-12 08:30:00", "2030/01/31", "1992-07-12|2030-01-31"},
+        {"丙", "1992/13/45", "1992/7/12", "|"},
+        {"丁", "1992.07.12", "1992年7月12日", "|"},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("dates.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    int mobile = 10;
+    for (const Case &c : cases) {
+        file.write(QByteArray(c.name) + ",139000000" + QByteArray::number(++mobile) + ","
+                   + c.birthday + "," + c.expiry + "\r\n");
+    }
+    file.close();
+
+    const auto wizard = open<TFmImportTextClient>();
+    chooseFile(*wizard, path);
+    click(wizard->rdoDouHao);
+    click(wizard->chkFirstRow);
+    ASSERT_EQ(wizard->lvSampleData->columnCount(), 4);
+    click(wizard->btnNext);
+    for (const auto &[line, column] : {std::pair{1, 1}, {2, 2}, {8, 3}, {9, 4}})
+        map(*wizard, line, column);
+    click(wizard->btnNext);
+    click(wizard->btnImport);
+    EXPECT_EQ(wizard->lblImportStatus->text(), QStringLiteral("已导入 4 条。"));
+    EXPECT_EQ(log(*wizard), QStringList{QStringLiteral("[丙]  生日 导入有错误。")});
+    const QString columns = QStringLiteral(
+        "ifnull(substr(sr, 1, 10), '') || '|' || ifnull(substr(hydq, 1, 10), '')");
+    for (const Case &c : cases) {
+        EXPECT_EQ(member(QString::fromUtf8(c.name), columns), QString::fromUtf8(c.stored))
+            << c.name;
+    }
+}
+
 TEST_F(MemberImportTest, StopKeepsTheStoredSlicesAndUnreadableFilesStayOnTheFirstPage)
 {
     QTemporaryDir folder;
