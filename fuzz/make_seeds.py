@@ -484,6 +484,16 @@ bound_again = with_part(book_parts(), b"xl/worksheets/sheet1.xml",
 write("xlsx_zip", "choices_bound_again", zip_book(with_part(
     bound_again, b"xl/sharedStrings.xml",
     b"<sst " + MAIN + BOUND + b"><si" + FOREIGN + b">" + alternate(b"<t>other</t>", b"<t>name</t>") + b"</si></sst>")))
+# The same sheet in the encoding its declaration names: in GBK, 乚 ends in the byte of "]"; in
+# UTF-7, "+ADw-" is "<".
+rebound = dict(bound_again)[b"xl/worksheets/sheet1.xml"]
+write("xlsx_zip", "gbk_section_bound_again", zip_book(with_part(
+    bound_again, b"xl/worksheets/sheet1.xml",
+    b'<?xml version="1.0" encoding="GBK"?>'
+    + rebound.replace(b"<sheetData", "<![CDATA[乚]><?]]><sheetData".encode("gbk"), 1))))
+write("xlsx_zip", "utf7_bound_again", zip_book(with_part(
+    bound_again, b"xl/worksheets/sheet1.xml",
+    b'<?xml version="1.0" encoding="UTF-7"?>' + rebound.replace(b"<sheetData", b"+ADw-sheetData", 1))))
 write("xlsx_zip", "relationships_root_attributes", zip_book(with_part(
     book_parts(), b"xl/_rels/workbook.xml.rels",
     relationships((b"worksheet", b"worksheets/sheet1.xml"))

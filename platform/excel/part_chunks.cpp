@@ -11,25 +11,19 @@ namespace {
 constexpr qsizetype SpaceRunLimit = 64 * 1024;
 // The input of one token: far more than a cell's text in any writing of it.
 constexpr qint64 TokenInputLimit = 4 * 1024 * 1024;
-// The tokens of a part: a few million whatever it keeps, and for each thing kept far more than
-// the formatting of a rich text run by run (some sixteen tokens a run).
+// The tokens of a part besides its content: a few million whatever it keeps, and for each thing
+// kept far more than the markup real parts hold beside it.
 constexpr qint64 TokenFloor = 4 * 1000 * 1000;
 constexpr qint64 TokensPerKept = 128;
 // The markup the XML reader sees, far above what real parts hold: real start tags carry a few
-// dozen attributes and declarations at most, and real parts nest a few dozen deep.
+// dozen attributes and declarations at most (62 declarations the most seen), and real parts
+// nest a few dozen deep. Each element's prefix is looked up among the declarations in force.
 constexpr qint64 AttributesPerElement = 4096;
-constexpr qint64 DeclarationsPerElement = 4096;
-constexpr qint64 DeclarationsInForce = 4096;
+constexpr qint64 DeclarationsPerElement = 256;
+constexpr qint64 DeclarationsInForce = 256;
 constexpr qint64 DeclaredBytesInForce = 4 * 1024 * 1024;
 constexpr qsizetype DepthLimit = 4096;
 constexpr qsizetype ElementNameLimit = 1024;
-// What the XML reader spends on a start tag besides one token for its element and for each
-// of its attributes and declarations: a comparison for each pair of attributes, and for each
-// lookup of a prefix (the element's own and each prefixed attribute's) one for every
-// declaration in force; a token costs it as much as some eight comparisons or 128 declarations
-// looked at.
-constexpr qint64 PairsPerToken = 8;
-constexpr qint64 LookedAtPerToken = 128;
 
 constexpr QStringView SpreadsheetTransitional =
     u"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -69,6 +63,20 @@ bool EndsName(char character)
     return NameEnds[static_cast<unsigned char>(character)];
 }
 
+// How often `wanted` is in the bytes from `at` to `end`.
+qint64 CountOf(const char *at, const char *end, char wanted)
+{
+    qint64 count = 0;
+    while (at < end) {
+        const void *found = std::memchr(at, wanted, static_cast<size_t>(end - at));
+        if (!found)
+            break;
+        ++count;
+        at = static_cast<const char *>(found) + 1;
+    }
+    return count;
+}
+
 } // namespace
 
 qsizetype Find(QByteArrayView text, QByteArrayView needle)
@@ -85,58 +93,7 @@ qint64 TokenAllowance(qint64 kept)
     return TokenFloor + TokensPerKept * kept;
 }
 
-PartReading MarkupCount::add(QByteArrayView chunk)
-{
-    if (m_unit == 1)
-        return scan(chunk);
-    m_pending.append(chunk);
-    if (m_unit == 0) {
-        // The encoding as the XML reader tells it: by a byte order mark, or by how the '<'
-        // that starts the part is written.
-        if (m_pending.size() < 4)
-            return PartReading::Going;
-        const auto starts = [&](QByteArrayView bytes) {
-            return QByteArrayView(m_pending).startsWith(bytes);
-        };
-        if (starts({"\0\0\xFE\xFF", 4}) || starts({"\0\0\0<", 4})) {
-            m_unit = 4;
-            m_bigEndian = true;
-        } else if (starts({"\xFF\xFE\0\0", 4}) || starts({"<\0\0\0", 4})) {
-            m_unit = 4;
-        } else if (starts("\xEF\xBB\xBF")) {
-            m_unit = 1;
-        } else if (starts("\xFE\xFF") || starts({"\0<", 2})) {
-            m_unit = 2;
-            m_bigEndian = true;
-        } else if (starts("\xFF\xFE") || starts({"<\0", 2})) {
-            m_unit = 2;
-        } else {
-            m_unit = 1;
-        }
-        if (m_unit == 1) {
-            const QByteArray start = std::move(m_pending);
-            m_pending = QByteArray();
-            return scan(start);
-        }
-    }
-    // Each character of a wider encoding as its ASCII byte, any other as a byte that no
-    // markup holds.
-    const qsizetype whole = m_pending.size() - m_pending.size() % m_unit;
-    QByteArray narrow(whole / m_unit, Qt::Uninitialized);
-    for (qsizetype index = 0; index < narrow.size(); ++index) {
-        quint32 character = 0;
-        for (int byte = 0; byte < m_unit; ++byte) {
-            const int at = m_bigEndian ? byte : m_unit - 1 - byte;
-            character = character << 8
-                | static_cast<unsigned char>(m_pending[index * m_unit + at]);
-        }
-        narrow[index] = character < 0x80 ? static_cast<char>(character) : '\x80';
-    }
-    m_pending.remove(0, whole);
-    return scan(narrow);
-}
-
-PartReading MarkupCount::scan(QByteArrayView bytes)
+PartReading MarkupCount::add(QByteArrayView bytes)
 {
     const char *at = bytes.data();
     const char *const end = at + bytes.size();
@@ -147,9 +104,11 @@ PartReading MarkupCount::scan(QByteArrayView bytes)
         case State::Text:
             if (*at != '<') {
                 const void *open = std::memchr(at, '<', static_cast<size_t>(end - at));
+                const char *const stop = open ? static_cast<const char *>(open) : end;
+                m_references += CountOf(at, stop, '&');
                 if (!open)
                     return PartReading::Going;
-                at = static_cast<const char *>(open);
+                at = stop;
             }
             if (++at == end) {
                 m_state = State::Markup;
@@ -203,9 +162,10 @@ PartReading MarkupCount::scan(QByteArrayView bytes)
             if (*at == '>') {
                 ++at;
                 m_state = State::Text;
-                // Most start tags hold nothing that costs more than their element.
-                if (m_attributes == 0 && m_declarations == 0 && m_inForce < LookedAtPerToken) {
+                // Most start tags hold nothing but their element, whose prefix is looked up.
+                if (m_attributes == 0 && m_declarations == 0) {
                     ++m_tokens;
+                    m_lookedAt += m_inForce;
                     if (++m_depth > DepthLimit)
                         return PartReading::TooLarge;
                 } else if (const PartReading reading = endStartTag(false);
@@ -319,6 +279,7 @@ PartReading MarkupCount::scan(QByteArrayView bytes)
             const char *const start = at;
             while (at < end && *at != m_quote)
                 ++at;
+            m_references += CountOf(start, at, '&');
             // What a declaration declares stays with its element while it is open.
             if (m_attributeDeclares) {
                 m_declared += at - start;
@@ -386,9 +347,8 @@ PartReading MarkupCount::endAttribute()
 PartReading MarkupCount::endStartTag(bool selfClosing)
 {
     m_tokens += 1 + m_attributes + m_declarations;
-    if (m_attributes > 1)
-        m_tokens += m_attributes * (m_attributes - 1) / 2 / PairsPerToken;
-    m_tokens += (1 + m_prefixed) * m_inForce / LookedAtPerToken;
+    m_pairs += m_attributes * (m_attributes - 1) / 2;
+    m_lookedAt += (1 + m_prefixed) * m_inForce;
     if (selfClosing) {
         m_inForce -= m_declarations;
         m_bytesInForce -= m_declared;
@@ -458,30 +418,54 @@ PartReading XmlChunks::add(QByteArrayView chunk)
 {
     if (m_state != PartReading::Going)
         return m_state;
-    const QByteArrayView passed = m_spaces.pass(chunk, &m_scratch);
-    // What would cost the XML reader more than its allowance never reaches it.
-    m_state = m_markup.add(passed);
-    if (m_state == PartReading::Going && m_markup.tokens() > m_allowed) {
-        // What is allowed is counted again only when the count reaches it.
-        m_allowed = TokenAllowance(m_kept());
-        if (m_markup.tokens() > m_allowed)
-            m_state = PartReading::TooLarge;
-    }
-    if (m_state != PartReading::Going)
-        return m_state;
-    m_reader.addData(passed.toByteArray());
-    m_sinceToken += passed.size();
-    m_state = drain();
-    return m_state;
+    QByteArrayView text;
+    m_state = m_encoding.add(chunk, &text);
+    return m_state == PartReading::Going ? read(text) : m_state;
 }
 
 PartReading XmlChunks::finish()
 {
     if (m_state != PartReading::Going)
         return m_state;
+    QByteArrayView text;
+    m_state = m_encoding.finish(&text);
+    if (m_state == PartReading::Going)
+        m_state = read(text);
+    if (m_state != PartReading::Going)
+        return m_state;
     // Cut short: the root element never ended.
     m_state = m_rootEnded ? PartReading::Done : PartReading::Damaged;
     return m_state;
+}
+
+PartReading XmlChunks::read(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return PartReading::Going;
+    const QByteArrayView passed = m_spaces.pass(text, &m_scratch);
+    // What would cost the XML reader more than its allowance never reaches it: the text may
+    // bring no more tokens of content than it has bytes.
+    m_state = m_markup.add(passed);
+    if (m_state == PartReading::Going && overAllowance(passed.size()))
+        m_state = PartReading::TooLarge;
+    if (m_state != PartReading::Going)
+        return m_state;
+    m_reader.addData(passed.toByteArray());
+    m_sinceToken += passed.size();
+    m_state = drain();
+    if (m_state == PartReading::Going && overAllowance(0))
+        m_state = PartReading::TooLarge;
+    return m_state;
+}
+
+bool XmlChunks::overAllowance(qint64 credit)
+{
+    const qint64 besides = m_markup.tokens() - m_content - credit;
+    if (besides <= m_allowed)
+        return false;
+    // What is allowed is counted again only when the count reaches it.
+    m_allowed = TokenAllowance(m_kept());
+    return besides > m_allowed;
 }
 
 PartReading XmlChunks::drain()
@@ -499,11 +483,17 @@ PartReading XmlChunks::drain()
             m_declares = m_markup.declarations() > m_declarationsGiven && declarationsGiven() > 0;
             if (m_skipping > 0) {
                 ++m_skipping;
+                if (m_skippingContent)
+                    m_content += 1 + m_reader.attributes().size();
                 continue;
             }
-            if (!enter(m_reader)) {
+            const Entry entry = enter(m_reader);
+            if (entry != Entry::Skipped)
+                m_content += 1 + m_reader.attributes().size();
+            if (entry != Entry::Entered) {
                 undeclare(m_depth - 1);
                 m_skipping = 1;
+                m_skippingContent = entry == Entry::Content;
                 continue;
             }
             if (m_open.back().kind != Open::Kind::Placed)
@@ -520,9 +510,16 @@ PartReading XmlChunks::drain()
             m_open.pop_back();
             if (kind != Open::Kind::Placed)
                 continue;
-        } else if (type != QXmlStreamReader::Characters || m_skipping > 0 || m_open.empty()
-                   || m_open.back().kind != Open::Kind::Placed) {
+        } else if (type != QXmlStreamReader::Characters) {
             continue;
+        } else if (m_skipping > 0) {
+            if (m_skippingContent)
+                m_content += m_reader.text().size();
+            continue;
+        } else if (m_open.empty() || m_open.back().kind != Open::Kind::Placed) {
+            continue;
+        } else {
+            m_content += m_reader.text().size();
         }
         const PartReading reading = m_token(m_reader);
         if (reading != PartReading::Going)
@@ -538,35 +535,37 @@ PartReading XmlChunks::drain()
 // What a choice requires is looked up among the declarations in force where it stands: those
 // of the elements the reading is inside and its own. An element skipped whole holds no choice
 // the reading looks at, so only the elements it goes into are asked for theirs.
-bool XmlChunks::enter(QXmlStreamReader &reader)
+XmlChunks::Entry XmlChunks::enter(QXmlStreamReader &reader)
 {
     const QStringView space = reader.namespaceUri();
     if (space == MarkupCompatibility) {
         declare();
-        return compatibility(reader);
+        return compatibility(reader) ? Entry::Entered : Entry::Skipped;
     }
     // A block holds its branches only.
     if (!m_open.empty() && m_open.back().kind == Open::Kind::Block)
-        return false;
+        return Entry::Skipped;
     const int parent = place();
     const QStringView name = reader.name();
     if (parent == -1 && !m_layout.otherRoot.isEmpty() && Same(space, m_layout.otherRootSpace)
         && name == m_layout.otherRoot) {
         m_open.push_back({Open::Kind::Placed, 0});
         declare();
-        return true;
+        return Entry::Entered;
     }
     if (m_layout.packageRelations ? !Same(space, PackageRelationships) : !IsSpreadsheet(space))
-        return false;
+        return Entry::Skipped;
     for (size_t index = 0; index < m_layout.places.size(); ++index) {
         const XmlPlace &placed = m_layout.places[index];
-        if (placed.parent == parent && name == placed.name) {
-            m_open.push_back({Open::Kind::Placed, static_cast<int>(index)});
-            declare();
-            return true;
-        }
+        if (placed.parent != parent || name != placed.name)
+            continue;
+        if (placed.content)
+            return Entry::Content;
+        m_open.push_back({Open::Kind::Placed, static_cast<int>(index)});
+        declare();
+        return Entry::Entered;
     }
-    return false;
+    return Entry::Skipped;
 }
 
 bool XmlChunks::compatibility(QXmlStreamReader &reader)
@@ -656,11 +655,19 @@ const XmlLayout &WorkbookLayout()
     return layout;
 }
 
-// The texts of a string item: its own, or those of its runs; its phonetic runs are not read.
+// The texts of a string item: its own, or those of its runs; its runs' formatting and its
+// phonetic runs and properties are not read.
 const XmlLayout &SharedStringsLayout()
 {
-    static const XmlLayout layout{
-        false, {{u"sst", -1}, {u"si", 0}, {u"t", 1}, {u"r", 1}, {u"t", 3}}};
+    static const XmlLayout layout{false,
+                                  {{u"sst", -1},
+                                   {u"si", 0},
+                                   {u"t", 1},
+                                   {u"r", 1},
+                                   {u"t", 3},
+                                   {u"rPr", 3, true},
+                                   {u"rPh", 1, true},
+                                   {u"phoneticPr", 1, true}}};
     return layout;
 }
 
@@ -675,8 +682,8 @@ const XmlLayout &StylesLayout()
     return layout;
 }
 
-// A cell's value, or its inline string as a string item's texts. A macro sheet's root is in
-// a namespace of its own; its sheet data and cells are a worksheet's.
+// A cell's value, or its inline string as a string item's texts; its formula is not read. A
+// macro sheet's root is in a namespace of its own; its sheet data and cells are a worksheet's.
 const XmlLayout &WorksheetLayout()
 {
     static const XmlLayout layout{false,
@@ -688,7 +695,11 @@ const XmlLayout &WorksheetLayout()
                                    {u"is", 3},
                                    {u"t", 5},
                                    {u"r", 5},
-                                   {u"t", 7}},
+                                   {u"t", 7},
+                                   {u"f", 3, true},
+                                   {u"rPr", 7, true},
+                                   {u"rPh", 5, true},
+                                   {u"phoneticPr", 5, true}},
                                   u"http://schemas.microsoft.com/office/excel/2006/main",
                                   u"macrosheet"};
     return layout;

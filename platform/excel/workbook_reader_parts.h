@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -96,25 +97,58 @@ private:
     qsizetype m_run = 0;
 };
 
-// The markup of a part counted as it unpacks, before the XML reader sees it. The XML reader
-// spends on a start tag more than its length says (it compares each attribute's name with
-// every other's, and looks each prefix up among all the namespace declarations in force) and
-// keeps what the elements open declare: a start tag of more than thousands of attributes or
-// declarations, more declarations in force than that or of more than a few MiB, elements
-// nested deeper than thousands or of names longer than 1 KiB make the part too large before
-// it reaches the XML reader; a document type, or markup the count can tell is not well formed,
-// makes it damaged. Every token counts (elements, attributes, declarations, processing
-// instructions, comments, CDATA sections), a start tag for what its attributes and lookups
-// cost the XML reader besides.
+// A part's bytes as UTF-8, whatever encoding it is written in: a part without a byte order
+// mark passes as it is when its XML declaration names UTF-8 or no encoding, and is decoded from
+// the encoding it names else; a part in UTF-16 or UTF-32 (by its mark, or by how the '<' that
+// starts it is written) is decoded. A declaration that names another encoding than the mark
+// tells, one that names UTF-16 or UTF-32 in a part without a mark, an encoding unknown here or
+// bytes that are no characters of it make the part damaged. The XML reader and the markup count
+// then read one text, whatever a declaration says.
+class PartEncoding {
+public:
+    // Going, with the part's text so far in *text (none while what it is written in is not yet
+    // told), or damaged.
+    PartReading add(QByteArrayView chunk, QByteArrayView *text);
+    // The part has ended: what was held back, or damaged.
+    PartReading finish(QByteArrayView *text);
+
+private:
+    enum class Form : quint8 { Undecided, Utf8, Decoded };
+    PartReading decide(bool ended, QByteArrayView *text);
+    PartReading decode(QByteArrayView bytes, QByteArrayView *text);
+
+    Form m_form = Form::Undecided;
+    QByteArray m_held;
+    QStringDecoder m_decoder;
+    QByteArray m_text;
+};
+
+// The markup of a part (in UTF-8) counted as it unpacks, before the XML reader sees it. The XML
+// reader spends on a start tag more than its length says (it compares each attribute's name
+// with every other's, and looks each prefix up among all the namespace declarations in force)
+// and keeps what the elements open declare: a start tag of more than thousands of attributes
+// or a few hundred declarations, more declarations in force than that or of more than a few
+// MiB, elements nested deeper than thousands or of names longer than 1 KiB make the part too
+// large before it reaches the XML reader; a document type, or markup the count can tell is not
+// well formed, makes it damaged. Every token counts (elements, attributes, declarations,
+// processing instructions, comments, CDATA sections, character and entity references), and
+// what the XML reader spends on comparing attributes and looking prefixes up besides.
 class MarkupCount {
 public:
     // Going, too large or damaged.
     PartReading add(QByteArrayView chunk);
-    qint64 tokens() const { return m_tokens; }
+    qint64 tokens() const
+    {
+        return m_tokens + m_references + m_pairs / PairsPerToken + m_lookedAt / LookedAtPerToken;
+    }
     // The namespace declarations in the bytes so far.
     qint64 declarations() const { return m_declarationsSeen; }
 
 private:
+    // A token costs the XML reader as much as some eight comparisons of attribute names or 128
+    // declarations looked at.
+    static constexpr qint64 PairsPerToken = 8;
+    static constexpr qint64 LookedAtPerToken = 128;
     enum class State : quint8 {
         Text,
         Markup,
@@ -137,18 +171,12 @@ private:
         qint64 declarations;
         qint64 bytes;
     };
-    PartReading scan(QByteArrayView bytes);
     // Moves `at` past the end of a comment, processing instruction or CDATA section (a '>'
     // after `marks` bytes `mark`); false when the bytes end before it.
     bool skipTo(const char *&at, const char *end, char mark, int marks);
     PartReading endAttribute();
     PartReading endStartTag(bool selfClosing);
 
-    // The bytes of each character of the part (0 until its first four bytes tell), and
-    // whether the most significant comes first; bytes of a character not yet whole.
-    int m_unit = 0;
-    bool m_bigEndian = false;
-    QByteArray m_pending;
     State m_state = State::Text;
     // The marks that end the bytes so far ('-' of a comment's end, ...); the characters after
     // "<!" so far.
@@ -174,20 +202,27 @@ private:
     qint64 m_inForce = 0;
     qint64 m_bytesInForce = 0;
     qint64 m_tokens = 0;
+    qint64 m_references = 0;
+    // The pairs of attributes compared, and the declarations looked at.
+    qint64 m_pairs = 0;
+    qint64 m_lookedAt = 0;
     qint64 m_declarationsSeen = 0;
 };
 
-// What the markup of a part may count when the reading has kept `kept` things (cells, strings,
-// styles, relationships): a few million tokens whatever it keeps (about a second of the XML
-// reader), and for each thing kept far more than the formatting of a rich text run by run.
+// What the markup of a part may count besides the content the reading takes, when the reading
+// has kept `kept` things (cells, strings, styles, relationships): a few million tokens whatever
+// it keeps (about a second of the XML reader), and for each thing kept far more besides.
 qint64 TokenAllowance(qint64 kept);
 
 // Where a part's elements that a reading takes are: each by its local name and the position of
 // its parent in the list (-1 for the part's root element), all in the part's own namespace
-// (that of package relationships, or SpreadsheetML in its transitional or strict form).
+// (that of package relationships, or SpreadsheetML in its transitional or strict form). An
+// element placed as `content` (a cell's formula, a text run's formatting) is not read, but it
+// and all it holds are the part's content as much as what is read.
 struct XmlPlace {
     QStringView name;
     int parent;
+    bool content = false;
 };
 struct XmlLayout {
     bool packageRelations;
@@ -200,10 +235,12 @@ struct XmlLayout {
 // A part's XML read as it unpacks: every token goes to `token` as soon as it is complete. A
 // document type is damage (no spreadsheet program writes one, and its entities could multiply
 // a small part a millionfold); so is XML that is not well formed. A token whose input keeps
-// growing past a few MiB (a text far past a cell's limit) is too large; so is a part of more
-// tokens than its allowance for what the reading keeps (`kept`: its cells, strings or styles
-// so far), since the XML reader takes as long over an element it skips as over a cell; so is
-// one whose markup the count refuses before the XML reader sees it.
+// growing past a few MiB (a text far past a cell's limit) is too large; so is one whose markup
+// the count refuses before the XML reader sees it. What the layout places, and what its
+// content elements hold, is the part's content, bounded by the part's bytes; the rest of the
+// markup (what is passed over, and what the XML reader spends besides the tokens themselves)
+// may cost no more than the allowance for what the reading keeps (`kept`: its cells, strings or
+// styles so far), since the XML reader takes as long over an element it skips as over a cell.
 // Only the elements the layout places reach `token` (their starts, ends and the text directly
 // in them); any other element, of another namespace or out of its place (extLst among them),
 // is passed over whole. Of a markup-compatibility block the first choice whose required
@@ -216,6 +253,8 @@ public:
     XmlChunks(const XmlLayout &layout, Token token, Kept kept)
         : m_layout(layout), m_token(std::move(token)), m_kept(std::move(kept))
     {
+        // The reader reads the text it is given as UTF-8, whatever the part's declaration says.
+        m_reader.addData(QString());
     }
 
     PartReading add(QByteArrayView chunk);
@@ -231,10 +270,16 @@ private:
         int place = -1;
         bool taken = false;
     };
+    // The part's text read on from where it was.
+    PartReading read(QByteArrayView text);
     PartReading drain();
-    // Whether the element that starts is one the reading takes (passed on), or opens a block
-    // or branch the reading goes into; else it is skipped whole.
-    bool enter(QXmlStreamReader &reader);
+    // The markup besides the content is more than allowed, when the text given to the XML
+    // reader may yet bring `credit` tokens of content.
+    bool overAllowance(qint64 credit);
+    // The element that starts is one the reading takes (passed on), or opens a block or branch
+    // the reading goes into; else it is skipped whole, as content or not.
+    enum class Entry : quint8 { Entered, Skipped, Content };
+    Entry enter(QXmlStreamReader &reader);
     bool compatibility(QXmlStreamReader &reader);
     // The place the reading is in: that of the innermost placed element, -1 at the root.
     int place() const { return m_open.empty() ? -1 : m_open.back().place; }
@@ -253,14 +298,21 @@ private:
     Token m_token;
     Kept m_kept;
     QXmlStreamReader m_reader;
+    PartEncoding m_encoding;
     SpaceRuns m_spaces;
     QByteArray m_scratch;
     MarkupCount m_markup;
     qint64 m_sinceToken = 0;
     qint64 m_allowed = 0;
+    // The tokens of content so far, as the markup count counts them: the elements read or
+    // skipped as content with their attributes, and a token for each character of their text
+    // (which a character reference is at least).
+    qint64 m_content = 0;
     int m_depth = 0;
-    // How deep the reading is inside an element it skips (0 outside one).
+    // How deep the reading is inside an element it skips (0 outside one), and whether that
+    // element is content.
     int m_skipping = 0;
+    bool m_skippingContent = false;
     std::vector<Open> m_open;
     // The namespaces the prefixes stand for, the innermost declaration last; and the prefixes
     // declared in order, with the depth of their element.

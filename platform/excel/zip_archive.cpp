@@ -141,6 +141,8 @@ ZipArchive::Status ZipArchive::stream(const QString &name, qint64 budget,
     std::vector<char> buffer(ChunkBytes);
     qint64 unpacked = 0;
     uLong crc = crc32(0, nullptr, 0);
+    // A part checked whole before unpacks only as far as it is wanted.
+    const bool checked = m_checked.contains(entry.localHeader);
     bool wanted = true;
     qsizetype read = 0;
     while ((read = unpacking.read(buffer.data(), ChunkBytes)) > 0) {
@@ -151,8 +153,13 @@ ZipArchive::Status ZipArchive::stream(const QString &name, qint64 budget,
                     static_cast<uInt>(read));
         if (wanted)
             wanted = each(QByteArrayView(buffer.data(), read));
+        if (!wanted && checked)
+            return Status::Read;
     }
-    return read == 0 && unpacked == size && crc == entry.crc ? Status::Read : Status::Damaged;
+    if (read != 0 || unpacked != size || crc != entry.crc)
+        return Status::Damaged;
+    m_checked.insert(entry.localHeader);
+    return Status::Read;
 }
 
 } // namespace excel

@@ -3,6 +3,7 @@
 #include "platform/excel/zip_directory.h"
 
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 
 #include <cstdio>
@@ -32,13 +33,16 @@ public:
     // `budget` is what the part may unpack to. Whatever stops `each`, the part unpacks to its
     // end, what follows unkept, so that it is checked whole: Read when its local header names
     // it, and it unpacks to the size and checksum the directory gives it; too large, unread,
-    // when the directory gives it more than the budget; else damaged.
+    // when the directory gives it more than the budget; else damaged. A part read whole once
+    // (another sheet of the same part, or the same sheet again) stops where `each` stops.
     Status stream(const QString &name, qint64 budget,
                   const std::function<bool(QByteArrayView)> &each);
 
 private:
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> m_file{nullptr, &std::fclose};
     ZipDirectory m_directory;
+    // The local headers of the parts checked whole.
+    QSet<quint64> m_checked;
 };
 
 } // namespace excel

@@ -5,6 +5,7 @@
 #include "tests/support/zip64_writing.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -464,6 +465,18 @@ QByteArray Alternate(const QByteArray &prefixes, const QByteArray &choice,
         + "</mc:Choice><mc:Fallback>" + fallback + "</mc:Fallback></mc:AlternateContent>";
 }
 
+// The book's sheet with a choice of rows (another phone, or the member's as the fallback)
+// whose prefix the root binds to SpreadsheetML and the sheet data, which starts with
+// `sheetData`, binds again to a namespace not read.
+QByteArray ReboundChoiceOfRows(const QByteArray &sheetData)
+{
+    return SuiteSheetPart(Alternate("x",
+                                    QByteArray(NameAndPhone).replace("13900000003", "66666666666"),
+                                    NameAndPhone))
+        .replace("<worksheet ", "<worksheet" + BoundOnTheRoot)
+        .replace("<sheetData>", sheetData + ForeignSpace + ">");
+}
+
 // The book's parts in another namespace than SpreadsheetML.
 void InSpace(QList<ZipEntry> &entries, Pack pack, const QByteArray &space)
 {
@@ -910,6 +923,35 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                             "<si" + ForeignSpace + ">"
                                                 + Alternate("x", "<t>李四</t>", "<t>张三</t>")
                                                 + "</si>"));
+         },
+         member},
+        // A sheet in the encoding its declaration names, read as its characters: in GBK, 乚
+        // (81 5D) ends in the byte of "]", and in UTF-7 "+ADw-" is "<".
+        {"a choice of rows, its prefix bound again past a CDATA section of GBK",
+         Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               QStringEncoder("GBK")(QString::fromUtf8(
+                                   ReboundChoiceOfRows("<![CDATA[乚]><?]]><sheetData")
+                                       .replace("encoding=\"UTF-8\"", "encoding=\"GBK\""))));
+         },
+         member},
+        {"a choice of rows, its prefix bound again on a sheet data of UTF-7", Zip64Sizes::None,
+         false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               ReboundChoiceOfRows("+ADw-sheetData")
+                                   .replace("encoding=\"UTF-8\"", "encoding=\"UTF-7\""));
+         },
+         member},
+        {"a sheet in UTF-16 that declares it", Zip64Sizes::None, false, false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               QStringEncoder(QStringConverter::Utf16LE,
+                                              QStringConverter::Flag::WriteBom)(
+                                   QString::fromUtf8(SuiteSheetPart(NameAndPhone)
+                                                         .replace("encoding=\"UTF-8\"",
+                                                                  "encoding=\"UTF-16\""))));
          },
          member},
         // A cell's value as its type says: its inline string for an inline string, its value

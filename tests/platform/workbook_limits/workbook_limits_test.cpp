@@ -470,21 +470,27 @@ QByteArray FloodInPackageRelations(const QString &folder)
     return ZipBytes(folder, entries);
 }
 
+// `thousands` thousand shared strings of `runs` runs `run`, the last shown in the sheet.
+QByteArray RunStrings(const QString &folder, const QByteArray &run, int runs, int thousands)
+{
+    const QByteArray item = "<si>" + run.repeated(runs) + "</si>";
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(SheetStart + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>"
+                                          + QByteArray::number(thousands * 1000 - 1)
+                                          + "</v></c></row>" + SheetEnd),
+                                RepeatedPart(StringsStart, item.repeated(1000), thousands,
+                                             "</sst>")));
+}
+
 // 100,000 shared strings of five runs, each formatted as a spreadsheet program writes it
 // (5 million elements): every element is formatting of a text kept, and the strings read.
 QByteArray RichTextStrings(const QString &folder)
 {
-    const QByteArray run =
-        "<r><rPr><b/><sz val=\"11\"/><color theme=\"1\"/><rFont val=\"宋体\"/>"
-        "<family val=\"3\"/><charset val=\"134\"/><scheme val=\"minor\"/></rPr>"
-        "<t>会员</t></r>";
-    const QByteArray item = "<si>" + run.repeated(5) + "</si>";
-    return ZipBytes(folder,
-                    WithStrings(PlainPart(SheetStart
-                                          + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>99999</v>"
-                                            "</c></row>"
-                                          + SheetEnd),
-                                RepeatedPart(StringsStart, item.repeated(1000), 100, "</sst>")));
+    return RunStrings(folder,
+                      "<r><rPr><b/><sz val=\"11\"/><color theme=\"1\"/><rFont val=\"宋体\"/>"
+                      "<family val=\"3\"/><charset val=\"134\"/><scheme val=\"minor\"/></rPr>"
+                      "<t>会员</t></r>",
+                      5, 100);
 }
 
 // One text of 300 MiB, inline in the sheet or shared.
@@ -566,9 +572,8 @@ QByteArray MoreThanIsKept(const QString &folder)
     }, SheetEnd)));
 }
 
-// A sheet part of `rows` rows of `columns` cells, each holding `value(row, column)` (rows from
-// 1, columns from 0), with their references.
-RawPart ValueRows(int rows, int columns, const std::function<QByteArray(int, int)> &value)
+// The letters of the first `columns` columns.
+QList<QByteArray> ColumnLetters(int columns)
 {
     QList<QByteArray> letters;
     for (int column = 0; column < columns; ++column) {
@@ -577,6 +582,14 @@ RawPart ValueRows(int rows, int columns, const std::function<QByteArray(int, int
             name.prepend(static_cast<char>('A' + (rest - 1) % 26));
         letters.append(name);
     }
+    return letters;
+}
+
+// A sheet part of `rows` rows of `columns` cells, each holding `value(row, column)` (rows from
+// 1, columns from 0), with their references.
+RawPart ValueRows(int rows, int columns, const std::function<QByteArray(int, int)> &value)
+{
+    const QList<QByteArray> letters = ColumnLetters(columns);
     return StreamedPart(SheetStart, rows, [&](int row) {
         const QByteArray number = QByteArray::number(row);
         QByteArray xml = "<row r=\"" + number + "\">";
@@ -846,6 +859,153 @@ QByteArray InstructionsInStringsAndSheet(const QString &folder)
                                            "</sst>")));
 }
 
+// The first row of the sound books below: a phone as an inline string, and a formula whose
+// text holds ">" (written "&gt;"), which sends a sheet to the XML reading.
+const QByteArray PhoneAndFormulaRow =
+    "<row r=\"1\" spans=\"1:20\"><c r=\"A1\" t=\"inlineStr\"><is><t>13800138000</t></is></c>"
+    "<c r=\"B1\" s=\"1\" t=\"str\"><f>IF(A1&gt;0,\"有余额\",\"无\")</f><v>有余额</v></c></row>";
+
+// A sheet of the phone and formula row, then `rows` rows (from row 2) of `columns` cells that
+// `cell(reference)` writes, each row as `row(number)` starts it and `rowEnd` ends it.
+RawPart FormRows(const QByteArray &start, int rows, int columns,
+                 const std::function<QByteArray(const QByteArray &)> &row,
+                 const std::function<QByteArray(const QByteArray &)> &cell,
+                 const QByteArray &rowEnd, const QByteArray &end)
+{
+    const QList<QByteArray> letters = ColumnLetters(columns);
+    return StreamedPart(start, rows, [&](int index) {
+        const QByteArray number = QByteArray::number(index + 1);
+        QByteArray xml = row(number);
+        for (const QByteArray &letter : letters)
+            xml += cell(letter + number);
+        return xml + rowEnd;
+    }, end);
+}
+
+// A bordered form of 75,000 rows of 20 blank formatted cells, as XlsxWriter writes it: every
+// cell is the sheet's content, though none holds a value.
+QByteArray BlankFormTable(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(FormRows(
+                                SheetStart + PhoneAndFormulaRow, 75000, 20,
+                                [](const QByteArray &number) {
+                                    return "<row r=\"" + number + "\" spans=\"1:20\">";
+                                },
+                                [](const QByteArray &reference) {
+                                    return "<c r=\"" + reference + "\" s=\"1\"/>";
+                                },
+                                "</row>", SheetEnd)));
+}
+
+// Every row of a sheet formatted, none holding a cell, as XlsxWriter writes it.
+QByteArray FormattedRows(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(FormRows(
+                                SheetStart + PhoneAndFormulaRow, 1048575, 0,
+                                [](const QByteArray &number) {
+                                    return "<row r=\"" + number + "\" spans=\"1:20\" s=\"1\" "
+                                           "customFormat=\"1\" ht=\"20.1\" customHeight=\"1\"/>";
+                                },
+                                {}, QByteArray(), SheetEnd)));
+}
+
+// 70,000 rows of 20 blank styled cells, every element prefixed, as Open XML SDK writes it.
+QByteArray PrefixedBlankTable(const QString &folder)
+{
+    const QByteArray start =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><x:worksheet xmlns:x=\"http://schemas."
+        "openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" "
+        "t=\"inlineStr\"><x:is><x:t>13800138000</x:t></x:is></x:c></x:row>";
+    return ZipBytes(folder, Workbook(FormRows(
+                                start, 70000, 20,
+                                [](const QByteArray &number) {
+                                    return "<x:row r=\"" + number + "\">";
+                                },
+                                [](const QByteArray &reference) {
+                                    return "<x:c r=\"" + reference + "\" s=\"1\"/>";
+                                },
+                                "</x:row>", "</x:sheetData></x:worksheet>")));
+}
+
+// 50,000 rows of 22 formulas stored without their values, as openpyxl's write-only mode
+// writes them.
+QByteArray FormulasWithoutValues(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(FormRows(
+                                SheetStart + PhoneAndFormulaRow, 50000, 22,
+                                [](const QByteArray &number) {
+                                    return "<row r=\"" + number + "\">";
+                                },
+                                [](const QByteArray &reference) {
+                                    return "<c r=\"" + reference + "\"><f>" + reference
+                                        + "+1</f><v></v></c>";
+                                },
+                                "</row>", SheetEnd)));
+}
+
+// 95,000 shared strings of twelve formatted runs, as XlsxWriter writes rich strings: the
+// formatting is the strings' content.
+QByteArray RichStrings(const QString &folder)
+{
+    return RunStrings(folder,
+                      "<r><rPr><b/><sz val=\"11\"/><color theme=\"1\"/><rFont val=\"Calibri\"/>"
+                      "<family val=\"2\"/><scheme val=\"minor\"/></rPr>"
+                      "<t xml:space=\"preserve\">会员</t></r>",
+                      12, 95);
+}
+
+// `declarations` namespace declarations on the shared strings' root, then 2 million string
+// items: each element's prefix is looked up among them. 255 are within the bound of those in
+// force, 4,095 more than any real part holds.
+QByteArray StringsUnderDeclarations(const QString &folder, int declarations)
+{
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(SharedCellSheet),
+                                RepeatedPart(StringsStart.chopped(1)
+                                                 + Attributes("xmlns:p", declarations,
+                                                              "http://example.invalid/x")
+                                                 + ">",
+                                             QByteArray("<si><t>13800138000</t></si>")
+                                                 .repeated(1000),
+                                             2000, "</sst>")));
+}
+
+QByteArray DeclarationsInForceOnStrings(const QString &folder)
+{
+    return StringsUnderDeclarations(folder, 255);
+}
+
+QByteArray ManyDeclarationsInForceOnStrings(const QString &folder)
+{
+    return StringsUnderDeclarations(folder, 4095);
+}
+
+// 120 elements of another namespace before the sheet data, each of 500,000 character
+// references, which the XML reader decodes one by one.
+QByteArray ReferencesInSkippedElements(const QString &folder)
+{
+    const QByteArray skipped = "<x:note xmlns:x=\"http://example.invalid/x\">"
+        + QByteArray("&#20013;").repeated(500000) + "</x:note>";
+    return ZipBytes(folder, Workbook(RepeatedPart(
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\""
+                                "http://schemas.openxmlformats.org/spreadsheetml/2006/main\">",
+                                skipped, 120,
+                                "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                "</sheetData></worksheet>")));
+}
+
+// A sheet in GBK whose CDATA section holds 乚 (81 5D: its second byte is "]" in ASCII) before
+// "]><?", then 8 million elements so nested: read as its bytes, the section would end at once
+// and the rest be a processing instruction.
+QByteArray NestedAfterAGbkSection(const QString &folder)
+{
+    return ZipBytes(folder,
+                    Workbook(Nested("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<worksheet xmlns="
+                                    "\"http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+                                    "\"><![CDATA[\x81\x5D]><?]]>",
+                                    8000, "<sheetData/></worksheet>")));
+}
+
 const HostileCase HostileCases[] = {
     {"largest_sheet.xlsx", LargestSheet, nullptr, 1048575, 2, "备注1048576", 1048576, 3},
     {"last_column.xlsx", LastColumnRows, nullptr, 9999, 16383, "", 10000, 256},
@@ -898,6 +1058,17 @@ const HostileCase HostileCases[] = {
     {"nested_after_empty_strings.xlsx", NestedAfterEmptyStrings, "太大"},
     {"nested_compatibility_blocks.xlsx", NestedCompatibilityBlocks, "太大"},
     {"instructions_in_strings_and_sheet.xlsx", InstructionsInStringsAndSheet, "太大"},
+    {"blank_form_table.xlsx", BlankFormTable, nullptr, 0, 0, "13800138000", 1, 2},
+    {"formatted_rows.xlsx", FormattedRows, nullptr, 0, 1, "有余额", 1, 2},
+    {"prefixed_blank_table.xlsx", PrefixedBlankTable, nullptr, 0, 0, "13800138000", 1, 1},
+    {"formulas_without_values.xlsx", FormulasWithoutValues, nullptr, 0, 1, "有余额", 1, 2},
+    {"rich_strings.xlsx", RichStrings, nullptr, 0, 0, "会员会员会员会员会员会员会员会员会员会员会员会员",
+     1, 1},
+    {"declarations_in_force_on_strings.xlsx", DeclarationsInForceOnStrings, nullptr, 0, 0,
+     "13800138000", 1, 1},
+    {"many_declarations_in_force_on_strings.xlsx", ManyDeclarationsInForceOnStrings, "太大"},
+    {"references_in_skipped_elements.xlsx", ReferencesInSkippedElements, "太大"},
+    {"nested_after_a_gbk_section.xlsx", NestedAfterAGbkSection, "太大"},
 };
 
 // The processor time, user and system, of this process and of its ended children (the .xls
@@ -998,6 +1169,46 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileWorkbooks, testing::ValuesIn(HostileCases
                                  .section(u'.', 0, 0)
                                  .toStdString();
                          });
+
+// 64 sheets of one part whose sheet data ends at once, 500 MiB of spaces after it: once the part
+// is checked whole, another sheet of it unpacks only as far as its reading goes.
+TEST(XlsxSheets, SheetsOfOnePartEachReadWithinBoundedMemory)
+{
+    constexpr int Sheets = 64;
+    QByteArray workbook = WorkbookXml;
+    QByteArray sheets;
+    for (int sheet = 1; sheet <= Sheets; ++sheet)
+        sheets += "<sheet name=\"S" + QByteArray::number(sheet) + "\" sheetId=\""
+            + QByteArray::number(sheet) + "\" r:id=\"rId1\"/>";
+    workbook.replace(workbook.indexOf("<sheet "),
+                     workbook.indexOf("</sheets>") - workbook.indexOf("<sheet "), sheets);
+    Entries entries = Workbook(Spaced(SmallSheet, "</worksheet>"));
+    entries[0].second = PlainPart(workbook);
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("one_part_sheets.xlsx"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ZipBytes(folder.path(), entries));
+    }
+    const std::chrono::microseconds started = ProcessorTime();
+    QString error;
+    const auto reader = excel::OpenWorkbook(fileName, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_EQ(reader->sheetNames().size(), Sheets);
+    for (int sheet = 0; sheet < Sheets; ++sheet) {
+        const std::optional<excel::SheetCells> cells = reader->readSheet(sheet, &error);
+        ASSERT_TRUE(cells) << sheet << " " << error.toStdString();
+        EXPECT_EQ(cells->text(0, 0), QStringLiteral("13800138000")) << sheet;
+    }
+    std::cout << "one_part_sheets.xlsx: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(ProcessorTime() - started)
+                     .count()
+              << " ms of processor time, peak " << PeakResidentBytes() / MiB << " MiB\n";
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(PeakResidentBytes(), ReadingMemory);
+#endif
+}
 
 // A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
 qint64 StatusBytes(const std::string &field)
