@@ -45,11 +45,6 @@ bool Same(QStringView text, QStringView other)
         && std::memcmp(text.data(), other.data(), static_cast<size_t>(text.size()) * 2) == 0;
 }
 
-bool IsSpace(char character)
-{
-    return character == ' ' || character == '\n' || character == '\r' || character == '\t';
-}
-
 // A name ends at white space, the end of its tag, or the '=' before an attribute's value.
 constexpr std::array<bool, 256> NameEnds = [] {
     std::array<bool, 256> ends{};
@@ -153,7 +148,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
             [[fallthrough]];
         }
         case State::Tag:
-            while (at < end && IsSpace(*at))
+            while (at < end && IsXmlSpace(*at))
                 ++at;
             if (at == end) {
                 m_state = State::Tag;
@@ -253,7 +248,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
             [[fallthrough]];
         }
         case State::AfterAttributeName:
-            while (at < end && IsSpace(*at))
+            while (at < end && IsXmlSpace(*at))
                 ++at;
             if (at == end) {
                 m_state = State::AfterAttributeName;
@@ -263,7 +258,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
                 return PartReading::Damaged;
             [[fallthrough]];
         case State::Equals:
-            while (at < end && IsSpace(*at))
+            while (at < end && IsXmlSpace(*at))
                 ++at;
             if (at == end) {
                 m_state = State::Equals;
@@ -367,7 +362,7 @@ QByteArrayView SpaceRuns::pass(QByteArrayView chunk, QByteArray *scratch)
     // chunk's ends need looking at.
     if (chunk.size() <= SpaceRunLimit) {
         qsizetype leading = 0;
-        while (leading < chunk.size() && IsSpace(chunk[leading]))
+        while (leading < chunk.size() && IsXmlSpace(chunk[leading]))
             ++leading;
         if (leading == chunk.size() && m_run >= SpaceRunLimit)
             return {};
@@ -377,7 +372,7 @@ QByteArrayView SpaceRuns::pass(QByteArrayView chunk, QByteArray *scratch)
                 return chunk;
             }
             qsizetype trailing = 0;
-            while (IsSpace(chunk[chunk.size() - 1 - trailing]))
+            while (IsXmlSpace(chunk[chunk.size() - 1 - trailing]))
                 ++trailing;
             m_run = trailing;
             return chunk;
@@ -386,7 +381,7 @@ QByteArrayView SpaceRuns::pass(QByteArrayView chunk, QByteArray *scratch)
     qsizetype run = m_run;
     qsizetype over = -1;
     for (qsizetype index = 0; index < chunk.size(); ++index) {
-        if (!IsSpace(chunk[index])) {
+        if (!IsXmlSpace(chunk[index])) {
             run = 0;
         } else if (++run > SpaceRunLimit) {
             over = index;
@@ -402,7 +397,7 @@ QByteArrayView SpaceRuns::pass(QByteArrayView chunk, QByteArray *scratch)
     run = SpaceRunLimit;
     for (qsizetype index = over; index < chunk.size(); ++index) {
         const char character = chunk[index];
-        if (!IsSpace(character))
+        if (!IsXmlSpace(character))
             run = 0;
         else if (run >= SpaceRunLimit)
             continue;

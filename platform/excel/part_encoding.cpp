@@ -8,11 +8,6 @@ namespace {
 // An XML declaration longer than this is none a writer makes.
 constexpr qsizetype DeclarationLimit = 64 * 1024;
 
-bool IsDeclarationSpace(char character)
-{
-    return character == ' ' || character == '\n' || character == '\r' || character == '\t';
-}
-
 // The encoding by the part's byte order mark, or by how the '<' that starts it is written:
 // UTF-8 for one, UTF-16 or UTF-32 in either order; nothing for a part that tells neither.
 std::optional<QStringConverter::Encoding> MarkedEncoding(QByteArrayView start)
@@ -60,7 +55,7 @@ Declared DeclaredEncoding(QByteArrayView start, bool ended)
         return {Opening.startsWith(start) && !ended ? Declared::Reading::More
                                                     : Declared::Reading::Whole,
                 {}};
-    if (!start.startsWith(Opening) || !IsDeclarationSpace(start[Opening.size()]))
+    if (!start.startsWith(Opening) || !IsXmlSpace(start[Opening.size()]))
         return {Declared::Reading::Whole, {}};
     const qsizetype close = start.indexOf("?>");
     if (close < 0) {
@@ -72,13 +67,13 @@ Declared DeclaredEncoding(QByteArrayView start, bool ended)
     const QByteArrayView body = start.sliced(Opening.size(), close - Opening.size());
     qsizetype at = 0;
     const auto skipSpace = [&] {
-        while (at < body.size() && IsDeclarationSpace(body[at]))
+        while (at < body.size() && IsXmlSpace(body[at]))
             ++at;
     };
     for (;;) {
         skipSpace();
         const qsizetype nameStart = at;
-        while (at < body.size() && !IsDeclarationSpace(body[at]) && body[at] != '=')
+        while (at < body.size() && !IsXmlSpace(body[at]) && body[at] != '=')
             ++at;
         const QByteArrayView name = body.sliced(nameStart, at - nameStart);
         skipSpace();

@@ -21,11 +21,6 @@ struct PlainTag {
     bool selfClosing = false;
 };
 
-bool IsXmlSpace(char character)
-{
-    return character == ' ' || character == '\t' || character == '\n' || character == '\r';
-}
-
 bool IsNameCharacter(char character, bool first)
 {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')

@@ -79,6 +79,12 @@ constexpr qint64 SharedStringBytes = 24 + 32;
 // holds room for up to twice its characters, and one decoded from UTF-8 for a character a byte.
 QString ExactText(const QString &text);
 
+// White space as XML has it: blank, tab, line feed or carriage return.
+inline bool IsXmlSpace(char character)
+{
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r';
+}
+
 // Where `needle` first is in `text`, or -1: the C library's search, several times faster than
 // a rolling hash over a whole sheet.
 qsizetype Find(QByteArrayView text, QByteArrayView needle);
