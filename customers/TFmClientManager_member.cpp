@@ -50,6 +50,14 @@ QString dateBoxText(const QVariant &value)
     return date ? datetime::DateText(*date) : QString();
 }
 
+// A member stored without a card number has no card, whatever its iswk says: imported
+// members keep iswk's default.
+bool StoredWithoutCard(const QSqlRecord &member)
+{
+    return member.value(QStringLiteral("iswk")).toBool()
+        || member.value(QStringLiteral("hykh")).toString().isEmpty();
+}
+
 void showNotice(const QString &text, vcl::Icon icon)
 {
     vcl::MessageBox(text, vcl::CaptionNotice, vcl::Buttons::Ok, icon);
@@ -103,7 +111,7 @@ void TFmClientManager::prepareModify(int memberId, bool viewOnly)
                      {"jfje", u"消费金额"},
                      {"jfrq", u"积分时间"}});
 
-    const bool withoutCard = member->value(QStringLiteral("iswk")).toBool();
+    const bool withoutCard = StoredWithoutCard(*member);
     bsSkinCheckRadioBox1->setChecked(withoutCard);
     bsSkinCheckRadioBox1->setEnabled(withoutCard);
     if (!withoutCard) {
@@ -342,7 +350,7 @@ void TFmClientManager::fillFromMember(const QSqlRecord &member)
     const bool masked = NumbersMasked();
     bsSkinEdit3->setText(masked ? MaskedNumber : text("sj2"));
     bsSkinEdit2->setText(masked ? MaskedNumber : text("sj"));
-    if (member.value(QStringLiteral("iswk")).toBool()) {
+    if (StoredWithoutCard(member)) {
         bsSkinCheckRadioBox1->setChecked(true);
         bsSkinCheckRadioBox1->setEnabled(true);
     }

@@ -1,5 +1,6 @@
 #include "core/main_window_state.h"
 #include "customers/member_checks.h"
+#include "customers/member_import_rows.h"
 #include "data/password_hash.h"
 #include "data/schema/field_text.h"
 #include "data/sql_statement.h"
@@ -185,6 +186,53 @@ TEST_F(MemberEditorTest, ModifyChangesOnlyThatMemberAndKeepsMaskedNumbersAndPass
                      {QStringLiteral("修改会员：甲%")}),
               2);
     EXPECT_EQ(m_handOvers, 0);
+}
+
+// The import stores no card: such a member is changed as one without a card, and can be
+// given a card later.
+TEST_F(MemberEditorTest, AnImportedMemberIsChangedAsOneWithoutACard)
+{
+    MemberImportRun run{MemberImportFields(m_module->connClient.database()),
+                        {0, 1},
+                        {QString::number(m_groupId), QStringLiteral("默认分组")}};
+    const QStringList source = {QStringLiteral("王芳"), QStringLiteral("13912345678")};
+    ASSERT_EQ(RunMemberImport(run, m_module->connClient, 0, 1,
+                              [&](int) { return source; },
+                              [](int, const QStringList &) { return true; }),
+              1);
+    const qint64 id = scalar(QStringLiteral("SELECT ID FROM Custom WHERE khmc = ?"),
+                             {QStringLiteral("王芳")});
+    const QString row = QStringLiteral(" FROM Custom WHERE ID = ?");
+    ASSERT_EQ(text("SELECT iswk || '|' || ifnull(hykh, '') || '|' || ifnull(klx, '')" + row,
+                   {id}),
+              QStringLiteral("0||"));
+    m_module->OpenClientsWhere(QStringLiteral("WHERE ID = ?"), {id});
+    {
+        TFmClientManager editor;
+        editor.prepareModify(static_cast<int>(id), false);
+        editor.show();
+        EXPECT_TRUE(editor.bsSkinCheckRadioBox1->isChecked());
+        EXPECT_TRUE(editor.bsSkinCheckRadioBox1->isEnabled());
+        editor.edtCRemark->setPlainText(QStringLiteral("老顾客"));
+        click(editor.bsSkinButton1);
+        EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("保存成功。"));
+    }
+    EXPECT_EQ(text("SELECT bz || '|' || iswk || '|' || klx || '|' || kmc || '|' || "
+                   "ifnull(hykh, '')" + row, {id}),
+              QStringLiteral("老顾客|1|无卡会员|无卡会员|"));
+
+    // Unticked, the card fields take a card number and the member becomes a card member.
+    m_module->OpenClientsWhere(QStringLiteral("WHERE ID = ?"), {id});
+    TFmClientManager editor;
+    editor.prepareModify(static_cast<int>(id), false);
+    editor.show();
+    click(editor.bsSkinCheckRadioBox1);
+    ASSERT_TRUE(editor.bsSkinEdit4->isEnabled());
+    editor.bsSkinEdit4->setText(QStringLiteral("VIP0001"));
+    click(editor.bsSkinButton1);
+    EXPECT_EQ(m_dialogs.lastText(), QStringLiteral("保存成功。"));
+    EXPECT_EQ(text("SELECT iswk || '|' || klx || '|' || hykh" + row, {id}),
+              QStringLiteral("0|折扣卡|VIP0001"));
 }
 
 // 卡内剩余 reads as the member grid's 卡内金额/次数: money on a stored-value card, uses on a
