@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/excel/utf_pieces.h"
 #include "platform/excel/workbook_reader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -103,13 +103,12 @@ private:
     qsizetype m_run = 0;
 };
 
-// A part's bytes as UTF-8, whatever encoding it is written in: a part without a byte order
-// mark passes as it is when its XML declaration names UTF-8 or no encoding, and is decoded from
-// the encoding it names else; a part in UTF-16 or UTF-32 (by its mark, or by how the '<' that
-// starts it is written) is decoded. A declaration that names another encoding than the mark
-// tells, one that names UTF-16 or UTF-32 in a part without a mark, an encoding unknown here or
-// bytes that are no characters of it make the part damaged. The XML reader and the markup count
-// then read one text, whatever a declaration says.
+// A part's bytes as UTF-8: as they are in a part of UTF-8, read from UTF-16 in a part of UTF-16
+// (told by its byte order mark, or by how the '<' that starts it is written, in either byte
+// order); a workbook's XML is in no other encoding. An XML declaration that names another
+// encoding than the part's, bytes that are no UTF-8 in a part of UTF-8, a surrogate out of its
+// pair in one of UTF-16, or a part that ends inside a character, make the part damaged. The XML
+// reader and the markup count then read one text, whatever a declaration says.
 class PartEncoding {
 public:
     // Going, with the part's text so far in *text (none while what it is written in is not yet
@@ -119,15 +118,21 @@ public:
     PartReading finish(QByteArrayView *text);
 
 private:
-    enum class Form : quint8 { Undecided, Utf8, Decoded };
+    enum class Form : quint8 { Undecided, Utf8, Utf16 };
     PartReading decide(bool ended, QByteArrayView *text);
-    PartReading decode(QByteArrayView bytes, QByteArrayView *text);
+    PartReading widen(QByteArrayView bytes, QByteArrayView *text);
 
     Form m_form = Form::Undecided;
     QByteArray m_held;
-    QStringDecoder m_decoder;
+    Utf8Check m_utf8;
+    Utf16Reading m_utf16{false};
     QByteArray m_text;
 };
+
+// The part, from its start to past its XML declaration, is one the encoding stage reads as the
+// UTF-8 it is written in: no mark of another encoding, and a declaration that names UTF-8 or
+// none.
+bool IsUtf8Part(QByteArrayView start);
 
 // The markup of a part (in UTF-8) counted as it unpacks, before the XML reader sees it. The XML
 // reader spends on a start tag more than its length says (it compares each attribute's name

@@ -996,7 +996,7 @@ QByteArray ReferencesInSkippedElements(const QString &folder)
 
 // A sheet in GBK whose CDATA section holds 乚 (81 5D: its second byte is "]" in ASCII) before
 // "]><?", then 8 million elements so nested: read as its bytes, the section would end at once
-// and the rest be a processing instruction.
+// and the rest be a processing instruction. No part is GBK: it is refused before it is read.
 QByteArray NestedAfterAGbkSection(const QString &folder)
 {
     return ZipBytes(folder,
@@ -1068,7 +1068,7 @@ const HostileCase HostileCases[] = {
      "13800138000", 1, 1},
     {"many_declarations_in_force_on_strings.xlsx", ManyDeclarationsInForceOnStrings, "太大"},
     {"references_in_skipped_elements.xlsx", ReferencesInSkippedElements, "太大"},
-    {"nested_after_a_gbk_section.xlsx", NestedAfterAGbkSection, "太大"},
+    {"nested_after_a_gbk_section.xlsx", NestedAfterAGbkSection, "已损坏"},
 };
 
 // The processor time, user and system, of this process and of its ended children (the .xls
