@@ -494,6 +494,33 @@ write("xlsx_zip", "gbk_section_bound_again", zip_book(with_part(
 write("xlsx_zip", "utf7_bound_again", zip_book(with_part(
     bound_again, b"xl/worksheets/sheet1.xml",
     b'<?xml version="1.0" encoding="UTF-7"?>' + rebound.replace(b"<sheetData", b"+ADw-sheetData", 1))))
+# Parts in another encoding than UTF-8 or UTF-16, refused whatever they would read as: ISO-2022-JP
+# that goes back to ASCII at a line end for one decoder only, a GBK byte of no character,
+# windows-1252's 0x81, UTF-32; UTF-16 with a surrogate out of its pair, refused too; UTF-16BE
+# without a mark, which reads.
+plain_sheet = dict(book_parts())[b"xl/worksheets/sheet1.xml"]
+
+
+def sheet_declaring(encoding, before_data=b""):
+    return with_part(book_parts(), b"xl/worksheets/sheet1.xml",
+                     b'<?xml version="1.0" encoding="%s"?>' % encoding
+                     + plain_sheet.replace(b"<sheetData>", before_data + b"<sheetData>", 1))
+
+
+write("xlsx_zip", "iso2022jp_line_end", zip_book(sheet_declaring(
+    b"ISO-2022-JP", b"<!-- \x1b$BA]]>\nZ<![CDATA[ -->")))
+write("xlsx_zip", "gbk_no_character", zip_book(sheet_declaring(b"GBK", b"<!-- \x81 -->")))
+write("xlsx_zip", "windows1252_0x81", zip_book(sheet_declaring(b"windows-1252", b"<!-- \x81 -->")))
+write("xlsx_zip", "utf32", zip_book(with_part(
+    book_parts(), b"xl/worksheets/sheet1.xml",
+    dict(sheet_declaring(b"UTF-32"))[b"xl/worksheets/sheet1.xml"].decode().encode("utf-32"))))
+write("xlsx_zip", "utf16_lone_surrogate", zip_book(with_part(
+    book_parts(), b"xl/worksheets/sheet1.xml",
+    dict(sheet_declaring(b"UTF-16", b"<!-- \xdc\x00 -->"))[b"xl/worksheets/sheet1.xml"]
+    .decode("latin-1").replace("\xdc\x00", "\udc00").encode("utf-16", "surrogatepass"))))
+write("xlsx_zip", "utf16be_without_mark", zip_book(with_part(
+    book_parts(), b"xl/worksheets/sheet1.xml",
+    dict(sheet_declaring(b"UTF-16"))[b"xl/worksheets/sheet1.xml"].decode().encode("utf-16-be"))))
 write("xlsx_zip", "relationships_root_attributes", zip_book(with_part(
     book_parts(), b"xl/_rels/workbook.xml.rels",
     relationships((b"worksheet", b"worksheets/sheet1.xml"))

@@ -129,15 +129,23 @@ PartReading MarkupCount::add(QByteArrayView bytes)
                 break;
             }
             m_name = 0;
+            m_namePrefix = -1;
             m_attributes = 0;
             m_declarations = 0;
             m_prefixed = 0;
+            m_prefixedBytes = 0;
+            m_prefixedPairs = 0;
             m_declared = 0;
+            m_longest = 0;
             [[fallthrough]];
         case State::Name: {
             const char *const start = at;
             while (at < end && !EndsName(*at))
                 ++at;
+            if (m_namePrefix < 0) {
+                if (const void *colon = std::memchr(start, ':', static_cast<size_t>(at - start)))
+                    m_namePrefix = m_name + (static_cast<const char *>(colon) - start);
+            }
             m_name += at - start;
             if (m_name > ElementNameLimit)
                 return PartReading::TooLarge;
@@ -161,6 +169,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
                 if (m_attributes == 0 && m_declarations == 0) {
                     ++m_tokens;
                     m_lookedAt += m_inForce;
+                    m_compared += std::max<qsizetype>(m_namePrefix, 0) * m_inForce;
                     if (++m_depth > DepthLimit)
                         return PartReading::TooLarge;
                 } else if (const PartReading reading = endStartTag(false);
@@ -175,7 +184,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
             } else {
                 m_state = State::AttributeName;
                 m_attributeName = 0;
-                m_attributePrefixed = false;
+                m_attributePrefix = -1;
             }
             break;
         case State::EndTag:
@@ -232,16 +241,17 @@ PartReading MarkupCount::add(QByteArrayView bytes)
             break;
         case State::AttributeName: {
             qsizetype length = m_attributeName;
-            bool prefixed = m_attributePrefixed;
+            qsizetype prefix = m_attributePrefix;
             while (at < end && !EndsName(*at)) {
                 if (length < static_cast<qsizetype>(sizeof m_attributeStart))
                     m_attributeStart[length] = *at;
-                prefixed = prefixed || *at == ':';
+                if (prefix < 0 && *at == ':')
+                    prefix = length;
                 ++length;
                 ++at;
             }
             m_attributeName = length;
-            m_attributePrefixed = prefixed;
+            m_attributePrefix = prefix;
             if (at == end)
                 return PartReading::Going;
             m_state = State::AfterAttributeName;
@@ -279,6 +289,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
             if (m_attributeDeclares) {
                 m_declared += at - start;
                 m_bytesInForce += at - start;
+                m_value += at - start;
                 if (m_bytesInForce > DeclaredBytesInForce)
                     return PartReading::TooLarge;
             }
@@ -286,6 +297,8 @@ PartReading MarkupCount::add(QByteArrayView bytes)
                 m_state = State::Value;
                 return PartReading::Going;
             }
+            if (m_attributeDeclares)
+                m_longest = std::max(m_longest, m_value);
             ++at;
             m_state = State::Tag;
             break;
@@ -324,10 +337,19 @@ PartReading MarkupCount::endAttribute()
     m_attributeDeclares = m_attributeName >= 5 && m_attributeStart[0] == 'x'
         && std::memcmp(m_attributeStart, Declares, m_attributeName == 5 ? 5 : 6) == 0;
     if (!m_attributeDeclares) {
-        m_prefixed += m_attributePrefixed ? 1 : 0;
+        // Its local name is compared with those of the attributes before it; its namespace,
+        // where the names are the same, with those of the prefixed ones.
+        m_compared += m_attributes
+            * (m_attributePrefix < 0 ? m_attributeName : m_attributeName - m_attributePrefix - 1);
+        if (m_attributePrefix >= 0) {
+            m_prefixedPairs += m_prefixed;
+            m_prefixedBytes += m_attributePrefix;
+            ++m_prefixed;
+        }
         return ++m_attributes > AttributesPerElement ? PartReading::TooLarge
                                                      : PartReading::Going;
     }
+    m_value = 0;
     ++m_declarations;
     ++m_declarationsSeen;
     ++m_inForce;
@@ -344,6 +366,12 @@ PartReading MarkupCount::endStartTag(bool selfClosing)
     m_tokens += 1 + m_attributes + m_declarations;
     m_pairs += m_attributes * (m_attributes - 1) / 2;
     m_lookedAt += (1 + m_prefixed) * m_inForce;
+    // A prefix looked up is compared with each declared one; a namespace with another of the
+    // longest in force at most.
+    const qint64 longest =
+        std::max(m_longest, m_declaring.empty() ? 0 : m_declaring.back().longest);
+    m_compared += (std::max<qsizetype>(m_namePrefix, 0) + m_prefixedBytes) * m_inForce
+        + m_prefixedPairs * longest;
     if (selfClosing) {
         m_inForce -= m_declarations;
         m_bytesInForce -= m_declared;
@@ -352,7 +380,7 @@ PartReading MarkupCount::endStartTag(bool selfClosing)
     if (++m_depth > DepthLimit)
         return PartReading::TooLarge;
     if (m_declarations > 0)
-        m_declaring.push_back({m_depth, m_declarations, m_declared});
+        m_declaring.push_back({m_depth, m_declarations, m_declared, longest});
     return PartReading::Going;
 }
 

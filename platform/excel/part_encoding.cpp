@@ -1,6 +1,8 @@
-// A part's bytes as UTF-8 whatever encoding it is written in, so that everything that reads
-// the part reads one text.
+// A part's bytes as UTF-8, whether it is written in UTF-8 or UTF-16, so that everything that
+// reads the part reads one text.
 #include "platform/excel/workbook_reader_parts.h"
+
+#include <QStringConverter>
 
 namespace excel {
 namespace {
@@ -8,37 +10,23 @@ namespace {
 // An XML declaration longer than this is none a writer makes.
 constexpr qsizetype DeclarationLimit = 64 * 1024;
 
-// The encoding by the part's byte order mark, or by how the '<' that starts it is written:
-// UTF-8 for one, UTF-16 or UTF-32 in either order; nothing for a part that tells neither.
-std::optional<QStringConverter::Encoding> MarkedEncoding(QByteArrayView start)
+// How a part's first bytes tell what it is written in: by its byte order mark, or by how the
+// '<' that starts it is written.
+enum class Mark : quint8 { None, Utf8, Utf16LE, Utf16BE, Utf32 };
+
+Mark MarkOf(QByteArrayView start)
 {
-    using Encoding = QStringConverter::Encoding;
     const auto starts = [&](QByteArrayView bytes) { return start.startsWith(bytes); };
-    if (starts({"\0\0\xFE\xFF", 4}) || starts({"\0\0\0<", 4}))
-        return Encoding::Utf32BE;
-    if (starts({"\xFF\xFE\0\0", 4}) || starts({"<\0\0\0", 4}))
-        return Encoding::Utf32LE;
+    if (starts({"\0\0\xFE\xFF", 4}) || starts({"\0\0\0<", 4}) || starts({"\xFF\xFE\0\0", 4})
+        || starts({"<\0\0\0", 4}))
+        return Mark::Utf32;
     if (starts("\xEF\xBB\xBF"))
-        return Encoding::Utf8;
+        return Mark::Utf8;
     if (starts("\xFE\xFF") || starts({"\0<", 2}))
-        return Encoding::Utf16BE;
+        return Mark::Utf16BE;
     if (starts("\xFF\xFE") || starts({"<\0", 2}))
-        return Encoding::Utf16LE;
-    return std::nullopt;
-}
-
-bool IsUtf16(QStringConverter::Encoding encoding)
-{
-    using Encoding = QStringConverter::Encoding;
-    return encoding == Encoding::Utf16 || encoding == Encoding::Utf16LE
-        || encoding == Encoding::Utf16BE;
-}
-
-bool IsUtf32(QStringConverter::Encoding encoding)
-{
-    using Encoding = QStringConverter::Encoding;
-    return encoding == Encoding::Utf32 || encoding == Encoding::Utf32LE
-        || encoding == Encoding::Utf32BE;
+        return Mark::Utf16LE;
+    return Mark::None;
 }
 
 // What the XML declaration at the start of a part (in UTF-8, without its byte order mark)
@@ -92,16 +80,49 @@ Declared DeclaredEncoding(QByteArrayView start, bool ended)
     }
 }
 
+// A declaration names the encoding the part is in, or none: UTF-16 (in the mark's byte order
+// or in none) in a part that is UTF-16, UTF-8 in any other. No other encoding is a part's.
+bool Agrees(const QByteArray &named, Mark mark)
+{
+    using Encoding = QStringConverter::Encoding;
+    if (named.isEmpty())
+        return true;
+    const std::optional<Encoding> encoding = QStringConverter::encodingForName(named.constData());
+    if (!encoding)
+        return false;
+    switch (mark) {
+    case Mark::Utf16LE:
+        return *encoding == Encoding::Utf16 || *encoding == Encoding::Utf16LE;
+    case Mark::Utf16BE:
+        return *encoding == Encoding::Utf16 || *encoding == Encoding::Utf16BE;
+    case Mark::None:
+    case Mark::Utf8:
+        return *encoding == Encoding::Utf8;
+    case Mark::Utf32:
+        break;
+    }
+    return false;
+}
+
 } // namespace
+
+bool IsUtf8Part(QByteArrayView start)
+{
+    const Mark mark = MarkOf(start);
+    if (mark != Mark::None && mark != Mark::Utf8)
+        return false;
+    const Declared declared = DeclaredEncoding(start.sliced(mark == Mark::Utf8 ? 3 : 0), true);
+    return declared.reading == Declared::Reading::Whole && Agrees(declared.encoding, mark);
+}
 
 PartReading PartEncoding::add(QByteArrayView chunk, QByteArrayView *text)
 {
     switch (m_form) {
     case Form::Utf8:
         *text = chunk;
-        return PartReading::Going;
-    case Form::Decoded:
-        return decode(chunk, text);
+        return m_utf8.pass(chunk) ? PartReading::Going : PartReading::Damaged;
+    case Form::Utf16:
+        return widen(chunk, text);
     case Form::Undecided:
         break;
     }
@@ -112,70 +133,55 @@ PartReading PartEncoding::add(QByteArrayView chunk, QByteArrayView *text)
 PartReading PartEncoding::finish(QByteArrayView *text)
 {
     *text = {};
-    return m_form == Form::Undecided ? decide(true, text) : PartReading::Going;
+    if (m_form == Form::Undecided)
+        return decide(true, text);
+    // Cut inside a character.
+    const bool whole = m_form == Form::Utf8 ? m_utf8.whole() : m_utf16.whole();
+    return whole ? PartReading::Going : PartReading::Damaged;
 }
 
 PartReading PartEncoding::decide(bool ended, QByteArrayView *text)
 {
     *text = {};
-    using Encoding = QStringConverter::Encoding;
     if (m_held.size() < 4 && !ended)
         return PartReading::Going;
-    const std::optional<Encoding> marked = MarkedEncoding(m_held);
-    const bool wide = marked && *marked != Encoding::Utf8;
+    const Mark mark = MarkOf(m_held);
+    if (mark == Mark::Utf32)
+        return PartReading::Damaged;
+    const bool wide = mark == Mark::Utf16LE || mark == Mark::Utf16BE;
+    const bool bigEndian = mark == Mark::Utf16BE;
+    // A mark of UTF-16 is two bytes, of UTF-8 three; a '<' that tells UTF-16 is the part's own.
+    const qsizetype marked = mark == Mark::Utf8 ? 3
+        : wide && (m_held.startsWith("\xFE\xFF") || m_held.startsWith("\xFF\xFE"))
+        ? 2
+        : 0;
+    const QByteArrayView unmarked = QByteArrayView(m_held).sliced(marked);
     // The declaration is looked for in the text as the part's mark tells it.
     QByteArray start;
-    if (wide) {
-        QStringDecoder decoder(*marked);
-        start = QString(decoder(m_held)).toUtf8();
-    }
-    const QByteArrayView begun = wide ? QByteArrayView(start)
-        : marked                      ? QByteArrayView(m_held).sliced(3)
-                                      : QByteArrayView(m_held);
-    const Declared declared = DeclaredEncoding(begun, ended);
+    if (wide && !Utf16Reading(bigEndian).add(unmarked, &start))
+        return PartReading::Damaged;
+    const Declared declared = DeclaredEncoding(wide ? QByteArrayView(start) : unmarked, ended);
     if (declared.reading == Declared::Reading::Damaged)
         return PartReading::Damaged;
     if (declared.reading == Declared::Reading::More)
         return PartReading::Going;
-    const std::optional<Encoding> named = declared.encoding.isEmpty()
-        ? std::nullopt
-        : QStringConverter::encodingForName(declared.encoding.constData());
-    // A declaration names the encoding the mark tells, or, in a part without a mark, any
-    // encoding of one byte for ASCII; another is damage.
-    if (marked) {
-        const bool agrees = declared.encoding.isEmpty() || named == marked
-            || (named && IsUtf16(*named) && IsUtf16(*marked) && *named == Encoding::Utf16)
-            || (named && IsUtf32(*named) && IsUtf32(*marked) && *named == Encoding::Utf32);
-        if (!agrees)
-            return PartReading::Damaged;
-        if (!wide) {
-            m_form = Form::Utf8;
-            *text = m_held;
-            return PartReading::Going;
-        }
-        m_decoder = QStringDecoder(*marked);
-    } else if (declared.encoding.isEmpty() || named == Encoding::Utf8) {
-        m_form = Form::Utf8;
-        *text = m_held;
-        return PartReading::Going;
-    } else if (named && (IsUtf16(*named) || IsUtf32(*named))) {
+    if (!Agrees(declared.encoding, mark))
         return PartReading::Damaged;
-    } else {
-        m_decoder = QStringDecoder(declared.encoding.constData());
-        if (!m_decoder.isValid())
-            return PartReading::Damaged;
+    if (!wide) {
+        m_form = Form::Utf8;
+        return add(m_held, text);
     }
-    m_form = Form::Decoded;
+    m_form = Form::Utf16;
+    m_utf16 = Utf16Reading(bigEndian);
     const QByteArray held = std::move(m_held);
     m_held = QByteArray();
-    return decode(held, text);
+    return widen(QByteArrayView(held).sliced(marked), text);
 }
 
-PartReading PartEncoding::decode(QByteArrayView bytes, QByteArrayView *text)
+PartReading PartEncoding::widen(QByteArrayView bytes, QByteArrayView *text)
 {
-    m_text = QString(m_decoder(bytes)).toUtf8();
-    // Bytes that are no character of the encoding: the part was damaged on its way.
-    if (m_decoder.hasError())
+    m_text.resize(0);
+    if (!m_utf16.add(bytes, &m_text))
         return PartReading::Damaged;
     *text = m_text;
     return PartReading::Going;

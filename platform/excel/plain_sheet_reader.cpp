@@ -248,18 +248,13 @@ std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
     return inSheetData;
 }
 
-// A part in UTF-8 that starts as spreadsheet programs start it.
+// A part in UTF-8, as the XML reading reads it, that starts as spreadsheet programs start it.
 bool PlainStart(QByteArrayView xml)
 {
     const QByteArrayView document = xml.startsWith("\xEF\xBB\xBF") ? xml.sliced(3) : xml;
-    if (document.startsWith("<?xml")) {
-        const qsizetype end = document.indexOf("?>");
-        if (end < 0)
-            return false;
-        const QByteArray declaration = document.first(end).toByteArray().toLower();
-        return !declaration.contains("encoding") || declaration.contains("utf-8");
-    }
-    return document.startsWith("<");
+    if (document.startsWith("<?xml") && document.indexOf("?>") < 0)
+        return false;
+    return document.startsWith("<") && IsUtf8Part(xml);
 }
 
 // Where the last whole cell or row tag in `xml` ends (a cell's end or an empty cell, a row's

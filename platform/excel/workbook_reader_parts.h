@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/excel/utf_pieces.h"
 #include "platform/excel/workbook_reader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -103,13 +103,12 @@ private:
     qsizetype m_run = 0;
 };
 
-// A part's bytes as UTF-8, whatever encoding it is written in: a part without a byte order
-// mark passes as it is when its XML declaration names UTF-8 or no encoding, and is decoded from
-// the encoding it names else; a part in UTF-16 or UTF-32 (by its mark, or by how the '<' that
-// starts it is written) is decoded. A declaration that names another encoding than the mark
-// tells, one that names UTF-16 or UTF-32 in a part without a mark, an encoding unknown here or
-// bytes that are no characters of it make the part damaged. The XML reader and the markup count
-// then read one text, whatever a declaration says.
+// A part's bytes as UTF-8: as they are in a part of UTF-8, read from UTF-16 in a part of UTF-16
+// (told by its byte order mark, or by how the '<' that starts it is written, in either byte
+// order); a workbook's XML is in no other encoding. An XML declaration that names another
+// encoding than the part's, bytes that are no UTF-8 in a part of UTF-8, a surrogate out of its
+// pair in one of UTF-16, or a part that ends inside a character, make the part damaged. The XML
+// reader and the markup count then read one text, whatever a declaration says.
 class PartEncoding {
 public:
     // Going, with the part's text so far in *text (none while what it is written in is not yet
@@ -119,42 +118,52 @@ public:
     PartReading finish(QByteArrayView *text);
 
 private:
-    enum class Form : quint8 { Undecided, Utf8, Decoded };
+    enum class Form : quint8 { Undecided, Utf8, Utf16 };
     PartReading decide(bool ended, QByteArrayView *text);
-    PartReading decode(QByteArrayView bytes, QByteArrayView *text);
+    PartReading widen(QByteArrayView bytes, QByteArrayView *text);
 
     Form m_form = Form::Undecided;
     QByteArray m_held;
-    QStringDecoder m_decoder;
+    Utf8Check m_utf8;
+    Utf16Reading m_utf16{false};
     QByteArray m_text;
 };
 
+// The part, from its start to past its XML declaration, is one the encoding stage reads as the
+// UTF-8 it is written in: no mark of another encoding, and a declaration that names UTF-8 or
+// none.
+bool IsUtf8Part(QByteArrayView start);
+
 // The markup of a part (in UTF-8) counted as it unpacks, before the XML reader sees it. The XML
 // reader spends on a start tag more than its length says (it compares each attribute's name
-// with every other's, and looks each prefix up among all the namespace declarations in force)
+// with every other's, and their namespaces where the names are the same, and looks each prefix
+// up among all the namespace declarations in force, each comparison as long as what it compares)
 // and keeps what the elements open declare: a start tag of more than thousands of attributes
 // or a few hundred declarations, more declarations in force than that or of more than a few
 // MiB, elements nested deeper than thousands or of names longer than 1 KiB make the part too
 // large before it reaches the XML reader; a document type, or markup the count can tell is not
 // well formed, makes it damaged. Every token counts (elements, attributes, declarations,
 // processing instructions, comments, CDATA sections, character and entity references), and
-// what the XML reader spends on comparing attributes and looking prefixes up besides.
+// what the XML reader spends on comparing attributes and looking prefixes up besides: by the
+// comparisons, and by the bytes they may compare.
 class MarkupCount {
 public:
     // Going, too large or damaged.
     PartReading add(QByteArrayView chunk);
     qint64 tokens() const
     {
-        return m_tokens + m_references + m_pairs / PairsPerToken + m_lookedAt / LookedAtPerToken;
+        return m_tokens + m_references + m_pairs / PairsPerToken + m_lookedAt / LookedAtPerToken
+            + m_compared / ComparedPerToken;
     }
     // The namespace declarations in the bytes so far.
     qint64 declarations() const { return m_declarationsSeen; }
 
 private:
-    // A token costs the XML reader as much as some eight comparisons of attribute names or 128
-    // declarations looked at.
+    // A token costs the XML reader as much as some eight comparisons of attribute names, 128
+    // declarations looked at or 256 bytes of names compared.
     static constexpr qint64 PairsPerToken = 8;
     static constexpr qint64 LookedAtPerToken = 128;
+    static constexpr qint64 ComparedPerToken = 256;
     enum class State : quint8 {
         Text,
         Markup,
@@ -171,11 +180,13 @@ private:
         Equals,
         Value,
     };
-    // An element open that declares namespaces: its depth, its declarations and their bytes.
+    // An element open that declares namespaces: its depth, its declarations and their bytes,
+    // and the longest namespace in force inside it.
     struct Declaring {
         qsizetype depth;
         qint64 declarations;
         qint64 bytes;
+        qint64 longest;
     };
     // Moves `at` past the end of a comment, processing instruction or CDATA section (a '>'
     // after `marks` bytes `mark`); false when the bytes end before it.
@@ -189,18 +200,25 @@ private:
     int m_marks = 0;
     QByteArray m_declaration;
     char m_quote = 0;
-    // The start tag being read: its name's length, attributes, declarations, prefixed
-    // attributes and the bytes of its declarations; the attribute being read: the first bytes
-    // of its name, its length, whether it has a prefix and whether it declares a namespace.
+    // The start tag being read: its name's length and its prefix's (-1 for none), attributes,
+    // declarations, prefixed attributes with their prefixes' bytes and the pairs of them, the
+    // bytes of its declarations and the longest namespace it declares; the attribute being
+    // read: the first bytes of its name, its length, its prefix's (-1 for none), whether it
+    // declares a namespace and the bytes of the namespace so far.
     qsizetype m_name = 0;
+    qsizetype m_namePrefix = -1;
     qint64 m_attributes = 0;
     qint64 m_declarations = 0;
     qint64 m_prefixed = 0;
+    qint64 m_prefixedBytes = 0;
+    qint64 m_prefixedPairs = 0;
     qint64 m_declared = 0;
+    qint64 m_longest = 0;
     char m_attributeStart[6] = {};
     qsizetype m_attributeName = 0;
-    bool m_attributePrefixed = false;
+    qsizetype m_attributePrefix = -1;
     bool m_attributeDeclares = false;
+    qint64 m_value = 0;
     // How deep the elements open nest, those of them that declare namespaces, and the
     // declarations in force with their bytes (those of the start tag being read among them).
     qsizetype m_depth = 0;
@@ -209,9 +227,11 @@ private:
     qint64 m_bytesInForce = 0;
     qint64 m_tokens = 0;
     qint64 m_references = 0;
-    // The pairs of attributes compared, and the declarations looked at.
+    // The pairs of attributes compared, the declarations looked at, and the bytes of names and
+    // namespaces those comparisons may compare.
     qint64 m_pairs = 0;
     qint64 m_lookedAt = 0;
+    qint64 m_compared = 0;
     qint64 m_declarationsSeen = 0;
 };
 

@@ -139,11 +139,6 @@ TEST(SheetPartReadingTest, PlainReadingGivesTheXmlReadersCellsOrLeavesThePartToI
         {"escapes in an inline string, in lower case",
          Sheet("<row><c r=\"a1\" t=\"inlineStr\"><is><t>甲_x000a_乙</t></is></c></row>"), true,
          {{"甲\n乙"}}},
-        {"a second encoding",
-         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet xmlns=\"http://"
-         "schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
-         "<c r=\"A1\" t=\"str\"><v>\xE9</v></c></row></sheetData></worksheet>",
-         false, {{"é"}}},
     };
     for (const SheetCase &sheet : cases) {
         SCOPED_TRACE(sheet.name);
@@ -177,6 +172,10 @@ TEST(SheetPartReadingTest, APartThatIsNotWellFormedIsReadByNeither)
          })
         parts.append(Sheet(rows));
     parts.append(QByteArray(whole).replace("encoding=\"UTF-8\"", "encoding\xC3\xDEUTF-8\""));
+    // An encoding other than UTF-8 or UTF-16.
+    parts.append(QByteArray(whole)
+                     .replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"")
+                     .replace("<v>7</v>", "<v>\xE9</v>"));
     for (const QByteArray &part : parts) {
         SCOPED_TRACE(part.toStdString());
         EXPECT_FALSE(excel::ReadPlainSheet(part, NumberStyles, Strings).has_value());

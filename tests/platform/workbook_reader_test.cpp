@@ -925,8 +925,10 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                                 + "</si>"));
          },
          member},
-        // A sheet in the encoding its declaration names, read as its characters: in GBK, 乚
-        // (81 5D) ends in the byte of "]", and in UTF-7 "+ADw-" is "<".
+        // A sheet in another encoding than UTF-8 or UTF-16, which readers would read two
+        // ways: in GBK, 乚 (81 5D) ends in the byte of "]"; in UTF-7 "+ADw-" is "<"; in
+        // ISO-2022-JP a line end goes back to ASCII for one decoder and not for another; a GBK
+        // byte 0x81 before a space is no character.
         {"a choice of rows, its prefix bound again past a CDATA section of GBK",
          Zip64Sizes::None, false, false, DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
@@ -935,13 +937,56 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                    ReboundChoiceOfRows("<![CDATA[乚]><?]]><sheetData")
                                        .replace("encoding=\"UTF-8\"", "encoding=\"GBK\""))));
          },
-         member},
+         damaged},
         {"a choice of rows, its prefix bound again on a sheet data of UTF-7", Zip64Sizes::None,
          false, false, DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
              entries[4] = pack(entries[4].name,
                                ReboundChoiceOfRows("+ADw-sheetData")
                                    .replace("encoding=\"UTF-8\"", "encoding=\"UTF-7\""));
+         },
+         damaged},
+        {"a sheet of ISO-2022-JP, two-byte characters up to a line end", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               SuiteSheetPart(NameAndPhone)
+                                   .replace("encoding=\"UTF-8\"", "encoding=\"ISO-2022-JP\"")
+                                   .replace("<sheetData>",
+                                            "<!-- \x1B$BA]]>\nZ<![CDATA[ --><sheetData>"));
+         },
+         damaged},
+        {"a sheet of GBK with a byte of no character", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               SuiteSheetPart(NameAndPhone)
+                                   .replace("encoding=\"UTF-8\"", "encoding=\"GBK\"")
+                                   .replace("<sheetData>", "<!-- \x81 --><sheetData>"));
+         },
+         damaged},
+        {"a sheet of UTF-16 with a surrogate out of its pair", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               QStringEncoder(QStringConverter::Utf16LE,
+                                              QStringConverter::Flag::WriteBom)(
+                                   QString::fromUtf8(SuiteSheetPart(NameAndPhone)
+                                                         .replace("encoding=\"UTF-8\"",
+                                                                  "encoding=\"UTF-16\""))
+                                       .replace(QStringLiteral("<sheetData>"),
+                                                QStringLiteral("<!-- ") + QChar(0xDC00)
+                                                    + QStringLiteral(" --><sheetData>"))));
+         },
+         damaged},
+        {"a sheet of UTF-16BE without a mark that declares UTF-16", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         [](QList<ZipEntry> &entries, Pack pack) {
+             entries[4] = pack(entries[4].name,
+                               QStringEncoder(QStringConverter::Utf16BE)(
+                                   QString::fromUtf8(SuiteSheetPart(NameAndPhone)
+                                                         .replace("encoding=\"UTF-8\"",
+                                                                  "encoding=\"UTF-16\""))));
          },
          member},
         {"a sheet in UTF-16 that declares it", Zip64Sizes::None, false, false, DeflatedEntry,

@@ -994,9 +994,20 @@ QByteArray ReferencesInSkippedElements(const QString &folder)
                                 "</sheetData></worksheet>")));
 }
 
+// Three elements of another namespace before the sheet data, each of 4,096 attributes whose
+// names of 1,000 bytes differ only at their end: the XML reader compares each name with every
+// other's of its length in full.
+QByteArray LongAttributeNames(const QString &folder)
+{
+    const QByteArray skipped = "<x:note xmlns:x=\"http://example.invalid/x\""
+        + Attributes(QByteArray(996, 'a'), 4096) + "/>";
+    return ZipBytes(folder, Workbook(RepeatedPart(SheetStart.chopped(11), skipped, 3,
+                                                  SmallSheet.sliced(SheetStart.size() - 11))));
+}
+
 // A sheet in GBK whose CDATA section holds 乚 (81 5D: its second byte is "]" in ASCII) before
 // "]><?", then 8 million elements so nested: read as its bytes, the section would end at once
-// and the rest be a processing instruction.
+// and the rest be a processing instruction. No part is GBK: it is refused before it is read.
 QByteArray NestedAfterAGbkSection(const QString &folder)
 {
     return ZipBytes(folder,
@@ -1068,7 +1079,8 @@ const HostileCase HostileCases[] = {
      "13800138000", 1, 1},
     {"many_declarations_in_force_on_strings.xlsx", ManyDeclarationsInForceOnStrings, "太大"},
     {"references_in_skipped_elements.xlsx", ReferencesInSkippedElements, "太大"},
-    {"nested_after_a_gbk_section.xlsx", NestedAfterAGbkSection, "太大"},
+    {"nested_after_a_gbk_section.xlsx", NestedAfterAGbkSection, "已损坏"},
+    {"long_attribute_names.xlsx", LongAttributeNames, "太大"},
 };
 
 // The processor time, user and system, of this process and of its ended children (the .xls
