@@ -361,6 +361,15 @@ QByteArray SuiteSheetPart(const QByteArray &row)
 const QByteArray NameAndPhone = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                                 "<c r=\"B1\" t=\"n\"><v>13900000003</v></c></row>";
 
+// The sheet of one member with its XML declaration naming `encoding`, `before` ahead of its
+// sheet data.
+QByteArray SheetDeclaring(const char *encoding, const QByteArray &before = {})
+{
+    return SuiteSheetPart(NameAndPhone)
+        .replace("encoding=\"UTF-8\"", "encoding=\"" + QByteArray(encoding) + '"')
+        .replace("<sheetData>", before + "<sheetData>");
+}
+
 // A book of one sheet "会员" whose row holds a member's name (a shared string) and phone, each
 // part packed by `pack`; the sheet is the fifth entry, the shared strings the sixth.
 QList<ZipEntry> PhoneBookEntries(Pack pack)
@@ -950,19 +959,15 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
          false, DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
              entries[4] = pack(entries[4].name,
-                               SuiteSheetPart(NameAndPhone)
-                                   .replace("encoding=\"UTF-8\"", "encoding=\"ISO-2022-JP\"")
-                                   .replace("<sheetData>",
-                                            "<!-- \x1B$BA]]>\nZ<![CDATA[ --><sheetData>"));
+                               SheetDeclaring("ISO-2022-JP",
+                                              "<!-- \x1B$BA]]>\nZ<![CDATA[ -->"));
          },
          damaged},
         {"a sheet of GBK with a byte of no character", Zip64Sizes::None, false, false,
          DeflatedEntry,
          [](QList<ZipEntry> &entries, Pack pack) {
              entries[4] = pack(entries[4].name,
-                               SuiteSheetPart(NameAndPhone)
-                                   .replace("encoding=\"UTF-8\"", "encoding=\"GBK\"")
-                                   .replace("<sheetData>", "<!-- \x81 --><sheetData>"));
+                               SheetDeclaring("GBK", "<!-- \x81 -->"));
          },
          damaged},
         {"a sheet of UTF-16 with a surrogate out of its pair", Zip64Sizes::None, false, false,
@@ -971,9 +976,7 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
              entries[4] = pack(entries[4].name,
                                QStringEncoder(QStringConverter::Utf16LE,
                                               QStringConverter::Flag::WriteBom)(
-                                   QString::fromUtf8(SuiteSheetPart(NameAndPhone)
-                                                         .replace("encoding=\"UTF-8\"",
-                                                                  "encoding=\"UTF-16\""))
+                                   QString::fromUtf8(SheetDeclaring("UTF-16"))
                                        .replace(QStringLiteral("<sheetData>"),
                                                 QStringLiteral("<!-- ") + QChar(0xDC00)
                                                     + QStringLiteral(" --><sheetData>"))));
@@ -984,9 +987,7 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
          [](QList<ZipEntry> &entries, Pack pack) {
              entries[4] = pack(entries[4].name,
                                QStringEncoder(QStringConverter::Utf16BE)(
-                                   QString::fromUtf8(SuiteSheetPart(NameAndPhone)
-                                                         .replace("encoding=\"UTF-8\"",
-                                                                  "encoding=\"UTF-16\""))));
+                                   QString::fromUtf8(SheetDeclaring("UTF-16"))));
          },
          member},
         {"a sheet in UTF-16 that declares it", Zip64Sizes::None, false, false, DeflatedEntry,
@@ -994,9 +995,7 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
              entries[4] = pack(entries[4].name,
                                QStringEncoder(QStringConverter::Utf16LE,
                                               QStringConverter::Flag::WriteBom)(
-                                   QString::fromUtf8(SuiteSheetPart(NameAndPhone)
-                                                         .replace("encoding=\"UTF-8\"",
-                                                                  "encoding=\"UTF-16\""))));
+                                   QString::fromUtf8(SheetDeclaring("UTF-16"))));
          },
          member},
         // A cell's value as its type says: its inline string for an inline string, its value
