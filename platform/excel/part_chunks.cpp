@@ -483,7 +483,7 @@ PartReading XmlChunks::read(QByteArrayView text)
 
 bool XmlChunks::overAllowance(qint64 credit)
 {
-    const qint64 besides = m_markup.tokens() - m_content - credit;
+    const qint64 besides = m_markup.tokens() + m_unkeptText - m_content - credit;
     if (besides <= m_allowed)
         return false;
     // What is allowed is counted again only when the count reaches it.
@@ -536,13 +536,16 @@ PartReading XmlChunks::drain()
         } else if (type != QXmlStreamReader::Characters) {
             continue;
         } else if (m_skipping > 0) {
-            if (m_skippingContent)
-                m_content += m_reader.text().size();
+            if (!m_skippingContent && !m_reader.isWhitespace())
+                ++m_unkeptText;
             continue;
         } else if (m_open.empty() || m_open.back().kind != Open::Kind::Placed) {
+            if (!m_reader.isWhitespace())
+                ++m_unkeptText;
             continue;
-        } else {
-            m_content += m_reader.text().size();
+        } else if (!m_layout.places[static_cast<size_t>(m_open.back().place)].text
+                   && !m_reader.isWhitespace()) {
+            ++m_unkeptText;
         }
         const PartReading reading = m_token(m_reader);
         if (reading != PartReading::Going)
@@ -685,9 +688,9 @@ const XmlLayout &SharedStringsLayout()
     static const XmlLayout layout{false,
                                   {{u"sst", -1},
                                    {u"si", 0},
-                                   {u"t", 1},
+                                   {u"t", 1, false, true},
                                    {u"r", 1},
-                                   {u"t", 3},
+                                   {u"t", 3, false, true},
                                    {u"rPr", 3, true},
                                    {u"rPh", 1, true},
                                    {u"phoneticPr", 1, true}}};
@@ -714,11 +717,11 @@ const XmlLayout &WorksheetLayout()
                                    {u"sheetData", 0},
                                    {u"row", 1},
                                    {u"c", 2},
-                                   {u"v", 3},
+                                   {u"v", 3, false, true},
                                    {u"is", 3},
-                                   {u"t", 5},
+                                   {u"t", 5, false, true},
                                    {u"r", 5},
-                                   {u"t", 7},
+                                   {u"t", 7, false, true},
                                    {u"f", 3, true},
                                    {u"rPr", 7, true},
                                    {u"rPh", 5, true},

@@ -4,6 +4,9 @@
 
 #include <QStringConverter>
 
+#include <algorithm>
+#include <optional>
+
 namespace excel {
 namespace {
 
@@ -30,54 +33,92 @@ Mark MarkOf(QByteArrayView start)
 }
 
 // What the XML declaration at the start of a part (in UTF-8, without its byte order mark)
-// names as its encoding.
+// names as its encoding. A declaration is one XML 1.0 allows: its version, then an encoding and
+// a standalone, each optional, each once and in that order, each a name, '=' between optional
+// white space and a value in either quote; any other makes the part damaged.
 struct Declared {
     enum class Reading : quint8 { More, Whole, Damaged } reading;
     QByteArray encoding;
 };
 
+bool IsLetter(char character)
+{
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+}
+
+bool IsDigit(char character)
+{
+    return character >= '0' && character <= '9';
+}
+
+// 1. and digits.
+bool IsVersion(QByteArrayView value)
+{
+    return value.size() > 2 && value.startsWith("1.")
+        && std::all_of(value.begin() + 2, value.end(), IsDigit);
+}
+
+// A letter, then letters, digits, '.', '_' or '-'.
+bool IsEncodingName(QByteArrayView value)
+{
+    return !value.isEmpty() && IsLetter(value[0])
+        && std::all_of(value.begin() + 1, value.end(), [](char character) {
+               return IsLetter(character) || IsDigit(character) || character == '.'
+                   || character == '_' || character == '-';
+           });
+}
+
 Declared DeclaredEncoding(QByteArrayView start, bool ended)
 {
+    using Reading = Declared::Reading;
     static constexpr QByteArrayView Opening = "<?xml";
     if (start.size() <= Opening.size())
-        return {Opening.startsWith(start) && !ended ? Declared::Reading::More
-                                                    : Declared::Reading::Whole,
-                {}};
-    if (!start.startsWith(Opening) || !IsXmlSpace(start[Opening.size()]))
-        return {Declared::Reading::Whole, {}};
+        return {Opening.startsWith(start) && !ended ? Reading::More : Reading::Whole, {}};
+    // A processing instruction of another name ("<?xml-stylesheet") is no declaration.
+    const char next = start[Opening.size()];
+    if (!start.startsWith(Opening) || (!IsXmlSpace(next) && next != '?'))
+        return {Reading::Whole, {}};
     const qsizetype close = start.indexOf("?>");
-    if (close < 0) {
-        if (start.size() > DeclarationLimit)
-            return {Declared::Reading::Damaged, {}};
-        return {ended ? Declared::Reading::Whole : Declared::Reading::More, {}};
-    }
-    // Its pseudo-attributes as the XML reader reads them: name, '=', a quoted value.
+    if (close < 0)
+        return {ended || start.size() > DeclarationLimit ? Reading::Damaged : Reading::More, {}};
     const QByteArrayView body = start.sliced(Opening.size(), close - Opening.size());
     qsizetype at = 0;
     const auto skipSpace = [&] {
         while (at < body.size() && IsXmlSpace(body[at]))
             ++at;
     };
-    for (;;) {
+    // The pseudo-attribute of the name next, after white space; `at` moves past it only when
+    // it is there.
+    const auto pseudo = [&](QByteArrayView name) -> std::optional<QByteArrayView> {
+        const qsizetype from = at;
         skipSpace();
-        const qsizetype nameStart = at;
-        while (at < body.size() && !IsXmlSpace(body[at]) && body[at] != '=')
-            ++at;
-        const QByteArrayView name = body.sliced(nameStart, at - nameStart);
-        skipSpace();
-        if (name.isEmpty() || at >= body.size() || body[at] != '=')
-            return {Declared::Reading::Whole, {}};
-        ++at;
-        skipSpace();
-        if (at >= body.size() || (body[at] != '"' && body[at] != '\''))
-            return {Declared::Reading::Whole, {}};
-        const qsizetype end = body.indexOf(body[at], at + 1);
-        if (end < 0)
-            return {Declared::Reading::Whole, {}};
-        if (name == "encoding")
-            return {Declared::Reading::Whole, body.sliced(at + 1, end - at - 1).toByteArray()};
-        at = end + 1;
-    }
+        if (at > from && body.sliced(at).startsWith(name)) {
+            at += name.size();
+            skipSpace();
+            if (at < body.size() && body[at] == '=') {
+                ++at;
+                skipSpace();
+                const qsizetype end = at < body.size() && (body[at] == '"' || body[at] == '\'')
+                    ? body.indexOf(body[at], at + 1)
+                    : -1;
+                if (end >= 0) {
+                    const QByteArrayView value = body.sliced(at + 1, end - at - 1);
+                    at = end + 1;
+                    return value;
+                }
+            }
+        }
+        at = from;
+        return std::nullopt;
+    };
+    const std::optional<QByteArrayView> version = pseudo("version");
+    const std::optional<QByteArrayView> encoding = pseudo("encoding");
+    const std::optional<QByteArrayView> standalone = pseudo("standalone");
+    skipSpace();
+    if (!version || !IsVersion(*version) || (encoding && !IsEncodingName(*encoding))
+        || (standalone && *standalone != "yes" && *standalone != "no") || at != body.size())
+        return {Reading::Damaged, {}};
+    return {Reading::Whole, encoding ? encoding->toByteArray() : QByteArray()};
 }
 
 // A declaration names the encoding the part is in, or none: UTF-16 (in the mark's byte order
@@ -113,6 +154,25 @@ bool IsUtf8Part(QByteArrayView start)
         return false;
     const Declared declared = DeclaredEncoding(start.sliced(mark == Mark::Utf8 ? 3 : 0), true);
     return declared.reading == Declared::Reading::Whole && Agrees(declared.encoding, mark);
+}
+
+std::optional<QByteArray> StageText(QByteArrayView bytes)
+{
+    PartEncoding encoding;
+    QByteArrayView start;
+    if (encoding.add(bytes, &start) != PartReading::Going)
+        return std::nullopt;
+    QByteArray text = start.toByteArray();
+    QByteArrayView rest;
+    if (encoding.finish(&rest) != PartReading::Going)
+        return std::nullopt;
+    return text.append(rest);
+}
+
+void ReadAsStageText(QXmlStreamReader &reader)
+{
+    // Text given as a string fixes the reader's encoding to UTF-8 for all that follows.
+    reader.addData(QString());
 }
 
 PartReading PartEncoding::add(QByteArrayView chunk, QByteArrayView *text)

@@ -210,7 +210,12 @@ std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
     MarkupCount markup;
     if (markup.add(head) != PartReading::Going || markup.tokens() > TokenAllowance(0))
         return std::nullopt;
-    QXmlStreamReader reader(head);
+    const std::optional<QByteArray> text = StageText(head);
+    if (!text)
+        return std::nullopt;
+    QXmlStreamReader reader;
+    ReadAsStageText(reader);
+    reader.addData(*text);
     QList<QStringList> declared;
     bool worksheet = false;
     while (!reader.atEnd()) {

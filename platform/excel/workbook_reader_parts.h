@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <chrono>
@@ -107,8 +108,10 @@ private:
 // (told by its byte order mark, or by how the '<' that starts it is written, in either byte
 // order); a workbook's XML is in no other encoding. An XML declaration that names another
 // encoding than the part's, bytes that are no UTF-8 in a part of UTF-8, a surrogate out of its
-// pair in one of UTF-16, or a part that ends inside a character, make the part damaged. The XML
-// reader and the markup count then read one text, whatever a declaration says.
+// pair in one of UTF-16, a part that ends inside a character, or a declaration that is not one
+// XML 1.0 allows (its version, then its encoding and standalone, each optional, once and in that
+// order), make the part damaged. The stage alone reads the declaration: the XML readers and the
+// markup count then read one text, whatever the declaration says.
 class PartEncoding {
 public:
     // Going, with the part's text so far in *text (none while what it is written in is not yet
@@ -128,6 +131,13 @@ private:
     Utf16Reading m_utf16{false};
     QByteArray m_text;
 };
+
+// The whole of `bytes` as the encoding stage gives them; nothing when it refuses them.
+std::optional<QByteArray> StageText(QByteArrayView bytes);
+
+// The XML reader reads what it is given as UTF-8, whatever a declaration in it says: it is given
+// the encoding stage's text only, never bytes it would decode by itself.
+void ReadAsStageText(QXmlStreamReader &reader);
 
 // The part, from its start to past its XML declaration, is one the encoding stage reads as the
 // UTF-8 it is written in: no mark of another encoding, and a declaration that names UTF-8 or
@@ -244,11 +254,14 @@ qint64 TokenAllowance(qint64 kept);
 // its parent in the list (-1 for the part's root element), all in the part's own namespace
 // (that of package relationships, or SpreadsheetML in its transitional or strict form). An
 // element placed as `content` (a cell's formula, a text run's formatting) is not read, but it
-// and all it holds are the part's content as much as what is read.
+// and all it holds are the part's content as much as what is read. Text directly in a placed
+// element is content only where it is `text` (a value, a string's text); elsewhere (between
+// rows, in the sheet data outside a cell) no reading keeps it.
 struct XmlPlace {
     QStringView name;
     int parent;
     bool content = false;
+    bool text = false;
 };
 struct XmlLayout {
     bool packageRelations;
@@ -264,9 +277,11 @@ struct XmlLayout {
 // growing past a few MiB (a text far past a cell's limit) is too large; so is one whose markup
 // the count refuses before the XML reader sees it. What the layout places, and what its
 // content elements hold, is the part's content, bounded by the part's bytes; the rest of the
-// markup (what is passed over, and what the XML reader spends besides the tokens themselves)
-// may cost no more than the allowance for what the reading keeps (`kept`: its cells, strings or
-// styles so far), since the XML reader takes as long over an element it skips as over a cell.
+// markup (what is passed over, text no reading keeps, and what the XML reader spends besides
+// the tokens themselves) may cost no more than the allowance for what the reading keeps
+// (`kept`: its cells, strings or styles so far), since the XML reader takes as long over an
+// element it skips as over a cell. Text earns no allowance, however long: a run of it that no
+// reading keeps and that is not white space only costs a token.
 // Only the elements the layout places reach `token` (their starts, ends and the text directly
 // in them); any other element, of another namespace or out of its place (extLst among them),
 // is passed over whole. Of a markup-compatibility block the first choice whose required
@@ -279,8 +294,7 @@ public:
     XmlChunks(const XmlLayout &layout, Token token, Kept kept)
         : m_layout(layout), m_token(std::move(token)), m_kept(std::move(kept))
     {
-        // The reader reads the text it is given as UTF-8, whatever the part's declaration says.
-        m_reader.addData(QString());
+        ReadAsStageText(m_reader);
     }
 
     PartReading add(QByteArrayView chunk);
@@ -331,9 +345,10 @@ private:
     qint64 m_sinceToken = 0;
     qint64 m_allowed = 0;
     // The tokens of content so far, as the markup count counts them: the elements read or
-    // skipped as content with their attributes, and a token for each character of their text
-    // (which a character reference is at least).
+    // skipped as content with their attributes. The runs of text no reading keeps, which the
+    // markup count does not count.
     qint64 m_content = 0;
+    qint64 m_unkeptText = 0;
     int m_depth = 0;
     // How deep the reading is inside an element it skips (0 outside one), and whether that
     // element is content.

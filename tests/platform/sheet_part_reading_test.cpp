@@ -176,6 +176,12 @@ TEST(SheetPartReadingTest, APartThatIsNotWellFormedIsReadByNeither)
     parts.append(QByteArray(whole)
                      .replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"")
                      .replace("<v>7</v>", "<v>\xE9</v>"));
+    // A second encoding, in which a CDATA section would end past a comment's start: the sheet
+    // data in the comment would be the one read.
+    parts.append(QByteArray(whole)
+                     .replace("encoding=\"UTF-8\"", "encoding=\"UTF-8\" encoding=\"GBK\"")
+                     .replace("<sheetData>", "<![CDATA[中]]><!--]]><sheetData><row><c r=\"A1\">"
+                                             "<v>6</v></c></row></sheetData>--><sheetData>"));
     for (const QByteArray &part : parts) {
         SCOPED_TRACE(part.toStdString());
         EXPECT_FALSE(excel::ReadPlainSheet(part, NumberStyles, Strings).has_value());

@@ -370,6 +370,21 @@ QByteArray SheetDeclaring(const char *encoding, const QByteArray &before = {})
         .replace("<sheetData>", before + "<sheetData>");
 }
 
+// The book's sheet with its XML declaration replaced by `declaration`, `before` ahead of its
+// sheet data.
+std::function<void(QList<ZipEntry> &, Pack)> WithDeclaration(const QByteArray &declaration,
+                                                           const QByteArray &before = {})
+{
+    return [=](QList<ZipEntry> &entries, Pack pack) {
+        entries[4] = pack(entries[4].name,
+                          SuiteSheetPart(NameAndPhone)
+                              .replace("<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                                       "standalone=\"yes\"?>",
+                                       declaration)
+                              .replace("<sheetData>", before + "<sheetData>"));
+    };
+}
+
 // A book of one sheet "会员" whose row holds a member's name (a shared string) and phone, each
 // part packed by `pack`; the sheet is the fifth entry, the shared strings the sixth.
 QList<ZipEntry> PhoneBookEntries(Pack pack)
@@ -998,6 +1013,38 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
                                    QString::fromUtf8(SheetDeclaring("UTF-16"))));
          },
          member},
+        // Declarations as writers write them read. One XML 1.0 does not allow is damage to
+        // every reader: a second encoding (in GBK the last byte of 中 and the "]" after it are
+        // one character, so that the CDATA section would run on into the comment that holds
+        // another sheet data), one out of order, one without its version.
+        {"a declaration without standalone", Zip64Sizes::None, false, false, DeflatedEntry,
+         WithDeclaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), member},
+        {"a declaration of the version alone", Zip64Sizes::None, false, false, DeflatedEntry,
+         WithDeclaration("<?xml version=\"1.0\"?>"), member},
+        {"a declaration after a UTF-8 mark", Zip64Sizes::None, false, false, DeflatedEntry,
+         WithDeclaration("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                         "standalone=\"yes\"?>"),
+         member},
+        {"a declaration in single quotes, a space before its end", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         WithDeclaration("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>"), member},
+        {"a declaration with white space around its equals signs", Zip64Sizes::None, false,
+         false, DeflatedEntry,
+         WithDeclaration("<?xml version = \"1.0\"\tencoding= 'utf-8'\nstandalone =\"no\"?>"),
+         member},
+        {"a declaration naming UTF-8 and then GBK", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         WithDeclaration("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"GBK\"?>",
+                         "<![CDATA[中]]><!--]]><sheetData><row r=\"1\"><c r=\"A1\" "
+                         "t=\"inlineStr\"><is><t>李四</t></is></c><c r=\"B1\"><v>66666666666"
+                         "</v></c></row></sheetData>-->"),
+         damaged},
+        {"a declaration of standalone before encoding", Zip64Sizes::None, false, false,
+         DeflatedEntry,
+         WithDeclaration("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?>"),
+         damaged},
+        {"a declaration without its version", Zip64Sizes::None, false, false, DeflatedEntry,
+         WithDeclaration("<?xml encoding=\"UTF-8\"?>"), damaged},
         // A cell's value as its type says: its inline string for an inline string, its value
         // for any other type; read as plain text or, past a comment, by the XML reader.
         {"cells of a value and an inline string, as plain text", Zip64Sizes::None, false, false,

@@ -412,18 +412,35 @@ QByteArray SpacesAfterSheetData(const QString &folder)
     return ZipBytes(folder, Workbook(Spaced(SmallSheet, "</worksheet>")));
 }
 
-// A part that is read holds 500 MiB of empty elements it does not know (<x/>) where `at` is
-// in it: well formed, and each element costs the XML reader as much as a cell.
-RawPart Flooded(const QByteArray &xml, const QByteArray &at)
+// A part that is read holds 500 MiB of empty elements it does not know (<x/>), or of `flood`,
+// where `at` is in it: well formed, and each element costs the XML reader as much as a cell.
+RawPart Flooded(const QByteArray &xml, const QByteArray &at, const QByteArray &flood = "<x/>")
 {
     const qsizetype cut = xml.indexOf(at);
-    return RepeatedPart(xml.first(cut), QByteArray("<x/>").repeated(MiB / 4), 500,
+    return RepeatedPart(xml.first(cut), flood.repeated(MiB / flood.size()), 500,
                         xml.sliced(cut));
 }
 
 QByteArray FloodInSheetData(const QString &folder)
 {
     return ZipBytes(folder, Workbook(Flooded(SmallSheet, "<row ")));
+}
+
+// A letter before each of them, text that no reading keeps.
+QByteArray TextBetweenSkippedElements(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(Flooded(SmallSheet, "<row ", "a<x/>")));
+}
+
+// 200 inline strings of 30,000 characters, then 8 million empty elements it does not know:
+// text earns no allowance, however long.
+QByteArray LongKeptStringsThenMarkup(const QString &folder)
+{
+    const QByteArray row = "<row><c t=\"inlineStr\"><is><t>" + QByteArray(30000, 'a')
+        + "</t></is></c></row>";
+    return ZipBytes(folder, Workbook(RepeatedPart(SheetStart + row.repeated(200),
+                                                  QByteArray("<x/>").repeated(MiB / 4), 32,
+                                                  SheetEnd)));
 }
 
 QByteArray FloodInStrings(const QString &folder)
@@ -1052,6 +1069,8 @@ const HostileCase HostileCases[] = {
     {"damaged_strings.xlsx", DamagedStrings, "已损坏"},
     {"without_references.xlsx", WithoutReferences, nullptr, 6, 1, "4", 7, 4},
     {"flood_in_sheet_data.xlsx", FloodInSheetData, "太大"},
+    {"text_between_skipped_elements.xlsx", TextBetweenSkippedElements, "太大"},
+    {"long_kept_strings_then_markup.xlsx", LongKeptStringsThenMarkup, "太大"},
     {"flood_in_strings.xlsx", FloodInStrings, "太大"},
     {"flood_in_styles.xlsx", FloodInStyles, "太大"},
     {"flood_in_workbook.xlsx", FloodInWorkbook, "太大"},
