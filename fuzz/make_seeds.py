@@ -521,6 +521,15 @@ write("xlsx_zip", "utf16_lone_surrogate", zip_book(with_part(
 write("xlsx_zip", "utf16be_without_mark", zip_book(with_part(
     book_parts(), b"xl/worksheets/sheet1.xml",
     dict(sheet_declaring(b"UTF-16"))[b"xl/worksheets/sheet1.xml"].decode().encode("utf-16-be"))))
+# A declaration that names UTF-8 and then GBK, in which the last byte of 中 and the "]" after it
+# are one character: the CDATA section would end past the comment's start, and the sheet data in
+# the comment be the one read. Refused by every reader; the same section and comment under a
+# declaration of UTF-8 alone read the sheet data after the comment.
+SHIFT = "<![CDATA[中]]><!--]]><sheetData>".encode() + OTHER_ROW + b"</sheetData>-->"
+write("xlsx_zip", "encoding_twice", zip_book(sheet_declaring(b'UTF-8" encoding="GBK', SHIFT)))
+write("xlsx_zip", "section_before_a_comment", zip_book(sheet_declaring(b"UTF-8", SHIFT)))
+for seed, encoding in (("encoding_twice.xml", b'UTF-8" encoding="GBK'), ("section_before_a_comment.xml", b"UTF-8")):
+    write("sheet_part", seed, dict(sheet_declaring(encoding, SHIFT))[b"xl/worksheets/sheet1.xml"])
 write("xlsx_zip", "relationships_root_attributes", zip_book(with_part(
     book_parts(), b"xl/_rels/workbook.xml.rels",
     relationships((b"worksheet", b"worksheets/sheet1.xml"))
