@@ -206,12 +206,13 @@ bool IsPlainValue(QByteArrayView text)
 // sheet data.
 std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
 {
-    // The XML reader sees no markup that would cost it more than its allowance.
-    MarkupCount markup;
-    if (markup.add(head) != PartReading::Going || markup.tokens() > TokenAllowance(0))
-        return std::nullopt;
+    // The head as the encoding stage gives it; the XML reader sees no markup that would cost it
+    // more than its allowance.
     const std::optional<QByteArray> text = StageText(head);
     if (!text)
+        return std::nullopt;
+    MarkupCount markup;
+    if (markup.add(*text) != PartReading::Going || markup.tokens() > TokenAllowance(0))
         return std::nullopt;
     QXmlStreamReader reader;
     ReadAsStageText(reader);
