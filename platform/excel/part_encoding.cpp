@@ -32,15 +32,6 @@ Mark MarkOf(QByteArrayView start)
     return Mark::None;
 }
 
-// What the XML declaration at the start of a part (in UTF-8, without its byte order mark)
-// names as its encoding. A declaration is one XML 1.0 allows: its version, then an encoding and
-// a standalone, each optional, each once and in that order, each a name, '=' between optional
-// white space and a value in either quote; any other makes the part damaged.
-struct Declared {
-    enum class Reading : quint8 { More, Whole, Damaged } reading;
-    QByteArray encoding;
-};
-
 bool IsLetter(char character)
 {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
@@ -67,6 +58,15 @@ bool IsEncodingName(QByteArrayView value)
                    || character == '_' || character == '-';
            });
 }
+
+// What the XML declaration at the start of a part (in UTF-8, without its byte order mark)
+// names as its encoding. A declaration is one XML 1.0 allows: its version, then an encoding and
+// a standalone, each optional, each once and in that order, each a name, '=' between optional
+// white space and a value in either quote; any other makes the part damaged.
+struct Declared {
+    enum class Reading : quint8 { More, Whole, Damaged } reading;
+    QByteArray encoding;
+};
 
 Declared DeclaredEncoding(QByteArrayView start, bool ended)
 {
