@@ -426,14 +426,14 @@ QByteArray FloodInSheetData(const QString &folder)
     return ZipBytes(folder, Workbook(Flooded(SmallSheet, "<row ")));
 }
 
-// A letter before each of them, text that no reading keeps.
+// The flood in the sheet data with a letter before each element: text that no reading keeps.
 QByteArray TextBetweenSkippedElements(const QString &folder)
 {
     return ZipBytes(folder, Workbook(Flooded(SmallSheet, "<row ", "a<x/>")));
 }
 
-// 200 inline strings of 30,000 characters, then 8 million empty elements it does not know:
-// text earns no allowance, however long.
+// 200 inline strings of 30,000 characters, then 8 million empty elements the reading does not
+// know: text earns no allowance, however long.
 QByteArray LongKeptStringsThenMarkup(const QString &folder)
 {
     const QByteArray row = "<row><c t=\"inlineStr\"><is><t>" + QByteArray(30000, 'a')
