@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, configures build/ and builds the given targets, or the
-# program, its tools and the test suites when none is given.
+# program, its tools and the test suites when none is given ("benchmarks" builds the
+# benchmarks). ccache is used when it is installed.
 #   build.sh [TARGET...]
-# TELVORO_BUILD_BENCH=ON adds the benchmarks. ccache is used when it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,7 +12,7 @@ source scripts/compiler-launcher.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DTELVORO_BUILD_BENCH="${TELVORO_BUILD_BENCH:-OFF}" "${launcher[@]}"
+    -DTELVORO_BUILD_BENCH=ON "${launcher[@]}"
 if [ $# -gt 0 ]; then
     cmake --build build -j"$(nproc)" --target "$@"
 else

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 BUILD_PACKAGES=(
-    g++ cmake ninja-build pkg-config git
+    g++ cmake ninja-build pkg-config git ccache lld
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-private-dev qt6-charts-dev qt6-serialport-dev qt6-httpserver-dev
     qt6-websockets-dev
