@@ -129,7 +129,7 @@ TEST_F(LineOnBox, HangingUpIsReportedAtTheHangUpCount)
     HostClock().Advance(4000);
     EXPECT_EQ(Times(kOffHook), (std::vector<int64_t>{1050}));
     EXPECT_EQ(Times(kHangUp), (std::vector<int64_t>{3100}));
-    EXPECT_EQ(Call("TV_SetLocalTelSpeed", 4), 4) << "off-hook speed";
+    EXPECT_EQ(Get<int(int, int)>("TV_SetLocalTelSpeed")(4, 1), 4) << "off-hook speed";
     EXPECT_EQ(Get<int(int, int)>("TV_SetLocalTelSpeed")(4, 0), 20);
     HostClock().Advance(4000);
     EXPECT_EQ(Times(kHangUp), (std::vector<int64_t>{3100, 7200}));
