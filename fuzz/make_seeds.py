@@ -541,3 +541,10 @@ strict = [(name, data.replace(b"http://schemas.openxmlformats.org/spreadsheetml/
                     b"http://purl.oclc.org/ooxml/officeDocument/relationships"))
           for name, data in book_parts()]
 write("xlsx_zip", "strict", zip_book(strict))
+# A declaration of 70,000 blanks between its version and its encoding: longer than a declaration
+# may be, so refused by both readers however the part is cut, also where the plain reader cuts
+# the blanks to fewer.
+LONG_DECLARATION = b'<?xml version="1.0"' + b" " * 70000 + b'encoding="UTF-8"?>'
+write("sheet_part", "long_declaration.xml", LONG_DECLARATION + plain_sheet)
+write("xlsx_zip", "long_declaration", zip_book(with_part(book_parts(), b"xl/worksheets/sheet1.xml",
+                                                        LONG_DECLARATION + plain_sheet)))

@@ -25,19 +25,6 @@ bool SameCells(const excel::SheetCells &first, const excel::SheetCells &second)
     return true;
 }
 
-std::optional<excel::SheetCells> Read(excel::SheetPartReading &reading, QByteArrayView xml,
-                                      qsizetype chunk)
-{
-    excel::PartReading state = excel::PartReading::Going;
-    for (qsizetype at = 0; at < xml.size() && state == excel::PartReading::Going; at += chunk)
-        state = reading.add(xml.sliced(at, std::min(chunk, xml.size() - at)));
-    if (state == excel::PartReading::Going)
-        state = reading.finish();
-    if (state != excel::PartReading::Done)
-        return std::nullopt;
-    return reading.take();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -50,11 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using Shown = excel::SheetCells::Shown;
     const QList<Shown> numberStyles = {Shown::Number, Shown::DateSerial, Shown::ElapsedHours};
     const std::optional<excel::SheetCells> plain =
-        Read(*excel::PlainSheetReading(numberStyles, strings, 0, false), xml, chunk);
+        excel::ReadSheetPart(*excel::PlainSheetReading(numberStyles, strings, 0, false), xml,
+                             chunk);
     if (!plain)
         return 0;
     const std::optional<excel::SheetCells> read =
-        Read(*excel::XmlSheetReading(numberStyles, strings, 0, false), xml, chunk);
+        excel::ReadSheetPart(*excel::XmlSheetReading(numberStyles, strings, 0, false), xml, chunk);
     if (!read || !SameCells(*plain, *read))
         __builtin_trap();
     return 0;

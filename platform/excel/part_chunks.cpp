@@ -8,7 +8,6 @@
 namespace excel {
 namespace {
 
-constexpr qsizetype SpaceRunLimit = 64 * 1024;
 // The input of one token: far more than a cell's text in any writing of it.
 constexpr qint64 TokenInputLimit = 4 * 1024 * 1024;
 // The tokens of a part besides its content: a few million whatever it keeps, and for each thing
@@ -100,7 +99,9 @@ PartReading MarkupCount::add(QByteArrayView bytes)
             if (*at != '<') {
                 const void *open = std::memchr(at, '<', static_cast<size_t>(end - at));
                 const char *const stop = open ? static_cast<const char *>(open) : end;
-                m_references += CountOf(at, stop, '&');
+                const qint64 references = CountOf(at, stop, '&');
+                m_textReferences += references;
+                m_references += references;
                 if (!open)
                     return PartReading::Going;
                 at = stop;
@@ -170,6 +171,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
                     ++m_tokens;
                     m_lookedAt += m_inForce;
                     m_compared += std::max<qsizetype>(m_namePrefix, 0) * m_inForce;
+                    endTag(1);
                     if (++m_depth > DepthLimit)
                         return PartReading::TooLarge;
                 } else if (const PartReading reading = endStartTag(false);
@@ -202,6 +204,7 @@ PartReading MarkupCount::add(QByteArrayView bytes)
                 m_declaring.pop_back();
             }
             --m_depth;
+            endTag(1);
             m_state = State::Text;
             break;
         case State::Instruction:
@@ -284,7 +287,9 @@ PartReading MarkupCount::add(QByteArrayView bytes)
             const char *const start = at;
             while (at < end && *at != m_quote)
                 ++at;
-            m_references += CountOf(start, at, '&');
+            const qint64 references = CountOf(start, at, '&');
+            m_attributeReferences += references;
+            m_references += references;
             // What a declaration declares stays with its element while it is open.
             if (m_attributeDeclares) {
                 m_declared += at - start;
@@ -361,8 +366,32 @@ PartReading MarkupCount::endAttribute()
         : PartReading::Going;
 }
 
+void MarkupCount::pend()
+{
+    if (m_byTag)
+        m_pending.push_back({m_tags, {m_textReferences, m_attributeReferences}});
+    m_textReferences = 0;
+    m_attributeReferences = 0;
+}
+
+MarkupCount::TagReferences MarkupCount::takePending(qint64 tag)
+{
+    // Those of a tag passed by go with this one's text, so that none is left behind.
+    TagReferences references;
+    while (!m_pending.empty() && m_pending.front().tag <= tag) {
+        const Pending &pending = m_pending.front();
+        references.inText += pending.references.inText
+            + (pending.tag < tag ? pending.references.inAttributes : 0);
+        if (pending.tag == tag)
+            references.inAttributes = pending.references.inAttributes;
+        m_pending.pop_front();
+    }
+    return references;
+}
+
 PartReading MarkupCount::endStartTag(bool selfClosing)
 {
+    endTag(selfClosing ? 2 : 1);
     m_tokens += 1 + m_attributes + m_declarations;
     m_pairs += m_attributes * (m_attributes - 1) / 2;
     m_lookedAt += (1 + m_prefixed) * m_inForce;
@@ -476,6 +505,12 @@ PartReading XmlChunks::read(QByteArrayView text)
     m_reader.addData(passed.toByteArray());
     m_sinceToken += passed.size();
     m_state = drain();
+    // The text after the last tag is where the reading is, once it has read every tag so far.
+    if (m_tags == m_markup.tags()) {
+        const qint64 trailing = m_markup.takeTrailingReferences();
+        if (!inContent())
+            m_unkeptReferences += trailing;
+    }
     if (m_state == PartReading::Going && overAllowance(0))
         m_state = PartReading::TooLarge;
     return m_state;
@@ -483,7 +518,8 @@ PartReading XmlChunks::read(QByteArrayView text)
 
 bool XmlChunks::overAllowance(qint64 credit)
 {
-    const qint64 besides = m_markup.tokens() + m_unkeptText - m_content - credit;
+    const qint64 besides =
+        m_markup.tokens() + m_unkeptText + m_unkeptReferences - m_content - credit;
     if (besides <= m_allowed)
         return false;
     // What is allowed is counted again only when the count reaches it.
@@ -502,17 +538,24 @@ PartReading XmlChunks::drain()
             return PartReading::Damaged;
         if (type == QXmlStreamReader::StartElement) {
             ++m_depth;
+            const MarkupCount::TagReferences references = takeReferences();
             // Asked for its declarations only where the input may hold some not yet given.
             m_declares = m_markup.declarations() > m_declarationsGiven && declarationsGiven() > 0;
             if (m_skipping > 0) {
                 ++m_skipping;
                 if (m_skippingContent)
                     m_content += 1 + m_reader.attributes().size();
+                else
+                    m_unkeptReferences += references.inAttributes;
                 continue;
             }
             const Entry entry = enter(m_reader);
             if (entry != Entry::Skipped)
                 m_content += 1 + m_reader.attributes().size();
+            // The attribute values of an element kept, or of content, are content.
+            if (entry == Entry::Skipped
+                || (entry == Entry::Entered && m_open.back().kind != Open::Kind::Placed))
+                m_unkeptReferences += references.inAttributes;
             if (entry != Entry::Entered) {
                 undeclare(m_depth - 1);
                 m_skipping = 1;
@@ -522,6 +565,7 @@ PartReading XmlChunks::drain()
             if (m_open.back().kind != Open::Kind::Placed)
                 continue;
         } else if (type == QXmlStreamReader::EndElement) {
+            takeReferences();
             if (--m_depth == 0)
                 m_rootEnded = true;
             if (m_skipping > 0) {
@@ -556,6 +600,23 @@ PartReading XmlChunks::drain()
     if (m_sinceToken > TokenInputLimit)
         return PartReading::TooLarge;
     return PartReading::Going;
+}
+
+bool XmlChunks::inContent() const
+{
+    if (m_skipping > 0)
+        return m_skippingContent;
+    return !m_open.empty() && m_open.back().kind == Open::Kind::Placed
+        && m_layout.places[static_cast<size_t>(m_open.back().place)].text;
+}
+
+MarkupCount::TagReferences XmlChunks::takeReferences()
+{
+    MarkupCount::TagReferences references = m_markup.takeReferences(m_tags++);
+    if (references.inText > 0 && !inContent())
+        m_unkeptReferences += references.inText;
+    references.inText = 0;
+    return references;
 }
 
 // What a choice requires is looked up among the declarations in force where it stands: those

@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace excel {
 namespace {
-
-// An XML declaration longer than this is none a writer makes.
-constexpr qsizetype DeclarationLimit = 64 * 1024;
 
 // How a part's first bytes tell what it is written in: by its byte order mark, or by how the
 // '<' that starts it is written.
@@ -78,9 +76,10 @@ Declared DeclaredEncoding(QByteArrayView start, bool ended)
     const char next = start[Opening.size()];
     if (!start.startsWith(Opening) || (!IsXmlSpace(next) && next != '?'))
         return {Reading::Whole, {}};
-    const qsizetype close = start.indexOf("?>");
+    // Told by the declaration's first bytes alone, however the part's bytes come.
+    const qsizetype close = start.first(std::min(start.size(), DeclarationLimit)).indexOf("?>");
     if (close < 0)
-        return {ended || start.size() > DeclarationLimit ? Reading::Damaged : Reading::More, {}};
+        return {ended || start.size() >= DeclarationLimit ? Reading::Damaged : Reading::More, {}};
     const QByteArrayView body = start.sliced(Opening.size(), close - Opening.size());
     qsizetype at = 0;
     const auto skipSpace = [&] {
@@ -204,6 +203,13 @@ PartReading PartEncoding::decide(bool ended, QByteArrayView *text)
 {
     *text = {};
     if (m_held.size() < 4 && !ended)
+        return PartReading::Going;
+    // Past its opening, a declaration not yet closed stays so until a '>' comes (in either
+    // form) or its bytes are past its limit in either form: the held bytes are looked at again
+    // only then, not for every chunk.
+    const qsizetype looked = std::exchange(m_looked, m_held.size());
+    if (!ended && looked >= 16 && m_held.size() <= 2 * DeclarationLimit + 3
+        && !QByteArrayView(m_held).sliced(looked).contains('>'))
         return PartReading::Going;
     const Mark mark = MarkOf(m_held);
     if (mark == Mark::Utf32)

@@ -211,8 +211,9 @@ std::optional<QSet<QString>> PlainEnvelope(const QByteArray &head)
     const std::optional<QByteArray> text = StageText(head);
     if (!text)
         return std::nullopt;
-    MarkupCount markup;
-    if (markup.add(*text) != PartReading::Going || markup.tokens() > TokenAllowance(0))
+    MarkupCount markup(false);
+    if (markup.add(*text) != PartReading::Going
+        || markup.tokens() + markup.references() > TokenAllowance(0))
         return std::nullopt;
     QXmlStreamReader reader;
     ReadAsStageText(reader);
@@ -566,17 +567,7 @@ std::optional<SheetCells> ReadPlainSheet(QByteArrayView xml,
                                          const QList<SheetCells::Shown> &numberStyles,
                                          const QStringList &strings, bool date1904)
 {
-    const std::unique_ptr<SheetPartReading> reading =
-        PlainSheetReading(numberStyles, strings, 0, date1904);
-    constexpr qsizetype Chunk = 4096;
-    PartReading state = PartReading::Going;
-    for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)
-        state = reading->add(xml.sliced(at, std::min(Chunk, xml.size() - at)));
-    if (state == PartReading::Going)
-        state = reading->finish();
-    if (state != PartReading::Done)
-        return std::nullopt;
-    return reading->take();
+    return ReadSheetPart(*PlainSheetReading(numberStyles, strings, 0, date1904), xml);
 }
 
 } // namespace excel

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <chrono>
+#include <deque>
+#include <utility>
 
 // The two file formats behind OpenWorkbook.
 namespace excel {
@@ -93,8 +95,16 @@ qsizetype Find(QByteArrayView text, QByteArrayView needle);
 // How the reading of a part goes.
 enum class PartReading { Going, Done, NotPlain, TooLarge, Damaged };
 
-// The bytes of a part as they unpack, with every run of white space cut to 64 KiB: a longer
-// run means nothing between elements and makes any text it is in too long anyway.
+// What a run of white space is cut to: a longer run means nothing between elements and makes
+// any text it is in too long anyway.
+constexpr qsizetype SpaceRunLimit = 64 * 1024;
+// An XML declaration, from its "<?xml" to its "?>", longer than this is none a writer makes and
+// makes its part damaged. It is no longer than a run of white space is cut to, so that whether
+// a declaration is too long is the same in a part's bytes as in them cut.
+constexpr qsizetype DeclarationLimit = 64 * 1024;
+static_assert(DeclarationLimit <= SpaceRunLimit);
+
+// The bytes of a part as they unpack, with every run of white space cut to SpaceRunLimit.
 class SpaceRuns {
 public:
     // The chunk, or its bytes without what runs past the bound (in *scratch).
@@ -110,8 +120,9 @@ private:
 // encoding than the part's, bytes that are no UTF-8 in a part of UTF-8, a surrogate out of its
 // pair in one of UTF-16, a part that ends inside a character, or a declaration that is not one
 // XML 1.0 allows (its version, then its encoding and standalone, each optional, once and in that
-// order), make the part damaged. The stage alone reads the declaration: the XML readers and the
-// markup count then read one text, whatever the declaration says.
+// order) or longer than DeclarationLimit, make the part damaged. The stage alone reads the
+// declaration: the XML readers and the markup count then read one text, whatever the
+// declaration says.
 class PartEncoding {
 public:
     // Going, with the part's text so far in *text (none while what it is written in is not yet
@@ -127,6 +138,8 @@ private:
 
     Form m_form = Form::Undecided;
     QByteArray m_held;
+    // The bytes held when they were last looked at, undecided.
+    qsizetype m_looked = 0;
     Utf8Check m_utf8;
     Utf16Reading m_utf16{false};
     QByteArray m_text;
@@ -153,20 +166,46 @@ bool IsUtf8Part(QByteArrayView start);
 // MiB, elements nested deeper than thousands or of names longer than 1 KiB make the part too
 // large before it reaches the XML reader; a document type, or markup the count can tell is not
 // well formed, makes it damaged. Every token counts (elements, attributes, declarations,
-// processing instructions, comments, CDATA sections, character and entity references), and
-// what the XML reader spends on comparing attributes and looking prefixes up besides: by the
-// comparisons, and by the bytes they may compare.
+// processing instructions, comments, CDATA sections), and what the XML reader spends on
+// comparing attributes and looking prefixes up besides: by the comparisons, and by the bytes
+// they may compare. Character and entity references are counted apart, by the tag they go
+// with, since what they cost depends on whether a reading keeps them.
 class MarkupCount {
 public:
+    // The references are kept by the tag they go with, for takeReferences, only `byTag`.
+    explicit MarkupCount(bool byTag) : m_byTag(byTag) {}
+
     // Going, too large or damaged.
     PartReading add(QByteArrayView chunk);
     qint64 tokens() const
     {
-        return m_tokens + m_references + m_pairs / PairsPerToken + m_lookedAt / LookedAtPerToken
+        return m_tokens + m_pairs / PairsPerToken + m_lookedAt / LookedAtPerToken
             + m_compared / ComparedPerToken;
     }
     // The namespace declarations in the bytes so far.
     qint64 declarations() const { return m_declarationsSeen; }
+    // The character and entity references in the bytes so far.
+    qint64 references() const { return m_references; }
+
+    // The references of a tag: those in the text before it (since the tag before it, or since
+    // that text's references were taken) and those in its attribute values. A tag is told by
+    // its place among the part's tags, counted as the XML reader gives them: a start tag and an
+    // end tag each one, the tag of an empty element two (its start, then its end).
+    struct TagReferences {
+        qint64 inText = 0;
+        qint64 inAttributes = 0;
+    };
+    // The references of the tag at `tag`, once: the tags are taken in their order.
+    TagReferences takeReferences(qint64 tag)
+    {
+        return m_pending.empty() || m_pending.front().tag > tag ? TagReferences()
+                                                                : takePending(tag);
+    }
+    // The whole tags so far.
+    qint64 tags() const { return m_tags; }
+    // The references in the text after the last whole tag, once: those in the rest of that
+    // text go with the tag that ends it.
+    qint64 takeTrailingReferences() { return std::exchange(m_textReferences, 0); }
 
 private:
     // A token costs the XML reader as much as some eight comparisons of attribute names, 128
@@ -203,6 +242,16 @@ private:
     bool skipTo(const char *&at, const char *end, char mark, int marks);
     PartReading endAttribute();
     PartReading endStartTag(bool selfClosing);
+    // A tag is whole: one of the XML reader's tags, or two for an empty element's.
+    void endTag(int given)
+    {
+        if (m_textReferences > 0 || m_attributeReferences > 0)
+            pend();
+        m_tags += given;
+    }
+    // The references since the tag before are the tag's, taken from the pending ones.
+    void pend();
+    TagReferences takePending(qint64 tag);
 
     State m_state = State::Text;
     // The marks that end the bytes so far ('-' of a comment's end, ...); the characters after
@@ -237,6 +286,18 @@ private:
     qint64 m_bytesInForce = 0;
     qint64 m_tokens = 0;
     qint64 m_references = 0;
+    // The whole tags so far, the references since the last one in text and in the attribute
+    // values of the tag being read, and those of the whole tags not yet taken (only tags with
+    // references), oldest first.
+    bool m_byTag;
+    qint64 m_tags = 0;
+    qint64 m_textReferences = 0;
+    qint64 m_attributeReferences = 0;
+    struct Pending {
+        qint64 tag;
+        TagReferences references;
+    };
+    std::deque<Pending> m_pending;
     // The pairs of attributes compared, the declarations looked at, and the bytes of names and
     // namespaces those comparisons may compare.
     qint64 m_pairs = 0;
@@ -281,7 +342,10 @@ struct XmlLayout {
 // the tokens themselves) may cost no more than the allowance for what the reading keeps
 // (`kept`: its cells, strings or styles so far), since the XML reader takes as long over an
 // element it skips as over a cell. Text earns no allowance, however long: a run of it that no
-// reading keeps and that is not white space only costs a token.
+// reading keeps and that is not white space only costs a token, and so does each character or
+// entity reference in it or in the attribute values of an element passed over. A reference in
+// content (a value, a string's text, what a content element holds, the attribute values of a
+// placed element) is content, paid for by its bytes as the text it stands for is.
 // Only the elements the layout places reach `token` (their starts, ends and the text directly
 // in them); any other element, of another namespace or out of its place (extLst among them),
 // is passed over whole. Of a markup-compatibility block the first choice whose required
@@ -323,6 +387,11 @@ private:
     bool compatibility(QXmlStreamReader &reader);
     // The place the reading is in: that of the innermost placed element, -1 at the root.
     int place() const { return m_open.empty() ? -1 : m_open.back().place; }
+    // Text where the reading is, directly in it, is content.
+    bool inContent() const;
+    // The references of the tag the XML reader gives; those in the text before it are charged
+    // unless that text is content.
+    MarkupCount::TagReferences takeReferences();
     // The namespace a prefix stands for where the reading is.
     QString namespaceOf(QStringView prefix) const;
     // The namespace declarations of the element that starts, or of those that end down to the
@@ -341,7 +410,7 @@ private:
     PartEncoding m_encoding;
     SpaceRuns m_spaces;
     QByteArray m_scratch;
-    MarkupCount m_markup;
+    MarkupCount m_markup{true};
     qint64 m_sinceToken = 0;
     qint64 m_allowed = 0;
     // The tokens of content so far, as the markup count counts them: the elements read or
@@ -349,6 +418,9 @@ private:
     // markup count does not count.
     qint64 m_content = 0;
     qint64 m_unkeptText = 0;
+    // The references no reading keeps, and the tags the XML reader has given.
+    qint64 m_unkeptReferences = 0;
+    qint64 m_tags = 0;
     int m_depth = 0;
     // How deep the reading is inside an element it skips (0 outside one), and whether that
     // element is content.
@@ -443,6 +515,11 @@ XmlSheetReading(const QList<SheetCells::Shown> &numberStyles, const QStringList 
 std::unique_ptr<SheetPartReading>
 PlainSheetReading(const QList<SheetCells::Shown> &numberStyles, const QStringList &strings,
                   qint64 kept, bool date1904);
+
+// The cells of a whole worksheet part as `reading` reads it, given in chunks of `chunk` bytes;
+// nothing when the reading does not end with the sheet data read.
+std::optional<SheetCells> ReadSheetPart(SheetPartReading &reading, QByteArrayView xml,
+                                        qsizetype chunk = 4096);
 
 // The cells of a whole .xlsx worksheet part, with how the workbook's cell styles show numbers,
 // shared strings and date system. ReadXmlSheet reads any well-formed part (nothing when it is

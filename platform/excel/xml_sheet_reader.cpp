@@ -121,21 +121,24 @@ XmlSheetReading(const QList<SheetCells::Shown> &numberStyles, const QStringList 
     return std::make_unique<XmlReading>(numberStyles, strings, kept, date1904);
 }
 
+std::optional<SheetCells> ReadSheetPart(SheetPartReading &reading, QByteArrayView xml,
+                                        qsizetype chunk)
+{
+    PartReading state = PartReading::Going;
+    for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += chunk)
+        state = reading.add(xml.sliced(at, std::min(chunk, xml.size() - at)));
+    if (state == PartReading::Going)
+        state = reading.finish();
+    if (state != PartReading::Done)
+        return std::nullopt;
+    return reading.take();
+}
+
 std::optional<SheetCells> ReadXmlSheet(const QByteArray &xml,
                                        const QList<SheetCells::Shown> &numberStyles,
                                        const QStringList &strings, bool date1904)
 {
-    const std::unique_ptr<SheetPartReading> reading =
-        XmlSheetReading(numberStyles, strings, 0, date1904);
-    constexpr qsizetype Chunk = 4096;
-    PartReading state = PartReading::Going;
-    for (qsizetype at = 0; at < xml.size() && state == PartReading::Going; at += Chunk)
-        state = reading->add(QByteArrayView(xml).sliced(at, std::min(Chunk, xml.size() - at)));
-    if (state == PartReading::Going)
-        state = reading->finish();
-    if (state != PartReading::Done)
-        return std::nullopt;
-    return reading->take();
+    return ReadSheetPart(*XmlSheetReading(numberStyles, strings, 0, date1904), xml);
 }
 
 } // namespace excel

@@ -1,5 +1,7 @@
 #include "platform/excel/workbook_reader_parts.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -322,6 +324,63 @@ TEST(SheetPartReadingTest, ALongSheetReadsTheSameThroughBothReaders)
     EXPECT_EQ(plain->text(2998, 2), QStringLiteral("备注2999"));
     EXPECT_EQ(plain->text(2999, 0), QStringLiteral("名称"));
     EXPECT_EQ(plain->text(2999, 2), QString());
+}
+
+// A declaration as long as one may be reads, one byte more makes the part damaged: the same in
+// both readings (the plain one reads the part with long runs of white space cut), after a byte
+// order mark and in a part of UTF-16 (which only the XML reader reads) too, however the part's
+// bytes come.
+TEST(SheetPartReadingTest, ADeclarationPastItsLimitIsRefusedByBothReadingsInAnyChunks)
+{
+    const QByteArray sheet = Sheet("<row><c r=\"A1\"><v>7</v></c></row>");
+    const QByteArray body = sheet.sliced(sheet.indexOf("?>") + 2);
+    // The part with a declaration `length` bytes long that names `encoding`.
+    const auto declaring = [&](qsizetype length, const QByteArray &encoding) {
+        const QByteArray start = "<?xml version=\"1.0\"";
+        const QByteArray rest = "encoding=\"" + encoding + "\"?>";
+        return start + QByteArray(length - start.size() - rest.size(), ' ') + rest + body;
+    };
+    const auto read = [](bool plain, QByteArrayView part, qsizetype chunk) {
+        return excel::ReadSheetPart(
+            plain ? *excel::PlainSheetReading(NumberStyles, Strings, 0, false)
+                  : *excel::XmlSheetReading(NumberStyles, Strings, 0, false),
+            part, chunk);
+    };
+    const struct {
+        qsizetype length;
+        bool reads;
+    } cases[] = {
+        {60000, true},
+        {excel::DeclarationLimit, true},
+        {excel::DeclarationLimit + 1, false},
+        {70000, false},
+        {200000, false},
+    };
+    for (const auto &item : cases) {
+        const QByteArray part = declaring(item.length, "UTF-8");
+        const QByteArray marked = "\xEF\xBB\xBF" + part;
+        const QByteArray wide = QStringEncoder(QStringConverter::Utf16LE,
+                                               QStringConverter::Flag::WriteBom)(
+            QString::fromLatin1(declaring(item.length, "UTF-16")));
+        // Past a comment among the rows only the XML reader reads the sheet.
+        const QByteArray commented = QByteArray(part).replace("<row>", "<row><!---->");
+        for (const qsizetype chunk : {1, 63, 4096, 65536, 1 << 20}) {
+            SCOPED_TRACE(std::to_string(item.length) + " bytes, " + std::to_string(chunk)
+                         + "-byte chunks");
+            for (const QByteArray &sound : {part, marked}) {
+                const std::optional<excel::SheetCells> plain = read(true, sound, chunk);
+                const std::optional<excel::SheetCells> xml = read(false, sound, chunk);
+                EXPECT_EQ(plain.has_value(), item.reads);
+                EXPECT_EQ(xml.has_value(), item.reads);
+                EXPECT_EQ(Texts(plain), Texts(xml));
+            }
+            for (const QByteArray &xmlOnly : {commented, wide}) {
+                EXPECT_FALSE(read(true, xmlOnly, chunk));
+                EXPECT_EQ(Texts(read(false, xmlOnly, chunk)),
+                          item.reads ? QList<QStringList>{{"7"}} : QList<QStringList>{});
+            }
+        }
+    }
 }
 
 } // namespace

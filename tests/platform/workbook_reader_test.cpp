@@ -1,4 +1,5 @@
 #include "platform/excel/workbook_reader.h"
+#include "platform/excel/workbook_reader_parts.h"
 #include "platform/excel/xlsx_workbook.h"
 #include "tests/support/xls_writing.h"
 #include "tests/support/xlsx_contents.h"
@@ -382,6 +383,24 @@ std::function<void(QList<ZipEntry> &, Pack)> WithDeclaration(const QByteArray &d
                                        "standalone=\"yes\"?>",
                                        declaration)
                               .replace("<sheetData>", before + "<sheetData>"));
+    };
+}
+
+// The book's sheet with a declaration `length` bytes long (blanks between its version and its
+// encoding), a comment in its row when `comment` (which leaves the sheet to the XML reader).
+std::function<void(QList<ZipEntry> &, Pack)> WithLongDeclaration(qsizetype length, bool comment)
+{
+    return [=](QList<ZipEntry> &entries, Pack pack) {
+        const QByteArray start = "<?xml version=\"1.0\"";
+        const QByteArray rest = "encoding=\"UTF-8\" standalone=\"yes\"?>";
+        const QByteArray row = comment
+            ? QByteArray(NameAndPhone).replace("<row r=\"1\">", "<row r=\"1\"><!---->")
+            : NameAndPhone;
+        entries[4] = pack(entries[4].name,
+                          SuiteSheetPart(row).replace(
+                              start + ' ' + rest,
+                              start + QByteArray(length - start.size() - rest.size(), ' ')
+                                  + rest));
     };
 }
 
@@ -1045,6 +1064,18 @@ TEST(XlsxPackages, ZipLayoutsReadWhenSoundAndAreRefusedWhenDamaged)
          damaged},
         {"a declaration without its version", Zip64Sizes::None, false, false, DeflatedEntry,
          WithDeclaration("<?xml encoding=\"UTF-8\"?>"), damaged},
+        // A declaration as long as one may be reads, a longer one is damage, whichever reading
+        // reads the sheet.
+        {"a declaration at its limit, as plain text", Zip64Sizes::None, false, false,
+         DeflatedEntry, WithLongDeclaration(excel::DeclarationLimit, false), member},
+        {"a declaration at its limit, as XML", Zip64Sizes::None, false, false, DeflatedEntry,
+         WithLongDeclaration(excel::DeclarationLimit, true), member},
+        {"a declaration a byte past its limit, as XML", Zip64Sizes::None, false, false,
+         DeflatedEntry, WithLongDeclaration(excel::DeclarationLimit + 1, true), damaged},
+        {"a declaration of 200,000 bytes, as plain text", Zip64Sizes::None, false, false,
+         DeflatedEntry, WithLongDeclaration(200000, false), damaged},
+        {"a declaration of 200,000 bytes, as XML", Zip64Sizes::None, false, false,
+         DeflatedEntry, WithLongDeclaration(200000, true), damaged},
         // A cell's value as its type says: its inline string for an inline string, its value
         // for any other type; read as plain text or, past a comment, by the XML reader.
         {"cells of a value and an inline string, as plain text", Zip64Sizes::None, false, false,

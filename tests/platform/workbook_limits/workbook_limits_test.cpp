@@ -1011,6 +1011,83 @@ QByteArray ReferencesInSkippedElements(const QString &folder)
                                 "</sheetData></worksheet>")));
 }
 
+// `count` Chinese characters written as character references, as openpyxl writes every
+// character past ASCII.
+QByteArray ReferencedText(int count)
+{
+    QByteArray text;
+    for (int index = 0; index < count; ++index)
+        text += "&#" + QByteArray::number(0x4E00 + index * 7 % 20000) + ';';
+    return text;
+}
+
+// 1,500 rows of a phone and a note of 4,000 Chinese characters written as references: each
+// note far more references than a kept thing earns allowance, and all of them content. Inline
+// strings, as a writer that streams its rows writes them, or shared strings.
+QByteArray ReferencedNotes(const QString &folder, bool shared)
+{
+    const QByteArray note = ReferencedText(4000);
+    if (!shared) {
+        return ZipBytes(folder, Workbook(RepeatedPart(
+                                    SheetStart,
+                                    "<row><c t=\"inlineStr\"><is><t>13800138000</t></is></c>"
+                                    "<c t=\"inlineStr\"><is><t>" + note + "</t></is></c></row>",
+                                    1500, SheetEnd)));
+    }
+    QByteArray sheet = SheetStart;
+    for (int row = 1; row <= 1500; ++row)
+        sheet += "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>" + QByteArray::number(row)
+            + "</v></c></row>";
+    return ZipBytes(folder,
+                    WithStrings(PlainPart(sheet + SheetEnd),
+                                RepeatedPart(StringsStart + "<si><t>13800138000</t></si>",
+                                             "<si><t>" + note + "</t></si>", 1500, "</sst>")));
+}
+
+QByteArray ReferencedInlineNotes(const QString &folder)
+{
+    return ReferencedNotes(folder, false);
+}
+
+QByteArray ReferencedSharedNotes(const QString &folder)
+{
+    return ReferencedNotes(folder, true);
+}
+
+// After the first row, 5,000 rows of 20 formulas without their values, each holding 52
+// references (a comparison and 50 Chinese characters): none of them keeps a cell.
+QByteArray ReferencedFormulas(const QString &folder)
+{
+    const QByteArray text = ReferencedText(50);
+    return ZipBytes(folder, Workbook(FormRows(
+                                SheetStart + PhoneAndFormulaRow, 5000, 20,
+                                [](const QByteArray &number) {
+                                    return "<row r=\"" + number + "\">";
+                                },
+                                [&](const QByteArray &reference) {
+                                    return "<c r=\"" + reference + "\"><f>IF(" + reference
+                                        + "&gt;0,\"" + text + "\",\"&#26080;\")</f></c>";
+                                },
+                                "</row>", SheetEnd)));
+}
+
+// 120 elements of another namespace before the sheet data, each with an attribute of 100,000
+// references; and 120 runs of as many in the sheet data, each before an empty row: no reading
+// keeps them.
+QByteArray ReferencesInSkippedAttributes(const QString &folder)
+{
+    const QByteArray skipped = "<x:note xmlns:x=\"http://example.invalid/x\" x:text=\""
+        + ReferencedText(100000) + "\"/>";
+    return ZipBytes(folder, Workbook(RepeatedPart(SheetStart.chopped(11), skipped, 120,
+                                                  SmallSheet.sliced(SheetStart.size() - 11))));
+}
+
+QByteArray ReferencesBetweenRows(const QString &folder)
+{
+    return ZipBytes(folder, Workbook(RepeatedPart(SheetStart, ReferencedText(100000) + "<row/>",
+                                                  120, SheetEnd)));
+}
+
 // Three elements of another namespace before the sheet data, each of 4,096 attributes whose
 // names of 1,000 bytes differ only at their end: the XML reader compares each name with every
 // other's of its length in full.
@@ -1098,6 +1175,13 @@ const HostileCase HostileCases[] = {
      "13800138000", 1, 1},
     {"many_declarations_in_force_on_strings.xlsx", ManyDeclarationsInForceOnStrings, "太大"},
     {"references_in_skipped_elements.xlsx", ReferencesInSkippedElements, "太大"},
+    {"references_in_skipped_attributes.xlsx", ReferencesInSkippedAttributes, "太大"},
+    {"references_between_rows.xlsx", ReferencesBetweenRows, "太大"},
+    {"referenced_inline_notes.xlsx", ReferencedInlineNotes, nullptr, 1499, 0, "13800138000", 1500,
+     2},
+    {"referenced_shared_notes.xlsx", ReferencedSharedNotes, nullptr, 1499, 0, "13800138000", 1500,
+     2},
+    {"referenced_formulas.xlsx", ReferencedFormulas, nullptr, 0, 1, "有余额", 1, 2},
     {"nested_after_a_gbk_section.xlsx", NestedAfterAGbkSection, "已损坏"},
     {"long_attribute_names.xlsx", LongAttributeNames, "太大"},
 };
