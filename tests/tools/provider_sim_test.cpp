@@ -434,6 +434,9 @@ TEST_F(ProviderSimTest, RequestNestedDeepIsAnswered)
                              "http://tempuri.org/\"><CorpID>"
         + nested + "</CorpID></SelSum></soap:Body></soap:Envelope>";
     auto http = client(m_simulator->ports().gatewayHost);
+    // Reading 100,000 levels takes the simulator a while on a busy machine: the bound only
+    // guards against a hang.
+    http.set_read_timeout(60, 0);
     const auto reply =
         http.Post("/sdk/LinkWS.asmx", {{"SOAPAction", "\"http://tempuri.org/SelSum\""}}, deep,
                   "text/xml; charset=utf-8");
