@@ -538,7 +538,7 @@ PartReading XmlChunks::drain()
             return PartReading::Damaged;
         if (type == QXmlStreamReader::StartElement) {
             ++m_depth;
-            const MarkupCount::TagReferences references = takeReferences();
+            const qint64 attributeReferences = takeReferences();
             // Asked for its declarations only where the input may hold some not yet given.
             m_declares = m_markup.declarations() > m_declarationsGiven && declarationsGiven() > 0;
             if (m_skipping > 0) {
@@ -546,7 +546,7 @@ PartReading XmlChunks::drain()
                 if (m_skippingContent)
                     m_content += 1 + m_reader.attributes().size();
                 else
-                    m_unkeptReferences += references.inAttributes;
+                    m_unkeptReferences += attributeReferences;
                 continue;
             }
             const Entry entry = enter(m_reader);
@@ -555,7 +555,7 @@ PartReading XmlChunks::drain()
             // The attribute values of an element kept, or of content, are content.
             if (entry == Entry::Skipped
                 || (entry == Entry::Entered && m_open.back().kind != Open::Kind::Placed))
-                m_unkeptReferences += references.inAttributes;
+                m_unkeptReferences += attributeReferences;
             if (entry != Entry::Entered) {
                 undeclare(m_depth - 1);
                 m_skipping = 1;
@@ -610,13 +610,12 @@ bool XmlChunks::inContent() const
         && m_layout.places[static_cast<size_t>(m_open.back().place)].text;
 }
 
-MarkupCount::TagReferences XmlChunks::takeReferences()
+qint64 XmlChunks::takeReferences()
 {
-    MarkupCount::TagReferences references = m_markup.takeReferences(m_tags++);
+    const MarkupCount::TagReferences references = m_markup.takeReferences(m_tags++);
     if (references.inText > 0 && !inContent())
         m_unkeptReferences += references.inText;
-    references.inText = 0;
-    return references;
+    return references.inAttributes;
 }
 
 // What a choice requires is looked up among the declarations in force where it stands: those

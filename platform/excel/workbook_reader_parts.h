@@ -389,9 +389,9 @@ private:
     int place() const { return m_open.empty() ? -1 : m_open.back().place; }
     // Text where the reading is, directly in it, is content.
     bool inContent() const;
-    // The references of the tag the XML reader gives; those in the text before it are charged
-    // unless that text is content.
-    MarkupCount::TagReferences takeReferences();
+    // The references of the tag the XML reader gives: those in the text before it are charged
+    // unless that text is content; those in its attribute values are given back.
+    qint64 takeReferences();
     // The namespace a prefix stands for where the reading is.
     QString namespaceOf(QStringView prefix) const;
     // The namespace declarations of the element that starts, or of those that end down to the
